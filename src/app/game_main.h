@@ -1,0 +1,20 @@
+// Start-up, the frame loop and shut-down of the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class PlatformBackend;
+
+struct LaunchOptions {
+    std::string lockFolder;     // empty: the default lock folder
+    bool fullscreen = true;
+    uint32_t stopAfterFrames = 0;  // 0: run until the game quits
+};
+
+inline constexpr int kFramesPerSecond = 60;
+
+// Runs the game on a backend until it quits. Returns the exit code: -1 when
+// another instance holds the lock or no window could be opened, else the
+// quit message's code (0).
+int RunGame(const LaunchOptions& options, PlatformBackend& backend);

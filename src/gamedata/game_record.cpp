@@ -1,0 +1,3 @@
+#include "gamedata/game_record.h"
+
+GameRecord gGame;

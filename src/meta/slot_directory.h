@@ -1,0 +1,47 @@
+// The save-slot directory: one 64-byte entry per player (4) and slot (6),
+// kept in memory for the whole run and on disk in save\vel10000c.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/codec.h"
+
+inline constexpr int kPlayerCount = 4;
+inline constexpr int kSlotsPerPlayer = 6;
+inline constexpr int kSlotDirEntryCount = kPlayerCount * kSlotsPerPlayer;
+inline constexpr uint16_t kSlotDirectoryMagic = 450;
+inline constexpr const char* kSlotDirectoryPath = "save\\vel10000c";
+
+#pragma pack(push, 1)
+struct SlotDirEntry {
+    uint8_t seeds[5];        // all 255: empty entry
+    uint8_t cleared;         // 1 once the game in the slot reached the ending
+    int32_t difficulty;      // 1 easy, 2 normal, 3 hard
+    int32_t optionBits;      // 4 double experience and gold, 8 exploration scrolls, 16 unseen events first
+    int32_t level;           // the hero's level at the last save
+    char scenarioTitle[21];
+    char worldName[21];
+    int32_t saveCount;
+};
+#pragma pack(pop)
+
+VM5_CHECK_RECORD(SlotDirEntry, 64);
+VM5_CHECK_OFFSET(SlotDirEntry, difficulty, 6);
+VM5_CHECK_OFFSET(SlotDirEntry, optionBits, 10);
+VM5_CHECK_OFFSET(SlotDirEntry, scenarioTitle, 18);
+VM5_CHECK_OFFSET(SlotDirEntry, worldName, 39);
+VM5_CHECK_OFFSET(SlotDirEntry, saveCount, 60);
+
+inline constexpr size_t kSlotDirectoryFileSize = 2 + kSlotDirEntryCount * sizeof(SlotDirEntry);
+static_assert(kSlotDirectoryFileSize == 1538);
+
+extern SlotDirEntry gSlotDirectory[kSlotDirEntryCount];
+// The 16 priority event ids a new game draws first (not part of the file).
+extern uint16_t gPriorityEvents[16];
+
+void ClearSlotDirEntry(int player, int slot);
+// 1 when read. A missing file clears every entry (0); an unreadable file, a
+// wrong magic or a short file leaves the entries as they are (0).
+int ReadSlotDirectory();
+// Writes the directory crash-safely; 0 when it cannot be written.
+int WriteSlotDirectory();

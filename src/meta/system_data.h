@@ -1,0 +1,32 @@
+// The system data: what the program keeps outside any save slot. Loaded at
+// start-up, written at shut-down (and as a pair around every slot load).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kZukanEntryCount = 400;
+inline constexpr int kEventFootprintCount = 300;
+// The encyclopedia's bits reach 407, so that the two special entries 401 and
+// 402 fit: (n + 9) / 8 bytes. The footprints take (n + 7) / 8.
+inline constexpr int kZukanSeenBytes = (kZukanEntryCount + 9) / 8;
+inline constexpr int kEventSeenBytes = (kEventFootprintCount + 7) / 8;
+static_assert(kZukanSeenBytes == 51 && kEventSeenBytes == 38);
+
+inline constexpr const char* kZukanSeenPath = ".\\Data\\ZukanDsb.dat";
+inline constexpr const char* kEventSeenPath = ".\\Data\\EvFtMkDsb.dat";
+
+// The system-wide seen bits; null between SaveSystemData and LoadSystemData.
+extern uint8_t* gZukanSeenBits;
+extern uint8_t* gEventSeenBits;
+
+// Zeroes the game record head, then sets the defaults a new game starts
+// with (options, command tables, auto-save off), and empties the priority ids.
+void ResetGameRecordDefaults();
+// The same clearing without the options and command tables (program end).
+void ClearGameRecord();
+
+// ResetGameRecordDefaults, then the seen bits, then the slot directory.
+void LoadSystemData();
+// ClearGameRecord, then writes and frees the seen bits, then writes the slot
+// directory; returns the directory write's result.
+int SaveSystemData();

@@ -1,0 +1,3 @@
+#include "platform/game_rand.h"
+
+GameRand gGameRand;

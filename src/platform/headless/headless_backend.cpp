@@ -1,0 +1,155 @@
+#include "platform/headless/headless_backend.h"
+
+#include <bitset>
+#include <cstdio>
+#include <deque>
+
+#include "platform/headless/input_script.h"
+#include "platform/headless/null_devices.h"
+#include "platform/image_file.h"
+
+namespace {
+
+// Time moves only when the game sleeps, so a frame takes no time and the
+// frame loop's one-millisecond waits carry the clock from frame to frame.
+class VirtualClock : public Clock {
+public:
+    uint32_t NowMs() override { return now_; }
+    void SleepMs(uint32_t ms) override { now_ += ms; }
+
+private:
+    uint32_t now_ = 0;
+};
+
+class HeadlessVideo : public VideoOutput {
+public:
+    explicit HeadlessVideo(std::vector<FrameDumpRequest> dumps)
+        : dumps_(std::move(dumps)), frame_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0) {}
+
+    void Present(const uint16_t* pixels, int pitch) override {
+        ++presented_;
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::copy(pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + kScreenWidth,
+                      frame_.begin() + static_cast<size_t>(y) * kScreenWidth);
+        for (const FrameDumpRequest& dump : dumps_) {
+            if (dump.frame != presented_) continue;
+            if (!WriteFrameImage(dump.path, frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth)) {
+                std::fprintf(stderr, "vm5: cannot write frame %u to %s\n", dump.frame, dump.path.c_str());
+                dumpFailed_ = true;
+            }
+        }
+    }
+
+    std::vector<FrameDumpRequest> dumps_;
+    std::vector<uint16_t> frame_;
+    uint32_t presented_ = 0;
+    bool dumpFailed_ = false;
+};
+
+class ScriptedInput : public InputSource, public EventSource {
+public:
+    void SetCommands(std::vector<InputScriptCommand> commands) {
+        commands_ = std::move(commands);
+        next_ = 0;
+    }
+
+    bool IsVirtualKeyDown(int virtualKey) override {
+        return virtualKey > 0 && virtualKey < 256 && down_.test(static_cast<size_t>(virtualKey));
+    }
+    void GetMousePosition(int* x, int* y) override {
+        *x = mouseX_;
+        *y = mouseY_;
+    }
+    bool PollEvent(PlatformEvent* event) override {
+        if (events_.empty()) return false;
+        *event = events_.front();
+        events_.pop_front();
+        return true;
+    }
+    void HideWindow() override { hidden_ = true; }
+
+    // Applies every command up to and including `frame`.
+    void AdvanceTo(uint32_t frame) {
+        while (next_ < commands_.size() && commands_[next_].frame <= frame) {
+            const InputScriptCommand& c = commands_[next_++];
+            switch (c.kind) {
+            case InputScriptCommand::KEY_DOWN:
+                down_.set(static_cast<size_t>(c.a));
+                break;
+            case InputScriptCommand::KEY_UP:
+                down_.reset(static_cast<size_t>(c.a));
+                events_.push_back({PEVENT_KEY_UP, c.a});
+                break;
+            case InputScriptCommand::MOUSE:
+                mouseX_ = c.a;
+                mouseY_ = c.b;
+                break;
+            case InputScriptCommand::DOUBLE_CLICK:
+                events_.push_back({c.a == 0 ? PEVENT_LEFT_DOUBLE_CLICK : PEVENT_RIGHT_DOUBLE_CLICK, 0});
+                break;
+            case InputScriptCommand::WHEEL:
+                events_.push_back({PEVENT_WHEEL, c.a});
+                break;
+            case InputScriptCommand::WINDOW_EVENT:
+                events_.push_back({c.a, c.b});
+                break;
+            }
+        }
+    }
+
+    bool hidden_ = false;
+
+private:
+    std::vector<InputScriptCommand> commands_;
+    size_t next_ = 0;
+    std::bitset<256> down_;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    std::deque<PlatformEvent> events_;
+};
+
+}  // namespace
+
+struct HeadlessBackend::Impl {
+    HeadlessOptions options;
+    VirtualClock clock;
+    std::unique_ptr<HeadlessVideo> video;
+    std::unique_ptr<ScriptedInput> input;
+    NullAudioOutput audio;
+    NullTextInput text;
+    NullMovieDecoderFactory movies;
+};
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->video = std::make_unique<HeadlessVideo>(impl_->options.frameDumps);
+    impl_->input = std::make_unique<ScriptedInput>();
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+bool HeadlessBackend::Open() {
+    std::vector<InputScriptCommand> commands;
+    std::string error;
+    if (!ParseInputScript(impl_->options.inputScript, &commands, &error)) {
+        std::fprintf(stderr, "vm5: input script, %s\n", error.c_str());
+        return false;
+    }
+    impl_->input->SetCommands(std::move(commands));
+    return true;
+}
+
+Clock& HeadlessBackend::GetClock() { return impl_->clock; }
+VideoOutput& HeadlessBackend::GetVideo() { return *impl_->video; }
+EventSource& HeadlessBackend::GetEvents() { return *impl_->input; }
+InputSource& HeadlessBackend::GetInput() { return *impl_->input; }
+AudioOutput& HeadlessBackend::GetAudio() { return impl_->audio; }
+TextInputSource& HeadlessBackend::GetTextInput() { return impl_->text; }
+MovieDecoderFactory& HeadlessBackend::GetMovies() { return impl_->movies; }
+
+void HeadlessBackend::SetNextFrame(uint32_t frameNumber) { impl_->input->AdvanceTo(frameNumber); }
+
+const std::vector<uint16_t>& HeadlessBackend::LastFrame() const { return impl_->video->frame_; }
+uint32_t HeadlessBackend::PresentedFrames() const { return impl_->video->presented_; }
+bool HeadlessBackend::WindowHidden() const { return impl_->input->hidden_; }
+bool HeadlessBackend::DumpFailed() const { return impl_->video->dumpFailed_; }

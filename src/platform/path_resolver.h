@@ -1,0 +1,23 @@
+// One resolver for every file the game opens.
+//
+// The game names its files the Windows way, relative to its own folder:
+// ".\Data\Chara.dat", "data\Sina01.dat", "save\vel10000c". Here they are
+// resolved under the game root (--root, default the current directory),
+// backslashes become slashes, "." components go, and every component is
+// matched case-insensitively against what exists, so "Data" and "data" are
+// one folder. Absolute paths are taken as they are (tests use them).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+void SetGameRoot(std::string root);
+const std::string& GetGameRoot();
+
+// The file-system path of a game path (components that do not exist yet are
+// kept as written).
+std::string ResolveGamePath(std::string_view gamePath);
+
+// The same for a file about to be written: missing folders on the way are
+// created. Returns an empty string when a folder cannot be created.
+std::string ResolveGamePathForWrite(std::string_view gamePath);

@@ -1,0 +1,335 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/headless/null_devices.h"
+
+namespace {
+
+// What the device classes share; null until Open() succeeds.
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+class SdlClock final : public Clock {
+public:
+    uint32_t NowMs() override { return SDL_GetTicks(); }
+    void SleepMs(uint32_t ms) override { SDL_Delay(ms); }
+};
+
+class SdlVideo final : public VideoOutput {
+public:
+    explicit SdlVideo(const SdlWindow& w) : w_(w) {}
+
+    void Present(const uint16_t* pixels, int pitch) override {
+        if (w_.texture == nullptr) return;
+        if (SDL_UpdateTexture(w_.texture, nullptr, pixels,
+                              pitch * static_cast<int>(sizeof(uint16_t))) != 0) {
+            ReportOnce("SDL_UpdateTexture");
+            return;
+        }
+        // Clearing paints the letterbox bars; the copy fills the logical area.
+        SDL_SetRenderDrawColor(w_.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w_.renderer);
+        if (SDL_RenderCopy(w_.renderer, w_.texture, nullptr, nullptr) != 0) {
+            ReportOnce("SDL_RenderCopy");
+        }
+        SDL_RenderPresent(w_.renderer);
+    }
+
+private:
+    // A failing present fails every frame; one line is enough.
+    void ReportOnce(const char* what) {
+        if (reported_) return;
+        reported_ = true;
+        std::fprintf(stderr, "VM5: %s failed: %s\n", what, SDL_GetError());
+    }
+
+    const SdlWindow& w_;
+    bool reported_ = false;
+};
+
+class SdlEvents final : public EventSource {
+public:
+    explicit SdlEvents(const SdlWindow& w) : w_(w) {}
+
+    bool PollEvent(PlatformEvent* event) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (Translate(e, event)) return true;
+        }
+        return false;
+    }
+
+    void HideWindow() override {
+        if (w_.window != nullptr) SDL_HideWindow(w_.window);
+    }
+
+private:
+    uint32_t WindowFlags() const {
+        return w_.window != nullptr ? SDL_GetWindowFlags(w_.window) : 0;
+    }
+
+    // False for events the game has no use for.
+    bool Translate(const SDL_Event& e, PlatformEvent* out) const {
+        out->value = 0;
+        switch (e.type) {
+        case SDL_QUIT:
+            out->kind = PEVENT_CLOSE;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                out->kind = PEVENT_CLOSE;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                out->kind = PEVENT_DEACTIVATE;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out->kind = PEVENT_ACTIVATE;
+                out->value = (WindowFlags() & SDL_WINDOW_MINIMIZED) != 0 ? 1 : 0;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+                // Restoring an unfocused window does not make the game active;
+                // it becomes active when focus arrives.
+                if ((WindowFlags() & SDL_WINDOW_INPUT_FOCUS) == 0) return false;
+                out->kind = PEVENT_ACTIVATE;
+                return true;
+            default:
+                return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+            // Every second click of a run is a double click, as the game's
+            // window class would have seen it.
+            if (e.button.clicks < 2 || e.button.clicks % 2 != 0) return false;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                out->kind = PEVENT_LEFT_DOUBLE_CLICK;
+                return true;
+            }
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                out->kind = PEVENT_RIGHT_DOUBLE_CLICK;
+                return true;
+            }
+            return false;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.y == 0) return false;
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            out->kind = PEVENT_WHEEL;
+            out->value = notches * 120;
+            return true;
+        }
+        case SDL_KEYUP:
+            out->kind = PEVENT_KEY_UP;
+            return true;
+        case SDL_TEXTEDITING:
+        case SDL_TEXTINPUT:
+            out->kind = PEVENT_TEXT_COMPOSITION;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const SdlWindow& w_;
+};
+
+// Windows virtual-key codes of the game's key table, by physical position
+// (scancodes), so keyboard layout and NumLock do not move them.
+struct KeyBinding {
+    int virtualKey;
+    SDL_Scancode scancode;
+};
+
+constexpr KeyBinding kKeyBindings[] = {
+    {27, SDL_SCANCODE_ESCAPE},
+    {13, SDL_SCANCODE_RETURN},
+    {13, SDL_SCANCODE_KP_ENTER},
+    {8, SDL_SCANCODE_BACKSPACE},
+    {46, SDL_SCANCODE_DELETE},
+    {32, SDL_SCANCODE_SPACE},
+    {38, SDL_SCANCODE_UP},
+    {40, SDL_SCANCODE_DOWN},
+    {37, SDL_SCANCODE_LEFT},
+    {39, SDL_SCANCODE_RIGHT},
+    {96, SDL_SCANCODE_KP_0},  // SDL puts keypad 0 after keypad 9
+    {48, SDL_SCANCODE_0},     // and main-row 0 after 9
+    {107, SDL_SCANCODE_KP_PLUS},
+    {109, SDL_SCANCODE_KP_MINUS},
+    {187, SDL_SCANCODE_EQUALS},
+    {187, SDL_SCANCODE_SEMICOLON},  // where plus sits on Japanese keyboards
+    {189, SDL_SCANCODE_MINUS},
+    {36, SDL_SCANCODE_HOME},
+    {16, SDL_SCANCODE_LSHIFT},
+    {16, SDL_SCANCODE_RSHIFT},
+};
+
+// Runs of consecutive codes on both sides.
+struct KeyRange {
+    int firstVirtualKey;
+    int count;
+    SDL_Scancode firstScancode;
+};
+
+constexpr KeyRange kKeyRanges[] = {
+    {65, 26, SDL_SCANCODE_A},     // A-Z
+    {49, 9, SDL_SCANCODE_1},      // 1-9
+    {97, 9, SDL_SCANCODE_KP_1},   // keypad 1-9
+    {112, 12, SDL_SCANCODE_F1},   // F1-F12
+};
+
+struct MouseBinding {
+    int virtualKey;
+    uint32_t mask;
+};
+
+constexpr MouseBinding kMouseBindings[] = {
+    {1, SDL_BUTTON_LMASK},
+    {2, SDL_BUTTON_RMASK},
+    {4, SDL_BUTTON_MMASK},
+};
+
+class SdlInput final : public InputSource {
+public:
+    explicit SdlInput(const SdlWindow& w) : w_(w) {}
+
+    // The state as of the last event pump, which the frame loop does before
+    // every frame.
+    bool IsVirtualKeyDown(int virtualKey) override {
+        for (const MouseBinding& m : kMouseBindings) {
+            if (m.virtualKey == virtualKey) {
+                return (SDL_GetMouseState(nullptr, nullptr) & m.mask) != 0;
+            }
+        }
+        int keyCount = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&keyCount);
+        auto down = [&](int scancode) {
+            return scancode >= 0 && scancode < keyCount && keys[scancode] != 0;
+        };
+        for (const KeyBinding& k : kKeyBindings) {
+            if (k.virtualKey == virtualKey && down(k.scancode)) return true;
+        }
+        for (const KeyRange& r : kKeyRanges) {
+            const int offset = virtualKey - r.firstVirtualKey;
+            if (offset >= 0 && offset < r.count) return down(r.firstScancode + offset);
+        }
+        return false;
+    }
+
+    void GetMousePosition(int* x, int* y) override {
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetMouseState(&windowX, &windowY);
+        float logicalX = 0.0f;
+        float logicalY = 0.0f;
+        if (w_.renderer != nullptr) {
+            // Undoes the letterbox offset and the scale of the logical size.
+            SDL_RenderWindowToLogical(w_.renderer, windowX, windowY, &logicalX, &logicalY);
+        }
+        *x = std::clamp(static_cast<int>(std::floor(logicalX)), 0, kScreenWidth - 1);
+        *y = std::clamp(static_cast<int>(std::floor(logicalY)), 0, kScreenHeight - 1);
+    }
+
+private:
+    const SdlWindow& w_;
+};
+
+class SdlBackend final : public PlatformBackend {
+public:
+    explicit SdlBackend(const SdlBackendOptions& options)
+        : options_(options), video_(w_), events_(w_), input_(w_) {}
+    ~SdlBackend() override { Close(); }
+
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool Open() override {
+        if (initialized_) return true;
+        // The game's main() is not SDL's; tell SDL it need not wrap it.
+        SDL_SetMainReady();
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            return Fail("SDL_Init");
+        }
+        initialized_ = true;
+
+        const Uint32 windowFlags =
+            options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+        w_.window = SDL_CreateWindow("VM5", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     kScreenWidth, kScreenHeight, windowFlags);
+        if (w_.window == nullptr) return Fail("SDL_CreateWindow");
+
+        w_.renderer = SDL_CreateRenderer(w_.window, -1, SDL_RENDERER_ACCELERATED);
+        if (w_.renderer == nullptr) {
+            std::fprintf(stderr, "VM5: no accelerated renderer (%s); using software\n",
+                         SDL_GetError());
+            w_.renderer = SDL_CreateRenderer(w_.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (w_.renderer == nullptr) return Fail("SDL_CreateRenderer");
+
+        if (SDL_RenderSetLogicalSize(w_.renderer, kScreenWidth, kScreenHeight) != 0) {
+            return Fail("SDL_RenderSetLogicalSize");
+        }
+        // Read when the texture is created: pixel art stays sharp when scaled.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        w_.texture = SDL_CreateTexture(w_.renderer, SDL_PIXELFORMAT_RGB565,
+                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        if (w_.texture == nullptr) return Fail("SDL_CreateTexture");
+
+        // The game draws its own pointer.
+        SDL_ShowCursor(SDL_DISABLE);
+        // SDL starts with text input on; an active input method would swallow
+        // the letter keys the game reads as commands. Text entry turns it on
+        // when it needs it.
+        SDL_StopTextInput();
+        return true;
+    }
+
+    void Close() override {
+        if (w_.texture != nullptr) SDL_DestroyTexture(w_.texture);
+        if (w_.renderer != nullptr) SDL_DestroyRenderer(w_.renderer);
+        if (w_.window != nullptr) SDL_DestroyWindow(w_.window);
+        w_ = SdlWindow{};
+        if (initialized_) SDL_Quit();
+        initialized_ = false;
+    }
+
+    Clock& GetClock() override { return clock_; }
+    VideoOutput& GetVideo() override { return video_; }
+    EventSource& GetEvents() override { return events_; }
+    InputSource& GetInput() override { return input_; }
+    AudioOutput& GetAudio() override { return audio_; }
+    TextInputSource& GetTextInput() override { return textInput_; }
+    MovieDecoderFactory& GetMovies() override { return movies_; }
+
+private:
+    bool Fail(const char* what) {
+        std::fprintf(stderr, "VM5: %s failed: %s\n", what, SDL_GetError());
+        Close();
+        return false;
+    }
+
+    SdlBackendOptions options_;
+    bool initialized_ = false;
+    SdlWindow w_;
+    SdlClock clock_;
+    SdlVideo video_;
+    SdlEvents events_;
+    SdlInput input_;
+    // Sound, text entry and movies are not wired to SDL yet.
+    NullAudioOutput audio_;
+    NullTextInput textInput_;
+    NullMovieDecoderFactory movies_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> CreateSdlBackend(const SdlBackendOptions& options) {
+    return std::make_unique<SdlBackend>(options);
+}

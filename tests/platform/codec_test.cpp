@@ -1,0 +1,87 @@
+#include "platform/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#pragma pack(push, 1)
+struct OddRecord {
+    uint8_t kind;
+    int32_t value;  // at offset 1
+    uint16_t id;
+};
+#pragma pack(pop)
+VM5_CHECK_RECORD(OddRecord, 7);
+VM5_CHECK_OFFSET(OddRecord, value, 1);
+
+TEST(Codec, RoundTripsLittleEndianFieldsAndPackedRecords) {
+    ByteWriter w;
+    w.WriteU8(0xAB);
+    w.WriteU16(0x1234);
+    w.WriteI32(-2);
+    w.WriteRecord(OddRecord{7, -100000, 0xBEEF});
+    ASSERT_EQ(w.Size(), 1u + 2 + 4 + 7);
+    EXPECT_EQ(w.Bytes()[1], 0x34);  // low byte first
+    EXPECT_EQ(w.Bytes()[3], 0xFE);
+
+    ByteReader r(w.Bytes());
+    EXPECT_EQ(r.ReadU8(), 0xAB);
+    EXPECT_EQ(r.ReadU16(), 0x1234);
+    EXPECT_EQ(r.ReadI32(), -2);
+    OddRecord rec{};
+    EXPECT_TRUE(r.ReadRecord(&rec));
+    EXPECT_EQ(rec.value, -100000);
+    EXPECT_EQ(rec.id, 0xBEEF);
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_TRUE(r.Ok());
+}
+
+TEST(Codec, ShortInputFailsCleanlyAndStaysFailed) {
+    const uint8_t bytes[] = {1, 2, 3};
+    ByteReader r(bytes, sizeof bytes);
+    EXPECT_EQ(r.ReadU16(), 0x0201);
+    EXPECT_EQ(r.ReadU32(), 0u);  // only one byte left
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.ReadU8(), 0);    // the remaining byte is not handed out after a failure
+    OddRecord rec;
+    std::memset(&rec, 0x55, sizeof rec);
+    EXPECT_FALSE(r.ReadRecord(&rec));
+    EXPECT_EQ(rec.kind, 0);      // a failed read leaves zeros, not stale bytes
+}
+
+TEST(Codec, CountsAreCheckedAgainstLimitAndRemainingBytes) {
+    struct Case {
+        uint32_t count;
+        uint32_t max;
+        size_t payload;
+        bool ok;
+    } cases[] = {
+        {3, 10, 3 * 13, true},
+        {3, 2, 3 * 13, false},           // above what the caller takes
+        {4, 10, 3 * 13, false},          // more than the bytes left
+        {0xFFFFFFFF, 0xFFFFFFFF, 0, false},  // a huge count from a corrupt file
+        {0, 10, 0, true},
+    };
+    for (const Case& c : cases) {
+        ByteWriter w;
+        w.WriteU32(c.count);
+        w.WriteZeros(c.payload);
+        ByteReader r(w.Bytes());
+        uint32_t got = r.ReadCount(c.max, 13);
+        EXPECT_EQ(r.Ok(), c.ok) << c.count;
+        EXPECT_EQ(got, c.ok ? c.count : 0u);
+    }
+}
+
+TEST(Codec, PackedInt32ReadsAndWritesAWordInsideARecord) {
+    static uint8_t record[9] = {};
+    PackedInt32<&record, 5> word;
+    word = -123456;
+    EXPECT_EQ(static_cast<int32_t>(word), -123456);
+    int32_t raw;
+    std::memcpy(&raw, record + 5, 4);
+    EXPECT_EQ(raw, -123456);
+    EXPECT_EQ(record[4], 0);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "platform/path_resolver.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+TEST(PathResolver, MatchesComponentsIgnoringCaseUnderTheRoot) {
+    TempDir dir;
+    ScopedGameRoot root(dir.Path());
+    mkdir((dir / "Data").c_str(), 0777);
+    mkdir((dir / "GRAPHIC").c_str(), 0777);
+    mkdir((dir / "GRAPHIC/ICON").c_str(), 0777);
+    WriteFileBytes(dir / "Data/Chara.dat", {1});
+    WriteFileBytes(dir / "GRAPHIC/ICON/CSR_ICON.BMP", {1});
+
+    struct Case {
+        const char* game;
+        std::string expected;
+    } cases[] = {
+        {".\\Data\\Chara.dat", dir / "Data/Chara.dat"},
+        {"data\\CHARA.DAT", dir / "Data/Chara.dat"},
+        {".\\GRAPHIC\\ICON\\CSR_ICON.BMP", dir / "GRAPHIC/ICON/CSR_ICON.BMP"},
+        {"graphic/icon/csr_icon.bmp", dir / "GRAPHIC/ICON/CSR_ICON.BMP"},
+        {"data\\Sina01.dat", dir / "Data/Sina01.dat"},       // missing file: kept as written
+        {"save\\vel10000c", dir / "save/vel10000c"},         // missing folder too
+        {"Data\\\\.\\Chara.dat", dir / "Data/Chara.dat"},    // empty and "." components go
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolveGamePath(c.game), c.expected) << c.game;
+}
+
+TEST(PathResolver, WritesCreateMissingFoldersAndReuseExistingOnes) {
+    TempDir dir;
+    ScopedGameRoot root(dir.Path());
+    mkdir((dir / "Save").c_str(), 0777);
+    EXPECT_EQ(ResolveGamePathForWrite("save\\vel10000c"), dir / "Save/vel10000c");
+    EXPECT_EQ(ResolveGamePathForWrite("ev_regi\\sub\\x.dat"), dir / "ev_regi/sub/x.dat");
+    struct stat st;
+    EXPECT_EQ(stat((dir / "ev_regi/sub").c_str(), &st), 0);
+    EXPECT_FALSE(PathExists(dir / "save"));  // no second folder differing by case
+}
+
+TEST(PathResolver, BackslashAsTrailByteIsPartOfTheName) {
+    TempDir dir;
+    ScopedGameRoot root(dir.Path());
+    // "表" (0x95 0x5C) in a name must not split it.
+    std::string name = "a\x95\x5C" "b.txt";
+    EXPECT_EQ(ResolveGamePath("save\\" + name), dir / ("save/" + name));
+}
+
+TEST(PathResolver, RootDefaultsAndAbsolutePaths) {
+    ScopedGameRoot root("some/root//");
+    EXPECT_EQ(GetGameRoot(), "some/root");
+    EXPECT_EQ(ResolveGamePath("/etc/hostname-that-is-not-there"), "/etc/hostname-that-is-not-there");
+    SetGameRoot("");
+    EXPECT_EQ(ResolveGamePath("Data\\x"), "./Data/x");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "support/test_support.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/path_resolver.h"
+
+TempDir::TempDir() {
+    const char* base = std::getenv("VM5_TEST_TMP");
+    std::string parent = base && *base ? base : "/tmp";
+    std::filesystem::create_directories(parent);
+    std::string pattern = parent + "/vm5-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    char* made = mkdtemp(buffer.data());
+    if (!made) {
+        ADD_FAILURE() << "cannot make a temporary folder under " << parent;
+        path_ = parent;
+        return;
+    }
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (path_.find("/vm5-test-") != std::string::npos) std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedGameRoot::ScopedGameRoot(const std::string& root) : previous_(GetGameRoot()) { SetGameRoot(root); }
+ScopedGameRoot::~ScopedGameRoot() { SetGameRoot(previous_); }
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
