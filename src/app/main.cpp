@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
             }
         }
         headless.frameDumps = cl.dumps;
+        InstallHeadlessQuitSignals();
         backend = std::make_unique<HeadlessBackend>(std::move(headless));
     } else {
         SdlBackendOptions sdl;

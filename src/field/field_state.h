@@ -1,9 +1,8 @@
 // The field state: the saved record of where the party is and what runs.
 //
 // The game mode, the current scene and the game-over flag are words of this
-// record (it is saved whole with a slot); they are reached through
-// gGameMode, gCurrentScene and gGameOverFlag, which read and write those
-// words in place.
+// record (it is saved whole with a slot); gGameMode, gCurrentScene and
+// gGameOverFlag name those words.
 #pragma once
 
 #include <cstdint>
@@ -39,32 +38,30 @@ enum FieldKind : int32_t {
     FIELD_TOWN = 8000,
 };
 
-#pragma pack(push, 1)
 struct FieldState {
-    int32_t firstWord;        // 0 at program start; nothing else uses it
-    int32_t gameMode;
-    int32_t currentScene;
-    int32_t gameOverFlag;
-    int32_t fieldKind;
-    int32_t reserved20;
-    int32_t overlandX;
-    int32_t overlandY;
-    int32_t overlandFacing;
+    LeI32 firstWord;        // 0 at program start; nothing else uses it
+    LeI32 gameMode;
+    LeI32 currentScene;
+    LeI32 gameOverFlag;
+    LeI32 fieldKind;
+    LeI32 reserved20;
+    LeI32 overlandX;
+    LeI32 overlandY;
+    LeI32 overlandFacing;
     uint8_t siteKind;         // 0 nothing, 1 town, 2 dungeon under the party
-    int32_t townIndex;
-    int32_t reserved41;
-    int32_t townX;
-    int32_t townY;
-    int32_t townFacing;
-    int32_t dungeonIndex;
-    int32_t floor;
-    int32_t reserved65;
-    int32_t dungeonX;
-    int32_t dungeonY;
-    int32_t dungeonFacing;
+    LeI32 townIndex;
+    LeI32 reserved41;
+    LeI32 townX;
+    LeI32 townY;
+    LeI32 townFacing;
+    LeI32 dungeonIndex;
+    LeI32 floor;
+    LeI32 reserved65;
+    LeI32 dungeonX;
+    LeI32 dungeonY;
+    LeI32 dungeonFacing;
     uint8_t reserved81[12];
 };
-#pragma pack(pop)
 
 VM5_CHECK_RECORD(FieldState, 93);
 VM5_CHECK_OFFSET(FieldState, gameMode, 4);
@@ -77,6 +74,6 @@ extern FieldState gFieldState;
 // Index of the world being played, 0-3; saved after the field state.
 extern int32_t gCurrentWorld;
 
-inline PackedInt32<&gFieldState, 4> gGameMode;
-inline PackedInt32<&gFieldState, 8> gCurrentScene;
-inline PackedInt32<&gFieldState, 12> gGameOverFlag;
+inline LeI32& gGameMode = gFieldState.gameMode;
+inline LeI32& gCurrentScene = gFieldState.currentScene;
+inline LeI32& gGameOverFlag = gFieldState.gameOverFlag;

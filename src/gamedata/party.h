@@ -7,15 +7,13 @@
 
 inline constexpr uint32_t kPartySlotEmpty = 0xFFFF;
 
-#pragma pack(push, 1)
 struct PartyRecord {
     uint8_t reserved[21];
-    uint32_t gold;
-    uint32_t sleeping;      // 1 while the camp sleep advances the clock
-    uint32_t members[5];    // roster indexes, used slots first; 0xFFFF empty
-    uint32_t effectTimer;   // time units left of the party effect
+    LeU32 gold;
+    LeU32 sleeping;      // 1 while the camp sleep advances the clock
+    LeU32 members[5];    // roster indexes, used slots first; 0xFFFF empty
+    LeU32 effectTimer;   // time units left of the party effect
 };
-#pragma pack(pop)
 
 VM5_CHECK_RECORD(PartyRecord, 53);
 VM5_CHECK_OFFSET(PartyRecord, gold, 21);

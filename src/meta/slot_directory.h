@@ -12,18 +12,16 @@ inline constexpr int kSlotDirEntryCount = kPlayerCount * kSlotsPerPlayer;
 inline constexpr uint16_t kSlotDirectoryMagic = 450;
 inline constexpr const char* kSlotDirectoryPath = "save\\vel10000c";
 
-#pragma pack(push, 1)
 struct SlotDirEntry {
     uint8_t seeds[5];        // all 255: empty entry
     uint8_t cleared;         // 1 once the game in the slot reached the ending
-    int32_t difficulty;      // 1 easy, 2 normal, 3 hard
-    int32_t optionBits;      // 4 double experience and gold, 8 exploration scrolls, 16 unseen events first
-    int32_t level;           // the hero's level at the last save
+    LeI32 difficulty;      // 1 easy, 2 normal, 3 hard
+    LeI32 optionBits;      // 4 double experience and gold, 8 exploration scrolls, 16 unseen events first
+    LeI32 level;           // the hero's level at the last save
     char scenarioTitle[21];
     char worldName[21];
-    int32_t saveCount;
+    LeI32 saveCount;
 };
-#pragma pack(pop)
 
 VM5_CHECK_RECORD(SlotDirEntry, 64);
 VM5_CHECK_OFFSET(SlotDirEntry, difficulty, 6);

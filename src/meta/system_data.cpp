@@ -19,8 +19,11 @@ void ClearGameRecordHead() {
     gGame.nextGoalDungeon = -1;
     gGame.hint373 = -1;
     gGame.hintKind4Place = gGame.hintKind4Value2 = gGame.hintKind4Value3 = -1;
-    for (int32_t& hint : gGame.sideEventHints) hint = -1;
-    for (RegisteredEvent& event : gGame.registeredEvents) event = {0, 0xFFFF};
+    for (LeI32& hint : gGame.sideEventHints) hint = -1;
+    for (RegisteredEvent& event : gGame.registeredEvents) {
+        event.used = 0;
+        event.eventId = 0xFFFF;
+    }
     std::memset(gPriorityEvents, 0xFF, sizeof gPriorityEvents);
 }
 

@@ -1,6 +1,6 @@
 // The one way records travel between memory and files.
 //
-// On-disk records are byte-packed little-endian structs whose size is checked
+// On-disk records are structs of bytes and LeInt fields whose size is checked
 // at compile time against the documented layout (see VM5_CHECK_RECORD). They
 // are read and written here, through a bounds-checked reader and a growing
 // writer, never by casting a file buffer. A read past the end fails: the
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -19,10 +20,72 @@
 static_assert(std::endian::native == std::endian::little,
               "records are stored as raw little-endian images");
 
-// Compile-time layout check for a packed record: its size and, optionally,
-// the offsets of the fields that matter.
+// A little-endian integer stored as plain bytes. Record fields use these
+// instead of native integers: the records keep the exact byte layout of the
+// files (fields at odd offsets, odd sizes, no padding) while every field can
+// still be read, written, compared and passed by reference safely, because
+// its alignment is one byte.
+template <typename T>
+class LeInt {
+    static_assert(std::is_integral_v<T>);
+
+public:
+    using ValueType = T;
+    LeInt() = default;
+    explicit LeInt(T v) { *this = v; }
+
+    operator T() const {
+        T v;
+        std::memcpy(&v, bytes_, sizeof v);
+        return v;
+    }
+    LeInt& operator=(T v) {
+        std::memcpy(bytes_, &v, sizeof v);
+        return *this;
+    }
+    LeInt& operator+=(T v) { return *this = static_cast<T>(T(*this) + v); }
+    LeInt& operator-=(T v) { return *this = static_cast<T>(T(*this) - v); }
+    LeInt& operator*=(T v) { return *this = static_cast<T>(T(*this) * v); }
+    LeInt& operator/=(T v) { return *this = static_cast<T>(T(*this) / v); }
+    LeInt& operator%=(T v) { return *this = static_cast<T>(T(*this) % v); }
+    LeInt& operator&=(T v) { return *this = static_cast<T>(T(*this) & v); }
+    LeInt& operator|=(T v) { return *this = static_cast<T>(T(*this) | v); }
+    LeInt& operator^=(T v) { return *this = static_cast<T>(T(*this) ^ v); }
+    LeInt& operator<<=(int n) { return *this = static_cast<T>(T(*this) << n); }
+    LeInt& operator>>=(int n) { return *this = static_cast<T>(T(*this) >> n); }
+    LeInt& operator++() { return *this += 1; }
+    LeInt& operator--() { return *this -= 1; }
+    T operator++(int) {
+        T old = *this;
+        *this += 1;
+        return old;
+    }
+    T operator--(int) {
+        T old = *this;
+        *this -= 1;
+        return old;
+    }
+
+private:
+    uint8_t bytes_[sizeof(T)];
+};
+
+using LeI16 = LeInt<int16_t>;
+using LeU16 = LeInt<uint16_t>;
+using LeI32 = LeInt<int32_t>;
+using LeU32 = LeInt<uint32_t>;
+
+template <typename T>
+std::ostream& operator<<(std::ostream& out, const LeInt<T>& v) {
+    return out << +static_cast<T>(v);
+}
+
+// Compile-time layout check for a record: its size, raw copyability and
+// byte alignment (a native multi-byte integer slipping in would add padding)
+// and, optionally, the offsets of the fields that matter.
 #define VM5_CHECK_RECORD(Type, size)                                            \
     static_assert(sizeof(Type) == (size), #Type " must be " #size " bytes");   \
+    static_assert(alignof(Type) == 1, #Type " must hold only byte-aligned fields"); \
     static_assert(std::is_trivially_copyable_v<Type>, #Type " must be raw data")
 #define VM5_CHECK_OFFSET(Type, field, offset) \
     static_assert(offsetof(Type, field) == (offset), #Type "::" #field " must lie at " #offset)
@@ -128,22 +191,4 @@ private:
     void Write(T v) { WriteBytes(&v, sizeof(T)); }
 
     std::vector<uint8_t> bytes_;
-};
-
-// An int32 field inside a packed global record, usable like a plain int:
-// several of the game's globals are words of a record that is saved whole
-// (the game mode is the second word of the field state, for example).
-template <auto* Record, size_t Offset>
-class PackedInt32 {
-public:
-    operator int32_t() const {
-        int32_t v;
-        std::memcpy(&v, reinterpret_cast<const uint8_t*>(Record) + Offset, sizeof v);
-        return v;
-    }
-    PackedInt32& operator=(int32_t v) {
-        std::memcpy(reinterpret_cast<uint8_t*>(Record) + Offset, &v, sizeof v);
-        return *this;
-    }
-    PackedInt32& operator=(const PackedInt32& other) { return *this = static_cast<int32_t>(other); }
 };

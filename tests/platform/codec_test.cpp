@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-#pragma pack(push, 1)
 struct OddRecord {
     uint8_t kind;
-    int32_t value;  // at offset 1
-    uint16_t id;
+    LeI32 value;  // at offset 1
+    LeU16 id;
 };
-#pragma pack(pop)
 VM5_CHECK_RECORD(OddRecord, 7);
 VM5_CHECK_OFFSET(OddRecord, value, 1);
 
@@ -19,7 +19,7 @@ TEST(Codec, RoundTripsLittleEndianFieldsAndPackedRecords) {
     w.WriteU8(0xAB);
     w.WriteU16(0x1234);
     w.WriteI32(-2);
-    w.WriteRecord(OddRecord{7, -100000, 0xBEEF});
+    w.WriteRecord(OddRecord{7, LeI32(-100000), LeU16(0xBEEF)});
     ASSERT_EQ(w.Size(), 1u + 2 + 4 + 7);
     EXPECT_EQ(w.Bytes()[1], 0x34);  // low byte first
     EXPECT_EQ(w.Bytes()[3], 0xFE);
@@ -73,15 +73,22 @@ TEST(Codec, CountsAreCheckedAgainstLimitAndRemainingBytes) {
     }
 }
 
-TEST(Codec, PackedInt32ReadsAndWritesAWordInsideARecord) {
-    static uint8_t record[9] = {};
-    PackedInt32<&record, 5> word;
-    word = -123456;
-    EXPECT_EQ(static_cast<int32_t>(word), -123456);
-    int32_t raw;
-    std::memcpy(&raw, record + 5, 4);
-    EXPECT_EQ(raw, -123456);
-    EXPECT_EQ(record[4], 0);
+TEST(Codec, LittleEndianFieldsBehaveLikeIntegersAtAnyOffset) {
+    OddRecord rec{};
+    rec.value = -123456;
+    rec.value += 6;
+    rec.id = 0xFFFF;
+    ++rec.id;  // wraps like a uint16
+    rec.value |= 0;
+    const LeI32& ref = rec.value;  // references to fields at odd offsets are fine
+    EXPECT_EQ(ref, -123450);
+    EXPECT_EQ(std::min(rec.value, LeI32(5)), -123450);
+    EXPECT_EQ(rec.id, 0);
+    uint8_t raw[7];
+    std::memcpy(raw, &rec, sizeof raw);
+    int32_t value;
+    std::memcpy(&value, raw + 1, 4);
+    EXPECT_EQ(value, -123450);
 }
 
 }  // namespace

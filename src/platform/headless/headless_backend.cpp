@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <signal.h>
+
 #include <bitset>
 #include <cstdio>
 #include <deque>
@@ -61,6 +63,13 @@ public:
         *y = mouseY_;
     }
     bool PollEvent(PlatformEvent* event) override {
+        // An interrupt or termination signal closes the session like the
+        // window's close box, so the game still shuts down in order.
+        if (gHeadlessQuitSignal != 0 && !quitSignalSeen_) {
+            quitSignalSeen_ = true;
+            *event = {PEVENT_CLOSE, 0};
+            return true;
+        }
         if (events_.empty()) return false;
         *event = events_.front();
         events_.pop_front();
@@ -106,9 +115,22 @@ private:
     int mouseX_ = 0;
     int mouseY_ = 0;
     std::deque<PlatformEvent> events_;
+    bool quitSignalSeen_ = false;
 };
 
+void OnQuitSignal(int) { gHeadlessQuitSignal = 1; }
+
 }  // namespace
+
+volatile sig_atomic_t gHeadlessQuitSignal = 0;
+
+void InstallHeadlessQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 struct HeadlessBackend::Impl {
     HeadlessOptions options;

@@ -1,0 +1,173 @@
+// Runs the real game binary headless and checks what it leaves behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTimedOut = -1000;
+
+struct GameProcess {
+    pid_t pid = -1;
+    std::string output;  // stdout and stderr together
+    std::string outputPath;
+};
+
+GameProcess Start(const std::vector<std::string>& args, const std::string& outputPath) {
+    GameProcess run;
+    run.outputPath = outputPath;
+    std::vector<char*> argv;
+    std::string binary = VM5_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&run.pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// Waits for the process; its exit status, or kTimedOut (it is then killed).
+int Wait(GameProcess* run, int seconds = 60) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(run->pid, &status, WNOHANG);
+        if (r == run->pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(run->pid, SIGKILL);
+            waitpid(run->pid, &status, 0);
+            return kTimedOut;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::ifstream in(run->outputPath);
+    run->output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return -WTERMSIG(status);
+}
+
+class GameBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = dir_ / "game";
+        lock_ = dir_ / "lock";
+        std::string command = std::string(VM5_GENDATA) + " " + root_;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    int RunGame(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {"--headless", "--root", root_, "--lock-dir", lock_});
+        GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_++) + ".txt"));
+        EXPECT_GT(run.pid, 0);
+        int code = Wait(&run);
+        if (output) *output = run.output;
+        return code;
+    }
+
+    std::string Script(const std::string& text) {
+        std::string path = dir_ / ("input" + std::to_string(runs_) + ".txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    void ExpectSystemDataWritten() {
+        std::vector<uint8_t> directory = ReadFileBytes(root_ + "/save/vel10000c");
+        ASSERT_EQ(directory.size(), 1538u);
+        EXPECT_EQ(directory[0] | (directory[1] << 8), 450);
+        EXPECT_EQ(directory[2], 0xFF);  // first entry empty: seeds 255
+        EXPECT_EQ(ReadFileBytes(root_ + "/Data/ZukanDsb.dat").size(), 51u);
+        EXPECT_EQ(ReadFileBytes(root_ + "/Data/EvFtMkDsb.dat").size(), 38u);
+    }
+
+    TempDir dir_;
+    std::string root_;
+    std::string lock_;
+    int runs_ = 0;
+};
+
+TEST_F(GameBinaryTest, HeadlessRunOfNFramesShutsDownInOrder) {
+    std::string output;
+    EXPECT_EQ(RunGame({"--frames", "180"}, &output), 0) << output;
+    ExpectSystemDataWritten();
+    EXPECT_NE(output.find("title"), std::string::npos) << output;  // reached the title
+}
+
+TEST_F(GameBinaryTest, EscapeAtTheTitleQuitsAndCloseTakesTheSamePath) {
+    std::string output;
+    EXPECT_EQ(RunGame({"--input", Script("20 press Escape\n")}, &output), 0) << output;
+    ExpectSystemDataWritten();
+    std::remove((root_ + "/save/vel10000c").c_str());
+    EXPECT_EQ(RunGame({"--input", Script("30 close\n")}, &output), 0) << output;
+    ExpectSystemDataWritten();
+}
+
+TEST_F(GameBinaryTest, SecondInstanceEndsAtOnceWithMinusOne) {
+    GameProcess first = Start({"--headless", "--root", root_, "--lock-dir", lock_}, dir_ / "first.txt");
+    ASSERT_GT(first.pid, 0);
+    // Wait until the first instance holds the lock.
+    bool held = false;
+    for (int i = 0; i < 2000 && !held; ++i) {
+        int fd = open((lock_ + "/KDV.lock").c_str(), O_RDWR);
+        if (fd >= 0) {
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(held);
+
+    TempDir otherRoot;
+    GameProcess second = Start({"--headless", "--root", otherRoot.Path(), "--lock-dir", lock_, "--frames", "5"},
+                       dir_ / "second.txt");
+    EXPECT_EQ(Wait(&second), 255);
+    EXPECT_FALSE(PathExists(otherRoot / "save"));  // it did nothing at all
+
+    // A termination signal closes the first one through the normal shut-down.
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(Wait(&first), 0) << first.output;
+    ExpectSystemDataWritten();
+}
+
+TEST_F(GameBinaryTest, DumpsRequestedFramesAsPictures) {
+    std::string png = dir_ / "frame2.png";
+    std::string bmp = dir_ / "frame3.bmp";
+    EXPECT_EQ(RunGame({"--frames", "3", "--dump-frame", "2:" + png, "--dump-frame", "3:" + bmp}), 0);
+    std::vector<uint8_t> pngBytes = ReadFileBytes(png);
+    ASSERT_GT(pngBytes.size(), 8u);
+    EXPECT_EQ(std::string(pngBytes.begin() + 1, pngBytes.begin() + 4), "PNG");
+    EXPECT_EQ(ReadFileBytes(bmp).size(), 54u + 1024u * 768u * 3u);
+}
+
+TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
+    std::string output;
+    EXPECT_EQ(RunGame({"--input", Script("1 press Nope\n")}, &output), 2);
+    EXPECT_NE(output.find("line 1"), std::string::npos) << output;
+    EXPECT_EQ(RunGame({"--input", dir_ / "missing.txt"}), 2);
+    EXPECT_EQ(RunGame({"--frames", "0"}), 2);
+    EXPECT_EQ(RunGame({"--dump-frame", "x.png"}), 2);
+    EXPECT_EQ(RunGame({"--no-such-option"}), 2);
+    EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));
+}
+
+}  // namespace
