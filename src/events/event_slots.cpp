@@ -36,13 +36,17 @@ void ResetSideEventSlots() {
 }
 
 void StartEventSlotTasks() {
+    // A stop asked for by the field that just ended may not have reached the
+    // slot tasks yet (they run before a later field task in the round). A new
+    // game must keep its slots, so the stop is withdrawn whether or not the
+    // tasks still run.
+    gEventSlotStop = 0;
     if (gEventSlotTasksStarted) return;
     gEventSlotTasksStarted = true;
     for (intptr_t index = 0; index < kEventSlotCount; ++index) {
         void* argument = reinterpret_cast<void*>(index);
         SpawnTask(EventSlotTask, argument, EventSlotTaskExit, argument);
     }
-    gEventSlotStop = 0;
 }
 
 void StopEventSlotTasks() { gEventSlotStop = 255; }

@@ -17,7 +17,7 @@ constexpr size_t kStoryStateSize = 574;
 
 bool IsSlotNumber(int slot) { return (slot >= 0 && slot < kSlotsPerPlayer) || (slot >= 50 && slot < 56); }
 
-// Part 02c: the game record's saved head, then the story-state block.
+// Slot part 02c: the game record's saved head, then the story-state block.
 int WriteSlotPart02c(int player, int slot) {
     ByteWriter writer;
     writer.WriteRecord(gGame);

@@ -1,0 +1,207 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "meta_test_fixture.h"
+
+namespace {
+
+using HeadBytes = std::array<uint8_t, kGameRecordSavedSize>;
+
+HeadBytes CurrentHead() {
+    HeadBytes bytes;
+    std::memcpy(bytes.data(), &gGame, bytes.size());
+    return bytes;
+}
+
+struct HeadField {
+    size_t offset;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Int32Bytes(int32_t value) {
+    uint32_t u = static_cast<uint32_t>(value);
+    return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+            static_cast<uint8_t>(u >> 24)};
+}
+
+// The head as the program leaves it: the -1 goal and hint words, the sixteen
+// empty registered events, and (with options) the option block of a new game.
+// Every byte not listed is zero.
+HeadBytes ExpectedHead(bool withOptions) {
+    std::vector<HeadField> fields;
+    if (withOptions) {
+        fields.push_back({236, {2, 2, 2, 4, 4, 2, 2, 2}});  // speeds, volumes, input mode, cursor
+        fields.push_back({244, {1, 2, 3, 0, 0, 0, 0, 0}});  // first command table
+        fields.push_back({252, {1, 2, 3, 4, 5, 6, 7, 8}});  // second command table
+    }
+    for (size_t offset : {353, 357, 373, 377, 381, 385, 389, 393, 397}) fields.push_back({offset, Int32Bytes(-1)});
+    for (size_t i = 0; i < 16; ++i) fields.push_back({273 + 4 * i, {0x00, 0x00, 0xFF, 0xFF}});
+
+    HeadBytes expected{};
+    for (const HeadField& field : fields)
+        for (size_t i = 0; i < field.bytes.size(); ++i) expected[field.offset + i] = field.bytes[i];
+    return expected;
+}
+
+void ExpectHead(const HeadBytes& expected) {
+    HeadBytes actual = CurrentHead();
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "game record byte " << i;
+}
+
+bool AllZero(const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+
+void ExpectEmptyEntry(const SlotDirEntry& entry, int index) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
+    for (size_t i = 0; i < sizeof entry; ++i)
+        EXPECT_EQ(bytes[i], i < 5 ? 0xFF : 0x00) << "directory entry " << index << " byte " << i;
+}
+
+void ScrambleMemory() {
+    std::memset(&gGame, 0xCC, sizeof gGame);
+    std::memset(gSlotDirectory, 0x5A, sizeof gSlotDirectory);
+    std::memset(gPriorityEvents, 0x12, sizeof gPriorityEvents);
+}
+
+class SystemDataTest : public GameRootTest {};
+
+TEST_F(SystemDataTest, FirstStartGivesZeroBitsEmptyDirectoryAndDefaultOptions) {
+    ScrambleMemory();
+    LoadSystemData();
+
+    ASSERT_NE(gZukanSeenBits, nullptr);
+    ASSERT_NE(gEventSeenBits, nullptr);
+    EXPECT_TRUE(AllZero(gZukanSeenBits, kZukanSeenBytes));
+    EXPECT_TRUE(AllZero(gEventSeenBits, kEventSeenBytes));
+    for (int i = 0; i < kSlotDirEntryCount; ++i) ExpectEmptyEntry(gSlotDirectory[i], i);
+    ExpectHead(ExpectedHead(true));
+    for (uint16_t id : gPriorityEvents) EXPECT_EQ(id, 0xFFFF);
+    // A first start only reads: nothing appears on disk until shut-down.
+    EXPECT_FALSE(PathExists(OnDisk("save")));
+    EXPECT_FALSE(PathExists(OnDisk("Data")));
+}
+
+TEST_F(SystemDataTest, ShutDownWritesTheThreeFiles) {
+    LoadSystemData();
+    EXPECT_EQ(SaveSystemData(), 1);
+
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")).size(), 51u);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat")).size(), 38u);
+    std::vector<uint8_t> directory = ReadFileBytes(OnDisk("save/vel10000c"));
+    ASSERT_EQ(directory.size(), 1538u);
+    EXPECT_EQ(directory[0], 450 & 0xFF);
+    EXPECT_EQ(directory[1], 450 >> 8);
+    EXPECT_EQ(gZukanSeenBits, nullptr);
+    EXPECT_EQ(gEventSeenBits, nullptr);
+    // No temporary files are left beside the written ones.
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
+    EXPECT_FALSE(PathExists(OnDisk("Data/ZukanDsb.dat.tmp")));
+}
+
+TEST_F(SystemDataTest, ShutDownClearsTheOptions) {
+    LoadSystemData();
+    gGame.autoSave = 1;
+    gGame.musicVolumeStep = 1;
+    gGame.cursorSpeed = 4;
+    gGame.commandTable2[7] = 9;
+    gGame.player = 2;
+    gGame.registeredEvents[5].used = 1;
+    gGame.registeredEvents[5].eventId = 77;
+    SaveSystemData();
+    ExpectHead(ExpectedHead(false));
+    for (uint16_t id : gPriorityEvents) EXPECT_EQ(id, 0xFFFF);
+}
+
+TEST_F(SystemDataTest, BitsAndEntriesSurviveShutDownAndStart) {
+    LoadSystemData();
+    gZukanSeenBits[0] = 0x01;
+    gZukanSeenBits[50] = 0x06;  // the two special entries, 401 and 402
+    gEventSeenBits[0] = 0x80;
+    gEventSeenBits[37] = 0x0F;  // footprints 296-299, the last ones
+    SlotDirEntry& entry = gSlotDirectory[2 * kSlotsPerPlayer + 3];
+    const uint8_t seeds[5] = {1, 2, 3, 4, 99};
+    std::memcpy(entry.seeds, seeds, sizeof seeds);
+    entry.cleared = 1;
+    entry.difficulty = 3;
+    entry.optionBits = 4 | 16;
+    entry.level = 42;
+    std::strcpy(entry.scenarioTitle, "Title");
+    std::strcpy(entry.worldName, "World");
+    entry.saveCount = 1234567;
+    SlotDirEntry savedEntries[kSlotDirEntryCount];
+    std::memcpy(savedEntries, gSlotDirectory, sizeof savedEntries);
+    ASSERT_EQ(SaveSystemData(), 1);
+
+    std::vector<uint8_t> directory = ReadFileBytes(OnDisk("save/vel10000c"));
+    ASSERT_EQ(directory.size(), 1538u);
+    EXPECT_EQ(std::memcmp(directory.data() + 2 + 15 * 64, &entry, 64), 0) << "entry 15 is not at its place";
+
+    ScrambleMemory();
+    LoadSystemData();
+    ASSERT_NE(gZukanSeenBits, nullptr);
+    ASSERT_NE(gEventSeenBits, nullptr);
+    std::vector<uint8_t> zukan(gZukanSeenBits, gZukanSeenBits + kZukanSeenBytes);
+    std::vector<uint8_t> events(gEventSeenBits, gEventSeenBits + kEventSeenBytes);
+    std::vector<uint8_t> expectedZukan(kZukanSeenBytes, 0), expectedEvents(kEventSeenBytes, 0);
+    expectedZukan[0] = 0x01;
+    expectedZukan[50] = 0x06;
+    expectedEvents[0] = 0x80;
+    expectedEvents[37] = 0x0F;
+    EXPECT_EQ(zukan, expectedZukan);
+    EXPECT_EQ(events, expectedEvents);
+    EXPECT_EQ(std::memcmp(gSlotDirectory, savedEntries, sizeof savedEntries), 0);
+    ExpectHead(ExpectedHead(true));
+}
+
+// After shut-down the bits are gone from memory; a second shut-down without a
+// start in between must keep the files as they are, not write empty bits.
+TEST_F(SystemDataTest, SecondShutDownKeepsTheBitFiles) {
+    LoadSystemData();
+    gZukanSeenBits[10] = 0xAA;
+    gEventSeenBits[20] = 0x55;
+    ASSERT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(SaveSystemData(), 1);
+
+    std::vector<uint8_t> zukan = ReadFileBytes(OnDisk("Data/ZukanDsb.dat"));
+    std::vector<uint8_t> events = ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat"));
+    ASSERT_EQ(zukan.size(), 51u);
+    ASSERT_EQ(events.size(), 38u);
+    EXPECT_EQ(zukan[10], 0xAA);
+    EXPECT_EQ(events[20], 0x55);
+}
+
+TEST_F(SystemDataTest, SeenBitFilesShorterThanTheBitsAreIgnored) {
+    struct Case {
+        size_t zukanSize;
+        size_t eventSize;
+        bool zukanRead;
+        bool eventRead;
+    };
+    const Case cases[] = {
+        {0, 0, false, false},
+        {1, 1, false, false},
+        {50, 37, false, false},
+        {51, 38, true, true},
+        {51, 37, true, false},
+        {50, 38, false, true},
+        {400, 300, true, true},  // longer files: the first bytes are the bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zukan " << c.zukanSize << " bytes, events " << c.eventSize << " bytes");
+        PutFile("Data/ZukanDsb.dat", std::vector<uint8_t>(c.zukanSize, 0xFF));
+        PutFile("Data/EvFtMkDsb.dat", std::vector<uint8_t>(c.eventSize, 0xFF));
+        LoadSystemData();
+        ASSERT_NE(gZukanSeenBits, nullptr);
+        ASSERT_NE(gEventSeenBits, nullptr);
+        for (int i = 0; i < kZukanSeenBytes; ++i) ASSERT_EQ(gZukanSeenBits[i], c.zukanRead ? 0xFF : 0x00) << i;
+        for (int i = 0; i < kEventSeenBytes; ++i) ASSERT_EQ(gEventSeenBits[i], c.eventRead ? 0xFF : 0x00) << i;
+    }
+}
+
+}  // namespace
