@@ -1,0 +1,20 @@
+# Fails when a source breaks the layering: SDL is included only by the SDL
+# backend, and the engine (src/platform) includes no game subsystem.
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+set(problems "")
+foreach(path IN LISTS sources)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${path}")
+  file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "<SDL" AND NOT rel MATCHES "^src/platform/sdl/")
+      string(APPEND problems "${rel}: ${line}\n")
+    endif()
+    if(rel MATCHES "^src/platform/" AND
+       line MATCHES "\"(gamedata|ui|worldgen|field|battle|events|camp|town|meta|app)/")
+      string(APPEND problems "${rel}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Layering broken:\n${problems}")
+endif()
