@@ -1,5 +1,7 @@
 #include "app/game_main.h"
 
+#include <cstdio>
+
 #include "app/app_window.h"
 #include "app/scene_dispatcher.h"
 #include "field/field_state.h"
@@ -13,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sound_manager.h"
+#include "platform/sprite.h"
 #include "platform/task.h"
 #include "worldgen/game_tables.h"
 
@@ -55,6 +58,12 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
 
     Renderer renderer(&backend.GetVideo());
     PublishRenderer(&renderer);
+    ImageTables imageTables;
+    if (!LoadImageTables(&imageTables))
+        std::fprintf(stderr, "vm5: the picture tables (Data/ImgPath.dat, Data/ImgCell.dat) are missing or damaged; "
+                             "no picture can be shown\n");
+    renderer.SetImageTables(std::move(imageTables));
+    SetSpriteRenderer(&renderer);
 
     SoundManager sound(&backend.GetAudio());
     sound.Init();  // the game goes on without sound when there is no device
@@ -102,6 +111,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     FreeGameTables();
     SaveSystemData();
     ReleaseSoundManager();
+    ReleaseSpriteRenderer();
     renderer.Shutdown();
     PublishRenderer(nullptr);
     ime.Close();

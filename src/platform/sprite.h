@@ -1,0 +1,70 @@
+// Sprite handles: how game code shows one display element (a cell, an
+// animation, a composite, a text, a polygon) at a position and a depth.
+//
+// Screens create their sprites when they open and destroy them when they
+// close; DestroySprite nulls the caller's variable. Before a renderer is
+// published creation fails, and operations on a handle whose renderer is
+// gone do nothing.
+#pragma once
+
+#include "platform/renderer.h"
+
+class Sprite {
+public:
+    // Picture.
+    void SetCell(int cell);
+    void Place(int cell, int x, int y, int depth);
+    void SetComposite(int width, int height, int partCount, const CompositePart* parts);
+    void ClearImage();
+    void Animate(int frameCount, int delay, int mode, int syncKey, int startFrame);
+    void StopAnimation();
+    void MirrorX();
+    void SetPosition(int x, int y);
+    void GetPosition(int* x, int* y) const;
+    void SetDepth(int depth);
+    void GetDepth(int* depth) const;
+
+    // Glide: a straight move of `step` pixels per call on each axis.
+    void SetGlide(int targetX, int targetY, int step);
+    // 1 once both coordinates are at the target, 0 before (and when no glide
+    // is armed or no renderer is there).
+    int StepGlide();
+
+    // Text (CR LF separates lines).
+    void SetText(int style, const char* text, int length);
+    void PrintText(int style, const char* text, int length, int x, int y);
+    void SetTextOffset(int x, int y);
+    void ClearText();
+
+    // Polygon.
+    void SetPolygon(int style, const PolygonPoint* points, int count);
+    void SetPolygonOrigin(int x, int y);
+    void ClearPolygon();
+
+    SpriteElement* Element() const { return live() ? element_ : nullptr; }
+
+private:
+    friend int CreateSprite(Sprite** out);
+    friend void DestroySprite(Sprite** handle);
+    friend void DestroyAllSprites();
+    bool live() const;
+
+    Renderer* renderer_ = nullptr;
+    SpriteElement* element_ = nullptr;
+    int glideArmed_ = 0;
+    int glideX_ = 0;
+    int glideY_ = 0;
+    int glideStep_ = 0;
+};
+
+// 1 with the new handle stored in *out (showing nothing, at depth -1, below
+// everything), or 0 when no renderer is published.
+int CreateSprite(Sprite** out);
+// Destroys a listed handle and its element and sets *handle to null; a null
+// or unknown handle changes nothing.
+void DestroySprite(Sprite** handle);
+void DestroyAllSprites();
+int LiveSpriteCount();
+void SetSpriteRenderer(Renderer* renderer);
+// Destroys every sprite, then unpublishes the renderer.
+void ReleaseSpriteRenderer();

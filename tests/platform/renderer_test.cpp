@@ -1,0 +1,294 @@
+#include "platform/renderer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/sprite.h"
+#include "render_fixture.h"
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() : root_(world_.Root()), renderer_(nullptr) {
+        renderer_.SetImageTables(world_.Tables());
+        SetSpriteRenderer(&renderer_);
+    }
+    ~RendererTest() override { ReleaseSpriteRenderer(); }
+
+    Sprite* Make(int cell, int x, int y, int depth) {
+        Sprite* s = nullptr;
+        EXPECT_EQ(CreateSprite(&s), 1);
+        s->Place(cell, x, y, depth);
+        return s;
+    }
+    uint16_t At(int x, int y) { return renderer_.Work().Pixel(x, y); }
+
+    RenderWorld world_;
+    ScopedGameRoot root_;
+    Renderer renderer_;
+};
+
+TEST_F(RendererTest, DepthOrderTiesAndNewElements) {
+    Sprite* a = Make(0, 100, 100, 5000);  // red
+    Sprite* b = Make(1, 100, 100, 5000);  // green: set last, so on top of its equal
+    Sprite* c = Make(2, 102, 100, 1000);  // blue, shallower: on top of both
+    Sprite* fresh = nullptr;
+    CreateSprite(&fresh);
+    fresh->SetCell(3);  // white at depth -1: below everything
+    fresh->SetPosition(100, 100);
+    renderer_.Compose();
+    EXPECT_EQ(At(101, 101), Raw(kGreen));
+    EXPECT_EQ(At(103, 101), Raw(kBlue));
+    // Giving the red one its depth again brings it above its equal.
+    a->SetDepth(5000);
+    renderer_.Compose();
+    EXPECT_EQ(At(101, 101), Raw(kRed));
+    int depth = 0;
+    fresh->GetDepth(&depth);
+    EXPECT_EQ(depth, -1);
+    (void)b;
+    (void)c;
+}
+
+TEST_F(RendererTest, KeyedBlackIsTransparentNearBlackIsNotAndEdgesClip) {
+    Make(4, 200, 200, 6000);  // opaque near-black block below
+    Make(0, 200, 200, 5000);  // red cell with a keyed black top-left pixel
+    Make(1, -2, 10, 5000);    // half off the left edge
+    Make(2, 1030, 10, 5000);  // entirely off screen: skipped, no harm
+    Make(3, 50, 50, 5000);    // drawn after the off-screen one
+    renderer_.Compose();
+    EXPECT_EQ(At(200, 200), Raw(kNearBlack));  // seen through the keyed pixel
+    EXPECT_NE(At(200, 200), 0);
+    EXPECT_EQ(At(201, 200), Raw(kRed));
+    EXPECT_EQ(At(0, 10), Raw(kGreen));    // columns 2-3 of the cell
+    EXPECT_EQ(At(2, 10), 0);              // nothing beyond its right edge
+    EXPECT_EQ(At(51, 51), Raw(kWhite));
+}
+
+TEST_F(RendererTest, MirroredCellIsFlippedInPlace) {
+    Sprite* s = Make(6, 10, 10, 100);  // green with a blue bottom-right pixel
+    renderer_.Compose();
+    EXPECT_EQ(At(13, 13), Raw(kBlue));
+    s->MirrorX();
+    renderer_.Compose();
+    EXPECT_EQ(At(10, 13), Raw(kBlue));
+    EXPECT_EQ(At(13, 13), Raw(kGreen));
+    s->SetCell(6);  // the same cell keeps the mirror
+    renderer_.Compose();
+    EXPECT_EQ(At(10, 13), Raw(kBlue));
+    s->SetCell(0);  // another cell clears it
+    s->SetCell(6);
+    renderer_.Compose();
+    EXPECT_EQ(At(13, 13), Raw(kBlue));
+}
+
+// The colour a sprite at (0, 0) shows, frame by frame, as the cell offset
+// from the base: red 0, green 1, blue 2, white 3.
+std::vector<int> CellSequence(Renderer& renderer, int frames) {
+    std::vector<int> seq;
+    const uint16_t colours[4] = {Raw(kRed), Raw(kGreen), Raw(kBlue), Raw(kWhite)};
+    for (int i = 0; i < frames; ++i) {
+        renderer.Compose();
+        uint16_t p = renderer.Work().Pixel(1, 1);
+        int found = -1;
+        for (int c = 0; c < 4; ++c)
+            if (colours[c] == p) found = c;
+        seq.push_back(found);
+    }
+    return seq;
+}
+
+TEST_F(RendererTest, AnimationModesStepThroughTheirCells) {
+    struct Case {
+        int frames, delay, mode, start;
+        std::vector<int> expected;
+    } cases[] = {
+        {4, 2, 3, -1, {0, 0, 1, 1, 2, 2, 3, 3, 0, 0}},  // loop
+        {4, 1, 1, -1, {0, 1, 2, 3, 3, 3}},              // once, holds the last
+        {4, 1, 4, -1, {3, 2, 1, 0, 0, 0}},              // once backward, holds the first
+        {4, 1, 2, -1, {0, 1, 2, 3, 2, 1, 0, 1, 2}},     // ping-pong
+        {4, 1, 6, -1, {3, 2, 1, 0, 3, 2}},              // loop backward
+        {4, 1, 3, 2, {2, 3, 0, 1}},                     // from a start frame
+        {4, 1, 3, 9, {0, 1, 2, 3}},                     // a start beyond the frames is the first
+    };
+    for (const Case& c : cases) {
+        Sprite* s = Make(0, 0, 0, 100);
+        s->Animate(c.frames, c.delay, c.mode, 0, c.start);
+        EXPECT_EQ(CellSequence(renderer_, static_cast<int>(c.expected.size())), c.expected)
+            << "mode " << c.mode << " start " << c.start;
+        DestroySprite(&s);
+    }
+}
+
+TEST_F(RendererTest, AnimationIsKeptBySameCellAndModeAndJoinsBySyncKey) {
+    Sprite* s = Make(0, 0, 0, 100);
+    s->Animate(4, 1, 3, 7, -1);
+    CellSequence(renderer_, 2);           // now showing cell 1
+    s->Animate(2, 5, 3, 7, -1);           // same mode: nothing changes
+    s->SetCell(0);                        // same cell: keeps running
+    EXPECT_EQ(CellSequence(renderer_, 2), (std::vector<int>{2, 3}));
+    Sprite* t = Make(0, 8, 0, 100);
+    t->Animate(4, 1, 3, 7, -1);           // joins s's phase
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.Work().Pixel(1, 1), renderer_.Work().Pixel(9, 1));
+    s->SetCell(1);                        // another cell stops the animation
+    EXPECT_EQ(CellSequence(renderer_, 3), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(RendererTest, CompositeIsBuiltFromPartsWithTheirOwnKeyPixels) {
+    Sprite* s = nullptr;
+    CreateSprite(&s);
+    const CompositePart parts[] = {{0, 0, 0}, {6, 4, 0}, {2, 2, 2}};
+    s->SetComposite(8, 6, 3, parts);
+    s->SetPosition(300, 300);
+    s->SetDepth(100);
+    Sprite* plain = Make(6, 400, 400, 100);  // the key-pixel image drawn plainly too
+    renderer_.Compose();
+    EXPECT_EQ(At(301, 300), Raw(kRed));
+    EXPECT_EQ(At(304, 300), Raw(kGreen));
+    EXPECT_EQ(At(307, 3 + 300), 0);           // the part's blue key pixel is transparent in the composite
+    EXPECT_EQ(At(303, 303), Raw(kBlue));      // the third part on top
+    // The cached image keeps its own black key: drawn plainly, its blue pixel shows.
+    EXPECT_EQ(At(403, 403), Raw(kBlue));
+    (void)plain;
+}
+
+TEST_F(RendererTest, ImageCacheLoadsOncePerUseAndDropsUnusedImages) {
+    Sprite* a = Make(0, 0, 0, 100);
+    Sprite* b = Make(2, 10, 0, 100);  // another cell of the same image
+    renderer_.Compose();
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 1);
+    EXPECT_EQ(renderer_.CachedImageCount(), 1);
+    DestroySprite(&a);
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.CachedImageCount(), 1);  // b still shows it
+    DestroySprite(&b);
+    EXPECT_EQ(b, nullptr);
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.CachedImageCount(), 0);  // released one compose after its last user
+    Make(0, 0, 0, 100);
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 2);
+    // A restore rereads every shown picture.
+    renderer_.RequestRestore();
+    renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 3);
+    EXPECT_EQ(At(1, 1), Raw(kRed));
+}
+
+TEST_F(RendererTest, MissingPicturesAndBadCellNumbersDoNotHideTheRest) {
+    Make(5, 0, 0, 3000);        // its file is missing
+    Make(-7, 10, 0, 3000);      // numbers from damaged data
+    Make(48437, 20, 0, 3000);
+    Make(123456789, 30, 0, 3000);
+    Sprite* pointer = Make(3, 40, 0, 10);
+    Sprite* deepMenu = Make(0, 50, 0, 5000);
+    renderer_.Compose();
+    EXPECT_EQ(At(41, 1), Raw(kWhite));
+    EXPECT_EQ(At(51, 1), Raw(kRed));
+    EXPECT_EQ(At(1, 1), 0);
+    // An animation running past the end of the table shows nothing for
+    // those frames instead of reading beyond it.
+    pointer->Place(48436, 40, 0, 10);
+    pointer->Animate(4, 1, 3, 0, -1);
+    CellSequence(renderer_, 4);
+    (void)deepMenu;
+}
+
+TEST_F(RendererTest, ImageTablesLoadFromFilesAndRefuseDamagedOnes) {
+    ImageTables tables = world_.Tables();
+    std::string data = world_.Root() + "/Data";
+    mkdir(data.c_str(), 0777);
+    WriteFileBytes(data + "/ImgPath.dat", EncodeImagePathTable(tables.paths));
+    WriteFileBytes(data + "/ImgCell.dat", EncodeImageCellTable(tables.cells));
+    ImageTables loaded;
+    ASSERT_EQ(LoadImageTables(&loaded), 1);
+    EXPECT_EQ(loaded.paths[3], tables.paths[3]);
+    EXPECT_EQ(loaded.cells[6].keyX, 3);
+    std::vector<uint8_t> cells = EncodeImageCellTable(tables.cells);
+    cells.pop_back();
+    WriteFileBytes(data + "/ImgCell.dat", cells);
+    EXPECT_EQ(LoadImageTables(&loaded), 0);
+    EXPECT_TRUE(loaded.cells.empty());
+    EXPECT_EQ(loaded.paths.size(), static_cast<size_t>(kImageCount));
+}
+
+TEST_F(RendererTest, SpriteHandlesAndGlide) {
+    Sprite* s = nullptr;
+    DestroySprite(&s);  // a null handle is ignored
+    s = Make(0, 0, 0, 100);
+    s->SetGlide(10, 3, 4);
+    int x = 0, y = 0;
+    EXPECT_EQ(s->StepGlide(), 0);
+    s->GetPosition(&x, &y);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 3);
+    EXPECT_EQ(s->StepGlide(), 0);
+    EXPECT_EQ(s->StepGlide(), 1);
+    s->GetPosition(&x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(s->StepGlide(), 1);  // stays armed after arrival
+
+    s->PrintText(0, "AB", 2, 5, 5);
+    SpriteElement* e = s->Element();
+    ASSERT_NE(e, nullptr);
+    s->PrintText(0, "", 0, 9, 9);  // an empty text leaves the previous one
+    EXPECT_EQ(e->text.text.substr(0, 2), "AB");
+    EXPECT_EQ(e->text.x, 5);
+
+    int before = LiveSpriteCount();
+    ReleaseSpriteRenderer();
+    EXPECT_EQ(LiveSpriteCount(), 0);
+    EXPECT_EQ(before, 1);
+    Sprite* none = nullptr;
+    EXPECT_EQ(CreateSprite(&none), 0);
+    EXPECT_EQ(none, nullptr);
+    SetSpriteRenderer(&renderer_);
+}
+
+TEST_F(RendererTest, FadeToWhiteRunsItsLevelsOnAStillPicture) {
+    Make(4, 0, 0, 100);  // near-black
+    renderer_.Compose();
+    ASSERT_EQ(renderer_.BeginFade(), 1);
+    renderer_.StartFade(1, 1, 32, 2);
+    std::vector<uint32_t> levels;
+    int frames = 0;
+    while (!renderer_.IsFadeDone()) {
+        levels.push_back(renderer_.Fade().level);
+        renderer_.Compose();
+        renderer_.Present();
+        ++frames;
+        ASSERT_LT(frames, 100);
+    }
+    EXPECT_EQ(frames, 16);
+    EXPECT_EQ(levels.front(), 0u);
+    EXPECT_EQ(levels.back(), 30u);
+    // The last presented frame used level 30: black reaches 30 of 31 and 60 of 63.
+    uint16_t black = renderer_.BackBuffer().Pixel(500, 500);
+    EXPECT_EQ(black >> 11, 30);
+    EXPECT_EQ((black >> 5) & 63, 60);
+    EXPECT_EQ(black & 31, 30);
+    // What is composed during the fade stays hidden.
+    Make(3, 500, 500, 50);
+    renderer_.Compose();
+    renderer_.Present();
+    EXPECT_EQ(renderer_.BackBuffer().Pixel(501, 501), renderer_.BackBuffer().Pixel(0, 700));
+    // From white: a pure white frame first, then the new screen emerges.
+    renderer_.StartFade(0, 1, 32, 2);
+    renderer_.Compose();
+    renderer_.Present();
+    EXPECT_EQ(renderer_.BackBuffer().Pixel(0, 700), 0xFFFF);
+    renderer_.FinishFade();
+    EXPECT_EQ(renderer_.IsFadeDone(), 1);
+    renderer_.EndFade();
+    renderer_.Compose();
+    renderer_.Present();
+    EXPECT_EQ(renderer_.BackBuffer().Pixel(501, 501), Raw(kWhite));
+    EXPECT_EQ(renderer_.BackBuffer().Pixel(0, 700), 0);
+}
+
+}  // namespace
