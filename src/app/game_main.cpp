@@ -63,6 +63,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
         std::fprintf(stderr, "vm5: the picture tables (Data/ImgPath.dat, Data/ImgCell.dat) are missing or damaged; "
                              "no picture can be shown\n");
     renderer.SetImageTables(std::move(imageTables));
+    renderer.SetFontRasterizer(options.fonts);
     SetSpriteRenderer(&renderer);
 
     SoundManager sound(&backend.GetAudio());

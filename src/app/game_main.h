@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
+class FontRasterizer;
 class PlatformBackend;
 
 struct LaunchOptions {
     std::string lockFolder;     // empty: the default lock folder
     bool fullscreen = true;
     uint32_t stopAfterFrames = 0;  // 0: run until the game quits
+    FontRasterizer* fonts = nullptr;  // null: text layers are sized but show no glyphs
 };
 
 inline constexpr int kFramesPerSecond = 60;

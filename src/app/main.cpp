@@ -16,6 +16,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/path_resolver.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/ttf_fonts.h"
 
 namespace {
 
@@ -164,6 +165,15 @@ int main(int argc, char** argv) {
         SdlBackendOptions sdl;
         sdl.fullscreen = cl.launch.fullscreen;
         backend = CreateSdlBackend(sdl);
+    }
+    // The same fonts serve the window and the headless mode; without them
+    // the game still runs, its texts just show no glyphs.
+    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
+    std::string fontError;
+    if (fonts->Open(&fontError)) {
+        cl.launch.fonts = fonts.get();
+    } else {
+        std::fprintf(stderr, "vm5: %s; going on without text\n", fontError.c_str());
     }
     return RunGame(cl.launch, *backend);
 }

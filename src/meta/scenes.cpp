@@ -4,6 +4,8 @@
 
 #include "field/field_state.h"
 #include "platform/input_manager.h"
+#include "platform/renderer.h"
+#include "platform/sprite.h"
 #include "platform/task.h"
 
 namespace {
@@ -14,11 +16,37 @@ constexpr int kVirtualKeyEscape = 27;
 // goes straight on to the title.
 void LogoScene(void*) { gGameMode = MODE_TITLE; }
 
-// Until the title menu is built, the title waits for Escape and quits.
+constexpr int kTitleBackgroundCell = 15;
+constexpr int kBackgroundDepth = 6000;
+constexpr int kCaptionDepth = 4000;
+constexpr int kFadeLevels = 32;
+constexpr int kFadeStep = 2;
+
+// Until the title menu is built, the title shows its background and a
+// caption, comes in from white, and waits for Escape to quit.
 void TitleScene(void*) {
     std::printf("vm5: title (press Escape to quit)\n");
     std::fflush(stdout);
+    Sprite* background = nullptr;
+    Sprite* caption = nullptr;
+    if (CreateSprite(&background)) background->Place(kTitleBackgroundCell, 0, 0, kBackgroundDepth);
+    if (CreateSprite(&caption)) {
+        static const char kCaption[] = "ＶＭ５　　Ｅｓｃキーで終了します";
+        caption->PrintText(0, kCaption, static_cast<int>(sizeof kCaption - 1), 336, 600);
+        caption->SetDepth(kCaptionDepth);
+    }
+    Renderer* renderer = GetRenderer();
+    if (renderer && renderer->BeginFade()) {
+        renderer->StartFade(0, 1, kFadeLevels, kFadeStep);
+        while (!renderer->IsFadeDone()) {
+            if (IsKeyPressed(kVirtualKeyEscape)) renderer->FinishFade();
+            WaitFrames(1);
+        }
+        renderer->EndFade();
+    }
     while (!IsKeyPressed(kVirtualKeyEscape)) WaitFrames(1);
+    DestroySprite(&caption);
+    DestroySprite(&background);
     gGameMode = MODE_QUIT;
 }
 

@@ -1,8 +1,92 @@
 // Text layers: a Shift-JIS text in one of the 14 font styles, rasterised into
 // a surface of its own when it changes and copied to the screen every frame.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "platform/font_rasterizer.h"
+#include "platform/font_styles.h"
 #include "platform/renderer.h"
+
+namespace {
+
+// Dark grey text is drawn on this near-white fill instead of black, so that
+// its glyphs do not vanish with the key. Only the low 16 bits are stored.
+constexpr uint32_t kLightTextFill = 16514043u;
+constexpr uint32_t kDarkGreyText = 0x040404u;
+
+// The lines of a stored text (its bytes and terminator): every CR LF and
+// every zero byte ends one.
+std::vector<std::string_view> SplitTextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\0') {
+            lines.push_back(text.substr(start, i - start));
+            start = ++i;
+        } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            i += 2;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+void FillBox(Surface* surface, int left, int top, int width, int height, uint16_t value) {
+    const int right = std::min(left + width, surface->Width());
+    const int bottom = std::min(top + height, surface->Height());
+    for (int y = std::max(top, 0); y < bottom; ++y) {
+        uint16_t* row = surface->Pixels() + static_cast<size_t>(y) * surface->Pitch();
+        std::fill(row + std::max(left, 0), row + std::max(right, 0), value);
+    }
+}
+
+// The layer's surface: its size comes from the byte counts alone (every
+// layout of the game relies on it), the glyphs from the rasteriser if any.
+std::unique_ptr<Surface> RenderText(const TextLayer& layer, FontRasterizer* fonts) {
+    const FontStyle* style = FontStyleAt(layer.style);
+    if (!style) return nullptr;
+    const std::vector<std::string_view> lines = SplitTextLines(layer.text);
+    size_t longest = 0;
+    for (std::string_view line : lines) longest = std::max(longest, line.size());
+    const int charHeight = FontCharHeight(style->points);
+    const int64_t width = static_cast<int64_t>(longest) * style->points;
+    const int64_t height = static_cast<int64_t>(lines.size()) * charHeight;
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
+    auto surface = std::make_unique<Surface>();
+    if (!surface->Create(static_cast<int>(width), static_cast<int>(height))) return nullptr;
+    if (style->opaque) {
+        surface->Fill(0);
+        surface->SetColorKeyBlack();
+    } else {
+        surface->Fill(style->textColour == kDarkGreyText ? kLightTextFill : 0u);
+        surface->SetColorKeyFromPixel(0, 0);
+    }
+    const uint16_t textColour = Rgb565FromColorRef(style->textColour);
+    const uint16_t boxColour = Rgb565FromColorRef(style->background);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (line.empty()) continue;
+        const int top = static_cast<int>(i) * charHeight;
+        // The glyphs take the font's own fixed pitch (a two-byte character is
+        // as wide as the line is high), so the surface, sized by the layout
+        // formula, keeps room to spare on the right. The background box of an
+        // opaque style covers the characters only, as the font draws them.
+        const int lineWidth = (static_cast<int>(line.size()) * charHeight + 1) / 2;
+        if (style->opaque) FillBox(surface.get(), 0, top, lineWidth, charHeight, boxColour);
+        if (fonts) fonts->DrawText(surface.get(), 0, top, *style, line, charHeight, charHeight, textColour, 0);
+    }
+    return surface;
+}
+
+}  // namespace
 
 void Renderer::SetElementText(SpriteElement* element, int style, const char* text, int length) {
     if (length < 0) length = 0;
@@ -36,8 +120,10 @@ void Renderer::ClearElementText(SpriteElement* element) {
 
 void Renderer::RenderPendingTexts() {
     for (ListNode* n = elements_.head; n; n = n->next) {
-        auto* element = static_cast<SpriteElement*>(n->payload);
-        element->text.pending = false;
+        TextLayer& layer = static_cast<SpriteElement*>(n->payload)->text;
+        if (!layer.on || !layer.pending) continue;
+        layer.surface = RenderText(layer, fonts_);
+        layer.pending = false;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bmp_reader.h"
+#include "platform/surface.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -157,6 +159,33 @@ TEST_F(GameBinaryTest, DumpsRequestedFramesAsPictures) {
     ASSERT_GT(pngBytes.size(), 8u);
     EXPECT_EQ(std::string(pngBytes.begin() + 1, pngBytes.begin() + 4), "PNG");
     EXPECT_EQ(ReadFileBytes(bmp).size(), 54u + 1024u * 768u * 3u);
+}
+
+// The title stand-in comes in from white over its background picture, with
+// a caption in Japanese: the frames show a fade, a sprite and text.
+TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
+    std::string white = dir_ / "white.bmp", shown = dir_ / "shown.bmp";
+    ASSERT_EQ(RunGame({"--frames", "40", "--dump-frame", "3:" + white, "--dump-frame", "40:" + shown}), 0);
+    Surface first, last;
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(white), &first));
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(shown), &last));
+    // The fade starts from a pure white screen.
+    EXPECT_EQ(first.Pixel(0, 0), 0xFFFF);
+    EXPECT_EQ(first.Pixel(700, 600), 0xFFFF);
+    // Then the background picture: neither black nor white, the same colour
+    // across its plain area.
+    uint16_t background = last.Pixel(100, 100);
+    EXPECT_NE(background, 0);
+    EXPECT_NE(background, 0xFFFF);
+    EXPECT_EQ(last.Pixel(900, 200), background);
+    // The caption's glyphs are white on it, in the caption's strip only.
+    int ink = 0, stray = 0;
+    for (int y = 600; y < 615; ++y)
+        for (int x = 380; x < 650; ++x) ink += last.Pixel(x, y) == 0xFFFF;
+    for (int y = 620; y < 700; ++y)
+        for (int x = 380; x < 650; ++x) stray += last.Pixel(x, y) == 0xFFFF;
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(stray, 0);
 }
 
 TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
