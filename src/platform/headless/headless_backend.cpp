@@ -48,8 +48,21 @@ public:
     bool dumpFailed_ = false;
 };
 
-class ScriptedInput : public InputSource, public EventSource {
+class ScriptedInput : public InputSource, public EventSource, public TextInputSource {
 public:
+    void StartTextInput() override { textOn_ = true; }
+    void StopTextInput() override {
+        textOn_ = false;
+        composition_.clear();
+        committed_.clear();
+    }
+    std::string GetComposition() override { return composition_; }
+    std::string TakeCommittedText() override {
+        std::string text;
+        text.swap(committed_);
+        return text;
+    }
+
     void SetCommands(std::vector<InputScriptCommand> commands) {
         commands_ = std::move(commands);
         next_ = 0;
@@ -102,6 +115,16 @@ public:
             case InputScriptCommand::WINDOW_EVENT:
                 events_.push_back({c.a, c.b});
                 break;
+            case InputScriptCommand::TEXT_COMMIT:
+                // Typing reaches nobody while text input is off.
+                if (textOn_) {
+                    committed_ += c.text;
+                    composition_.clear();
+                }
+                break;
+            case InputScriptCommand::TEXT_COMPOSE:
+                if (textOn_) composition_ = c.text;
+                break;
             }
         }
     }
@@ -116,6 +139,9 @@ private:
     int mouseY_ = 0;
     std::deque<PlatformEvent> events_;
     bool quitSignalSeen_ = false;
+    bool textOn_ = false;
+    std::string composition_;
+    std::string committed_;
 };
 
 void OnQuitSignal(int) { gHeadlessQuitSignal = 1; }
@@ -138,7 +164,6 @@ struct HeadlessBackend::Impl {
     std::unique_ptr<HeadlessVideo> video;
     std::unique_ptr<ScriptedInput> input;
     NullAudioOutput audio;
-    NullTextInput text;
     NullMovieDecoderFactory movies;
 };
 
@@ -166,7 +191,7 @@ VideoOutput& HeadlessBackend::GetVideo() { return *impl_->video; }
 EventSource& HeadlessBackend::GetEvents() { return *impl_->input; }
 InputSource& HeadlessBackend::GetInput() { return *impl_->input; }
 AudioOutput& HeadlessBackend::GetAudio() { return impl_->audio; }
-TextInputSource& HeadlessBackend::GetTextInput() { return impl_->text; }
+TextInputSource& HeadlessBackend::GetTextInput() { return *impl_->input; }
 MovieDecoderFactory& HeadlessBackend::GetMovies() { return impl_->movies; }
 
 void HeadlessBackend::SetNextFrame(uint32_t frameNumber) { impl_->input->AdvanceTo(frameNumber); }

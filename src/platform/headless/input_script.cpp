@@ -75,6 +75,18 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptCommand>* 
         if (w.size() < 2) return fail("a command was expected after the frame");
         std::string verb = Lower(w[1]);
         size_t want = 2;
+        if (verb == "text" || verb == "compose") {
+            // The rest of the line after the verb, as typed.
+            size_t at = line.find(w[1]) + w[1].size();
+            size_t start = line.find_first_not_of(" \t", at);
+            c.text = start == std::string::npos ? "" : line.substr(start);
+            while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\t' || c.text.back() == '\r'))
+                c.text.pop_back();
+            if (verb == "text" && c.text.empty()) return fail("text takes the text to commit");
+            c.kind = verb == "text" ? InputScriptCommand::TEXT_COMMIT : InputScriptCommand::TEXT_COMPOSE;
+            commands->push_back(c);
+            continue;
+        }
         if (verb == "down" || verb == "up" || verb == "press") {
             want = 3;
             if (w.size() != want) return fail(verb + " takes one key");
