@@ -15,8 +15,10 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sound_manager.h"
+#include "platform/sound_tables.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
+#include "platform/text_log.h"
 #include "worldgen/game_tables.h"
 
 namespace {
@@ -64,10 +66,12 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
                              "no picture can be shown\n");
     renderer.SetImageTables(std::move(imageTables));
     renderer.SetFontRasterizer(options.fonts);
+    renderer.SetMovieDecoders(options.movies ? options.movies : &backend.GetMovies());
     SetSpriteRenderer(&renderer);
 
     SoundManager sound(&backend.GetAudio());
-    sound.Init();  // the game goes on without sound when there is no device
+    sound.Init();  // without a device the sounds run silent on the game clock
+    sound.SetWaveTables(SoundPathTable(), SoundInfoTable());
     PublishSoundManager(&sound);
 
     ResetTasks();
@@ -98,6 +102,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
             SleepMs(1);
             continue;
         }
+        SetCurrentFrame(timer.FrameCount() + 1);
         RunFrame(&window, &renderer, &sound);
         timer.EndFrame();
         backend.SetNextFrame(timer.FrameCount() + 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 class FontRasterizer;
+class MovieDecoderFactory;
 class PlatformBackend;
 
 struct LaunchOptions {
@@ -12,6 +13,7 @@ struct LaunchOptions {
     bool fullscreen = true;
     uint32_t stopAfterFrames = 0;  // 0: run until the game quits
     FontRasterizer* fonts = nullptr;  // null: text layers are sized but show no glyphs
+    MovieDecoderFactory* movies = nullptr;  // null: the backend's (which may open nothing)
 };
 
 inline constexpr int kFramesPerSecond = 60;

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/game_main.h"
+#include "platform/ffmpeg/ffmpeg_movie.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_script.h"
 #include "platform/path_resolver.h"
+#include "platform/text_log.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_fonts.h"
 
@@ -30,6 +32,7 @@ const char kUsage[] =
     "  --frames N          stop after N frames, through the normal shut-down\n"
     "  --dump-frame N:FILE headless: write frame N as a picture (.png or .bmp); repeatable\n"
     "  --lock-dir DIR      folder of the single-instance lock (default: the runtime folder)\n"
+    "  --text-log FILE     write every text shown to the player to FILE, one line each\n"
     "  --help              this text\n";
 
 struct CommandLine {
@@ -37,6 +40,7 @@ struct CommandLine {
     bool headless = false;
     std::string inputPath;
     std::vector<FrameDumpRequest> dumps;
+    std::string textLogPath;
     LaunchOptions launch;
 };
 
@@ -69,6 +73,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
             cl->root = v;
         } else if (arg == "--input" && value(&v)) {
             cl->inputPath = v;
+        } else if (arg == "--text-log" && value(&v)) {
+            cl->textLogPath = v;
         } else if (arg == "--lock-dir" && value(&v)) {
             cl->launch.lockFolder = v;
         } else if (arg == "--frames" && value(&v)) {
@@ -133,6 +139,10 @@ int main(int argc, char** argv) {
     if (parsed != 0) return parsed;
 
     SetGameRoot(ChooseGameRoot(cl.root));
+    if (!cl.textLogPath.empty() && !OpenTextLog(cl.textLogPath)) {
+        std::fprintf(stderr, "vm5: cannot write the text log '%s'\n", cl.textLogPath.c_str());
+        return 2;
+    }
     if (!IsFolder(ResolveGamePath("Data")))
         std::fprintf(stderr,
                      "vm5: no game data in '%s' (its Data folder is missing); build the project to generate "
@@ -175,5 +185,10 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "vm5: %s; going on without text\n", fontError.c_str());
     }
-    return RunGame(cl.launch, *backend);
+    // The same movie decoders serve both too.
+    std::unique_ptr<MovieDecoderFactory> movies = CreateFfmpegMovieDecoderFactory();
+    cl.launch.movies = movies.get();
+    int exitCode = RunGame(cl.launch, *backend);
+    CloseTextLog();
+    return exitCode;
 }

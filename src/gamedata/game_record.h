@@ -1,15 +1,36 @@
 // The game record: the one block that describes the running adventure apart
-// from the roster, the party and the generated places.
+// from the roster, the party and the generated places, with the world clock
+// and the calendar that it carries.
 //
-// This is its saved head, the first 401 bytes, written raw into every save
-// slot. The item-instance list, the stored world maps, the stored items and
-// the per-world block that follow it in the game join as they are built.
+// The first 401 bytes are the saved head, written raw into every save slot;
+// the item instances, the four stored world maps, the stored items and the
+// per-world block after it go into other parts of the slot.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/codec.h"
+
+inline constexpr size_t kGameRecordSavedSize = 401;
+inline constexpr size_t kGameRecordSize = 19149;
+inline constexpr int kWorldSlotCount = 4;
+// A stored WorldMap: names, sizes, shown codes, the 30 land names and two
+// 4-byte placeholders where the live map keeps its cell and region arrays.
+inline constexpr size_t kWorldMapRecordSize = 728;
+inline constexpr size_t kPerWorldBlockSize = 15797;
+
+// Time units: a day of four phases.
+inline constexpr uint32_t kDayLength = 800;
+inline constexpr uint32_t kPhaseLength = 200;
+
+inline constexpr int kMonthColourCount = 25;
+inline constexpr uint8_t kNoMonthColour = 255;
+// A month text: colour, "と", colour, "の月" at the most, and a NUL.
+inline constexpr size_t kMonthTextSize = 11;
+// Bytes of the world map's name that make the era name.
+inline constexpr size_t kEraNameBytes = 6;
 
 struct RegisteredEvent {
     LeU16 used;     // 1 once the side-event choice has taken it
@@ -100,15 +121,45 @@ struct GameRecord {
     LeI32 hintKind4Value2;
     LeI32 hintKind4Value3;
     LeI32 sideEventHints[3];
+    // End of the saved head.
+    uint8_t unused401[7];
+    LeI32 itemInstanceCount;       // also the next instance id
+    // The item-instance list and the stored-item list are owning lists of heap
+    // entries. The in-memory lists live beside the record (with the item
+    // instances); these 12 bytes only keep the record's layout.
+    uint8_t itemInstanceListSlot[12];
+    uint8_t worldMapSlots[kWorldSlotCount][kWorldMapRecordSize];  // one stored WorldMap per world
+    LeI32 storedItemCount;
+    uint8_t storedItemListSlot[12];
+    uint8_t perWorldBlock[kPerWorldBlockSize];  // written by the world build from the scenario
 };
 
-
-inline constexpr size_t kGameRecordSavedSize = 401;
-VM5_CHECK_RECORD(GameRecord, kGameRecordSavedSize);
+VM5_CHECK_RECORD(GameRecord, kGameRecordSize);
+VM5_CHECK_OFFSET(GameRecord, storyFlags, 5);
+VM5_CHECK_OFFSET(GameRecord, phaseOffsets, 25);
 VM5_CHECK_OFFSET(GameRecord, worldSeeds, 43);
+VM5_CHECK_OFFSET(GameRecord, battleDrawOffset, 48);
+VM5_CHECK_OFFSET(GameRecord, regionKind5, 65);
+VM5_CHECK_OFFSET(GameRecord, conjunctionX, 89);
+VM5_CHECK_OFFSET(GameRecord, specialSceneKind5Done, 109);
+VM5_CHECK_OFFSET(GameRecord, storyQuestClosed, 125);
+VM5_CHECK_OFFSET(GameRecord, storyQuestAccepted, 130);
+VM5_CHECK_OFFSET(GameRecord, specialTreasureNoted, 142);
+VM5_CHECK_OFFSET(GameRecord, specialTreasureItemId, 147);
 VM5_CHECK_OFFSET(GameRecord, clock, 154);
+VM5_CHECK_OFFSET(GameRecord, nextPhase600, 174);
+VM5_CHECK_OFFSET(GameRecord, phase, 178);
+VM5_CHECK_OFFSET(GameRecord, monthsPerYear, 179);
+VM5_CHECK_OFFSET(GameRecord, startDoubleMonth, 189);
+VM5_CHECK_OFFSET(GameRecord, year, 191);
+VM5_CHECK_OFFSET(GameRecord, doubleMonth, 197);
 VM5_CHECK_OFFSET(GameRecord, eraName, 199);
+VM5_CHECK_OFFSET(GameRecord, eraNameEnd, 205);
+VM5_CHECK_OFFSET(GameRecord, monthText, 206);
 VM5_CHECK_OFFSET(GameRecord, monthColours, 217);
+VM5_CHECK_OFFSET(GameRecord, monthColoursEnd, 230);
+VM5_CHECK_OFFSET(GameRecord, secondColour, 231);
+VM5_CHECK_OFFSET(GameRecord, sleptToday, 232);
 VM5_CHECK_OFFSET(GameRecord, animationSpeed, 236);
 VM5_CHECK_OFFSET(GameRecord, commandTable1, 244);
 VM5_CHECK_OFFSET(GameRecord, autoSave, 261);
@@ -116,5 +167,79 @@ VM5_CHECK_OFFSET(GameRecord, registeredEvents, 273);
 VM5_CHECK_OFFSET(GameRecord, nextGoalTown, 353);
 VM5_CHECK_OFFSET(GameRecord, hint373, 373);
 VM5_CHECK_OFFSET(GameRecord, sideEventHints, 389);
+VM5_CHECK_OFFSET(GameRecord, itemInstanceCount, 408);
+VM5_CHECK_OFFSET(GameRecord, itemInstanceListSlot, 412);
+VM5_CHECK_OFFSET(GameRecord, worldMapSlots, 424);
+VM5_CHECK_OFFSET(GameRecord, storedItemCount, 3336);
+VM5_CHECK_OFFSET(GameRecord, storedItemListSlot, 3340);
+VM5_CHECK_OFFSET(GameRecord, perWorldBlock, 3352);
 
 extern GameRecord gGame;
+
+// 1 after the AdvanceTime call in which the party effect ran out; every call
+// overwrites it, so ShowEffectExpired must run before the next one.
+extern int gEffectExpired;
+
+// Colour names of the months, Shift-JIS, by colour index 0-24.
+extern const char* const kMonthColourNames[kMonthColourCount];
+
+// Sets up the calendar of a new adventure from the shared random stream: day
+// length, phase boundaries and clock, then months per year, days per month,
+// start year, month, day and double-name month, then the month colours.
+// The era name is the first six bytes of the current world map's name, cut
+// at a character boundary: the world build passes that name (the live map's
+// 21-byte name field) when it calls this after the worlds stand.
+void InitCalendar(std::string_view worldMapName);
+
+// Recomputes the phase boundaries, phase, year, month, day and double-name
+// month from the clock; rebuilds the month text and returns 1 when the month
+// changed. Returns 0 with the date untouched while no calendar is set up.
+int UpdateCalendar();
+
+// Calendar time of a clock value: the units since the first day of the start
+// year (unsigned 32-bit, as the game counts it).
+uint32_t CalendarTime(uint32_t clock);
+
+// Moves the world clock by `units` and fires what depends on days and
+// months; `regen` (movement steps) runs the party's recovery step. Returns 1
+// when the party effect ran out during this call (also kept in gEffectExpired).
+int AdvanceTime(uint32_t units, int regen);
+
+// Text of month 1-13 as the current year names it (the double-name month
+// carries its second colour). Empty for a month without a colour. The result
+// lives in a shared buffer, valid until the next calendar text.
+const char* GetMonthText(int month);
+
+// Month text of calendar time T, with the double-name month of T's year.
+// Shared buffer, as GetMonthText.
+const char* GetCalendarText(uint32_t calendarTime);
+
+// Clears gEffectExpired and shows "ディナドの効力が切れました!!" in a caption box
+// until confirmed; 0 when the flag was not set. Declared for the callers of
+// AdvanceTime: it is defined with the caption box and the confirm wait of the
+// user-interface toolkit, which are not built yet.
+int ShowEffectExpired();
+
+// What the clock moves outside the game data model. The field, the towns and
+// the post sit above this library, so each owner sets its hook when it is
+// built; a null hook does nothing (and time then always runs).
+struct ClockHooks {
+    int (*timeStandsStill)() = nullptr;     // the party is in a dungeon of kind 2
+    void (*resetTownState2)() = nullptr;    // ResetTownState2 for every town, at a new month
+    void (*ageArrivedLetters)(uint32_t units) = nullptr;
+    void (*advanceLetterDelivery)(uint32_t units) = nullptr;
+};
+extern ClockHooks gClockHooks;
+
+// The characters' time steps that AdvanceTime calls. The rules of wages,
+// kin affinity, ageing, form changes and recovery are not built yet: these do
+// nothing until their own file replaces them. CountDownPartyEffect already
+// counts the party effect down, since the clock's result depends on it.
+void PayWages();
+void DailyKinAffinity();
+void AgeRoster();
+void TickTransformations();
+void StepRecovery();
+// The party effect timer falls by `units`, not below 0; 1 when it went from
+// above 0 to 0 in this call.
+int CountDownPartyEffect(uint32_t units);

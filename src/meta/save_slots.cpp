@@ -20,7 +20,7 @@ bool IsSlotNumber(int slot) { return (slot >= 0 && slot < kSlotsPerPlayer) || (s
 // Slot part 02c: the game record's saved head, then the story-state block.
 int WriteSlotPart02c(int player, int slot) {
     ByteWriter writer;
-    writer.WriteRecord(gGame);
+    writer.WriteBytes(&gGame, kGameRecordSavedSize);  // the head only; the rest goes into other parts
     writer.WriteZeros(kStoryStateSize);  // the story state joins with the story scenes
     return WriteFileAtomically(SlotPartPath(player, slot, "02c"), writer.Bytes());
 }

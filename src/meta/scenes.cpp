@@ -6,6 +6,7 @@
 #include "platform/input_manager.h"
 #include "platform/renderer.h"
 #include "platform/sprite.h"
+#include "platform/text_log.h"
 #include "platform/task.h"
 
 namespace {
@@ -32,7 +33,9 @@ void TitleScene(void*) {
     if (CreateSprite(&background)) background->Place(kTitleBackgroundCell, 0, 0, kBackgroundDepth);
     if (CreateSprite(&caption)) {
         static const char kCaption[] = "ＶＭ５　　Ｅｓｃキーで終了します";
-        caption->PrintText(0, kCaption, static_cast<int>(sizeof kCaption - 1), 336, 600);
+        // 32 bytes at 7.5 pixels each, centred.
+        caption->PrintText(0, kCaption, static_cast<int>(sizeof kCaption - 1), 392, 600);
+        LogShownText("title", kCaption);
         caption->SetDepth(kCaptionDepth);
     }
     Renderer* renderer = GetRenderer();

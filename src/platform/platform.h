@@ -100,21 +100,36 @@ public:
     virtual std::string TakeCommittedText() = 0;
 };
 
-// One decoded movie: frames as RGB565, sound as interleaved 16-bit stereo.
+// One movie file: pictures as RGB565 and, when opened with sound, its sound
+// track as interleaved 16-bit stereo. Used from the game thread only.
 class MovieDecoder {
 public:
     virtual ~MovieDecoder() = default;
-    virtual bool Open(const std::string& path) = 0;
+    // Opens a file-system path. With `withSound` the first sound track is
+    // opened too (a file without one still opens, silent). False when the
+    // file holds no picture stream that can be decoded.
+    virtual bool Open(const std::string& path, bool withSound) = 0;
     virtual void Close() = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual int FrameCount() const = 0;
-    // Milliseconds per frame.
-    virtual double FrameDurationMs() const = 0;
-    // Decodes frame `index` into `out` (Width() * Height() pixels); false when
-    // the frame cannot be had.
-    virtual bool DecodeFrame(int index, std::vector<uint16_t>* out) = 0;
-    virtual bool HasAudio() const = 0;
+    // The picture rate as the file states it: Rate() / Scale() frames per
+    // second (either may be 0 in a damaged file).
+    virtual uint32_t Rate() const = 0;
+    virtual uint32_t Scale() const = 0;
+    // Decodes frame `index` (clamped to 0 .. FrameCount() - 1) as RGB565
+    // into `pixels`, Width() x Height(), `pitch` pixels per row. A step
+    // forward decodes only the frames on the way (or seeks when a key frame
+    // lies between); a step back seeks. False when no picture could be had.
+    virtual bool DecodeFrame(int index, uint16_t* pixels, int pitch) = 0;
+    // Sample rate of the opened sound track; 0 without one.
+    virtual int AudioSampleRate() const = 0;
+    bool HasAudio() const { return AudioSampleRate() > 0; }
+    // Restarts the sound track at the time of picture `index`.
+    virtual void SeekAudio(int index) = 0;
+    // Up to `frameCount` interleaved 16-bit stereo frames at
+    // AudioSampleRate(); 0 at the end of the track.
+    virtual int DecodeAudio(int16_t* frames, int frameCount) = 0;
 };
 
 class MovieDecoderFactory {

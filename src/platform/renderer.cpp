@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/bmp_reader.h"
+#include "platform/movie_player.h"
 #include "platform/platform.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool Renderer::HasElement(const SpriteElement* element) const {
 
 void Renderer::DestroyElement(SpriteElement* element) {
     if (!HasElement(element)) return;
+    CloseElementMovie(element);
     ClearElementText(element);
     ClearElementPolygon(element);
     ClearElementImage(element);
@@ -335,6 +337,7 @@ void Renderer::DrawPass() {
     MaintainImageCache();
     RenderPendingPolygons();
     RenderPendingTexts();
+    OpenPendingMovies();
     work_.Fill(0);
     // Deepest first, so smaller depths land on top. A picture that cannot be
     // drawn (its file is missing) is skipped: the rest of the screen, menus
@@ -342,6 +345,7 @@ void Renderer::DrawPass() {
     for (ListNode* n = elements_.tail; n; n = n->prev) {
         auto* element = static_cast<SpriteElement*>(n->payload);
         if (element->state == 0) DrawElementImage(element);
+        DrawMovieLayer(element);
         DrawPolygonLayer(element);
         DrawTextLayer(element);
     }
@@ -364,6 +368,7 @@ void Renderer::RestoreSurfaces() {
         auto* element = static_cast<SpriteElement*>(n->payload);
         if (element->text.on && element->text.surface) element->text.pending = true;
         if (element->polygon.on && element->polygon.surface) element->polygon.pending = true;
+        if (element->movie.player) element->movie.player->shownFrame = -1;  // decoded again
     }
 }
 
@@ -387,6 +392,7 @@ void Renderer::Present() {
 
 void Renderer::Shutdown() {
     DestroyAllElements();
+    moviePlayers_.clear();
     ReleaseImages();
     EndFade();
     output_ = nullptr;

@@ -20,6 +20,7 @@
 
 class VideoOutput;
 class FontRasterizer;
+class MovieDecoderFactory;
 
 struct CompositePart {
     int32_t cell;
@@ -64,8 +65,28 @@ struct PolygonLayer {
     int y = 0;
 };
 
+struct MoviePlayer;
+
+// A movie shown frame by frame. Its player is made at the compose after the
+// open and freed at the compose after the close.
 struct MovieLayer {
     bool on = false;
+    int speed = 100;                // percent of the file's rate
+    std::string path;               // the game path it was opened with
+    MoviePlayer* player = nullptr;  // owned by the renderer's player list
+    bool pending = false;           // to be opened at the next compose
+    int drawWidth = 0;              // both non-zero: stretched to this size
+    int drawHeight = 0;
+    int x = 0;
+    int y = 0;
+    bool hasStamp = false;          // lastStamp holds the time of the last advance
+    uint32_t lastStamp = 0;
+    int carried = 0;                // milliseconds not yet turned into frames
+    int currentFrame = 0;
+    bool playing = false;
+    bool finished = false;
+    bool loop = false;
+    int endFrame = 0;               // frames left unplayed at the end; -1 or 0: none
 };
 
 // One thing on the screen: a picture (a cell, an animation or a composite)
@@ -116,6 +137,8 @@ public:
     const ImageTables& Tables() const { return tables_; }
     void SetFontRasterizer(FontRasterizer* fonts) { fonts_ = fonts; }
     FontRasterizer* Fonts() const { return fonts_; }
+    // Null: no movie can be opened (each reports itself finished).
+    void SetMovieDecoders(MovieDecoderFactory* movies) { movies_ = movies; }
 
     void Compose();
     void Present();
@@ -159,6 +182,21 @@ public:
     void SetElementPolygonOrigin(SpriteElement* element, int x, int y);
     void ClearElementPolygon(SpriteElement* element);
 
+    // Movie layers.
+    void OpenElementMovie(SpriteElement* element, int speed, const char* path, int drawWidth, int drawHeight,
+                          int play, int loop, int endFrame);
+    void CloseElementMovie(SpriteElement* element);
+    void SeekElementMovie(SpriteElement* element, int frame);
+    // The movie's frame count; 0 before it is opened (or when it cannot be).
+    int ElementMovieFrameCount(const SpriteElement* element) const;
+    void SetElementMoviePosition(SpriteElement* element, int x, int y);
+    void PlayElementMovie(SpriteElement* element, int loop);
+    void SetElementMovieEndFrame(SpriteElement* element, int frame);
+    // 1 once a non-looping movie has played its last frame, and for a layer
+    // that is off or whose movie cannot be opened: nothing to wait for.
+    int IsElementMovieFinished(const SpriteElement* element) const;
+    int MoviePlayerCount() const { return static_cast<int>(moviePlayers_.size()); }
+
     // Fades.
     int BeginFade();
     int StartFade(int toColour, int white, uint32_t levels, uint32_t step);
@@ -186,10 +224,15 @@ private:
     void DrawTextLayer(SpriteElement* element);
     void RenderPendingPolygons();
     void DrawPolygonLayer(SpriteElement* element);
+    void OpenPendingMovies();
+    void DrawMovieLayer(SpriteElement* element);
+    void FreeMoviePlayers();
     void RunFadeRoutine();
 
     VideoOutput* output_;
     FontRasterizer* fonts_ = nullptr;
+    MovieDecoderFactory* movies_ = nullptr;
+    std::vector<std::unique_ptr<MoviePlayer>> moviePlayers_;
     ImageTables tables_;
     Surface work_;
     Surface back_;

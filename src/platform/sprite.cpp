@@ -156,3 +156,31 @@ void Sprite::SetPolygonOrigin(int x, int y) {
 void Sprite::ClearPolygon() {
     if (live()) renderer_->ClearElementPolygon(element_);
 }
+
+void Sprite::OpenMovie(int speed, const char* path, int drawWidth, int drawHeight, int play, int loop, int endFrame) {
+    if (live()) renderer_->OpenElementMovie(element_, speed, path, drawWidth, drawHeight, play, loop, endFrame);
+}
+
+void Sprite::PlayMovie(int loop) {
+    if (live()) renderer_->PlayElementMovie(element_, loop);
+}
+
+void Sprite::SeekMovie(int frame) {
+    if (live()) renderer_->SeekElementMovie(element_, frame);
+}
+
+int Sprite::GetMovieFrame() const { return live() ? renderer_->ElementMovieFrameCount(element_) : 0; }
+
+void Sprite::SetMoviePosition(int x, int y) {
+    if (live()) renderer_->SetElementMoviePosition(element_, x, y);
+}
+
+void Sprite::SetMovieEndFrame(int frame) {
+    if (live()) renderer_->SetElementMovieEndFrame(element_, frame);
+}
+
+int Sprite::IsMovieFinished() const { return live() ? renderer_->IsElementMovieFinished(element_) : 1; }
+
+void Sprite::CloseMovie() {
+    if (live()) renderer_->CloseElementMovie(element_);
+}

@@ -1,5 +1,6 @@
 // Sprite handles: how game code shows one display element (a cell, an
-// animation, a composite, a text, a polygon) at a position and a depth.
+// animation, a composite, a text, a polygon, a movie) at a position and a
+// depth.
 //
 // Screens create their sprites when they open and destroy them when they
 // close; DestroySprite nulls the caller's variable. Before a renderer is
@@ -40,6 +41,23 @@ public:
     void SetPolygon(int style, const PolygonPoint* points, int count);
     void SetPolygonOrigin(int x, int y);
     void ClearPolygon();
+
+    // Movie: an AVI file at its own size, or stretched to drawWidth x
+    // drawHeight when both are non-zero. play 0 leaves it stopped (and
+    // finished until played); loop 1 restarts it at the end.
+    void OpenMovie(int speed, const char* path, int drawWidth, int drawHeight, int play, int loop, int endFrame);
+    void PlayMovie(int loop);
+    void SeekMovie(int frame);
+    // The movie's frame count; 0 before it is opened (at the next compose).
+    int GetMovieFrame() const;
+    void SetMoviePosition(int x, int y);
+    // Frames left unplayed at the end; -1 or 0 play to the last frame.
+    void SetMovieEndFrame(int frame);
+    // 1 once a non-looping movie has played its last frame, and when there
+    // is nothing to wait for (no movie, no renderer, a movie that cannot be
+    // opened).
+    int IsMovieFinished() const;
+    void CloseMovie();
 
     SpriteElement* Element() const { return live() ? element_ : nullptr; }
 

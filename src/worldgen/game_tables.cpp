@@ -1,6 +1,16 @@
 #include "worldgen/game_tables.h"
 
-// The tables join here as their readers are built.
-int LoadGameTables() { return 1; }
+#include "gamedata/chara.h"
+#include "gamedata/item_tables.h"
 
-void FreeGameTables() {}
+// The tables join here as their readers are built.
+int LoadGameTables() {
+    LoadCharaTemplates();
+    LoadItemTables();
+    return 1;
+}
+
+void FreeGameTables() {
+    FreeCharaTemplates();
+    FreeItemTables();
+}

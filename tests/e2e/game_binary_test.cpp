@@ -164,8 +164,14 @@ TEST_F(GameBinaryTest, DumpsRequestedFramesAsPictures) {
 // The title stand-in comes in from white over its background picture, with
 // a caption in Japanese: the frames show a fade, a sprite and text.
 TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
-    std::string white = dir_ / "white.bmp", shown = dir_ / "shown.bmp";
-    ASSERT_EQ(RunGame({"--frames", "40", "--dump-frame", "3:" + white, "--dump-frame", "40:" + shown}), 0);
+    std::string white = dir_ / "white.bmp", shown = dir_ / "shown.bmp", log = dir_ / "text.log";
+    ASSERT_EQ(RunGame({"--frames", "40", "--dump-frame", "3:" + white, "--dump-frame", "40:" + shown,
+                       "--text-log", log}),
+              0);
+    // What the player was shown, with the frame it appeared in.
+    std::vector<uint8_t> logBytes = ReadFileBytes(log);
+    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()),
+              "3 title: \uFF36\uFF2D\uFF15\u3000\u3000\uFF25\uFF53\uFF43\u30AD\u30FC\u3067\u7D42\u4E86\u3057\u307E\u3059\n");
     Surface first, last;
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(white), &first));
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(shown), &last));

@@ -7,15 +7,19 @@
 #include <fstream>
 #include <vector>
 
+#include "gendata/chara_data.h"
 #include "gendata/image_catalogue.h"
+#include "gendata/item_data.h"
+#include "gendata/movie_files.h"
 #include "gendata/placeholder_pictures.h"
+#include "gendata/sound_files.h"
 #include "platform/image_tables.h"
 
 const char* const kGameRootFolders[] = {
     "Data",          "SOUND",          "save",           "GRAPHIC",        "GRAPHIC/CHAR_C",
     "GRAPHIC/CHAR_P", "GRAPHIC/CHAR_S", "GRAPHIC/CHAR_I", "GRAPHIC/BTL_CSR", "GRAPHIC/BTL_FLD",
     "GRAPHIC/BTL_OBJ", "GRAPHIC/TOWN",  "GRAPHIC/INNER",  "GRAPHIC/MAP",    "GRAPHIC/PANEL",
-    "GRAPHIC/EFFECT", "GRAPHIC/ICON",   "GRAPHIC/WINDOW", "GRAPHIC/MOVE",
+    "GRAPHIC/EFFECT", "GRAPHIC/ICON",   "GRAPHIC/WINDOW", "GRAPHIC/MOVE",   "GRAPHIC/MOVE_m",
 };
 const int kGameRootFolderCount = static_cast<int>(sizeof kGameRootFolders / sizeof kGameRootFolders[0]);
 
@@ -65,5 +69,6 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
     if (!MakeFolder(root, error)) return false;
     for (int i = 0; i < kGameRootFolderCount; ++i)
         if (!MakeFolder(root + "/" + kGameRootFolders[i], error)) return false;
-    return WritePictureSet(root, error);
+    return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
+           WriteItemTables(root, error) && WriteSoundFiles(root, error);
 }

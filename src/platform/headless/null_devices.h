@@ -25,14 +25,17 @@ public:
 // treated as finished at once.
 class NullMovieDecoder : public MovieDecoder {
 public:
-    bool Open(const std::string&) override { return false; }
+    bool Open(const std::string&, bool) override { return false; }
     void Close() override {}
     int Width() const override { return 0; }
     int Height() const override { return 0; }
     int FrameCount() const override { return 0; }
-    double FrameDurationMs() const override { return 0.0; }
-    bool DecodeFrame(int, std::vector<uint16_t>*) override { return false; }
-    bool HasAudio() const override { return false; }
+    uint32_t Rate() const override { return 0; }
+    uint32_t Scale() const override { return 0; }
+    bool DecodeFrame(int, uint16_t*, int) override { return false; }
+    int AudioSampleRate() const override { return 0; }
+    void SeekAudio(int) override {}
+    int DecodeAudio(int16_t*, int) override { return 0; }
 };
 
 class NullMovieDecoderFactory : public MovieDecoderFactory {

@@ -241,6 +241,77 @@ private:
     const SdlWindow& w_;
 };
 
+// One audio device at 44,100 Hz, 16-bit stereo; the game's mixer fills it in
+// SDL's callback. SDL converts when the hardware wants something else.
+class SdlAudio final : public AudioOutput {
+public:
+    ~SdlAudio() override { Stop(); }
+
+    bool Start(AudioMixCallback callback, void* user) override {
+        Stop();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Unavailable("SDL_InitSubSystem(audio)", false);
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // about 23 ms: small against the one-second refills
+        want.callback = &SdlAudio::Fill;
+        want.userdata = this;
+        callback_ = callback;
+        user_ = user;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) return Unavailable("SDL_OpenAudioDevice", true);
+        rate_ = have.freq;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        std::fprintf(stderr, "VM5: sound through SDL's %s driver, %d Hz stereo\n", driver ? driver : "unknown",
+                     rate_);
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void Stop() override {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);  // waits for a running callback
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        device_ = 0;
+        callback_ = nullptr;
+    }
+
+    int SampleRate() const override { return rate_; }
+    void LockMixer() override {
+        if (device_ != 0) SDL_LockAudioDevice(device_);
+    }
+    void UnlockMixer() override {
+        if (device_ != 0) SDL_UnlockAudioDevice(device_);
+    }
+
+private:
+    static void Fill(void* userdata, Uint8* stream, int len) {
+        auto* self = static_cast<SdlAudio*>(userdata);
+        if (self->callback_ == nullptr) {
+            std::fill(stream, stream + len, Uint8{0});
+            return;
+        }
+        self->callback_(self->user_, reinterpret_cast<int16_t*>(stream), len / 4);
+    }
+
+    // The game goes on silent; one line says why.
+    bool Unavailable(const char* what, bool subsystemUp) {
+        std::fprintf(stderr, "VM5: no sound device (%s failed: %s); the game runs silent\n", what,
+                     SDL_GetError());
+        if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        callback_ = nullptr;
+        return false;
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = 44100;
+    AudioMixCallback callback_ = nullptr;
+    void* user_ = nullptr;
+};
+
 class SdlBackend final : public PlatformBackend {
 public:
     explicit SdlBackend(const SdlBackendOptions& options)
@@ -296,6 +367,7 @@ public:
         if (w_.renderer != nullptr) SDL_DestroyRenderer(w_.renderer);
         if (w_.window != nullptr) SDL_DestroyWindow(w_.window);
         w_ = SdlWindow{};
+        audio_.Stop();
         if (initialized_) SDL_Quit();
         initialized_ = false;
     }
@@ -322,8 +394,8 @@ private:
     SdlVideo video_;
     SdlEvents events_;
     SdlInput input_;
-    // Sound, text entry and movies are not wired to SDL yet.
-    NullAudioOutput audio_;
+    // Text entry and movies are not wired to SDL yet.
+    SdlAudio audio_;
     NullTextInput textInput_;
     NullMovieDecoderFactory movies_;
 };

@@ -1,0 +1,48 @@
+// Sample movies: a small uncompressed AVI for every movie the game plays.
+//
+// Each shows its name or number in block letters over a coloured ground, a
+// square that moves one step per frame and a bar that grows to the last
+// frame. The movies with a sound track (a tone, 16-bit PCM) lie in
+// GRAPHIC/MOVE_m, the folder the game tries first; the others lie only in
+// GRAPHIC/MOVE, where the picture-only player finds them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One movie to encode. Pixels are 0xRRGGBB, rows top to bottom.
+struct AviMovie {
+    int width = 0;
+    int height = 0;
+    int framesPerSecond = 10;
+    int bitsPerPixel = 16;  // 16: RGB555 DIB frames; 24: BGR DIB frames
+    std::vector<std::vector<uint32_t>> frames;
+    int audioRate = 0;      // 0: no sound track
+    int audioChannels = 1;
+    std::vector<int16_t> audio;  // interleaved 16-bit samples
+};
+
+// A RIFF AVI: hdrl (avih, a 'vids' strl and, with sound, an 'auds' strl),
+// movi with one picture chunk (and one sound chunk) per frame, idx1.
+std::vector<uint8_t> EncodeAvi(const AviMovie& movie);
+
+// Where a generated movie lies and what it holds.
+struct MovieFile {
+    std::string name;    // as the game names it: "pro_0.avi"
+    std::string folder;  // "GRAPHIC/MOVE" or "GRAPHIC/MOVE_m"
+    int width = 0;
+    int height = 0;
+    int frameCount = 0;
+    int framesPerSecond = 0;
+    int bitsPerPixel = 16;
+    bool sound = false;
+};
+
+// Every movie the game plays, endc000.avi to endc399.avi included.
+std::vector<MovieFile> GameMovieFiles();
+
+AviMovie DrawMovie(const MovieFile& file);
+
+// Writes every movie under `root` (GRAPHIC/MOVE_m is created).
+bool WriteMovieSet(const std::string& root, std::string* error);
