@@ -55,9 +55,40 @@ private:
     bool reported_ = false;
 };
 
+// Text typed through the input method (or straight from the keyboard): the
+// event pump hands it the editing and commit events.
+class SdlTextInput final : public TextInputSource {
+public:
+    void StartTextInput() override {
+        composition_.clear();
+        committed_.clear();
+        SDL_StartTextInput();
+    }
+    void StopTextInput() override {
+        SDL_StopTextInput();
+        composition_.clear();
+        committed_.clear();
+    }
+    std::string GetComposition() override { return composition_; }
+    std::string TakeCommittedText() override {
+        std::string text;
+        text.swap(committed_);
+        return text;
+    }
+    void OnEditing(const char* text) { composition_ = text ? text : ""; }
+    void OnCommit(const char* text) {
+        committed_ += text ? text : "";
+        composition_.clear();
+    }
+
+private:
+    std::string composition_;
+    std::string committed_;
+};
+
 class SdlEvents final : public EventSource {
 public:
-    explicit SdlEvents(const SdlWindow& w) : w_(w) {}
+    SdlEvents(const SdlWindow& w, SdlTextInput* text) : w_(w), text_(text) {}
 
     bool PollEvent(PlatformEvent* event) override {
         SDL_Event e;
@@ -130,7 +161,11 @@ private:
             out->kind = PEVENT_KEY_UP;
             return true;
         case SDL_TEXTEDITING:
+            text_->OnEditing(e.edit.text);
+            out->kind = PEVENT_TEXT_COMPOSITION;
+            return true;
         case SDL_TEXTINPUT:
+            text_->OnCommit(e.text.text);
             out->kind = PEVENT_TEXT_COMPOSITION;
             return true;
         default:
@@ -139,6 +174,7 @@ private:
     }
 
     const SdlWindow& w_;
+    SdlTextInput* text_;
 };
 
 // Windows virtual-key codes of the game's key table, by physical position
@@ -315,7 +351,7 @@ private:
 class SdlBackend final : public PlatformBackend {
 public:
     explicit SdlBackend(const SdlBackendOptions& options)
-        : options_(options), video_(w_), events_(w_), input_(w_) {}
+        : options_(options), video_(w_), events_(w_, &textInput_), input_(w_) {}
     ~SdlBackend() override { Close(); }
 
     SdlBackend(const SdlBackend&) = delete;
@@ -392,11 +428,11 @@ private:
     SdlWindow w_;
     SdlClock clock_;
     SdlVideo video_;
+    SdlTextInput textInput_;
     SdlEvents events_;
     SdlInput input_;
-    // Text entry and movies are not wired to SDL yet.
     SdlAudio audio_;
-    NullTextInput textInput_;
+    // Movies are decoded by FFmpeg, handed to the renderer by main().
     NullMovieDecoderFactory movies_;
 };
 
