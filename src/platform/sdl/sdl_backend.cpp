@@ -48,7 +48,7 @@ private:
     void ReportOnce(const char* what) {
         if (reported_) return;
         reported_ = true;
-        std::fprintf(stderr, "VM5: %s failed: %s\n", what, SDL_GetError());
+        std::fprintf(stderr, "vm5: %s failed: %s\n", what, SDL_GetError());
     }
 
     const SdlWindow& w_;
@@ -300,7 +300,7 @@ public:
         if (device_ == 0) return Unavailable("SDL_OpenAudioDevice", true);
         rate_ = have.freq;
         const char* driver = SDL_GetCurrentAudioDriver();
-        std::fprintf(stderr, "VM5: sound through SDL's %s driver, %d Hz stereo\n", driver ? driver : "unknown",
+        std::fprintf(stderr, "vm5: sound through SDL's %s driver, %d Hz stereo\n", driver ? driver : "unknown",
                      rate_);
         SDL_PauseAudioDevice(device_, 0);
         return true;
@@ -335,7 +335,7 @@ private:
 
     // The game goes on silent; one line says why.
     bool Unavailable(const char* what, bool subsystemUp) {
-        std::fprintf(stderr, "VM5: no sound device (%s failed: %s); the game runs silent\n", what,
+        std::fprintf(stderr, "vm5: no sound device (%s failed: %s); the game runs silent\n", what,
                      SDL_GetError());
         if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         callback_ = nullptr;
@@ -374,7 +374,7 @@ public:
 
         w_.renderer = SDL_CreateRenderer(w_.window, -1, SDL_RENDERER_ACCELERATED);
         if (w_.renderer == nullptr) {
-            std::fprintf(stderr, "VM5: no accelerated renderer (%s); using software\n",
+            std::fprintf(stderr, "vm5: no accelerated renderer (%s); using software\n",
                          SDL_GetError());
             w_.renderer = SDL_CreateRenderer(w_.window, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -418,7 +418,7 @@ public:
 
 private:
     bool Fail(const char* what) {
-        std::fprintf(stderr, "VM5: %s failed: %s\n", what, SDL_GetError());
+        std::fprintf(stderr, "vm5: %s failed: %s\n", what, SDL_GetError());
         Close();
         return false;
     }
