@@ -232,6 +232,21 @@ constexpr MouseBinding kMouseBindings[] = {
     {4, SDL_BUTTON_MMASK},
 };
 
+}  // namespace
+
+std::vector<int> ScancodesForVirtualKey(int virtualKey) {
+    std::vector<int> scancodes;
+    for (const KeyBinding& k : kKeyBindings)
+        if (k.virtualKey == virtualKey) scancodes.push_back(k.scancode);
+    for (const KeyRange& r : kKeyRanges) {
+        const int offset = virtualKey - r.firstVirtualKey;
+        if (offset >= 0 && offset < r.count) scancodes.push_back(r.firstScancode + offset);
+    }
+    return scancodes;
+}
+
+namespace {
+
 class SdlInput final : public InputSource {
 public:
     explicit SdlInput(const SdlWindow& w) : w_(w) {}
@@ -246,16 +261,8 @@ public:
         }
         int keyCount = 0;
         const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-        auto down = [&](int scancode) {
-            return scancode >= 0 && scancode < keyCount && keys[scancode] != 0;
-        };
-        for (const KeyBinding& k : kKeyBindings) {
-            if (k.virtualKey == virtualKey && down(k.scancode)) return true;
-        }
-        for (const KeyRange& r : kKeyRanges) {
-            const int offset = virtualKey - r.firstVirtualKey;
-            if (offset >= 0 && offset < r.count) return down(r.firstScancode + offset);
-        }
+        for (int scancode : ScancodesForVirtualKey(virtualKey))
+            if (scancode >= 0 && scancode < keyCount && keys[scancode] != 0) return true;
         return false;
     }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <vector>
+
 #include "platform/platform.h"
 
 struct SdlBackendOptions {
@@ -17,3 +19,7 @@ struct SdlBackendOptions {
 
 // Nothing touches SDL until Open().
 std::unique_ptr<PlatformBackend> CreateSdlBackend(const SdlBackendOptions& options);
+
+// The SDL scancodes (by physical key position) that stand for one of the
+// game's virtual keys; empty for a key the game does not know.
+std::vector<int> ScancodesForVirtualKey(int virtualKey);
