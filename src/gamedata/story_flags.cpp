@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
 
 // Saves and the import of an earlier game take the flags as these raw bytes.
 VM5_CHECK_OFFSET(GameRecord, storyFlags, 5);
@@ -72,4 +75,31 @@ void MarkConjunctionCellOn() {
 void MarkConjunctionCellOff() {
     ClearStoryFlag(STORYFLAG_CONJUNCTION_ON);
     SetStoryFlag(STORYFLAG_CONJUNCTION_OFF);
+}
+
+const char* GetRosterNameForEnding(int index) {
+    // Entries whose character may have changed into another kind on the way;
+    // the ending then names them by the name they came with.
+    struct KeptName {
+        int index;
+        uint16_t type;
+    };
+    static constexpr KeptName kKeptNames[] = {{4, 30}, {5, 315}, {7, 369}, {8, 370}};
+    static char buffer[kCharaNameSize + 1];
+    const RosterEntry* entry = GetRosterEntry(index);
+    const char* field = entry->chara.personalName;
+    for (const KeptName& kept : kKeptNames)
+        if (kept.index == index && entry->chara.templ.type != kept.type) field = entry->trueName;
+    const std::string_view name = Cp932FieldText(field, kCharaNameSize);
+    name.copy(buffer, name.size());
+    buffer[name.size()] = '\0';
+    return buffer;
+}
+
+int FirstRelicIs(int k) {
+    static constexpr int kFirstRelic = 280;
+    static constexpr int kRelicCount = 5;
+    for (int i = 0; i < kRelicCount; ++i)
+        if (FindItemInstance(ITEM_KIND_ITEM, kFirstRelic + i) != kNoItem) return k == i ? 1 : 0;
+    return k == 255 ? 1 : 0;
 }

@@ -68,18 +68,22 @@ int IsConjunctionCellOff();
 void MarkConjunctionCellOn();
 void MarkConjunctionCellOff();
 
-// Story queries over records that are not built yet: the roster, the item
-// instances and the generated worlds with their dungeons. They are declared
-// here so that callers are written against one interface; their definitions
-// join story_flags.cpp together with those records, and until then a call
-// fails at link time rather than answering wrongly.
+// Story queries over the roster, the item instances and the generated worlds
+// with their dungeons. RosterStateIs and RosterCauseIs are defined with the
+// roster (roster.cpp), GetRosterNameForEnding and FirstRelicIs in
+// story_flags.cpp. The world queries wait for the world records: they are
+// declared here so that callers are written against one interface, and until
+// their definitions join a call fails at link time rather than answering
+// wrongly.
 
 // The state (byte 24) or sub-state (byte 25) of roster entry `index` is v.
 int RosterStateIs(int index, int v);
 int RosterCauseIs(int index, int v);
 // The character name of the entry's record; for entries 4, 5, 7 and 8 whose
 // record's template is no longer 30, 315, 369 and 370 respectively, the
-// entry's true name from its header.
+// entry's true name from its header. The text is copied into a shared buffer
+// (valid until the next call) and always ends in a NUL, also when the field
+// in the record fills its 19 bytes.
 const char* GetRosterNameForEnding(int index);
 // Looks for an instance of the relics 280, 281, 282, 283, 284 in that order;
 // the first one found answers whether k is its position 0-4. With none of

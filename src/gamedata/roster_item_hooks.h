@@ -1,0 +1,70 @@
+// What the roster, the party and the item lists need from parts of the game
+// that sit above the game data model or are not built yet: the world and its
+// towns, the scenario events, the encyclopedia of the system data and the
+// wandering groups of the field.
+//
+// The owners sit above this library, so each sets its hook when it is built
+// (as with gClockHooks); a null hook does nothing and answers "none", and the
+// data model then runs, and is tested, on its own.
+#pragma once
+
+#include <cstdint>
+
+struct CharaRecord;
+
+struct RosterItemHooks {
+    // The world record: how many towns and dungeons the built world has and
+    // how many floors a dungeon has (they shape the world item lists).
+    int (*worldTownCount)() = nullptr;
+    int (*worldDungeonCount)() = nullptr;
+    int (*dungeonFloorCount)(int dungeon) = nullptr;
+    // The town builder's copy of a town's general-store facility bit (its
+    // "store word"): non-zero when the town keeps a general store.
+    int (*townStoreWord)(int town) = nullptr;
+    // PickHomeTown of the new-game roster: a town without a story change that
+    // allows residents and has room; 255 when there is none.
+    int (*pickHomeTown)(int rosterIndex) = nullptr;
+
+    // ReclaimQuestItem of the scenario events: takes the story quest's item
+    // back from a character who leaves; the id taken, or -1.
+    int32_t (*reclaimQuestItem)(CharaRecord* rec) = nullptr;
+    // The roster index of the character the running story quest is about, or
+    // -1 (the quest record belongs to the story state of the events).
+    int (*storyQuestCharaIndex)() = nullptr;
+    // FindSideEventGuestChara and FindEventGuestChara: the record that a
+    // running side event (by Event.dat id) or scenario event slot (0-8) keeps
+    // for an actor of a step; null when none. They re-link guests after a load.
+    CharaRecord* (*findSideEventGuestChara)(uint32_t eventId, uint32_t step, uint32_t actor) = nullptr;
+    CharaRecord* (*findEventGuestChara)(uint32_t slot, uint32_t step, uint32_t actor) = nullptr;
+
+    // MarkZukanSeen of the system data: the encyclopedia bit of every game,
+    // set when a pending or waiting roster entry comes into play.
+    void (*markZukanSeen)(int type, int number) = nullptr;
+
+    // The wandering groups of the field, kept with the party: ResetParty and
+    // ClearPartyRecord free them.
+    void (*freeWanderingGroups)() = nullptr;
+};
+extern RosterItemHooks gRosterItemHooks;
+
+// --- Item slots of a character record ----------------------------------------
+// The slot stores of the equipment rules. Those rules (the stat derivation
+// from worn items) are built later; their file then takes these definitions
+// over and adds the recomputation of the effective and current stats that
+// every change of a worn slot makes (EquipSlot, TakeOffEquipSlot). Until then
+// the stores only store. A kind outside a function's range changes nothing
+// and the takers then answer -1.
+
+void EquipSlot(CharaRecord* rec, int kind, int32_t id);          // kinds 0-4
+int32_t TakeOffEquipSlot(CharaRecord* rec, int kind);            // the old id; the slot -1
+void SetSpellScrollSlot(CharaRecord* rec, int kind, int32_t value);  // kinds 16-23
+int32_t TakeSpellScrollSlot(CharaRecord* rec, int kind);
+void SetToolSlot(CharaRecord* rec, int kind, int32_t id);        // kinds 32-39
+int32_t TakeToolSlot(CharaRecord* rec, int kind);
+
+// Over the worn slots 0, 2, 3 and 4, for items whose effects apply at the
+// present weapon location class: the 16-bit sum of the values of every effect
+// with that code, and the number of such effects (an item carrying the code
+// twice counts twice; CountEquipEffect answers whether there is any).
+uint16_t SumEquipEffect(const CharaRecord* rec, int code);
+int CountEquipEffect(const CharaRecord* rec, int code, int* count);
