@@ -18,13 +18,15 @@ void Put32(std::vector<uint8_t>* out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>* out, const char* tag) { out->insert(out->end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>* out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(tag[i]));
+}
 
 void PutJunk(std::vector<uint8_t>* out, size_t bytes) {
     if (bytes == 0) return;
     PutTag(out, "JUNK");
     Put32(out, static_cast<uint32_t>(bytes));
-    out->insert(out->end(), bytes, 0);
+    out->resize(out->size() + bytes, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ std::vector<uint8_t> FmtAt(size_t fmtAt) {
     std::vector<uint8_t> bytes = BuildWav({}, {});
     std::vector<uint8_t> fmt(bytes.begin() + 12, bytes.begin() + 36);  // "fmt " chunk
     std::vector<uint8_t> out(bytes.begin(), bytes.begin() + 12);
+    out.reserve(fmtAt + fmt.size() + 64);  // one allocation (and no false alarm from the optimiser)
     const uint32_t dataSize = static_cast<uint32_t>(fmtAt - 20);
     const uint8_t dataHead[8] = {'d', 'a', 't', 'a', static_cast<uint8_t>(dataSize), static_cast<uint8_t>(dataSize >> 8),
                                  0, 0};
