@@ -8,6 +8,7 @@
 #include "platform/sprite.h"
 #include "platform/text_log.h"
 #include "platform/task.h"
+#include "ui/message_window.h"
 
 namespace {
 
@@ -23,8 +24,33 @@ constexpr int kCaptionDepth = 4000;
 constexpr int kFadeLevels = 32;
 constexpr int kFadeStep = 2;
 
+// The stand-in title's greeting: two pages in a box in the middle of the
+// screen, turned and closed with the confirm input.
+constexpr int kGreetingLayout = 5;
+const char kGreeting[] =
+    "ようこそ、ＶＭ５の世界へ。\r\n"
+    "剣と魔法の国々が、旅人の訪れを待っています。\r\n"
+    "ただいま冒険の準備を進めているところです。\r\n"
+    "この画面は、タイトルができるまでの仮のものです。\r\n"
+    "エンターキーを押すと、次のページへ進みます。\r\n"
+    "Ｅｓｃキーを押せば、いつでもゲームを終了できます。\r\n"
+    "それでは、またお会いしましょう。";
+// The request outlives the title: a quit while the greeting is up leaves the
+// window to the shut-down.
+MessageRequest gGreeting;
+int gGreetingDone = 0;
+
+// ShowMessage waits for the pages to be turned; in a task of its own it
+// leaves the title free to watch for Escape meanwhile.
+void GreetingTask(void*) {
+    InitMessageRequest(&gGreeting, kGreetingLayout, 1, MESSAGE_SIZE_AUTO, kGreeting, MESSAGE_WAIT_CONFIRM, 0, 0,
+                       &gGreetingDone);
+    ShowMessage(&gGreeting);
+}
+
 // Until the title menu is built, the title shows its background and a
-// caption, comes in from white, and waits for Escape to quit.
+// caption, comes in from white, greets the player, and waits for Escape to
+// quit (during the greeting too).
 void TitleScene(void*) {
     std::printf("vm5: title (press Escape to quit)\n");
     std::fflush(stdout);
@@ -47,6 +73,7 @@ void TitleScene(void*) {
         }
         renderer->EndFade();
     }
+    if (IsMessageWindowClosed()) SpawnTask(GreetingTask, nullptr, nullptr, nullptr);
     while (!IsKeyPressed(kVirtualKeyEscape)) WaitFrames(1);
     DestroySprite(&caption);
     DestroySprite(&background);

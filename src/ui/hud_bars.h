@@ -19,3 +19,19 @@ void StartTopBar();
 void StartPartyBar();
 bool IsTopBarRunning();
 bool IsPartyBarRunning();
+
+class Sprite;
+
+// The HUD's own sprites.
+struct HudState {
+    Sprite* memberHoverFrame = nullptr;
+};
+extern HudState gHudState;
+
+// Member frames: a rectangle polygon (0, 0)-(79, 87) around a panel, depth
+// 1999. Panel origins: party slot n of 0-4 at x = 24 + 200 n on the party
+// bar (y 668 normal, 516 tall), n of 5-9 on the top strip (y 28).
+void MemberFramePos(int n, int* x, int* y);
+// The hover frame, lit by the menu hover polls with style 1.
+void ShowMemberFrame(int style, int n);
+void HideMemberFrame();

@@ -65,15 +65,17 @@ TEST_F(SceneDispatcherTest, BootRunsLogoThenTitle) {
     EXPECT_EQ(LiveTaskCount(), before + 4);
 
     gGameOverFlag = 1;
-    SceneDispatcher(nullptr);  // frame 3: the title, which stays
+    // Frame 3: the title, which stays; without a renderer it has no fade and
+    // at once starts its greeting, which opens the message window.
+    SceneDispatcher(nullptr);
     EXPECT_EQ(Scene(), SCENE_TITLE);
     EXPECT_EQ(static_cast<int>(gGameOverFlag), 0);
     EXPECT_EQ(Mode(), MODE_NONE);
-    EXPECT_EQ(LiveTaskCount(), before + 5);
+    EXPECT_EQ(LiveTaskCount(), before + 7);
 
     SceneDispatcher(nullptr);  // nothing asked: nothing new
     EXPECT_EQ(Scene(), SCENE_TITLE);
-    EXPECT_EQ(LiveTaskCount(), before + 5);
+    EXPECT_EQ(LiveTaskCount(), before + 7);
 }
 
 TEST_F(SceneDispatcherTest, EndingAndGameOverSetTheirSceneAndReturnToTheTitle) {

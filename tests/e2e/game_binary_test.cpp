@@ -161,6 +161,17 @@ TEST_F(GameBinaryTest, DumpsRequestedFramesAsPictures) {
     EXPECT_EQ(ReadFileBytes(bmp).size(), 54u + 1024u * 768u * 3u);
 }
 
+// The text log lines of the title stand-in: its caption, and the two pages
+// of the greeting it shows once the fade is over (at frame 19).
+const std::string kTitleLine =
+    "3 title: \uFF36\uFF2D\uFF15\u3000\u3000\uFF25\uFF53\uFF43\u30AD\u30FC\u3067\u7D42\u4E86\u3057\u307E\u3059\n";
+const std::string kGreetingFirstPage =
+    "message: ようこそ、ＶＭ５の世界へ。 / 剣と魔法の国々が、旅人の訪れを待っています。 / "
+    "ただいま冒険の準備を進めているところです。 / この画面は、タイトルができるまでの仮のものです。 / "
+    "エンターキーを押すと、次のページへ進みます。\n";
+const std::string kGreetingSecondPage =
+    "message: Ｅｓｃキーを押せば、いつでもゲームを終了できます。 / それでは、またお会いしましょう。\n";
+
 // The title stand-in comes in from white over its background picture, with
 // a caption in Japanese: the frames show a fade, a sprite and text.
 TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
@@ -170,8 +181,7 @@ TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
               0);
     // What the player was shown, with the frame it appeared in.
     std::vector<uint8_t> logBytes = ReadFileBytes(log);
-    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()),
-              "3 title: \uFF36\uFF2D\uFF15\u3000\u3000\uFF25\uFF53\uFF43\u30AD\u30FC\u3067\u7D42\u4E86\u3057\u307E\u3059\n");
+    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()), kTitleLine + "19 " + kGreetingFirstPage);
     Surface first, last;
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(white), &first));
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(shown), &last));
@@ -192,6 +202,31 @@ TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
         for (int x = 380; x < 650; ++x) stray += last.Pixel(x, y) == 0xFFFF;
     EXPECT_GT(ink, 100);
     EXPECT_EQ(stray, 0);
+}
+
+// The greeting's first page waits for Enter; the next page comes up in the
+// frame after the one the key is let go in, and a second Enter closes the
+// window. Escape then quits.
+TEST_F(GameBinaryTest, TitleGreetingPagesTurnWithEnter) {
+    std::string log = dir_ / "text.log", open = dir_ / "open.bmp", closed = dir_ / "closed.bmp";
+    std::string output;
+    ASSERT_EQ(RunGame({"--input", Script("10 press Enter\n30 press Enter\n40 press Enter\n50 press Escape\n"),
+                       "--text-log", log, "--dump-frame", "38:" + open, "--dump-frame", "45:" + closed},
+                      &output),
+              0)
+        << output;
+    // The Enter of frame 10 comes before the greeting and turns nothing.
+    std::vector<uint8_t> logBytes = ReadFileBytes(log);
+    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()),
+              kTitleLine + "19 " + kGreetingFirstPage + "32 " + kGreetingSecondPage);
+    // The window stands in the middle of the screen until the second Enter.
+    Surface shown, gone;
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(open), &shown));
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(closed), &gone));
+    const uint16_t background = gone.Pixel(100, 100);
+    EXPECT_NE(shown.Pixel(300, 320), background);
+    EXPECT_EQ(gone.Pixel(300, 320), background);
+    EXPECT_EQ(shown.Pixel(100, 100), background);
 }
 
 TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {

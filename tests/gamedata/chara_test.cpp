@@ -11,37 +11,11 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 #include "worldgen/game_tables.h"
 
 namespace {
-
-void WriteLe(uint8_t* bytes, size_t offset, size_t width, uint32_t value) {
-    for (size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-template <typename Record>
-struct FieldAt {
-    size_t offset;
-    size_t width;
-    uint32_t value;
-    std::function<uint32_t(const Record&)> read;
-};
-
-// Writes every value into a raw image at its documented offset, reads the
-// image as the record, checks each field, then checks that the record turns
-// back into the same bytes.
-template <typename Record>
-void ExpectLayout(const std::vector<FieldAt<Record>>& fields) {
-    std::array<uint8_t, sizeof(Record)> image{};
-    for (const auto& f : fields) WriteLe(image.data(), f.offset, f.width, f.value);
-    Record record;
-    std::memcpy(&record, image.data(), sizeof record);
-    for (const auto& f : fields) EXPECT_EQ(f.read(record), f.value) << "field at offset " << f.offset;
-    std::array<uint8_t, sizeof(Record)> back;
-    std::memcpy(back.data(), &record, sizeof record);
-    EXPECT_EQ(back, image);
-}
 
 TEST(CharaLayout, TemplateFieldsLieAtTheirFileOffsets) {
     using T = CharaTemplate;

@@ -136,9 +136,11 @@ private:
             default:
                 return false;
             }
-        case SDL_MOUSEBUTTONDOWN:
-            // Every second click of a run is a double click, as the game's
-            // window class would have seen it.
+        case SDL_MOUSEBUTTONUP:
+            // Every second click of a run is a double click. It is reported
+            // when the button comes up: menus take a double click together
+            // with the release of the button (the press the game reads), so
+            // both must land in the same frame.
             if (e.button.clicks < 2 || e.button.clicks % 2 != 0) return false;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 out->kind = PEVENT_LEFT_DOUBLE_CLICK;

@@ -1,0 +1,3 @@
+#include "camp/formation_screen.h"
+
+Sprite* gFormationSelectionSprite = nullptr;

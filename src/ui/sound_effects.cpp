@@ -1,0 +1,13 @@
+#include "ui/sound_effects.h"
+
+#include "platform/sound_manager.h"
+
+namespace {
+
+constexpr int kOneShotKey = -1;
+
+void PlayEffect(int soundId) { StartSound(soundId, nullptr, kOneShotKey); }
+
+}  // namespace
+
+void PlaySe72() { PlayEffect(90); }
