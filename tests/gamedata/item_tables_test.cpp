@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/special_weapons.h"
+#include "gamedata/unique_weapons.h"
 #include "support/test_support.h"
 
 namespace {

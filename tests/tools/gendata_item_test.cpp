@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gamedata/item_tables.h"
-#include "gamedata/special_weapons.h"
+#include "gamedata/unique_weapons.h"
 #include "gendata/item_data.h"
 #include "platform/cp932.h"
 #include "platform/path_resolver.h"

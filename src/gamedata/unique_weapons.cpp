@@ -1,4 +1,4 @@
-#include "gamedata/special_weapons.h"
+#include "gamedata/unique_weapons.h"
 
 const uint16_t kSpecialWeapons[kSpecialWeaponCount] = {
     452, 455, 456, 457, 458, 459, 460, 461, 462, 463, 465, 466, 467, 468, 469,
