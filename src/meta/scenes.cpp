@@ -5,6 +5,7 @@
 #include "field/field_state.h"
 #include "platform/input_manager.h"
 #include "platform/renderer.h"
+#include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/text_log.h"
 #include "platform/task.h"
@@ -23,6 +24,8 @@ constexpr int kBackgroundDepth = 6000;
 constexpr int kCaptionDepth = 4000;
 constexpr int kFadeLevels = 32;
 constexpr int kFadeStep = 2;
+constexpr int kTitleMusic = 1;     // BGM03, the title tune (it loops)
+constexpr int kMusicChannel = 0;
 
 // The stand-in title's greeting: two pages in a box in the middle of the
 // screen, turned and closed with the confirm input.
@@ -64,6 +67,7 @@ void TitleScene(void*) {
         LogShownText("title", kCaption);
         caption->SetDepth(kCaptionDepth);
     }
+    StartSound(kTitleMusic, nullptr, kMusicChannel);
     Renderer* renderer = GetRenderer();
     if (renderer && renderer->BeginFade()) {
         renderer->StartFade(0, 1, kFadeLevels, kFadeStep);
@@ -75,6 +79,7 @@ void TitleScene(void*) {
     }
     if (IsMessageWindowClosed()) SpawnTask(GreetingTask, nullptr, nullptr, nullptr);
     while (!IsKeyPressed(kVirtualKeyEscape)) WaitFrames(1);
+    StopAllSounds();
     DestroySprite(&caption);
     DestroySprite(&background);
     gGameMode = MODE_QUIT;
