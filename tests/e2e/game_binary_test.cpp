@@ -229,6 +229,22 @@ TEST_F(GameBinaryTest, TitleGreetingPagesTurnWithEnter) {
     EXPECT_EQ(shown.Pixel(100, 100), background);
 }
 
+// The same script gives the same run: frames, text and saves alike.
+TEST_F(GameBinaryTest, HeadlessRunsAreDeterministic) {
+    std::string script = Script("25 press Enter\n30 mouse 500 400\n40 press Enter\n50 wheel 120\n");
+    std::vector<std::vector<uint8_t>> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string frame = dir_ / ("frame" + std::to_string(run) + ".bmp");
+        std::string log = dir_ / ("log" + std::to_string(run) + ".txt");
+        ASSERT_EQ(RunGame({"--input", script, "--frames", "70", "--dump-frame", "60:" + frame, "--text-log", log}), 0);
+        outputs[run] = {ReadFileBytes(frame), ReadFileBytes(log), ReadFileBytes(root_ + "/save/vel10000c")};
+    }
+    for (size_t i = 0; i < outputs[0].size(); ++i) {
+        EXPECT_FALSE(outputs[0][i].empty()) << i;
+        EXPECT_EQ(outputs[0][i], outputs[1][i]) << "output " << i << " differs between two runs";
+    }
+}
+
 TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
     std::string output;
     EXPECT_EQ(RunGame({"--input", Script("1 press Nope\n")}, &output), 2);
