@@ -49,6 +49,9 @@ void SetFacingFrameSet1(Sprite* sprite, int cell) {
     const int r = cell / kBattleGridSize;
     const int c = cell % kBattleGridSize;
     const int half = c < kBattleGridSize / 2 ? c : kBattleGridSize - 1 - c;
+    // Both halves share their frames: the right half mirrors them. A cell
+    // set again keeps the effect it had, so start from no picture.
+    sprite->ClearImage();
     sprite->SetCell(kCellOverlaySet1 + r * 8 + half);
     if (c >= kBattleGridSize / 2) sprite->MirrorX();
     sprite->SetPosition(std::min(PointX(r, c), PointX(r + 1, c)), kGridLines[r].y);

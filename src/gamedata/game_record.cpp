@@ -130,7 +130,9 @@ int UpdateCalendar() {
 
     const uint32_t t = CalendarTime(clock);
     const uint32_t monthLength = kDayLength * daysPerMonth;
-    const auto year = static_cast<uint16_t>(gGame.startYear + t / (monthLength * monthsPerYear));
+    // The year's length in 64 bits: a damaged record's sizes must not wrap
+    // it to zero.
+    const auto year = static_cast<uint16_t>(gGame.startYear + t / (uint64_t{monthLength} * monthsPerYear));
     const auto month = static_cast<uint16_t>(t / monthLength % monthsPerYear + 1);
     const auto day = static_cast<uint16_t>(t / kDayLength % daysPerMonth + 1);
 
@@ -186,7 +188,7 @@ const char* GetCalendarText(uint32_t calendarTime) {
     if (monthsPerYear == 0 || daysPerMonth == 0) return gCalendarTextBuffer;
     const uint32_t monthLength = kDayLength * daysPerMonth;
     const uint32_t month = calendarTime / monthLength % monthsPerYear + 1;
-    const uint32_t years = calendarTime / (monthLength * monthsPerYear);
+    const auto years = static_cast<uint32_t>(calendarTime / (uint64_t{monthLength} * monthsPerYear));
     const uint32_t doubleMonth = MoveDoubleMonth(gGame.startDoubleMonth, years, monthsPerYear);
     BuildMonthText(gCalendarTextBuffer, static_cast<int>(month), static_cast<int>(doubleMonth));
     return gCalendarTextBuffer;

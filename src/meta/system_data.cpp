@@ -14,7 +14,9 @@ namespace {
 
 // The parts of the head that both resets share.
 void ClearGameRecordHead() {
-    std::memset(&gGame, 0, sizeof gGame);
+    // Only the saved head: the world maps, the per-world block and the lists
+    // beside the record belong to the game being played.
+    std::memset(&gGame, 0, kGameRecordSavedSize);
     gGame.nextGoalTown = -1;
     gGame.nextGoalDungeon = -1;
     gGame.hint373 = -1;

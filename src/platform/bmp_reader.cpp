@@ -28,7 +28,7 @@ uint8_t ExtractChannel(uint32_t pixel, uint32_t mask) {
     while (!((mask >> shift) & 1u)) ++shift;
     uint32_t bits = mask >> shift;
     int width = 0;
-    while ((bits >> width) & 1u) ++width;
+    while (width < 32 && ((bits >> width) & 1u)) ++width;
     uint32_t value = (pixel & mask) >> shift;
     if (width >= 8) return static_cast<uint8_t>(value >> (width - 8));
     // Widen by repeating the high bits, so a full channel stays full.

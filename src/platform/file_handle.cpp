@@ -18,7 +18,7 @@ int FileHandle::Open(std::string_view path, int mode, int truncate) {
     if (mode == MODE_WRITE)
         flags |= O_WRONLY | O_CREAT | (truncate ? O_TRUNC : 0);
     else
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK;  // a FIFO in the game's folders must not block the game
     int fd = ::open(resolved.c_str(), flags, 0666);
     if (fd < 0) return 0;
     struct stat st;

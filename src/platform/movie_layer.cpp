@@ -224,9 +224,10 @@ void Renderer::OpenPendingMovies() {
         if (!OpenPlayer(player.get(), m.path, movies_)) {
             player->decoder.reset();
             m.finished = true;
-        } else if (player->sound) {
+        } else {
+            // A seek made before the open holds for pictures and sound alike.
             player->readerFrame = std::clamp(m.currentFrame, 0, player->frameCount - 1);
-            player->sound->Restart(player->decoder.get(), player->readerFrame);
+            if (player->sound) player->sound->Restart(player->decoder.get(), player->readerFrame);
         }
         m.player = player.get();
         moviePlayers_.push_back(std::move(player));

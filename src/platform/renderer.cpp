@@ -11,8 +11,12 @@ namespace {
 
 Renderer* gRenderer = nullptr;
 
+// Rectangles beyond any picture's size come from damaged data.
+constexpr int kMaxCellSide = 16384;
+
 bool IsValidCellRow(const ImageCell& row) {
-    return row.imageId >= 0 && row.imageId < kImageCount && row.right > row.left && row.bottom > row.top;
+    return row.imageId >= 0 && row.imageId < kImageCount && row.left >= 0 && row.top >= 0 &&
+           row.right > row.left && row.bottom > row.top && row.right <= kMaxCellSide && row.bottom <= kMaxCellSide;
 }
 
 // A row that draws nothing: for cells outside the table.
@@ -245,6 +249,9 @@ void Renderer::StepAnimation(SpriteElement* element) {
                 i = 1;
             } else {
                 if (i + 1 == n) a.direction = -1;
+                // Started in the middle, the run has no direction yet: it
+                // goes forward first instead of standing still.
+                if (a.direction == 0) a.direction = 1;
                 i += a.direction;
             }
             break;

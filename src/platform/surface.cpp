@@ -75,18 +75,25 @@ bool Surface::SetColorKeyFromPixel(int x, int y) {
 
 bool Surface::BlitWithKey(const Surface& source, int x, int y, const Rect* sourceRect, bool useKey, uint16_t key) {
     if (!Valid() || !source.Valid()) return false;
-    Rect src = sourceRect ? *sourceRect : Rect{0, 0, source.width_, source.height_};
+    Rect given = sourceRect ? *sourceRect : Rect{0, 0, source.width_, source.height_};
+    // Clipped in 64 bits: a rectangle from damaged data may lie anywhere in
+    // the int range, and its sums must not wrap.
+    int64_t left = given.left, top = given.top, right = given.right, bottom = given.bottom;
+    int64_t dx = x, dy = y;
     // The source rectangle itself must lie in the source.
-    if (src.left < 0) { x -= src.left; src.left = 0; }
-    if (src.top < 0) { y -= src.top; src.top = 0; }
-    src.right = std::min(src.right, source.width_);
-    src.bottom = std::min(src.bottom, source.height_);
+    if (left < 0) { dx -= left; left = 0; }
+    if (top < 0) { dy -= top; top = 0; }
+    right = std::min<int64_t>(right, source.width_);
+    bottom = std::min<int64_t>(bottom, source.height_);
     // Clip against this surface.
-    if (x < 0) { src.left -= x; x = 0; }
-    if (y < 0) { src.top -= y; y = 0; }
-    if (x + src.Width() > width_) src.right = src.left + (width_ - x);
-    if (y + src.Height() > height_) src.bottom = src.top + (height_ - y);
-    if (src.Width() <= 0 || src.Height() <= 0) return true;
+    if (dx < 0) { left -= dx; dx = 0; }
+    if (dy < 0) { top -= dy; dy = 0; }
+    right = std::min<int64_t>(right, left + (width_ - dx));
+    bottom = std::min<int64_t>(bottom, top + (height_ - dy));
+    if (right <= left || bottom <= top) return true;
+    const Rect src{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+    x = static_cast<int>(dx);
+    y = static_cast<int>(dy);
 
     const int w = src.Width();
     for (int row = 0; row < src.Height(); ++row) {

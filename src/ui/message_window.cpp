@@ -332,9 +332,12 @@ void SayAndWait(int layout, int anchorFromZero, const char* text) {
 
 void SpeakAndConfirm(const CharaRecord* speaker, const char* text, const char* name, int layout, int anchor) {
     if (!IsInsideTask() || !text) return;
+    // The name may live in the shared speech buffer that SpeechTextFor is
+    // about to replace: keep a copy of it first.
+    const std::string nameCopy = name ? name : "";
     const char* line = speaker ? SpeechTextFor(speaker, text) : text;
     char* copy = NewHeapText(line ? line : "");
-    if (name) ReplaceMarkInText(std::strlen(copy), &copy, "●", name);
+    if (name) ReplaceMarkInText(std::strlen(copy), &copy, "●", nameCopy.c_str());
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, layout, anchor, MESSAGE_SIZE_AUTO, copy, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);

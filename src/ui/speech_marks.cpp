@@ -91,10 +91,12 @@ std::string ExpandSpeechMarks(int style, std::string_view text) {
 }
 
 char* BuildSpeechText(int style, const char* text) {
-    FreeSpeechText();
+    // The text may be the last result itself (the leader's name, say): build
+    // the new line before the old buffer goes.
     const std::string_view source = text ? text : "";
-    if (style == SPEECH_BABBLE) return StoreSpeechText(MakeBabbleText(source));
-    return StoreSpeechText(ExpandSpeechMarks(style, source));
+    std::string line = style == SPEECH_BABBLE ? MakeBabbleText(source) : ExpandSpeechMarks(style, source);
+    FreeSpeechText();
+    return StoreSpeechText(std::move(line));
 }
 
 bool IsWordStyle(int style) { return style >= 1 && style <= kSpeechStyleCount; }

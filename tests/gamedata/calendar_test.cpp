@@ -487,6 +487,12 @@ TEST_F(CalendarTest, NoCalendarYetIsHarmless) {
     EXPECT_STREQ(GetCalendarText(99999), "");
     std::memset(gGame.monthColours, 200, sizeof gGame.monthColours);
     EXPECT_STREQ(GetMonthText(1), "");
+    // A damaged save whose calendar sizes multiply to 2^32 must not divide by
+    // zero when time passes.
+    gGame.monthsPerYear = 32768;
+    gGame.daysPerMonth = 32768;
+    AdvanceTime(800, 1);
+    GetCalendarText(123456789);
 }
 
 }  // namespace

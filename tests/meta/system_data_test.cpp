@@ -87,6 +87,17 @@ TEST_F(SystemDataTest, FirstStartGivesZeroBitsEmptyDirectoryAndDefaultOptions) {
     EXPECT_FALSE(PathExists(OnDisk("Data")));
 }
 
+TEST_F(SystemDataTest, ResetsTouchOnlyTheSavedHead) {
+    // Loading a slot runs the system data pair: the generated worlds behind
+    // the head must survive it.
+    gGame.worldMapSlots[3][727] = 0x5A;
+    gGame.perWorldBlock[kPerWorldBlockSize - 1] = 0xA5;
+    ResetGameRecordDefaults();
+    ClearGameRecord();
+    EXPECT_EQ(gGame.worldMapSlots[3][727], 0x5A);
+    EXPECT_EQ(gGame.perWorldBlock[kPerWorldBlockSize - 1], 0xA5);
+}
+
 TEST_F(SystemDataTest, ShutDownWritesTheThreeFiles) {
     LoadSystemData();
     EXPECT_EQ(SaveSystemData(), 1);

@@ -70,6 +70,17 @@ TEST(BmpReader, DecodesEveryDepthAndBothRowOrders) {
     }
 }
 
+TEST(BmpReader, FullWidthBitFieldMasksEndTheirCount) {
+    // Three masks of all 32 bits: a damaged file must not count bits forever.
+    std::vector<uint8_t> file = MakeBmp(1, 1, 32, 3, {}, {0xFF, 0xFF, 0xFF, 0xFF});
+    const uint8_t masks[12] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    file.insert(file.begin() + 54, masks, masks + 12);
+    file[10] = 66;  // the pixels follow the masks
+    Surface s;
+    EXPECT_TRUE(DecodeBmp(file, &s));
+    EXPECT_EQ(s.Pixel(0, 0), 0xFFFF);
+}
+
 TEST(BmpReader, PureBlackBecomesRawZeroAndDarkGreyDoesNot) {
     Surface s;
     ASSERT_TRUE(DecodeBmp(MakeBmp24(2, 1, {0x000000, 0x040404}), &s));

@@ -53,6 +53,11 @@ TEST_F(FileTest, HandleResultsOnMissingWrittenAndShortFiles) {
 TEST_F(FileTest, FoldersAreNoFilesAndWritesMakeTheirFolders) {
     FileHandle file;
     EXPECT_EQ(file.Open(".", FileHandle::MODE_READ, 0), 0);
+    // Nor is a FIFO, and opening one must not wait for a writer.
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(file.Open("pipe", FileHandle::MODE_READ, 0), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile("pipe", &bytes), 0);
     ASSERT_EQ(file.Open("save\\vel10000c", FileHandle::MODE_WRITE, 1), 1);
     EXPECT_TRUE(PathExists(dir_ / "save/vel10000c"));
 }

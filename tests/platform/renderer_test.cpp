@@ -113,6 +113,7 @@ TEST_F(RendererTest, AnimationModesStepThroughTheirCells) {
         {4, 1, 6, -1, {3, 2, 1, 0, 3, 2}},              // loop backward
         {4, 1, 3, 2, {2, 3, 0, 1}},                     // from a start frame
         {4, 1, 3, 9, {0, 1, 2, 3}},                     // a start beyond the frames is the first
+        {4, 1, 2, 2, {2, 3, 2, 1, 0, 1}},               // ping-pong from the middle goes forward first
     };
     for (const Case& c : cases) {
         Sprite* s = Make(0, 0, 0, 100);
@@ -185,6 +186,12 @@ TEST_F(RendererTest, MissingPicturesAndBadCellNumbersDoNotHideTheRest) {
     Make(-7, 10, 0, 3000);      // numbers from damaged data
     Make(48437, 20, 0, 3000);
     Make(123456789, 30, 0, 3000);
+    // A row of the table whose rectangle runs off the int range.
+    ImageTables damaged = world_.Tables();
+    damaged.cells[9].top = -2147483647;
+    damaged.cells[9].bottom = 4;
+    renderer_.SetImageTables(damaged);
+    Make(9, 60, 0, 3000);
     Sprite* pointer = Make(3, 40, 0, 10);
     Sprite* deepMenu = Make(0, 50, 0, 5000);
     renderer_.Compose();

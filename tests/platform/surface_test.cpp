@@ -30,6 +30,21 @@ TEST(Surface, KeyedCopiesSkipOnlyTheKeyAndClipAtEveryEdge) {
     EXPECT_EQ(screen.Pixel(2, 0), 0x1111);
 }
 
+TEST(Surface, RectanglesAtTheEndsOfTheIntRangeCopyNothingAndDoNoHarm) {
+    Surface screen = Filled(16, 8, 7);
+    Surface sprite = Filled(4, 4, 9);
+    const Rect tall{0, -2147483647, 4, 4};  // a damaged cell row
+    EXPECT_TRUE(screen.Blit(sprite, 10, 0, &tall, false));
+    EXPECT_TRUE(screen.Blit(sprite, 2147483647 - 10, 0, nullptr, false));
+    EXPECT_TRUE(screen.Blit(sprite, 0, -2147483647, nullptr, false));
+    const Rect wide{-2147483647, 0, 2147483647, 4};
+    EXPECT_TRUE(screen.Blit(sprite, 0, 0, &wide, false));
+    // Each of these places the sprite's pixels far outside the screen:
+    // nothing lands on it.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(screen.Pixel(x, y), 7) << x << "," << y;
+}
+
 TEST(Surface, MirroredAndStretchedCopies) {
     Surface src(4, 1);
     for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, static_cast<uint16_t>(10 + x));

@@ -481,6 +481,18 @@ protected:
     }();
 };
 
+TEST_F(FormationGridTest, MarkerMirrorsOnlyInTheRightHalf) {
+    Sprite* marker = nullptr;
+    ASSERT_TRUE(CreateSprite(&marker));
+    SetFacingFrameSet1(marker, 9 * 16 + 10);  // right half: the shared frame, mirrored
+    EXPECT_EQ(Element(marker)->effect, 2);
+    const int frame = Element(marker)->cell;
+    SetFacingFrameSet1(marker, 9 * 16 + 5);   // its left twin: the same frame, plain
+    EXPECT_EQ(Element(marker)->cell, frame);
+    EXPECT_EQ(Element(marker)->effect, 0);
+    DestroySprite(&marker);
+}
+
 TEST_F(FormationGridTest, CellsOfTheCentralSquareOfferTheirMembers) {
     SetMode(INPUT_MOUSE);
     ASSERT_TRUE(CreateSprite(&gFormationSelectionSprite));

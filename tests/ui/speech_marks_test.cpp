@@ -140,6 +140,12 @@ TEST_F(SpeechMarksTest, LeaderMarkFollowsPartySlotZero) {
     EXPECT_STREQ(SpeechTextForStyle(6, "⑳⑳"), "アキラアキラ");
     SetPartySlot(0, 5);
     EXPECT_EQ(std::string(SpeechTextForStyle(1, "⑳")), std::string(kCharaNameSize, 'N'));
+
+    // The leader's name taken this way can be spoken again: the shared
+    // buffer is replaced only after the new line is built.
+    SetPartySlot(0, 3);
+    const char* leader = SpeechTextForStyle(1, "⑳");
+    EXPECT_STREQ(SpeechTextForStyle(1, leader), "アキラ");
 }
 
 TEST_F(SpeechMarksTest, SpeakerRecordAndPartySlotChooseTheStyle) {

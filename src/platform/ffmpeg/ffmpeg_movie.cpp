@@ -292,7 +292,7 @@ private:
             CloseSound();
             return;
         }
-        AVChannelLayout in;
+        AVChannelLayout in{};  // the copy frees what it finds in its target first
         if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_default(&in, channels);
         else if (av_channel_layout_copy(&in, &codec->ch_layout) < 0)
