@@ -299,6 +299,8 @@ private:
             return CloseSound();
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
         soundRate_ = codec->sample_rate;
+        soundFormat_ = codec->sample_fmt;
+        soundChannels_ = channels;
         int r = swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, soundRate_, &in, codec->sample_fmt, soundRate_, 0,
                                     nullptr);
         av_channel_layout_uninit(&in);
@@ -325,6 +327,16 @@ private:
     // Decodes the next sound frame into pending_; false at the end.
     bool DecodeSoundFrame() {
         if (!sound_.NextFrame(soundFrame_)) return false;
+        // The resampler was set up for the stream's first format; a frame
+        // that changed it (channels, sample format or rate) would be read
+        // past its planes. Such a frame is dropped as silence.
+        if (soundFrame_->ch_layout.nb_channels != soundChannels_ || soundFrame_->format != soundFormat_ ||
+            soundFrame_->sample_rate != soundRate_) {
+            av_frame_unref(soundFrame_);
+            pending_.clear();
+            pendingPos_ = 0;
+            return true;
+        }
         const int in = soundFrame_->nb_samples;
         int64_t first = -1;  // the frame's first sample, counted from the track's start
         if (soundFrame_->pts != AV_NOPTS_VALUE)
@@ -363,6 +375,8 @@ private:
     StreamReader sound_;
     SwrContext* swr_ = nullptr;
     int soundRate_ = 0;
+    int soundFormat_ = -1;    // the sample format and channel count the resampler takes
+    int soundChannels_ = 0;
     int64_t soundStart_ = 0;
     AVFrame* soundFrame_ = nullptr;
     std::vector<int16_t> pending_;  // converted stereo samples not handed out yet
