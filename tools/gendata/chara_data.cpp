@@ -1,12 +1,10 @@
 #include "gendata/chara_data.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 
+#include "gendata/output_files.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -907,12 +905,5 @@ int CharaMonsterTier(int type) {
 }
 
 bool WriteCharaData(const std::string& root, std::string* error) {
-    const std::vector<uint8_t> bytes = EncodeCharaDat(BuildCharaTemplates());
-    const std::string path = root + "/Data/Chara.dat";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) return true;
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+    return WriteFile(root + "/Data/Chara.dat", EncodeCharaDat(BuildCharaTemplates()), error);
 }

@@ -1,11 +1,9 @@
 #include "gendata/item_data.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "gendata/output_files.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
 
@@ -725,15 +723,7 @@ bool WriteItemTables(const std::string& root, std::string* error) {
         {"/Data/Weapon.dat", EncodeWeaponDat(BuildWeaponTable())},
         {"/Data/item.dat", EncodeItemDat(BuildItemTable())},
     };
-    for (const auto& [name, bytes] : files) {
-        const std::string path = root + name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-            return false;
-        }
-    }
+    for (const auto& [name, bytes] : files)
+        if (!WriteFile(root + name, bytes, error)) return false;
     return true;
 }

@@ -1,14 +1,11 @@
 #include "gendata/movie_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <numbers>
+
+#include "gendata/output_files.h"
 
 namespace {
 
@@ -149,12 +146,6 @@ MovieFile Movie(std::string name, bool sound, int width, int height, int frames,
 // fiftieth, so both folders hold portraits.
 bool PortraitHasSound(int number) {
     return number == 30 || number == 315 || number == 369 || number == 370 || number % 50 == 0;
-}
-
-bool MakeFolder(const std::string& path, std::string* error) {
-    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
-    *error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
 }
 
 }  // namespace
@@ -369,15 +360,7 @@ bool WriteMovieSet(const std::string& root, std::string* error) {
         !MakeFolder(root + "/GRAPHIC/MOVE_m", error))
         return false;
     for (const MovieFile& file : GameMovieFiles()) {
-        const std::vector<uint8_t> bytes = EncodeAvi(DrawMovie(file));
-        const std::string path = root + "/" + file.folder + "/" + file.name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-            return false;
-        }
+        if (!WriteFile(root + "/" + file.folder + "/" + file.name, EncodeAvi(DrawMovie(file)), error)) return false;
     }
     return true;
 }

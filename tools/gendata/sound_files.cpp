@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
+#include "gendata/output_files.h"
 #include "platform/sound_tables.h"
 
 namespace {
@@ -535,18 +533,8 @@ std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int sample
 
 bool WriteSoundFiles(const std::string& root, std::string* error) {
     for (int id = 0; id < kSoundCount; ++id) {
-        std::string path = SoundPathTable()[id];
-        if (path.rfind(".\\", 0) == 0) path.erase(0, 2);
-        std::replace(path.begin(), path.end(), '\\', '/');
-        path = root + "/" + path;
         const std::vector<uint8_t> bytes = EncodeWav16(SynthesizeSound(id), SoundSampleRate(id));
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-            return false;
-        }
+        if (!WriteFile(FileUnder(root, SoundPathTable()[id]), bytes, error)) return false;
     }
     return true;
 }
