@@ -6,15 +6,9 @@
 
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "support/fake_clock.h"
 
 namespace {
-
-class FakeClock : public Clock {
-public:
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 0;
-};
 
 class FrameTimerTest : public ::testing::Test {
 protected:

@@ -17,16 +17,10 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sprite.h"
+#include "support/fake_clock.h"
 #include "support/test_support.h"
 
 namespace {
-
-class FakeClock : public Clock {
-public:
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 1000;
-};
 
 // Frame i is filled with FrameColour(i): channels that RGB565 keeps
 // exactly, so each frame can be told from the screen.
@@ -88,7 +82,7 @@ protected:
 
     TempDir dir_;
     ScopedGameRoot root_{dir_.Path()};
-    FakeClock clock_;
+    FakeClock clock_{1000};
     std::unique_ptr<MovieDecoderFactory> factory_ = CreateFfmpegMovieDecoderFactory();
     Renderer r{nullptr};
 };

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sound_manager.h"
 #include "platform/sound_tables.h"
+#include "support/fake_clock.h"
 #include "support/test_support.h"
 
 // Sound ids by what the info table says about them.
@@ -40,13 +41,6 @@ std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples);
 // `frames` mono 16-bit frames whose value is their index + 1 (wrapping), so
 // that what the mixer plays shows where it read.
 std::vector<uint8_t> Ramp16(int frames);
-
-class FakeClock : public Clock {
-public:
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 0;
-};
 
 // Start succeeds when `opens`; frames are pulled by the test through the
 // callback the manager handed over. Nested locking fails the test: the SDL
