@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gamedata/game_record.h"
+#include "gamedata/equipment.h"
 #include "gamedata/roster_item_hooks.h"
 
 PartyRecord gParty;

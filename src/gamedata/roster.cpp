@@ -6,6 +6,7 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
+#include "gamedata/equipment.h"
 #include "gamedata/roster_item_hooks.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"

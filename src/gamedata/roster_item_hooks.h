@@ -46,25 +46,3 @@ struct RosterItemHooks {
     void (*freeWanderingGroups)() = nullptr;
 };
 extern RosterItemHooks gRosterItemHooks;
-
-// --- Item slots of a character record ----------------------------------------
-// The slot stores of the equipment rules. Those rules (the stat derivation
-// from worn items) are built later; their file then takes these definitions
-// over and adds the recomputation of the effective and current stats that
-// every change of a worn slot makes (EquipSlot, TakeOffEquipSlot). Until then
-// the stores only store. A kind outside a function's range changes nothing
-// and the takers then answer -1.
-
-void EquipSlot(CharaRecord* rec, int kind, int32_t id);          // kinds 0-4
-int32_t TakeOffEquipSlot(CharaRecord* rec, int kind);            // the old id; the slot -1
-void SetSpellScrollSlot(CharaRecord* rec, int kind, int32_t value);  // kinds 16-23
-int32_t TakeSpellScrollSlot(CharaRecord* rec, int kind);
-void SetToolSlot(CharaRecord* rec, int kind, int32_t id);        // kinds 32-39
-int32_t TakeToolSlot(CharaRecord* rec, int kind);
-
-// Over the worn slots 0, 2, 3 and 4, for items whose effects apply at the
-// present weapon location class: the 16-bit sum of the values of every effect
-// with that code, and the number of such effects (an item carrying the code
-// twice counts twice; CountEquipEffect answers whether there is any).
-uint16_t SumEquipEffect(const CharaRecord* rec, int code);
-int CountEquipEffect(const CharaRecord* rec, int code, int* count);

@@ -1,0 +1,3 @@
+#include "battle/battle_kind.h"
+
+BattleKindBlock gBattleKind;

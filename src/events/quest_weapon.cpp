@@ -1,0 +1,4 @@
+#include "events/quest_weapon.h"
+
+void StoryWeaponSwapHook(CharaRecord*) {}
+void StoryWeaponRestoreHook(CharaRecord*) {}
