@@ -1,0 +1,293 @@
+#include "gendata/scenario_data.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#include "gendata/output_files.h"
+#include "platform/cp932.h"
+
+namespace {
+
+void PutField(char* field, size_t width, std::string_view text) {
+    if (text.size() >= width) throw std::length_error("text too long for its field: " + Cp932ToUtf8(text));
+    StoreCp932Field(field, width, text);
+}
+
+// One dungeon of a group: kind code, floors, floor size, time mode.
+struct DungeonSpec {
+    uint8_t kind;
+    uint8_t floors;
+    uint8_t size;
+    uint8_t timeMode = 0;
+    uint8_t inTownPlace = 0;  // the place number of the town that holds it, 0 none
+};
+
+struct GroupSpec {
+    uint8_t level;
+    std::vector<DungeonSpec> dungeons;
+    bool fairyTown = false;
+};
+
+struct WorldSpec {
+    const char* name;
+    const char* secondName;
+    int sizeGroupFlag;
+    int namesCharacter;
+    uint8_t linkKinds[3];  // towards the other three worlds in increasing order
+    uint8_t specialKind;
+    int8_t specialSite;
+    std::vector<GroupSpec> groups;
+};
+
+struct PresetSpec {
+    uint16_t type;
+    const char* name;  // nullptr: the build names the character
+    uint8_t placement;
+    uint8_t secondCode;
+};
+
+struct StepSpec {
+    uint8_t world;
+    uint8_t area;
+    uint8_t locationKind;
+    uint8_t occurrence;
+    const char* script1;
+    const char* script2;  // nullptr: none
+};
+
+struct ScenarioSpec {
+    const char* title;
+    uint8_t heroGender;
+    uint8_t prologueValue;
+    const char* intro;
+    std::vector<const char*> texts;
+    PresetSpec presets[kScenarioRosterPresetCount];
+    WorldSpec worlds[kScenarioPlaceCount];
+    const char* evidence[4];
+    const char* lineTitles[kScenarioEventListCount];
+};
+
+// The scenario's event lines: each line one event of three steps. The first
+// step greets at the line's place, the second sends the party on, the last
+// ends the line (slot 8's ends the adventure).
+std::vector<SinaGroup> EventLine(int k, const char* title, int worldCount) {
+    const uint8_t world = static_cast<uint8_t>(k % worldCount + 1);
+    const uint8_t area = static_cast<uint8_t>(k % 3 + 1);
+    std::string first = "\\ms(0,";
+    first += title;
+    first += "@n人々の噂が耳に入ってきた。)\r\n\\wk\r\n\\ev(2)\r\n";
+    const std::string second =
+        "\\fset($f_1,1)\r\n\\ms(0,噂の真相を確かめるため@n次の場所へ向かおう。)\r\n\\wk\r\n\\ev(3)\r\n";
+    const std::string last = k == kScenarioEventListCount - 1
+                                 ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
+                                 : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n";
+    const StepSpec steps[3] = {
+        {world, area, 1, 102, nullptr, nullptr},
+        {world, static_cast<uint8_t>(area + 1), 1, 102, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
+        {world, static_cast<uint8_t>(area + 2), 1, 102, nullptr, nullptr},
+    };
+    const std::string scripts[3] = {first, second, last};
+    SinaGroup event;
+    event.startChance = static_cast<uint16_t>(100 + 50 * k);
+    for (int s = 0; s < 3; ++s) {
+        SinaEventEntry step;
+        step.fields.worldNumber = steps[s].world;
+        step.fields.areaNumber = steps[s].area;
+        step.fields.locationKind = steps[s].locationKind;
+        step.fields.occurrence = steps[s].occurrence;
+        step.script1 = scripts[s];
+        if (steps[s].script2) {
+            step.fields.secondScript = 1;
+            step.script2 = steps[s].script2;
+        }
+        event.steps.push_back(step);
+    }
+    return {event};
+}
+
+}  // namespace
+
+namespace {
+
+std::string EncounterFileName(int scenario, int place) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Enc%02d_%02d.dat", scenario, place);
+    return name;
+}
+
+// The three samples. World 3 is the special world of each; the links form a
+// tree: every world is reached from world 0 through its partners.
+const ScenarioSpec& Spec(int n) {
+    static const ScenarioSpec kSpecs[kSampleScenarioCount] = {
+        {
+            "妖精王国の継承", 2, 0,
+            "こうして若き勇者の旅が始まった。@n失われた王家の護符を求めて。",
+            {"王は静かに語り始めた。", "北の地より不穏な知らせが届いた。", "小妖精たちが勇者を迎えた。"},
+            {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, nullptr, 5, 0}, {238, nullptr, 6, 0},
+             {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
+             {249, "リーフィ", 7, 1}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
+             {380, nullptr, 0, 0}},
+            {
+                {"①", "⑤", 1, 0, {1, 4, 0}, 0, -1,
+                 {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
+                {"アルヴァ", "シエナ", 1, 0, {1, 0, 0}, 0, -1,
+                 {{4, {{0, 3, 40, 2}}}, {6, {{1, 3, 30}}, true}, {8, {{3, 4, 40}}}}},
+                {"北の①", "⑥", 0, 1, {4, 0, 3}, 0, -1,
+                 {{9, {{0, 4, 40}}},
+                  {10, {{2, 3, 30, 0, 12}}},
+                  {11, {{4, 3, 40}}},
+                  {12, {{1, 3, 30}}},
+                  {13, {{0, 5, 40}}}}},
+                {"", "", 0, 1, {0, 0, 3}, 1, 3,
+                 {{14, {{3, 4, 40}}}, {16, {{1, 3, 30}}}, {18, {{0, 5, 40}, {2, 4, 30}}}}},
+            },
+            {"王家の護符", "古い地図", "銀の鍵", nullptr},
+            {"第一の章", "第二の章", "第三の章", "第四の章", "旅人の章", "魔術師の章", "妖精の章", "星の章",
+             "終わりの章"},
+        },
+        {
+            "星降る谷の誓い", 1, 1,
+            "星の降る夜、少女は旅立ちを決めた。@n谷に眠る約束を果たすために。",
+            {"谷の長老は星を見上げた。", "夜空に赤い星が昇った。"},
+            {{240, "ラザール王", 1, 0}, {239, nullptr, 2, 0}, {238, nullptr, 5, 0}, {238, nullptr, 0, 0},
+             {239, nullptr, 6, 0}, {247, nullptr, 7, 0}, {247, nullptr, 9, 0}, {238, nullptr, 0, 0},
+             {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
+             {245, nullptr, 4, 0}},
+            {
+                {"エルシア", "リュミエ", 1, 0, {2, 0, 0}, 0, -1,
+                 {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
+                {"②", "⑥", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
+                {"ノルド", "⑦", 0, 0, {0, 5, 1}, 0, -1,
+                 {{9, {{0, 3, 40}}}, {10, {{1, 3, 30}}}, {11, {{3, 4, 40}}}, {12, {{2, 3, 30}}}}},
+                {"星の谷", "", 0, 1, {0, 0, 1}, 2, 2,
+                 {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {3, 3, 30}, {2, 5, 40}}}}},
+            },
+            {"星の涙", "長老の手紙", nullptr, nullptr},
+            {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの果て"},
+        },
+        {
+            "砂海の王冠", 2, 2,
+            "砂の海に沈んだ王冠の伝説。@n若者はその真実を求めて旅に出る。",
+            {"砂漠の民は王冠の歌を歌う。", "砂嵐の向こうに塔が見えた。", "古い碑文にはこう記されていた。",
+             "王冠は再び輝きを取り戻した。"},
+            {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, "サラ姫", 5, 0}, {238, nullptr, 6, 0},
+             {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
+             {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, "黒騎士", 4, 0},
+             {380, nullptr, 0, 0}},
+            {
+                {"③", "⑤の都", 0, 0, {3, 0, 5}, 0, -1,
+                 {{1, {{0, 3, 30}, {1, 3, 30}}},
+                  {3, {{3, 4, 40}}},
+                  {5, {{2, 3, 30}, {0, 3, 30, 0, 3}}},
+                  {7, {{4, 4, 40}}},
+                  {9, {{1, 3, 30}}}}},
+                {"ザハラ", "⑧", 0, 0, {3, 2, 0}, 0, -1,
+                 {{4, {{0, 3, 40}}},
+                  {6, {{1, 3, 30}, {3, 3, 30}}},
+                  {8, {{2, 4, 40}}, true},
+                  {10, {{4, 3, 30}}},
+                  {12, {{0, 4, 40}}}}},
+                {"オアシス", "", 0, 0, {0, 2, 0}, 0, -1, {{11, {{1, 3, 30}}}, {13, {{0, 4, 40}}}, {15, {{3, 3, 40}}}}},
+                {"蜃気楼の国", "④", 0, 1, {5, 0, 0}, 1, 1,
+                 {{14, {{0, 3, 40}}},
+                  {16, {{2, 3, 30}}},
+                  {18, {{1, 4, 40}, {4, 3, 30}}},
+                  {20, {{3, 3, 30}}},
+                  {22, {{0, 5, 40, 2}}}}},
+            },
+            {"砂の王冠", "太陽の石", "月の石", "古代の碑文"},
+            {"砂の民", "オアシスの噂", "塔の影", "蜃気楼", "古代王", "砂嵐", "碑文", "月の夜", "王冠の帰還"},
+        },
+    };
+    return kSpecs[n];
+}
+
+}  // namespace
+
+Scenario BuildSampleScenario(int n) {
+    const ScenarioSpec& spec = Spec(n);
+    Scenario s;
+    PutField(s.title, sizeof s.title, spec.title);
+    s.heroGender = spec.heroGender;
+    s.prologueValue = spec.prologueValue;
+    s.intro = spec.intro;
+    for (const char* text : spec.texts) s.texts.emplace_back(text);
+    for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
+        const PresetSpec& p = spec.presets[i];
+        SinaRosterPreset& r = s.roster[i];
+        r.type = p.type;
+        r.nameGiven = p.name ? 1 : 0;
+        if (p.name) PutField(r.name, sizeof r.name, p.name);
+        r.placement = p.placement;
+        r.secondCode = p.secondCode;
+    }
+    for (int w = 0; w < kScenarioPlaceCount; ++w) {
+        const WorldSpec& ws = spec.worlds[w];
+        SinaPlace& place = s.places[w];
+        PutField(place.head.name, sizeof place.head.name, ws.name);
+        PutField(place.head.secondName, sizeof place.head.secondName, ws.secondName);
+        place.head.sizeGroupFlag = ws.sizeGroupFlag;
+        place.head.namesCharacterFlag = ws.namesCharacter;
+        int partner = 0;
+        for (int e = 0; e < 3; ++e, ++partner) {
+            if (partner == w) ++partner;
+            place.head.links[2 * e] = static_cast<uint8_t>(partner + 1);
+            place.head.links[2 * e + 1] = ws.linkKinds[e];
+        }
+        place.head.specialKind = ws.specialKind;
+        place.head.specialSite = ws.specialSite;
+        for (size_t g = 0; g < ws.groups.size(); ++g) {
+            const GroupSpec& gs = ws.groups[g];
+            SinaPlaceMember m;
+            m.level = gs.level;
+            PutField(m.encounterFile, sizeof m.encounterFile,
+                     EncounterFileName(n, w * 5 + static_cast<int>(g) + 1));
+            for (const DungeonSpec& ds : gs.dungeons) {
+                SinaDungeonDef d;
+                d.kind = ds.kind;
+                d.floorCount = ds.floors;
+                d.floorSize = ds.size;
+                d.timeMode = ds.timeMode;
+                d.inTown = ds.inTownPlace ? 1 : 0;
+                d.townPlace = ds.inTownPlace;
+                m.dungeons.push_back(d);
+            }
+            SinaTownDef town;
+            town.kind = gs.fairyTown ? 1 : 0;
+            m.towns.push_back(town);
+            place.members.push_back(m);
+        }
+    }
+    s.events.ints[0] = 1;
+    const int worlds = kScenarioPlaceCount;
+    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, spec.lineTitles[k], worlds);
+    for (const char* name : spec.evidence) {
+        if (!name) break;
+        SinaEvidence e{};
+        PutField(e.name, sizeof e.name, name);
+        s.events.evidence.push_back(e);
+    }
+    return s;
+}
+
+std::vector<std::string> SampleEncounterFileNames() {
+    std::set<std::string> names;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario s = BuildSampleScenario(n);
+        for (const SinaPlace& place : s.places)
+            for (const SinaPlaceMember& m : place.members)
+                names.insert(std::string(Cp932FieldText(m.encounterFile, sizeof m.encounterFile)));
+    }
+    return {names.begin(), names.end()};
+}
+
+bool WriteScenarioData(const std::string& root, std::string* error) {
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Data/Sina%02d.dat", n);
+        if (!WriteFile(root + name, EncodeScenario(BuildSampleScenario(n)), error)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+// The sample scenarios data\Sina00.dat ... and the encounter tables they
+// name.
+//
+// Each sample is a complete small adventure: a title, a prologue, scenario
+// texts, the preset characters, four worlds of 3-5 place groups joined as a
+// tree of links, one fairy town, one dungeon entered from a town, a special
+// world (world 3) and nine event lines with simple scripts. Together they use
+// every link kind 1-5, both hero genders, both kinds of special world and
+// worlds of 3, 4 and 5 groups.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "worldgen/scenario.h"
+
+inline constexpr int kSampleScenarioCount = 3;
+
+// Sample scenario n (0 to kSampleScenarioCount - 1). Deterministic.
+Scenario BuildSampleScenario(int n);
+
+// Every encounter table file name the samples use (without the folder).
+std::vector<std::string> SampleEncounterFileNames();
+
+// Writes data\Sina00.dat ... and the encounter tables under root/Data (the
+// folder must exist). False with a message in *error.
+bool WriteScenarioData(const std::string& root, std::string* error);
