@@ -64,6 +64,12 @@ TEST_F(Equipment, AnItemAboveTheWearersLevelCountsAThird) {
     }
 }
 
+TEST_F(Equipment, ALevelZeroRecordDividesItsMarginByOne) {
+    CharaRecord rec = Chara(0, 5);  // margin 5 * 10 / 1 - 60 = -10
+    EquipSlot(&rec, SLOT_WEAPON1, Item({.attack = 100, .requirement = 3}));
+    EXPECT_EQ(rec.effStats[STAT_ATTACK], 90 + 5);
+}
+
 TEST_F(Equipment, PercentsOfTheWornItemsRaiseStatsAttackAndDefence) {
     CharaRecord rec = Chara(10, 100);
     rec.baseStats[STAT_STRENGTH] = 101;
