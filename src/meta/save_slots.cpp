@@ -22,7 +22,7 @@ int WriteSlotPart02c(int player, int slot) {
     ByteWriter writer;
     writer.WriteBytes(&gGame, kGameRecordSavedSize);  // the head only; the rest goes into other parts
     writer.WriteZeros(kStoryStateSize);  // the story state joins with the story scenes
-    return WriteFileAtomically(SlotPartPath(player, slot, "02c"), writer.Bytes());
+    return WriteFileOrReport(SlotPartPath(player, slot, "02c"), writer.Bytes());
 }
 
 }  // namespace

@@ -1,12 +1,38 @@
 #include "meta/slot_directory.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 
 SlotDirEntry gSlotDirectory[kSlotDirEntryCount];
 uint16_t gPriorityEvents[16];
+
+namespace {
+
+// Set while the file on disk is one ReadSlotDirectory could not read. What
+// it holds may still matter to the player (a damaged disk, a file from a
+// newer version), so an empty directory is never written over it.
+bool gUnreadFileOnDisk = false;
+
+void ClearAllEntries() {
+    for (int player = 0; player < kPlayerCount; ++player)
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
+}
+
+bool AllEntriesEmpty() {
+    SlotDirEntry empty;
+    std::memset(&empty, 0, sizeof empty);
+    std::memset(empty.seeds, 0xFF, sizeof empty.seeds);
+    for (const SlotDirEntry& entry : gSlotDirectory)
+        if (std::memcmp(&entry, &empty, sizeof entry) != 0) return false;
+    return true;
+}
+
+}  // namespace
 
 void ClearSlotDirEntry(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return;
@@ -16,27 +42,41 @@ void ClearSlotDirEntry(int player, int slot) {
 }
 
 int ReadSlotDirectory() {
-    if (!GameFileExists(kSlotDirectoryPath)) {
-        for (int player = 0; player < kPlayerCount; ++player)
-            for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
-        return 0;
-    }
+    // Whatever goes wrong below, no entry keeps what it held before: zeroed
+    // entries would show as 24 occupied slots.
+    ClearAllEntries();
+    gUnreadFileOnDisk = false;
+    if (!GameFileExists(kSlotDirectoryPath)) return 0;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(kSlotDirectoryPath, &bytes, 1u << 20)) return 0;
-    ByteReader reader(bytes);
-    if (reader.ReadU16() != kSlotDirectoryMagic) return 0;
-    // Read into a copy first: a short file must not leave half the entries
-    // replaced.
-    SlotDirEntry entries[kSlotDirEntryCount];
-    for (SlotDirEntry& entry : entries) reader.ReadRecord(&entry);
-    if (!reader.Ok()) return 0;
-    std::memcpy(gSlotDirectory, entries, sizeof entries);
-    return 1;
+    std::string why;
+    if (ReadWholeFile(kSlotDirectoryPath, &bytes, 1u << 20, &why)) {
+        ByteReader reader(bytes);
+        SlotDirEntry entries[kSlotDirEntryCount];
+        if (reader.ReadU16() != kSlotDirectoryMagic) {
+            why = bytes.size() < 2 ? "too short" : "not a slot directory";
+        } else {
+            for (SlotDirEntry& entry : entries) reader.ReadRecord(&entry);
+            if (reader.Ok()) {
+                std::memcpy(gSlotDirectory, entries, sizeof entries);
+                return 1;
+            }
+            why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotDirectoryFileSize) + " expected";
+        }
+    }
+    gUnreadFileOnDisk = true;
+    ReportOnce("cannot read the save slot list " + ResolveGamePath(kSlotDirectoryPath) + " (" + why +
+               "); the slots show empty and the file is left as it is");
+    return 0;
 }
 
 int WriteSlotDirectory() {
+    if (gUnreadFileOnDisk) {
+        if (AllEntriesEmpty()) return 1;
+        if (!KeepDamagedFileAside(kSlotDirectoryPath)) return 0;
+        gUnreadFileOnDisk = false;
+    }
     ByteWriter writer;
     writer.WriteU16(kSlotDirectoryMagic);
     for (const SlotDirEntry& entry : gSlotDirectory) writer.WriteRecord(entry);
-    return WriteFileAtomically(kSlotDirectoryPath, writer.Bytes());
+    return WriteFileOrReport(kSlotDirectoryPath, writer.Bytes());
 }

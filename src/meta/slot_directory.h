@@ -38,8 +38,12 @@ extern SlotDirEntry gSlotDirectory[kSlotDirEntryCount];
 extern uint16_t gPriorityEvents[16];
 
 void ClearSlotDirEntry(int player, int slot);
-// 1 when read. A missing file clears every entry (0); an unreadable file, a
-// wrong magic or a short file leaves the entries as they are (0).
+// 1 when read. Otherwise (0) every entry is empty: a missing file is a first
+// start; a file that cannot be read (a wrong magic, too short, too large,
+// unreadable) is said once on standard error and left on disk as it is.
 int ReadSlotDirectory();
-// Writes the directory crash-safely; 0 when it cannot be written.
+// Writes the directory crash-safely; 0 when it cannot be written (said on
+// standard error). While the file on disk is one that could not be read, it
+// is only replaced once some entry holds a slot: it is then kept aside as
+// save\vel10000c.bad first. Until then nothing is written (1).
 int WriteSlotDirectory();

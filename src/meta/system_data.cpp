@@ -1,11 +1,14 @@
 #include "meta/system_data.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gamedata/game_record.h"
 #include "meta/slot_directory.h"
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 
 uint8_t* gZukanSeenBits = nullptr;
 uint8_t* gEventSeenBits = nullptr;
@@ -29,19 +32,48 @@ void ClearGameRecordHead() {
     std::memset(gPriorityEvents, 0xFF, sizeof gPriorityEvents);
 }
 
-// Reads a seen-bit file into a fresh zeroed array. A missing or short file
-// leaves the bits zero.
-uint8_t* LoadBits(const char* path, int size) {
-    auto* bits = new uint8_t[size]();
+// One seen-bit file and what became of its reading.
+struct SeenBitFile {
+    const char* path;
+    const char* what;  // for the report
+    int size;
+    // The file on disk could not be read: it is not replaced until this run
+    // has bits of its own to write, and then kept aside first.
+    bool unreadOnDisk;
+};
+
+SeenBitFile gZukanFile = {kZukanSeenPath, "encyclopedia", kZukanSeenBytes, false};
+SeenBitFile gEventFile = {kEventSeenPath, "event footprints", kEventSeenBytes, false};
+
+// Reads a seen-bit file into a fresh zeroed array. A missing file leaves the
+// bits zero; so does a short, oversized or unreadable one, which is said.
+// A longer file that is still small gives its first bytes.
+uint8_t* LoadBits(SeenBitFile& file) {
+    auto* bits = new uint8_t[file.size]();
+    file.unreadOnDisk = false;
+    if (!GameFileExists(file.path)) return bits;
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(path, &bytes, 1u << 16) && bytes.size() >= static_cast<size_t>(size))
-        std::memcpy(bits, bytes.data(), size);
+    std::string why;
+    if (ReadWholeFile(file.path, &bytes, 1u << 16, &why)) {
+        if (bytes.size() >= static_cast<size_t>(file.size)) {
+            std::memcpy(bits, bytes.data(), static_cast<size_t>(file.size));
+            return bits;
+        }
+        why = std::to_string(bytes.size()) + " bytes, " + std::to_string(file.size) + " expected";
+    }
+    file.unreadOnDisk = true;
+    ReportOnce(std::string("cannot read the ") + file.what + " record " + ResolveGamePath(file.path) + " (" + why +
+               "); it starts empty and the file is left as it is");
     return bits;
 }
 
-void SaveAndFreeBits(const char* path, uint8_t*& bits, int size) {
+void SaveAndFreeBits(SeenBitFile& file, uint8_t*& bits) {
     if (!bits) return;
-    WriteFileAtomically(path, bits, static_cast<size_t>(size));
+    bool anySet = false;
+    for (int i = 0; i < file.size; ++i) anySet = anySet || bits[i] != 0;
+    if (!file.unreadOnDisk || (anySet && KeepDamagedFileAside(file.path))) {
+        if (WriteFileOrReport(file.path, bits, static_cast<size_t>(file.size))) file.unreadOnDisk = false;
+    }
     delete[] bits;
     bits = nullptr;
 }
@@ -71,14 +103,14 @@ void LoadSystemData() {
     ResetGameRecordDefaults();
     delete[] gZukanSeenBits;
     delete[] gEventSeenBits;
-    gZukanSeenBits = LoadBits(kZukanSeenPath, kZukanSeenBytes);
-    gEventSeenBits = LoadBits(kEventSeenPath, kEventSeenBytes);
+    gZukanSeenBits = LoadBits(gZukanFile);
+    gEventSeenBits = LoadBits(gEventFile);
     ReadSlotDirectory();
 }
 
 int SaveSystemData() {
     ClearGameRecord();
-    SaveAndFreeBits(kZukanSeenPath, gZukanSeenBits, kZukanSeenBytes);
-    SaveAndFreeBits(kEventSeenPath, gEventSeenBits, kEventSeenBytes);
+    SaveAndFreeBits(gZukanFile, gZukanSeenBits);
+    SaveAndFreeBits(gEventFile, gEventSeenBits);
     return WriteSlotDirectory();
 }

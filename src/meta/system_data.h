@@ -25,8 +25,13 @@ void ResetGameRecordDefaults();
 // The same clearing without the options and command tables (program end).
 void ClearGameRecord();
 
-// ResetGameRecordDefaults, then the seen bits, then the slot directory.
+// ResetGameRecordDefaults, then the seen bits, then the slot directory. A
+// seen-bit file that is missing, shorter than its bits, oversized or
+// unreadable leaves its bits zero (all but a missing one said on standard
+// error).
 void LoadSystemData();
 // ClearGameRecord, then writes and frees the seen bits, then writes the slot
-// directory; returns the directory write's result.
+// directory; returns the directory write's result. A seen-bit file that
+// could not be read is left on disk while its bits are still all zero, and
+// kept aside as <name>.bad before the first bits of this run replace it.
 int SaveSystemData();

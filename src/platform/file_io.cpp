@@ -5,27 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
-#include "platform/file_handle.h"
 #include "platform/path_resolver.h"
-
-int ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>* out, size_t maxBytes) {
-    out->clear();
-    FileHandle file;
-    if (!file.Open(gamePath, FileHandle::MODE_READ, 0)) return 0;
-    uint32_t size = file.Size();
-    if (size > maxBytes) return 0;
-    out->resize(size);
-    int got = 0;
-    if (!file.Read(out->data(), size, &got) || static_cast<uint32_t>(got) != size) {
-        out->clear();
-        return 0;
-    }
-    return 1;
-}
+#include "platform/report.h"
 
 namespace {
+
+std::string Reason(int error) { return error == ENOENT ? "missing" : std::strerror(error); }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
@@ -52,19 +40,98 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-int WriteFileAtomically(std::string_view gamePath, const void* data, size_t size) {
+int ReadPlainFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes, std::string* why) {
+    out->clear();
+    std::string reason;
+    auto fail = [&](std::string what) {
+        out->clear();
+        if (why) *why = std::move(what);
+        return 0;
+    };
+    // Without O_NONBLOCK the open of a FIFO waits for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(Reason(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0) reason = Reason(errno);
+    else if (S_ISDIR(st.st_mode)) reason = "a folder, not a file";
+    else if (!S_ISREG(st.st_mode)) reason = "not a regular file";
+    else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes)
+        reason = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (!reason.empty()) {
+        ::close(fd);
+        return fail(reason);
+    }
+    // Exactly the size the file had when opened: a file that grows while it
+    // is read cannot make the read go on.
+    const size_t size = static_cast<size_t>(st.st_size);
+    out->resize(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t r = ::read(fd, out->data() + done, size - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            reason = Reason(errno);
+            break;
+        }
+        if (r == 0) {
+            reason = "shorter than its size (changed while read)";
+            break;
+        }
+        done += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    return reason.empty() ? 1 : fail(reason);
+}
+
+int ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>* out, size_t maxBytes, std::string* why) {
+    return ReadPlainFile(ResolveGamePath(gamePath), out, maxBytes, why);
+}
+
+int WriteFileAtomically(std::string_view gamePath, const void* data, size_t size, std::string* why) {
+    auto fail = [&](const char* step, int error) {
+        if (why) *why = std::string(step) + ": " + std::strerror(error);
+        return 0;
+    };
     std::string target = ResolveGamePathForWrite(gamePath);
-    if (target.empty()) return 0;
+    if (target.empty()) return fail("cannot make its folder", errno);
     std::string temp = target + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return 0;
-    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    if (fd < 0) return fail("cannot create the temporary file", errno);
+    int error = 0;
+    if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+        int renameError = errno;
         ::unlink(temp.c_str());
-        return 0;
+        return fail("cannot put it in place", renameError);
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return fail("cannot write it", error);
     }
     SyncFolderOf(target);
+    return 1;
+}
+
+int WriteFileOrReport(std::string_view gamePath, const void* data, size_t size) {
+    std::string why;
+    if (WriteFileAtomically(gamePath, data, size, &why)) return 1;
+    ReportOnce("cannot save " + ResolveGamePath(gamePath) + " (" + why + "); the file on disk stays as it was");
+    return 0;
+}
+
+int KeepDamagedFileAside(std::string_view gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return 1;
+    std::string aside = path + ".bad";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        ReportOnce("cannot move the unreadable " + path + " aside (" + std::strerror(errno) +
+                   "); it is not written over");
+        return 0;
+    }
+    SyncFolderOf(path);
+    ReportOnce("kept the unreadable " + path + " as " + aside);
     return 1;
 }
 
@@ -72,4 +139,14 @@ int GameFileExists(std::string_view gamePath) {
     struct stat st;
     std::string path = ResolveGamePath(gamePath);
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+FileStamp GameFileStamp(std::string_view gamePath) {
+    FileStamp stamp;
+    struct stat st;
+    if (stat(ResolveGamePath(gamePath).c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
 }

@@ -3,22 +3,56 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // Reads the whole file into `out`. 0 when it is missing, unreadable, not a
-// regular file or larger than `maxBytes` (`out` is then empty).
-int ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>* out, size_t maxBytes = 64u << 20);
+// regular file or larger than `maxBytes` (`out` is then empty, and `why`,
+// when given, says which in a few words: "missing", "a folder, not a file",
+// "larger than 65536 bytes", or the system's reason).
+int ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>* out, size_t maxBytes = 64u << 20,
+                  std::string* why = nullptr);
+
+// The same for a plain file-system path, such as a file named on the command
+// line. Only regular files are read, and the open never blocks: a FIFO, a
+// device or a folder is refused at once, never read without end.
+int ReadPlainFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes, std::string* why = nullptr);
 
 // Writes the bytes so that a crash or power cut at any moment leaves either
 // the old file or the new one, never a torn one: the bytes go to a temporary
 // file beside the target, which is flushed and then renamed over it, and the
 // folder is flushed so the rename itself is durable. Missing folders are
-// created. 0 on any failure (the old file is then untouched).
-int WriteFileAtomically(std::string_view gamePath, const void* data, size_t size);
-inline int WriteFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes) {
-    return WriteFileAtomically(gamePath, bytes.data(), bytes.size());
+// created. 0 on any failure (the old file is then untouched; `why`, when
+// given, holds the reason).
+int WriteFileAtomically(std::string_view gamePath, const void* data, size_t size, std::string* why = nullptr);
+inline int WriteFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes,
+                               std::string* why = nullptr) {
+    return WriteFileAtomically(gamePath, bytes.data(), bytes.size(), why);
 }
+
+// WriteFileAtomically for the player's own data (saves, system data): a
+// failure is said on standard error with the file and the reason, once per
+// run, and the game goes on.
+int WriteFileOrReport(std::string_view gamePath, const void* data, size_t size);
+inline int WriteFileOrReport(std::string_view gamePath, const std::vector<uint8_t>& bytes) {
+    return WriteFileOrReport(gamePath, bytes.data(), bytes.size());
+}
+
+// A file the game could not read is never silently replaced: before the
+// first write over it, it is renamed to its name + ".bad" (replacing an
+// older ".bad" of that name), and that is said on standard error. 1 when it
+// was moved or nothing is there; 0 when it could not be moved (said too).
+int KeepDamagedFileAside(std::string_view gamePath);
 
 // 1 when the game path names an existing regular file.
 int GameFileExists(std::string_view gamePath);
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp GameFileStamp(std::string_view gamePath);

@@ -64,8 +64,11 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
     return found;
 }
 
+// With createFolders, *ok turns false at the first folder that cannot be
+// made, and errno then holds why.
 std::string Resolve(std::string_view gamePath, bool createFolders, bool* ok) {
     *ok = true;
+    int firstError = 0;
     bool absolute = !gamePath.empty() && gamePath[0] == '/';
     std::vector<std::string> parts = SplitComponents(gamePath);
     std::string path = absolute ? std::string() : gGameRoot;
@@ -74,9 +77,13 @@ std::string Resolve(std::string_view gamePath, bool createFolders, bool* ok) {
         std::string dir = path.empty() ? "/" : path;
         path += "/" + MatchEntry(dir, parts[i]);
         bool isFolder = i + 1 < parts.size();
-        if (isFolder && createFolders && mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) *ok = false;
+        if (isFolder && createFolders && *ok && mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+            *ok = false;
+            firstError = errno;
+        }
     }
     if (path.empty()) path = "/";
+    if (!*ok) errno = firstError;
     return path;
 }
 

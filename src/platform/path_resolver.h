@@ -19,5 +19,6 @@ const std::string& GetGameRoot();
 std::string ResolveGamePath(std::string_view gamePath);
 
 // The same for a file about to be written: missing folders on the way are
-// created. Returns an empty string when a folder cannot be created.
+// created. Returns an empty string when a folder cannot be created (errno
+// then says why).
 std::string ResolveGamePathForWrite(std::string_view gamePath);

@@ -71,6 +71,20 @@ TEST_F(SaveSlotsTest, AutoSaveWritesTheRecordHeadThenTheStoryState) {
     EXPECT_EQ(files, 1);
 }
 
+// A save that cannot be written fails, and says so once with the file and
+// the reason, however often the auto-save tries again; the old part stays.
+TEST_F(SaveSlotsTest, AFailedSaveIsSaidOnceAndKeepsTheOldPart) {
+    // A file where the save folder should be.
+    WriteFileBytes(OnDisk("save"), {1, 2, 3});
+    StderrCapture capture;
+    EXPECT_EQ(AutoSave(), 0);
+    EXPECT_EQ(AutoSave(), 0);
+    std::string said = capture.Take();
+    EXPECT_EQ(said, "vm5: cannot save " + OnDisk("save/vel1010302c") +
+                        " (cannot create the temporary file: Not a directory); the file on disk stays as it was\n");
+    EXPECT_EQ(ReadFileBytes(OnDisk("save")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 // Each of these must leave the player's save as it was: closing the window in
 // the middle of a scene runs the exit functions that auto-save, after the
 // party has been cleared.

@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -50,8 +52,22 @@ TEST_F(SlotDirectoryTest, WriteThenReadGivesTheSameEntries) {
     EXPECT_EQ(DirectorySnapshot(), written);
 }
 
-TEST_F(SlotDirectoryTest, UnusableFilesLeaveTheEntriesAsTheyWere) {
+bool AllEntriesEmpty() {
+    for (const SlotDirEntry& entry : gSlotDirectory) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
+        for (size_t b = 0; b < sizeof entry; ++b)
+            if (bytes[b] != (b < 5 ? 0xFF : 0x00)) return false;
+    }
+    return true;
+}
+
+// A file that cannot be read gives an empty directory, like a missing one:
+// entries left as they were (zero at start-up) would show as 24 occupied
+// slots, and a shut-down would write them over what the file still held.
+TEST_F(SlotDirectoryTest, UnreadableFilesEmptyEveryEntryAndStayOnDisk) {
     std::vector<uint8_t> good = DirectoryFile(40);
+    std::vector<uint8_t> huge = good;
+    huge.resize((1u << 20) + 1, 0xEE);
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
@@ -65,15 +81,57 @@ TEST_F(SlotDirectoryTest, UnusableFilesLeaveTheEntriesAsTheyWere) {
         {"3 bytes", {good.begin(), good.begin() + 3}},
         {"100 bytes", {good.begin(), good.begin() + 100}},
         {"last entry cut", {good.begin(), good.begin() + 1537}},
+        {"oversized", huge},
     };
+    StderrCapture capture;  // each file is said; that is tested below
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::remove(OnDisk("save/vel10000c.bad").c_str());
         FillDirectory(1);
-        std::vector<uint8_t> before = DirectorySnapshot();
         PutFile("save/vel10000c", c.file);
         EXPECT_EQ(ReadSlotDirectory(), 0);
-        EXPECT_EQ(DirectorySnapshot(), before);
+        EXPECT_TRUE(AllEntriesEmpty());
+        // Nothing of the game's own to write: the file stays as it is.
+        EXPECT_EQ(WriteSlotDirectory(), 1);
+        EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")), c.file);
+        EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.bad")));
+        // A slot saved: the damaged file goes aside, the new one takes its place.
+        ClearSlotDirEntry(1, 2);
+        gSlotDirectory[1 * kSlotsPerPlayer + 2].seeds[0] = 7;
+        EXPECT_EQ(WriteSlotDirectory(), 1);
+        EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c.bad")), c.file);
+        std::vector<uint8_t> written = ReadFileBytes(OnDisk("save/vel10000c"));
+        ASSERT_EQ(written.size(), kSlotDirectoryFileSize);
+        EXPECT_EQ(written[2 + 8 * 64], 7);
+        // From then on it is an ordinary directory: the next write replaces it.
+        gSlotDirectory[1 * kSlotsPerPlayer + 2].seeds[0] = 8;
+        EXPECT_EQ(WriteSlotDirectory(), 1);
+        EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c.bad")), c.file);
+        EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c"))[2 + 8 * 64], 8);
     }
+}
+
+TEST_F(SlotDirectoryTest, AnUnreadableFileIsSaidOnceWithItsPathAndReason) {
+    PutFile("save/vel10000c", DirectoryFile(40, 451));
+    StderrCapture capture;
+    ReadSlotDirectory();
+    ReadSlotDirectory();  // every slot load reads the directory again
+    std::string said = capture.Take();
+    EXPECT_EQ(said, "vm5: cannot read the save slot list " + OnDisk("save/vel10000c") +
+                        " (not a slot directory); the slots show empty and the file is left as it is\n");
+}
+
+// An unreadable file is replaced only after the read that found it: a good
+// file read later is written as usual.
+TEST_F(SlotDirectoryTest, AGoodReadAfterABadOneWritesAsUsual) {
+    PutFile("save/vel10000c", {1, 2, 3});
+    StderrCapture capture;
+    EXPECT_EQ(ReadSlotDirectory(), 0);
+    PutFile("save/vel10000c", DirectoryFile(40));
+    EXPECT_EQ(ReadSlotDirectory(), 1);
+    EXPECT_EQ(WriteSlotDirectory(), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")), DirectoryFile(40));
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.bad")));
 }
 
 TEST_F(SlotDirectoryTest, LongerFileWithTheRightMagicIsRead) {

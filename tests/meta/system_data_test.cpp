@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -187,7 +189,7 @@ TEST_F(SystemDataTest, SecondShutDownKeepsTheBitFiles) {
     EXPECT_EQ(events[20], 0x55);
 }
 
-TEST_F(SystemDataTest, SeenBitFilesShorterThanTheBitsAreIgnored) {
+TEST_F(SystemDataTest, SeenBitFilesShorterThanTheBitsOrOversizedAreRefused) {
     struct Case {
         size_t zukanSize;
         size_t eventSize;
@@ -202,7 +204,9 @@ TEST_F(SystemDataTest, SeenBitFilesShorterThanTheBitsAreIgnored) {
         {51, 37, true, false},
         {50, 38, false, true},
         {400, 300, true, true},  // longer files: the first bytes are the bits
+        {(1u << 16) + 1, 38, false, true},
     };
+    StderrCapture capture;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zukan " << c.zukanSize << " bytes, events " << c.eventSize << " bytes");
         PutFile("Data/ZukanDsb.dat", std::vector<uint8_t>(c.zukanSize, 0xFF));
@@ -213,6 +217,63 @@ TEST_F(SystemDataTest, SeenBitFilesShorterThanTheBitsAreIgnored) {
         for (int i = 0; i < kZukanSeenBytes; ++i) ASSERT_EQ(gZukanSeenBits[i], c.zukanRead ? 0xFF : 0x00) << i;
         for (int i = 0; i < kEventSeenBytes; ++i) ASSERT_EQ(gEventSeenBits[i], c.eventRead ? 0xFF : 0x00) << i;
     }
+    std::string said = capture.Take();
+    EXPECT_NE(said.find("vm5: cannot read the encyclopedia record " + OnDisk("Data/ZukanDsb.dat") +
+                        " (50 bytes, 51 expected); it starts empty and the file is left as it is\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(OnDisk("Data/ZukanDsb.dat") + " (larger than 65536 bytes)"), std::string::npos) << said;
+}
+
+// A seen-bit file that could not be read is not replaced by the empty bits
+// of a run that saw nothing; once this run has bits of its own, the damaged
+// file is kept aside as .bad and the new bits take its place.
+TEST_F(SystemDataTest, UnreadableSeenBitFilesAreKeptUntilReplacedAndThenKeptAside) {
+    const std::vector<uint8_t> damagedZukan(50, 0x11), damagedEvents(3, 0x22);
+    PutFile("Data/ZukanDsb.dat", damagedZukan);
+    PutFile("Data/EvFtMkDsb.dat", damagedEvents);
+    StderrCapture capture;
+    LoadSystemData();
+    ASSERT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")), damagedZukan);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat")), damagedEvents);
+    EXPECT_FALSE(PathExists(OnDisk("Data/ZukanDsb.dat.bad")));
+
+    LoadSystemData();  // the slot-load pair reads them again
+    gZukanSeenBits[3] = 0x04;
+    ASSERT_EQ(SaveSystemData(), 1);
+    std::string said = capture.Take();
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat.bad")), damagedZukan);
+    std::vector<uint8_t> zukan = ReadFileBytes(OnDisk("Data/ZukanDsb.dat"));
+    ASSERT_EQ(zukan.size(), 51u);
+    EXPECT_EQ(zukan[3], 0x04);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat")), damagedEvents);  // still nothing seen there
+    EXPECT_NE(said.find("vm5: kept the unreadable " + OnDisk("Data/ZukanDsb.dat") + " as " +
+                        OnDisk("Data/ZukanDsb.dat.bad") + "\n"),
+              std::string::npos)
+        << said;
+    // Each damaged file is said once, however often it is read.
+    size_t first = said.find("EvFtMkDsb.dat (3 bytes");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("EvFtMkDsb.dat (3 bytes", first + 1), std::string::npos) << said;
+}
+
+// A write that fails (here a folder stands where the file goes) is said on
+// standard error with the file and the reason; the game goes on.
+TEST_F(SystemDataTest, FailedWritesAreSaidOnceWithThePathAndTheReason) {
+    std::filesystem::create_directories(OnDisk("save/vel10000c/inside"));
+    LoadSystemData();
+    gSlotDirectory[0].seeds[0] = 1;
+    StderrCapture capture;
+    EXPECT_EQ(SaveSystemData(), 0);
+    LoadSystemData();
+    gSlotDirectory[0].seeds[0] = 1;
+    EXPECT_EQ(SaveSystemData(), 0);
+    std::string said = capture.Take();
+    EXPECT_EQ(said, "vm5: cannot save " + OnDisk("save/vel10000c") +
+                        " (cannot put it in place: Is a directory); the file on disk stays as it was\n");
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")).size(), 51u);  // the rest was written
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "support/test_support.h"
 
 namespace {
@@ -85,6 +88,48 @@ TEST_F(FileTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary) {
     // A file larger than the caller accepts is refused whole.
     EXPECT_EQ(ReadWholeFile("save\\part", &bytes, 1), 0);
     EXPECT_TRUE(bytes.empty());
+}
+
+// Files named on the command line are read like the game's own: regular
+// files only, never blocking, never without end, and a refusal says why.
+TEST_F(FileTest, PlainFilesAreReadWhenRegularAndSmallElseRefusedWithAReason) {
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);  // no writer: an open that blocks would hang here
+    WriteFileBytes(dir_ / "script.txt", {'1', ' ', 'c', 'l', 'o', 's', 'e', '\n'});
+    struct Case {
+        std::string path;
+        size_t limit;
+        const char* why;  // empty: read
+    };
+    const Case cases[] = {
+        {dir_ / "script.txt", 8, ""},
+        {dir_ / "script.txt", 7, "larger than 7 bytes"},
+        {dir_ / "missing.txt", 100, "missing"},
+        {dir_.Path(), 100, "a folder, not a file"},
+        {dir_ / "pipe", 100, "not a regular file"},
+        {"/dev/zero", 1u << 20, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> bytes{1};
+        std::string why;
+        EXPECT_EQ(ReadPlainFile(c.path, &bytes, c.limit, &why), *c.why ? 0 : 1);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(bytes.size(), *c.why ? 0u : 8u);
+    }
+}
+
+TEST_F(FileTest, FailedWritesSayWhy) {
+    std::string why;
+    WriteFileBytes(dir_ / "save", {1});  // a file where a folder must be
+    EXPECT_EQ(WriteFileAtomically("save\\part", std::vector<uint8_t>{1}, &why), 0);
+    EXPECT_EQ(why, "cannot create the temporary file: Not a directory");
+    EXPECT_EQ(WriteFileAtomically("save\\deeper\\part", std::vector<uint8_t>{1}, &why), 0);
+    EXPECT_EQ(why, "cannot make its folder: Not a directory");
+    ASSERT_EQ(mkdir((dir_ / "folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir_ / "folder/inside").c_str(), 0700), 0);
+    EXPECT_EQ(WriteFileAtomically("folder", std::vector<uint8_t>{1}, &why), 0);
+    EXPECT_EQ(why, "cannot put it in place: Is a directory");
+    EXPECT_FALSE(PathExists(dir_ / "folder.tmp"));
 }
 
 }  // namespace

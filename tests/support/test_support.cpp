@@ -49,3 +49,15 @@ bool PathExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+StderrCapture::StderrCapture() { testing::internal::CaptureStderr(); }
+
+StderrCapture::~StderrCapture() {
+    if (active_) testing::internal::GetCapturedStderr();
+}
+
+std::string StderrCapture::Take() {
+    if (!active_) return {};
+    active_ = false;
+    return testing::internal::GetCapturedStderr();
+}

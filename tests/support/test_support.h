@@ -33,3 +33,18 @@ private:
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
+
+// Captures what the code under test says on standard error, for as long as
+// the object lives (an ASSERT that leaves the test early ends it too).
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    // Everything said since the capture began; the capture ends.
+    std::string Take();
+
+private:
+    bool active_ = true;
+};
