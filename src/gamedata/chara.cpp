@@ -6,6 +6,8 @@
 #include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 
 CharaTemplate* gCharaTemplates = nullptr;
 uint32_t gCharaSerialCounter = 0;
@@ -81,15 +83,18 @@ void AllocCharaTemplates(CharaTemplate** out, int count) {
     *out = new CharaTemplate[count > 0 ? count : 0]();
 }
 
-int ReadCharaTemplates(CharaTemplate* buffer, int count, int first) {
+int ReadCharaTemplates(CharaTemplate* buffer, int count, int first, std::string* why) {
     if (!buffer || count <= 0 || first < 0) return 0;
     const size_t size = static_cast<size_t>(count) * sizeof(CharaTemplate);
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(kCharaDatPath, &bytes)) {
+    if (ReadWholeFile(kCharaDatPath, &bytes, 64u << 20, why)) {
         ByteReader reader(bytes);
         // A failed read leaves the whole buffer zero.
         if (reader.Skip(static_cast<size_t>(first) * sizeof(CharaTemplate)) && reader.ReadBytes(buffer, size))
             return 1;
+        if (why)
+            *why = std::to_string(bytes.size()) + " bytes, at least " +
+                   std::to_string(static_cast<size_t>(first) * sizeof(CharaTemplate) + size) + " expected";
     }
     std::memset(static_cast<void*>(buffer), 0, size);
     return 0;
@@ -98,7 +103,11 @@ int ReadCharaTemplates(CharaTemplate* buffer, int count, int first) {
 int LoadCharaTemplates() {
     FreeCharaTemplates();
     AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
-    return ReadCharaTemplates(gCharaTemplates, kCharaTemplateCount, 0);
+    std::string why;
+    if (ReadCharaTemplates(gCharaTemplates, kCharaTemplateCount, 0, &why)) return 1;
+    ReportOnce("cannot read the character table " + ResolveGamePath(kCharaDatPath) + " (" + why +
+               "); every character starts as zeros");
+    return 0;
 }
 
 void FreeCharaTemplates() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "gamedata/item_tables.h"  // Element, shared with the items
 #include "platform/codec.h"
@@ -367,10 +368,12 @@ extern GameZukanBits gGameZukanBits;
 void AllocCharaTemplates(CharaTemplate** out, int count);
 // Reads count records of Chara.dat starting at record `first` into buffer.
 // 1 on success; 0 when the file is missing or holds too few records, and the
-// buffer is then left all zero, never half filled.
-int ReadCharaTemplates(CharaTemplate* buffer, int count, int first);
+// buffer is then left all zero, never half filled (`why`, when given, says
+// what was wrong).
+int ReadCharaTemplates(CharaTemplate* buffer, int count, int first, std::string* why = nullptr);
 // Allocates gCharaTemplates and reads the whole file into it (a missing or
-// short file leaves the table zeroed). Frees an earlier table first.
+// short file leaves the table zeroed, and is said on standard error). Frees
+// an earlier table first.
 int LoadCharaTemplates();
 void FreeCharaTemplates();
 

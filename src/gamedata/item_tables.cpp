@@ -1,10 +1,13 @@
 #include "gamedata/item_tables.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 
 WeaponTable gWeaponTable;
 ItemTable gItemTable;
@@ -12,18 +15,28 @@ ItemTable gItemTable;
 namespace {
 
 // Whole records [first, first + count) of a table file into `out`.
-int ReadRecordFile(std::string_view path, void* out, int count, int first) {
+int ReadRecordFile(std::string_view path, void* out, int count, int first, std::string* why) {
     if (count < 0 || first < 0) return 0;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) return 0;
+    if (!ReadWholeFile(path, &bytes, 64u << 20, why)) return 0;
     const size_t start = static_cast<size_t>(first) * kItemTableRecordSize;
-    if (start > bytes.size()) return 0;
-    const size_t available = (bytes.size() - start) / kItemTableRecordSize;
     const size_t wanted = static_cast<size_t>(count);
-    const size_t taken = available < wanted ? available : wanted;
-    ByteReader reader(bytes.data() + start, taken * kItemTableRecordSize);
-    reader.ReadBytes(out, taken * kItemTableRecordSize);
-    return taken == wanted ? 1 : 0;
+    size_t taken = 0;
+    if (start <= bytes.size()) {
+        const size_t available = (bytes.size() - start) / kItemTableRecordSize;
+        taken = available < wanted ? available : wanted;
+        ByteReader reader(bytes.data() + start, taken * kItemTableRecordSize);
+        reader.ReadBytes(out, taken * kItemTableRecordSize);
+        if (taken == wanted) return 1;
+    }
+    if (why) *why = "holds " + std::to_string(taken) + " of " + std::to_string(wanted) + " records";
+    return 0;
+}
+
+// A table that falls back to zeros is said, once.
+void ReportShortTable(std::string_view path, const char* what, const std::string& why) {
+    ReportOnce("cannot read the " + std::string(what) + " table " + ResolveGamePath(path) + " (" + why +
+               "); what it lacks starts as zeros");
 }
 
 template <typename Record>
@@ -63,12 +76,12 @@ constexpr ActionRange kActionRanges[] = {
 
 }  // namespace
 
-int ReadWeaponDat(WeaponRecord* table, int count, int first) {
-    return ReadRecordFile(kWeaponDatPath, table, count, first);
+int ReadWeaponDat(WeaponRecord* table, int count, int first, std::string* why) {
+    return ReadRecordFile(kWeaponDatPath, table, count, first, why);
 }
 
-int ReadItemDat(ItemRecord* table, int count, int first) {
-    return ReadRecordFile(kItemDatPath, table, count, first);
+int ReadItemDat(ItemRecord* table, int count, int first, std::string* why) {
+    return ReadRecordFile(kItemDatPath, table, count, first, why);
 }
 
 int GetWeaponRecord(WeaponRecord* out, int number) { return CopyRecord(gWeaponTable, out, number); }
@@ -78,8 +91,10 @@ int GetItemRecord(ItemRecord* out, int number) { return CopyRecord(gItemTable, o
 void LoadItemTables() {
     AllocRecordTable(&gWeaponTable, kWeaponCount);
     AllocRecordTable(&gItemTable, kItemCount);
-    ReadWeaponDat(gWeaponTable.records.get(), gWeaponTable.count, 0);
-    ReadItemDat(gItemTable.records.get(), gItemTable.count, 0);
+    std::string why;
+    if (!ReadWeaponDat(gWeaponTable.records.get(), gWeaponTable.count, 0, &why))
+        ReportShortTable(kWeaponDatPath, "weapon", why);
+    if (!ReadItemDat(gItemTable.records.get(), gItemTable.count, 0, &why)) ReportShortTable(kItemDatPath, "item", why);
 }
 
 void FreeItemTables() {

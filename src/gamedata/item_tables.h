@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "platform/codec.h"
@@ -184,8 +185,9 @@ void FreeIfNotNull(RecordTable<Record>* table) {
 // back; 0 when the file is missing or holds fewer. The whole records present
 // are copied even then, and the rest of the table is left as it was: a torn
 // last record is never copied, so a record is either read whole or untouched.
-int ReadWeaponDat(WeaponRecord* table, int count, int first);
-int ReadItemDat(ItemRecord* table, int count, int first);
+// `why`, when given, says what was wrong on a 0.
+int ReadWeaponDat(WeaponRecord* table, int count, int first, std::string* why = nullptr);
+int ReadItemDat(ItemRecord* table, int count, int first, std::string* why = nullptr);
 
 // Copies the record of that number. Numbers come from data and saves, so
 // they are range-checked: a number outside the loaded table (0xFFFF, -1,
@@ -195,8 +197,8 @@ int GetWeaponRecord(WeaponRecord* out, int number);
 int GetItemRecord(ItemRecord* out, int number);
 
 // Start-up part of LoadGameTables: allocates both tables zeroed and reads
-// both files whole. The readers' results are not examined: a missing file
-// leaves its table zero, a short one the records it lacks.
+// both files whole. A missing file leaves its table zero, a short one the
+// records it lacks; either is said on standard error and the game goes on.
 void LoadItemTables();
 void FreeItemTables();
 

@@ -183,7 +183,15 @@ TEST_F(CharaTableTest, LoadsTheWholeFileOrLeavesTheTableZeroed) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_ / "Data/Chara.dat");
         if (c.present) WriteDat(MakeCharaDat(c.records, c.extraBytes));
+        StderrCapture capture;
         EXPECT_EQ(LoadCharaTemplates(), c.expected);
+        // A table that falls back to zeros is said, with the file and the reason.
+        std::string said = capture.Take();
+        if (c.expected)
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_EQ(said.rfind("vm5: cannot read the character table " + dir_ / "Data/Chara.dat" + " (", 0), 0u)
+                << said;
         ASSERT_NE(gCharaTemplates, nullptr);  // the game goes on with a table either way
         for (int type : {0, 1, 99, 100, 398, 399}) {
             const CharaTemplate& templ = gCharaTemplates[type];

@@ -150,7 +150,12 @@ TEST_F(ItemTablesTest, ReadsARunOfRecordsFromWhereItIsAsked) {
 }
 
 TEST_F(ItemTablesTest, MissingFilesLeaveZeroedTablesAndTheGameGoesOn) {
+    StderrCapture capture;
     LoadItemTables();
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the weapon table " + dir_ / "Data/Weapon.dat" +
+                                  " (missing); what it lacks starts as zeros\n"
+                                  "vm5: cannot read the item table " + dir_ / "Data/item.dat" +
+                                  " (missing); what it lacks starts as zeros\n");
     ASSERT_EQ(gWeaponTable.count, kWeaponCount);
     ASSERT_EQ(gItemTable.count, kItemCount);
     WeaponRecord w = PatternWeapon(1);
@@ -168,7 +173,13 @@ TEST_F(ItemTablesTest, AShortFileLoadsItsWholeRecordsAndLeavesTheRestZero) {
     WriteWeaponDat(weapons);
     WriteItemDat(FileImage(PatternItem, 3));
 
+    StderrCapture capture;
     LoadItemTables();
+    std::string said = capture.Take();
+    EXPECT_NE(said.find("vm5: cannot read the weapon table " + dir_ / "Data/Weapon.dat" + " (holds 100 of " +
+                        std::to_string(kWeaponCount) + " records); what it lacks starts as zeros\n"),
+              std::string::npos)
+        << said;
     WeaponRecord w;
     GetWeaponRecord(&w, 99);
     EXPECT_EQ(Bytes(w), Bytes(PatternWeapon(99)));
