@@ -183,8 +183,10 @@ bool DecodeBmp(const uint8_t* data, size_t size, Surface* out) {
     return true;
 }
 
-int LoadBmpFile(std::string_view gamePath, Surface* out) {
+int LoadBmpFile(std::string_view gamePath, Surface* out, std::string* why) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(gamePath, &bytes)) return 0;
-    return DecodeBmp(bytes, out) ? 1 : 0;
+    if (!ReadWholeFile(gamePath, &bytes, 64u << 20, why)) return 0;
+    if (DecodeBmp(bytes, out)) return 1;
+    if (why) *why = "not a picture this game can read";
+    return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,6 @@ inline bool DecodeBmp(const std::vector<uint8_t>& bytes, Surface* out) {
     return DecodeBmp(bytes.data(), bytes.size(), out);
 }
 
-// Reads a BMP file named by a game path; 0 on failure.
-int LoadBmpFile(std::string_view gamePath, Surface* out);
+// Reads a BMP file named by a game path; 0 on failure (`why`, when given,
+// then says what was wrong).
+int LoadBmpFile(std::string_view gamePath, Surface* out, std::string* why = nullptr);

@@ -4,6 +4,9 @@
 #include <unordered_set>
 
 #include "platform/bmp_reader.h"
+#include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 #include "platform/movie_player.h"
 #include "platform/platform.h"
 
@@ -44,15 +47,29 @@ int Renderer::EnsureImage(int imageId) {
     if (imageId < 0 || imageId >= static_cast<int>(tables_.paths.size())) return 0;
     const std::string& path = tables_.paths[static_cast<size_t>(imageId)];
     if (path.empty()) return 0;
+    // A picture that failed is not read again while its file stays the same:
+    // a large damaged picture would otherwise be read at every compose.
+    FileStamp stamp = GameFileStamp(path);
+    auto failed = failedImages_.find(imageId);
+    if (failed != failedImages_.end() && failed->second == stamp) return 0;
     auto surface = std::make_unique<Surface>();
     ++imageLoads_;
-    if (!LoadBmpFile(path, surface.get())) return 0;  // tried again at the next compose
+    std::string why;
+    if (!LoadBmpFile(path, surface.get(), &why)) {
+        failedImages_[imageId] = stamp;
+        ReportOnce("cannot read the picture " + ResolveGamePath(path) + " (" + why + "); it is not shown");
+        return 0;
+    }
+    failedImages_.erase(imageId);
     surface->SetColorKeyBlack();
     cache_[imageId] = std::move(surface);
     return 1;
 }
 
-void Renderer::ReleaseImages() { cache_.clear(); }
+void Renderer::ReleaseImages() {
+    cache_.clear();
+    failedImages_.clear();
+}
 
 const Surface* Renderer::CachedImage(int imageId) const {
     auto it = cache_.find(imageId);
@@ -361,7 +378,8 @@ void Renderer::DrawPass() {
 void Renderer::RestoreSurfaces() {
     // Surfaces are plain memory and never lost here, but a restore still
     // rereads every picture from disk and rebuilds every composite, as after
-    // a lost display.
+    // a lost display; pictures that failed are tried again too.
+    failedImages_.clear();
     for (ListNode* n = elements_.head; n; n = n->next) {
         auto* element = static_cast<SpriteElement*>(n->payload);
         if (element->state != 0) continue;

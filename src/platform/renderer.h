@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/image_tables.h"
 #include "platform/own_list.h"
 #include "platform/surface.h"
@@ -154,6 +155,8 @@ public:
     const Surface* CachedImage(int imageId) const;
     int CachedImageCount() const { return static_cast<int>(cache_.size()); }
     // Number of image files read from disk so far (for tests and diagnostics).
+    // A file that failed is read again only once its size or time changes,
+    // or after a restore.
     int ImageLoadCount() const { return imageLoads_; }
 
     // Elements.
@@ -237,6 +240,9 @@ private:
     Surface work_;
     Surface back_;
     std::unordered_map<int, std::unique_ptr<Surface>> cache_;
+    // Pictures whose file could not be read, with the file's stamp at that
+    // try: read again only once the file changes, or after a restore.
+    std::unordered_map<int, FileStamp> failedImages_;
     OwnList elements_;
     int compositeCounter_ = 0;
     int imageLoads_ = 0;

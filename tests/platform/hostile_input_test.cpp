@@ -73,6 +73,24 @@ TEST(HostileInput, BitmapsOfEveryDepth) {
     }
 }
 
+// A damaged picture shown for many frames is read once: the cache keeps
+// what it read, or remembers that it could not.
+TEST(HostileInput, DamagedPicturesCostOneRead) {
+    RenderWorld world;
+    ScopedGameRoot root(world.Root());
+    StderrCapture capture;
+    Mutator mutate(5);
+    const std::vector<uint8_t> seed = MakeBmp24(4, 4, std::vector<uint32_t>(16, kRed));
+    for (int i = 0; i < 60; ++i) {
+        WriteFileBytes(world.Root() + "/GRAPHIC/TEST/MISSING.BMP", mutate.Mutate(seed));
+        Renderer renderer(nullptr);
+        renderer.SetImageTables(world.Tables());
+        renderer.SetElementCell(renderer.CreateElement(), 5);
+        for (int frame = 0; frame < 4; ++frame) renderer.Compose();
+        ASSERT_EQ(renderer.ImageLoadCount(), 1) << "copy " << i;
+    }
+}
+
 TEST(HostileInput, WaveFiles) {
     TempDir dir;
     ScopedGameRoot root(dir.Path());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sprite.h"
@@ -179,6 +180,33 @@ TEST_F(RendererTest, ImageCacheLoadsOncePerUseAndDropsUnusedImages) {
     renderer_.Compose();
     EXPECT_EQ(renderer_.ImageLoadCount(), 3);
     EXPECT_EQ(At(1, 1), Raw(kRed));
+}
+
+// A picture that cannot be read costs one read, not one per frame: it is
+// tried again when its file changes, and after a restore.
+TEST_F(RendererTest, AFailedPictureIsReadAgainOnlyWhenItsFileChangesOrAfterARestore) {
+    StderrCapture capture;
+    const std::string path = world_.Root() + "/GRAPHIC/TEST/MISSING.BMP";
+    Make(5, 0, 0, 100);
+    for (int i = 0; i < 5; ++i) renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 1);  // missing: one try
+    std::vector<uint8_t> damaged = MakeBmp24(4, 4, std::vector<uint32_t>(16, kBlue));
+    damaged[28] = 7;  // no such depth
+    WriteFileBytes(path, damaged);
+    for (int i = 0; i < 5; ++i) renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 2);  // it appeared: one more
+    renderer_.RequestRestore();
+    for (int i = 0; i < 5; ++i) renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 3);  // the restore tries once more
+    WriteFileBytes(path, MakeBmp24(4, 4, std::vector<uint32_t>(16, kGreen)));  // mended
+    for (int i = 0; i < 5; ++i) renderer_.Compose();
+    EXPECT_EQ(renderer_.ImageLoadCount(), 4);
+    EXPECT_EQ(At(1, 1), Raw(kGreen));
+    // Said once, with the file and the reason.
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the picture " + path +
+                                  " (missing); it is not shown\n"
+                                  "vm5: cannot read the picture " + path +
+                                  " (not a picture this game can read); it is not shown\n");
 }
 
 TEST_F(RendererTest, MissingPicturesAndBadCellNumbersDoNotHideTheRest) {
