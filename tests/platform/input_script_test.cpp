@@ -43,6 +43,27 @@ TEST(InputScript, RejectsMalformedLinesWithTheirLineNumber) {
     }
 }
 
+TEST(InputScript, AByteOrderMarkAtTheStartIsAccepted) {
+    std::vector<InputScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("\xEF\xBB\xBF" "1 press Escape\n", &commands, &error)) << error;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].a, 27);
+    // Only at the start: elsewhere it is no part of a command.
+    EXPECT_FALSE(ParseInputScript("1 press Escape\n\xEF\xBB\xBF" "2 close\n", &commands, &error));
+}
+
+// A message about a line with control bytes in it shows the whole line, the
+// bytes spelled out: printed as they are, a NUL would cut the message short.
+TEST(InputScript, ErrorsShowControlBytesSpelledOut) {
+    std::vector<InputScriptCommand> commands;
+    std::string error;
+    const char line[] = "1 press Esc\0ape\x7F!\n";
+    EXPECT_FALSE(ParseInputScript(std::string(line, sizeof line - 1), &commands, &error));
+    EXPECT_EQ(error, "line 1: unknown key 'Esc\\x00ape\\x7F!'");
+    EXPECT_EQ(error.find('\0'), std::string::npos);
+}
+
 TEST(HeadlessBackend, FeedsKeysAndEventsFrameByFrame) {
     HeadlessOptions options;
     options.inputScript = "2 down Enter\n3 up Enter\n3 mouse 10 20\n3 wheel 120\n";

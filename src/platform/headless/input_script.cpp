@@ -35,6 +35,24 @@ bool ParseInt(const std::string& text, long min, long max, int* out) {
     return true;
 }
 
+// Control bytes shown as \xNN, so that a message quoting a damaged line
+// shows all of it: a NUL would end the printed text early.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int ParseVirtualKey(const std::string& text) {
@@ -53,11 +71,13 @@ int ParseVirtualKey(const std::string& text) {
 
 bool ParseInputScript(const std::string& text, std::vector<InputScriptCommand>* commands, std::string* error) {
     commands->clear();
-    std::istringstream lines(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream lines(bom ? text.substr(3) : text);
     std::string line;
     int lineNumber = 0;
     auto fail = [&](const std::string& what) {
-        *error = "line " + std::to_string(lineNumber) + ": " + what;
+        *error = "line " + std::to_string(lineNumber) + ": " + Printable(what);
         return false;
     };
     while (std::getline(lines, line)) {
