@@ -1,11 +1,22 @@
 #include "app/app_window.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/input_manager.h"
 #include "platform/renderer.h"
 
 int AppWindow::Create() {
     // The lock comes first, so that a second instance shows nothing at all.
-    if (!lock_.Acquire(lockFolder_, kClassName)) return 0;
+    std::string why;
+    InstanceLock::Result lock = lock_.Acquire(lockFolder_, kClassName, &why);
+    lockUnusable_ = lock == InstanceLock::UNUSABLE;
+    if (lockUnusable_) {
+        std::string folder = lockFolder_.empty() ? InstanceLock::DefaultFolder() : lockFolder_;
+        std::fprintf(stderr, "vm5: cannot use the lock folder '%s' (%s); name a usable one with --lock-dir\n",
+                     folder.c_str(), why.c_str());
+    }
+    if (lock != InstanceLock::ACQUIRED) return 0;
     if (!backend_->Open()) {
         lock_.Release();
         return 0;

@@ -29,8 +29,11 @@ public:
         : backend_(backend), lockFolder_(std::move(lockFolder)), fullscreen_(fullscreen) {}
 
     // 1 when the lock was free and the window opened; 0 otherwise (a second
-    // instance, or no window could be made).
+    // instance, an unusable lock folder, or no window could be made).
     int Create();
+    // After a failed Create: the lock folder could not be used at all (said
+    // on standard error), as opposed to another instance holding the lock.
+    bool LockFolderUnusable() const { return lockUnusable_; }
     void Destroy();
 
     void PostDestroy() { posted_.push_back({WMSG_DESTROY, {}, 0}); }
@@ -49,6 +52,7 @@ private:
     bool fullscreen_;
     bool created_ = false;
     bool destroyed_ = false;
+    bool lockUnusable_ = false;
     InstanceLock lock_;
     std::deque<WindowMessage> posted_;
 };

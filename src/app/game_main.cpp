@@ -46,8 +46,9 @@ void RunFrame(AppWindow* window, Renderer* renderer, SoundManager* sound) {
 int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     AppWindow window(&backend, options.lockFolder, options.fullscreen);
     if (!window.Create()) {
+        bool lockFolderUnusable = window.LockFolderUnusable();
         window.Destroy();
-        return -1;
+        return lockFolderUnusable ? kExitLockFolderUnusable : -1;
     }
     PublishClock(&backend.GetClock());
 

@@ -18,7 +18,12 @@ struct LaunchOptions {
 
 inline constexpr int kFramesPerSecond = 60;
 
+// The exit code when the single-instance lock cannot be taken because its
+// folder is unusable (not the -1 of another instance running).
+inline constexpr int kExitLockFolderUnusable = 3;
+
 // Runs the game on a backend until it quits. Returns the exit code: -1 when
-// another instance holds the lock or no window could be opened, else the
-// quit message's code (0).
+// another instance holds the lock or no window could be opened,
+// kExitLockFolderUnusable when the lock folder cannot be used, else the quit
+// message's code (0).
 int RunGame(const LaunchOptions& options, PlatformBackend& backend);

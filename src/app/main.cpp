@@ -3,24 +3,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_main.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
+#include "platform/file_io.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_script.h"
 #include "platform/path_resolver.h"
+#include "platform/quit_signals.h"
 #include "platform/text_log.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_fonts.h"
 
 namespace {
+
+// Exit statuses besides 0 (README lists them all): a refused start, an
+// output of the run that could not be written, and RunGame's own (-1, that
+// is 255, for another copy running; kExitLockFolderUnusable).
+constexpr int kExitOutputFailed = 1;
+constexpr int kExitRefused = 2;
+
+// Input scripts are small; anything larger is not one.
+constexpr size_t kMaxInputScriptBytes = 8u << 20;
 
 const char kUsage[] =
     "usage: vm5 [options]\n"
@@ -37,6 +48,7 @@ const char kUsage[] =
 
 struct CommandLine {
     std::string root;
+    bool rootGiven = false;
     bool headless = false;
     std::string inputPath;
     std::vector<FrameDumpRequest> dumps;
@@ -70,7 +82,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
         } else if (arg == "--headless") {
             cl->headless = true;
         } else if (arg == "--root" && value(&v)) {
+            if (v.empty()) {
+                std::fprintf(stderr, "vm5: --root takes the name of the game's data folder\n");
+                return kExitRefused;
+            }
             cl->root = v;
+            cl->rootGiven = true;
         } else if (arg == "--input" && value(&v)) {
             cl->inputPath = v;
         } else if (arg == "--text-log" && value(&v)) {
@@ -80,7 +97,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
         } else if (arg == "--frames" && value(&v)) {
             if (!ParseFrameCount(v, &cl->launch.stopAfterFrames)) {
                 std::fprintf(stderr, "vm5: --frames takes a number of frames from 1 up\n");
-                return 2;
+                return kExitRefused;
             }
         } else if (arg == "--dump-frame" && value(&v)) {
             size_t colon = v.find(':');
@@ -88,18 +105,18 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
             if (colon == std::string::npos || colon + 1 == v.size() ||
                 !ParseFrameCount(v.substr(0, colon), &dump.frame)) {
                 std::fprintf(stderr, "vm5: --dump-frame takes N:FILE, N from 1 up\n");
-                return 2;
+                return kExitRefused;
             }
             dump.path = v.substr(colon + 1);
             cl->dumps.push_back(dump);
         } else {
             std::fprintf(stderr, "vm5: unknown or incomplete option '%s'\n%s", arg.c_str(), kUsage);
-            return 2;
+            return kExitRefused;
         }
     }
     if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty())) {
         std::fprintf(stderr, "vm5: --input and --dump-frame go with --headless\n");
-        return 2;
+        return kExitRefused;
     }
     return 0;
 }
@@ -119,15 +136,84 @@ std::string GeneratedRootBesideExecutable() {
     return slash == std::string::npos ? std::string() : exe.substr(0, slash) + "/game";
 }
 
+// A game root is a folder that holds the game's Data folder (in any case).
+bool HoldsGameData(const std::string& root) {
+    SetGameRoot(root);
+    return IsFolder(ResolveGamePath("Data"));
+}
+
+std::string CurrentFolder() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
 // --root when given; else the current folder when it holds the game's data;
-// else the data generated beside the executable.
-std::string ChooseGameRoot(const std::string& requested) {
-    if (!requested.empty()) return requested;
-    SetGameRoot(".");
-    if (IsFolder(ResolveGamePath("Data"))) return ".";
+// else the data generated beside the executable. Empty, said on standard
+// error, when the folder chosen holds no game data: the game writes its
+// saves under its root, and must not strew them into whatever folder it was
+// started from.
+std::string ChooseGameRoot(const CommandLine& cl) {
+    if (cl.rootGiven) {
+        if (HoldsGameData(cl.root)) return cl.root;
+        std::fprintf(stderr, "vm5: no game data in '%s' (it has no Data folder); name the folder that holds it\n",
+                     cl.root.c_str());
+        return {};
+    }
+    if (HoldsGameData(".")) return ".";
     std::string generated = GeneratedRootBesideExecutable();
-    if (!generated.empty() && IsFolder(generated)) return generated;
-    return ".";
+    if (!generated.empty() && HoldsGameData(generated)) return generated;
+    std::fprintf(stderr,
+                 "vm5: no game data found: neither the current folder '%s' nor '%s' beside the game has a Data "
+                 "folder; build the project to generate it, or name the folder with --root\n",
+                 CurrentFolder().c_str(), generated.empty() ? "game" : generated.c_str());
+    return {};
+}
+
+// The device and inode of an existing file; false when there is none.
+bool FileIdentity(const std::string& path, dev_t* device, ino_t* inode) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
+// An output that is the input script (by any name: a link, another path)
+// would wipe the script, or write a picture over it. False, said, then.
+bool OutputsSpareTheInput(const CommandLine& cl) {
+    dev_t inputDevice;
+    ino_t inputInode;
+    if (cl.inputPath.empty() || !FileIdentity(cl.inputPath, &inputDevice, &inputInode)) return true;
+    auto sameAsInput = [&](const std::string& output, const char* what) {
+        dev_t device;
+        ino_t inode;
+        if (!FileIdentity(output, &device, &inode) || device != inputDevice || inode != inputInode) return false;
+        std::fprintf(stderr, "vm5: %s '%s' is the input script '%s'; name another file\n", what, output.c_str(),
+                     cl.inputPath.c_str());
+        return true;
+    };
+    if (!cl.textLogPath.empty() && sameAsInput(cl.textLogPath, "the text log")) return false;
+    for (const FrameDumpRequest& dump : cl.dumps)
+        if (sameAsInput(dump.path, "the frame dump")) return false;
+    return true;
+}
+
+// Reads and checks the input script; false (said) when it cannot be used.
+bool ReadInputScript(const std::string& path, std::string* text) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadPlainFile(path, &bytes, kMaxInputScriptBytes, &why)) {
+        std::fprintf(stderr, "vm5: cannot read the input script '%s' (%s)\n", path.c_str(), why.c_str());
+        return false;
+    }
+    text->assign(bytes.begin(), bytes.end());
+    std::vector<InputScriptCommand> commands;
+    std::string error;
+    if (!ParseInputScript(*text, &commands, &error)) {
+        std::fprintf(stderr, "vm5: %s, %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -138,39 +224,28 @@ int main(int argc, char** argv) {
     if (parsed == -2) return 0;
     if (parsed != 0) return parsed;
 
-    SetGameRoot(ChooseGameRoot(cl.root));
-    if (!cl.textLogPath.empty() && !OpenTextLog(cl.textLogPath)) {
-        std::fprintf(stderr, "vm5: cannot write the text log '%s'\n", cl.textLogPath.c_str());
-        return 2;
-    }
-    if (!IsFolder(ResolveGamePath("Data")))
-        std::fprintf(stderr,
-                     "vm5: no game data in '%s' (its Data folder is missing); build the project to generate "
-                     "it, or name the folder with --root. Going on without it.\n",
-                     GetGameRoot().c_str());
+    std::string root = ChooseGameRoot(cl);
+    if (root.empty()) return kExitRefused;
+    SetGameRoot(root);
 
+    HeadlessOptions headless;
+    if (!cl.inputPath.empty() && !ReadInputScript(cl.inputPath, &headless.inputScript)) return kExitRefused;
+    if (!OutputsSpareTheInput(cl)) return kExitRefused;
+    if (!cl.textLogPath.empty() && !OpenTextLog(cl.textLogPath)) {
+        std::fprintf(stderr, "vm5: cannot write the text log '%s' (%s)\n", cl.textLogPath.c_str(),
+                     std::strerror(errno));
+        return kExitRefused;
+    }
+
+    // Before the backend opens, so that SDL keeps these handlers.
+    InstallQuitSignals();
     std::unique_ptr<PlatformBackend> backend;
+    HeadlessBackend* headlessBackend = nullptr;
     if (cl.headless) {
-        HeadlessOptions headless;
-        if (!cl.inputPath.empty()) {
-            std::ifstream in(cl.inputPath, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "vm5: cannot read the input script '%s'\n", cl.inputPath.c_str());
-                return 2;
-            }
-            std::ostringstream text;
-            text << in.rdbuf();
-            headless.inputScript = text.str();
-            std::vector<InputScriptCommand> commands;
-            std::string error;
-            if (!ParseInputScript(headless.inputScript, &commands, &error)) {
-                std::fprintf(stderr, "vm5: %s, %s\n", cl.inputPath.c_str(), error.c_str());
-                return 2;
-            }
-        }
         headless.frameDumps = cl.dumps;
-        InstallHeadlessQuitSignals();
-        backend = std::make_unique<HeadlessBackend>(std::move(headless));
+        auto made = std::make_unique<HeadlessBackend>(std::move(headless));
+        headlessBackend = made.get();
+        backend = std::move(made);
     } else {
         SdlBackendOptions sdl;
         sdl.fullscreen = cl.launch.fullscreen;
@@ -190,5 +265,9 @@ int main(int argc, char** argv) {
     cl.launch.movies = movies.get();
     int exitCode = RunGame(cl.launch, *backend);
     CloseTextLog();
+    // What the run was asked to write and could not (already said) makes
+    // it fail, even though the game itself ended normally.
+    bool outputFailed = (headlessBackend && headlessBackend->DumpFailed()) || TextLogFailed();
+    if (exitCode == 0 && outputFailed) return kExitOutputFailed;
     return exitCode;
 }

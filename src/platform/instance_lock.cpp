@@ -5,22 +5,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-bool InstanceLock::Acquire(const std::string& folder, const std::string& name) {
+InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name, std::string* why) {
     Release();
+    auto unusable = [&](int error) {
+        if (why) *why = std::strerror(error);
+        return UNUSABLE;
+    };
     std::string dir = folder.empty() ? DefaultFolder() : folder;
-    mkdir(dir.c_str(), 0700);  // an existing folder is fine
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return unusable(errno);
     std::string path = dir + "/" + name + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return unusable(errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
         ::close(fd);
-        return false;
+        return error == EWOULDBLOCK ? HELD_ELSEWHERE : unusable(error);
     }
     fd_ = fd;
-    return true;
+    return ACQUIRED;
 }
 
 void InstanceLock::Release() {

@@ -12,9 +12,13 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when this process now holds the lock; false when another instance
-    // holds it or the lock file cannot be made.
-    bool Acquire(const std::string& folder, const std::string& name);
+    enum Result { ACQUIRED, HELD_ELSEWHERE, UNUSABLE };
+    // ACQUIRED when this process now holds the lock; HELD_ELSEWHERE when
+    // another instance holds it; UNUSABLE when the lock file cannot be made
+    // or locked (the folder is a file, its parent is missing, no
+    // permission), with the reason in *why. A missing folder is made, its
+    // parent is not.
+    Result Acquire(const std::string& folder, const std::string& name, std::string* why = nullptr);
     void Release();
     bool Held() const { return fd_ >= 0; }
 

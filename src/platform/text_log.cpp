@@ -1,28 +1,42 @@
 #include "platform/text_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp932.h"
 
 namespace {
 
 FILE* gTextLog = nullptr;
+std::string gTextLogPath;
+bool gTextLogFailed = false;
 uint32_t gCurrentFrame = 0;
+
+void NoteWriteFailure(int error) {
+    if (gTextLogFailed) return;
+    gTextLogFailed = true;
+    std::fprintf(stderr, "vm5: cannot write the text log %s (%s); it is incomplete\n", gTextLogPath.c_str(),
+                 error ? std::strerror(error) : "write failed");
+}
 
 }  // namespace
 
 bool OpenTextLog(const std::string& path) {
     CloseTextLog();
     gTextLog = std::fopen(path.c_str(), "w");
+    gTextLogPath = path;
+    gTextLogFailed = false;
     return gTextLog != nullptr;
 }
 
 void CloseTextLog() {
-    if (gTextLog) std::fclose(gTextLog);
+    if (gTextLog && std::fclose(gTextLog) != 0) NoteWriteFailure(errno);
     gTextLog = nullptr;
 }
 
 bool IsTextLogOpen() { return gTextLog != nullptr; }
+bool TextLogFailed() { return gTextLogFailed; }
 
 void SetCurrentFrame(uint32_t frame) { gCurrentFrame = frame; }
 uint32_t CurrentFrame() { return gCurrentFrame; }
@@ -44,7 +58,9 @@ void LogShownText(std::string_view source, std::string_view cp932Text) {
             line += c;
         }
     }
-    std::fprintf(gTextLog, "%u %.*s: %s\n", gCurrentFrame, static_cast<int>(source.size()), source.data(),
-                 line.c_str());
-    std::fflush(gTextLog);
+    errno = 0;
+    if (std::fprintf(gTextLog, "%u %.*s: %s\n", gCurrentFrame, static_cast<int>(source.size()), source.data(),
+                     line.c_str()) < 0 ||
+        std::fflush(gTextLog) != 0)
+        NoteWriteFailure(errno);
 }

@@ -12,6 +12,9 @@
 bool OpenTextLog(const std::string& path);
 void CloseTextLog();
 bool IsTextLogOpen();
+// True once a line could not be written (said on standard error once): the
+// log is incomplete, and the run must not end as a success.
+bool TextLogFailed();
 
 // The frame being run now (1 for the first), kept by the frame loop.
 void SetCurrentFrame(uint32_t frame);

@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -30,11 +33,12 @@ struct GameProcess {
     std::string outputPath;
 };
 
-GameProcess Start(const std::vector<std::string>& args, const std::string& outputPath) {
+// Starts the game (or a copy of its binary), in `folder` when one is named.
+GameProcess Start(const std::vector<std::string>& args, const std::string& outputPath,
+                  std::string binary = VM5_BINARY, const std::string& folder = "") {
     GameProcess run;
     run.outputPath = outputPath;
     std::vector<char*> argv;
-    std::string binary = VM5_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -44,6 +48,7 @@ GameProcess Start(const std::vector<std::string>& args, const std::string& outpu
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     if (posix_spawn(&run.pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
@@ -93,6 +98,20 @@ protected:
         return path;
     }
 
+    // Waits until a running instance holds the single-instance lock.
+    bool WaitUntilLockHeld() {
+        for (int i = 0; i < 2000; ++i) {
+            int fd = open((lock_ + "/KDV.lock").c_str(), O_RDWR);
+            if (fd >= 0) {
+                bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+                close(fd);
+                if (held) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     void ExpectSystemDataWritten() {
         std::vector<uint8_t> directory = ReadFileBytes(root_ + "/save/vel10000c");
         ASSERT_EQ(directory.size(), 1538u);
@@ -127,23 +146,12 @@ TEST_F(GameBinaryTest, EscapeAtTheTitleQuitsAndCloseTakesTheSamePath) {
 TEST_F(GameBinaryTest, SecondInstanceEndsAtOnceWithMinusOne) {
     GameProcess first = Start({"--headless", "--root", root_, "--lock-dir", lock_}, dir_ / "first.txt");
     ASSERT_GT(first.pid, 0);
-    // Wait until the first instance holds the lock.
-    bool held = false;
-    for (int i = 0; i < 2000 && !held; ++i) {
-        int fd = open((lock_ + "/KDV.lock").c_str(), O_RDWR);
-        if (fd >= 0) {
-            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-            close(fd);
-        }
-        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilLockHeld());
 
-    TempDir otherRoot;
-    GameProcess second = Start({"--headless", "--root", otherRoot.Path(), "--lock-dir", lock_, "--frames", "5"},
-                       dir_ / "second.txt");
+    GameProcess second =
+        Start({"--headless", "--root", root_, "--lock-dir", lock_, "--frames", "5"}, dir_ / "second.txt");
     EXPECT_EQ(Wait(&second), 255);
-    EXPECT_FALSE(PathExists(otherRoot / "save"));  // it did nothing at all
+    EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));  // it did nothing at all (the first writes only at its end)
 
     // A termination signal closes the first one through the normal shut-down.
     kill(first.pid, SIGTERM);
@@ -254,6 +262,146 @@ TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
     EXPECT_EQ(RunGame({"--dump-frame", "x.png"}), 2);
     EXPECT_EQ(RunGame({"--no-such-option"}), 2);
     EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));
+}
+
+// Only regular files are input scripts: an endless device, a FIFO without a
+// writer (whose open would block), a folder and an oversized file are each
+// refused at once with one line that says why.
+TEST_F(GameBinaryTest, EndlessBlockingAndOversizedScriptsAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    std::string huge = dir_ / "huge.txt";
+    {
+        std::ofstream out(huge);
+        for (int i = 0; i < (8 << 20) / 16 + 1; ++i) out << "# a long script\n";
+    }
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {dir_ / "pipe", "not a regular file"},
+        {dir_.Path(), "a folder, not a file"},
+        {huge, "larger than 8388608 bytes"},
+        {dir_ / "missing.txt", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string output;
+        EXPECT_EQ(RunGame({"--input", c.path}, &output), 2);
+        EXPECT_EQ(output, "vm5: cannot read the input script '" + c.path + "' (" + c.why + ")\n");
+    }
+    // A script saved with a byte-order mark is an ordinary script.
+    std::string output;
+    EXPECT_EQ(RunGame({"--input", Script("\xEF\xBB\xBF" "5 close\n")}, &output), 0) << output;
+}
+
+// With no game data the game writes nothing anywhere: it says where it
+// looked and ends.
+TEST_F(GameBinaryTest, WithoutGameDataNothingIsWrittenAndTheStartIsRefused) {
+    TempDir empty;
+    std::string output;
+    GameProcess run = Start({"--headless", "--root", empty.Path(), "--lock-dir", lock_, "--frames", "5"},
+                            dir_ / "noroot1.txt");
+    EXPECT_EQ(Wait(&run), 2);
+    EXPECT_NE(run.output.find("no game data in '" + empty.Path() + "'"), std::string::npos) << run.output;
+    run = Start({"--headless", "--root", "", "--lock-dir", lock_, "--frames", "5"}, dir_ / "noroot2.txt", VM5_BINARY,
+                empty.Path());
+    EXPECT_EQ(Wait(&run), 2);
+    // Without --root, from a folder without data and a binary with no data
+    // beside it: both places are named.
+    std::string binary = dir_ / "bin/vm5";
+    ASSERT_EQ(std::system(("mkdir " + dir_ / "bin" + " && cp " + std::string(VM5_BINARY) + " " + binary).c_str()), 0);
+    run = Start({"--headless", "--lock-dir", lock_, "--frames", "5"}, dir_ / "noroot3.txt", binary, empty.Path());
+    EXPECT_EQ(Wait(&run), 2);
+    EXPECT_NE(run.output.find("neither the current folder '" + empty.Path() + "' nor '" + dir_ / "bin/game" + "'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(std::system(("rmdir " + empty.Path() + " && mkdir " + empty.Path()).c_str()), 0)
+        << "something was written into the folder the game was started from";
+}
+
+// An output that is the input script, by its own name or another, is
+// refused before anything is written: the script stays as it was.
+TEST_F(GameBinaryTest, OutputsThatAreTheInputScriptAreRefused) {
+    const std::string text = "5 close\n";
+    std::string script = Script(text);
+    std::string link = dir_ / "link.txt";
+    ASSERT_EQ(symlink(script.c_str(), link.c_str()), 0);
+    std::string output;
+    EXPECT_EQ(RunGame({"--input", script, "--text-log", script}, &output), 2);
+    EXPECT_EQ(output, "vm5: the text log '" + script + "' is the input script '" + script + "'; name another file\n");
+    EXPECT_EQ(RunGame({"--input", script, "--text-log", link}), 2);
+    EXPECT_EQ(RunGame({"--input", link, "--dump-frame", "1:" + script}), 2);
+    std::vector<uint8_t> kept = ReadFileBytes(script);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), text);
+}
+
+// A frame dump that cannot be written ends the run at once, through the
+// normal shut-down, and the run fails; so does a text log that cannot be
+// written whole.
+TEST_F(GameBinaryTest, OutputsThatCannotBeWrittenMakeTheRunFail) {
+    std::string output;
+    std::string bad = dir_ / "no/such/folder/frame.png";
+    EXPECT_EQ(RunGame({"--dump-frame", "5:" + bad}, &output), 1);  // no --frames: only the failure ends it
+    EXPECT_NE(output.find("vm5: cannot write frame 5 to " + bad + " (No such file or directory); the run ends\n"),
+              std::string::npos)
+        << output;
+    ExpectSystemDataWritten();
+
+    EXPECT_EQ(RunGame({"--frames", "20", "--text-log", "/dev/full"}, &output), 1);
+    EXPECT_NE(output.find("vm5: cannot write the text log /dev/full (No space left on device); it is incomplete\n"),
+              std::string::npos)
+        << output;
+}
+
+// An unusable lock folder is said and ends the game with 3, not with the
+// 255 of another copy running.
+TEST_F(GameBinaryTest, AnUnusableLockFolderIsSaidAndEndsWithItsOwnStatus) {
+    WriteFileBytes(dir_ / "file", {1});
+    const struct {
+        std::string folder;
+        const char* why;
+    } cases[] = {
+        {dir_ / "file", "Not a directory"},
+        {dir_ / "missing/lock", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        GameProcess run = Start({"--headless", "--root", root_, "--lock-dir", c.folder, "--frames", "5"},
+                                dir_ / "lockrun.txt");
+        EXPECT_EQ(Wait(&run), 3);
+        EXPECT_EQ(run.output, "vm5: cannot use the lock folder '" + c.folder + "' (" + c.why +
+                                  "); name a usable one with --lock-dir\n");
+    }
+    EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));
+}
+
+// A closed terminal (hang-up), a quit key and an interrupt end the game
+// through the same shut-down as a termination: the system data is written.
+TEST_F(GameBinaryTest, HangUpQuitAndInterruptShutDownInOrder) {
+    for (int signal : {SIGHUP, SIGQUIT, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::remove((root_ + "/save/vel10000c").c_str());
+        GameProcess run = Start({"--headless", "--root", root_, "--lock-dir", lock_}, dir_ / "signal.txt");
+        ASSERT_GT(run.pid, 0);
+        ASSERT_TRUE(WaitUntilLockHeld());
+        kill(run.pid, signal);
+        EXPECT_EQ(Wait(&run), 0) << run.output;
+        ExpectSystemDataWritten();
+    }
+}
+
+// A slot list the game cannot read stays on disk through a run that saved
+// nothing, instead of being replaced by 24 empty (or phantom) entries.
+TEST_F(GameBinaryTest, AnUnreadableSlotListSurvivesARun) {
+    const std::vector<uint8_t> damaged = {0xC2, 0x01, 1, 2, 3};  // the right magic, cut short
+    ASSERT_EQ(std::system(("mkdir -p " + root_ + "/save").c_str()), 0);
+    WriteFileBytes(root_ + "/save/vel10000c", damaged);
+    std::string output;
+    EXPECT_EQ(RunGame({"--frames", "5"}, &output), 0);
+    EXPECT_EQ(ReadFileBytes(root_ + "/save/vel10000c"), damaged);
+    EXPECT_NE(output.find("vm5: cannot read the save slot list " + root_ + "/save/vel10000c (5 bytes, 1538 expected)"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "platform/headless/headless_backend.h"
 
-#include <signal.h>
-
 #include <bitset>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 #include "platform/headless/input_script.h"
 #include "platform/headless/null_devices.h"
 #include "platform/image_file.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -35,8 +36,10 @@ public:
                       frame_.begin() + static_cast<size_t>(y) * kScreenWidth);
         for (const FrameDumpRequest& dump : dumps_) {
             if (dump.frame != presented_) continue;
+            errno = 0;
             if (!WriteFrameImage(dump.path, frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth)) {
-                std::fprintf(stderr, "vm5: cannot write frame %u to %s\n", dump.frame, dump.path.c_str());
+                std::fprintf(stderr, "vm5: cannot write frame %u to %s (%s); the run ends\n", dump.frame,
+                             dump.path.c_str(), errno ? std::strerror(errno) : "write failed");
                 dumpFailed_ = true;
             }
         }
@@ -50,6 +53,8 @@ public:
 
 class ScriptedInput : public InputSource, public EventSource, public TextInputSource {
 public:
+    explicit ScriptedInput(const HeadlessVideo* video) : video_(video) {}
+
     void StartTextInput() override { textOn_ = true; }
     void StopTextInput() override {
         textOn_ = false;
@@ -76,10 +81,13 @@ public:
         *y = mouseY_;
     }
     bool PollEvent(PlatformEvent* event) override {
-        // An interrupt or termination signal closes the session like the
-        // window's close box, so the game still shuts down in order.
-        if (gHeadlessQuitSignal != 0 && !quitSignalSeen_) {
-            quitSignalSeen_ = true;
+        // A quit signal closes the session like the window's close box, so
+        // the game still shuts down in order; so does a frame dump that
+        // could not be written, since the run can no longer give what was
+        // asked of it.
+        bool dumpFailed = video_ && video_->dumpFailed_ && !dumpCloseSent_;
+        if (TakeQuitSignal() || dumpFailed) {
+            dumpCloseSent_ = dumpCloseSent_ || dumpFailed;
             *event = {PEVENT_CLOSE, 0};
             return true;
         }
@@ -132,31 +140,20 @@ public:
     bool hidden_ = false;
 
 private:
+    const HeadlessVideo* video_;
+    bool dumpCloseSent_ = false;
     std::vector<InputScriptCommand> commands_;
     size_t next_ = 0;
     std::bitset<256> down_;
     int mouseX_ = 0;
     int mouseY_ = 0;
     std::deque<PlatformEvent> events_;
-    bool quitSignalSeen_ = false;
     bool textOn_ = false;
     std::string composition_;
     std::string committed_;
 };
 
-void OnQuitSignal(int) { gHeadlessQuitSignal = 1; }
-
 }  // namespace
-
-volatile sig_atomic_t gHeadlessQuitSignal = 0;
-
-void InstallHeadlessQuitSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 struct HeadlessBackend::Impl {
     HeadlessOptions options;
@@ -170,7 +167,7 @@ struct HeadlessBackend::Impl {
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->video = std::make_unique<HeadlessVideo>(impl_->options.frameDumps);
-    impl_->input = std::make_unique<ScriptedInput>();
+    impl_->input = std::make_unique<ScriptedInput>(impl_->video.get());
 }
 
 HeadlessBackend::~HeadlessBackend() = default;

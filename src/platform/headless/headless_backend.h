@@ -3,18 +3,12 @@
 // picture files on request. End-to-end tests drive the real game through it.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
-
-// Set by SIGINT or SIGTERM once InstallHeadlessQuitSignals has run; the
-// headless session then reports a window close.
-extern volatile sig_atomic_t gHeadlessQuitSignal;
-void InstallHeadlessQuitSignals();
 
 struct FrameDumpRequest {
     uint32_t frame = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/headless/null_devices.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -91,6 +92,11 @@ public:
     SdlEvents(const SdlWindow& w, SdlTextInput* text) : w_(w), text_(text) {}
 
     bool PollEvent(PlatformEvent* event) override {
+        // A quit signal closes the window, so the game shuts down in order.
+        if (TakeQuitSignal()) {
+            *event = {PEVENT_CLOSE, 0};
+            return true;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (Translate(e, event)) return true;
@@ -370,6 +376,9 @@ public:
         if (initialized_) return true;
         // The game's main() is not SDL's; tell SDL it need not wrap it.
         SDL_SetMainReady();
+        // The game's own handlers turn quit signals into a close (SDL's
+        // would cover only two of them).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             return Fail("SDL_Init");
         }
