@@ -127,6 +127,18 @@ protected:
     int runs_ = 0;
 };
 
+// Starts that end before the game reads any of its data need no generated
+// data set (which is slow to make under the sanitizers): a game root that
+// holds an empty Data folder is enough.
+class RefusedStartTest : public GameBinaryTest {
+protected:
+    void SetUp() override {
+        root_ = dir_ / "game";
+        lock_ = dir_ / "lock";
+        ASSERT_EQ(std::system(("mkdir -p " + root_ + "/Data").c_str()), 0);
+    }
+};
+
 TEST_F(GameBinaryTest, HeadlessRunOfNFramesShutsDownInOrder) {
     std::string output;
     EXPECT_EQ(RunGame({"--frames", "180"}, &output), 0) << output;
@@ -253,7 +265,7 @@ TEST_F(GameBinaryTest, HeadlessRunsAreDeterministic) {
     }
 }
 
-TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
+TEST_F(RefusedStartTest, BadCommandLinesAndScriptsAreRefused) {
     std::string output;
     EXPECT_EQ(RunGame({"--input", Script("1 press Nope\n")}, &output), 2);
     EXPECT_NE(output.find("line 1"), std::string::npos) << output;
@@ -267,7 +279,7 @@ TEST_F(GameBinaryTest, BadCommandLinesAndScriptsAreRefused) {
 // Only regular files are input scripts: an endless device, a FIFO without a
 // writer (whose open would block), a folder and an oversized file are each
 // refused at once with one line that says why.
-TEST_F(GameBinaryTest, EndlessBlockingAndOversizedScriptsAreRefusedAtOnce) {
+TEST_F(RefusedStartTest, EndlessBlockingAndOversizedScriptsAreRefusedAtOnce) {
     ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     std::string huge = dir_ / "huge.txt";
     {
@@ -297,7 +309,7 @@ TEST_F(GameBinaryTest, EndlessBlockingAndOversizedScriptsAreRefusedAtOnce) {
 
 // With no game data the game writes nothing anywhere: it says where it
 // looked and ends.
-TEST_F(GameBinaryTest, WithoutGameDataNothingIsWrittenAndTheStartIsRefused) {
+TEST_F(RefusedStartTest, WithoutGameDataNothingIsWrittenAndTheStartIsRefused) {
     TempDir empty;
     std::string output;
     GameProcess run = Start({"--headless", "--root", empty.Path(), "--lock-dir", lock_, "--frames", "5"},
@@ -322,7 +334,7 @@ TEST_F(GameBinaryTest, WithoutGameDataNothingIsWrittenAndTheStartIsRefused) {
 
 // An output that is the input script, by its own name or another, is
 // refused before anything is written: the script stays as it was.
-TEST_F(GameBinaryTest, OutputsThatAreTheInputScriptAreRefused) {
+TEST_F(RefusedStartTest, OutputsThatAreTheInputScriptAreRefused) {
     const std::string text = "5 close\n";
     std::string script = Script(text);
     std::string link = dir_ / "link.txt";
@@ -356,7 +368,7 @@ TEST_F(GameBinaryTest, OutputsThatCannotBeWrittenMakeTheRunFail) {
 
 // An unusable lock folder is said and ends the game with 3, not with the
 // 255 of another copy running.
-TEST_F(GameBinaryTest, AnUnusableLockFolderIsSaidAndEndsWithItsOwnStatus) {
+TEST_F(RefusedStartTest, AnUnusableLockFolderIsSaidAndEndsWithItsOwnStatus) {
     WriteFileBytes(dir_ / "file", {1});
     const struct {
         std::string folder;
