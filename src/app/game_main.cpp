@@ -50,6 +50,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
         window.Destroy();
         return lockFolderUnusable ? kExitLockFolderUnusable : -1;
     }
+    StartTextLog();
     PublishClock(&backend.GetClock());
 
     InputManager input(&backend.GetInput());

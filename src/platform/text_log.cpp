@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/cp932.h"
 
 namespace {
@@ -24,10 +27,22 @@ void NoteWriteFailure(int error) {
 
 bool OpenTextLog(const std::string& path) {
     CloseTextLog();
-    gTextLog = std::fopen(path.c_str(), "w");
+    // Opened without truncating: a second copy of the game that is refused
+    // the single-instance lock must not empty the running copy's log. The
+    // log is emptied by StartTextLog once this copy holds the lock.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        gTextLog = ::fdopen(fd, "w");
+        if (!gTextLog) ::close(fd);
+    }
     gTextLogPath = path;
     gTextLogFailed = false;
     return gTextLog != nullptr;
+}
+
+void StartTextLog() {
+    if (!gTextLog) return;
+    if (::ftruncate(::fileno(gTextLog), 0) != 0) NoteWriteFailure(errno);
 }
 
 void CloseTextLog() {

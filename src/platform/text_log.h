@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-// Opens (truncates) the log; false when it cannot be written. Without an
-// open log, LogShownText does nothing.
+// Opens the log for writing, keeping what it holds; false when it cannot be
+// written. Without an open log, LogShownText does nothing.
 bool OpenTextLog(const std::string& path);
+// Empties the open log: called once the game holds its single-instance lock,
+// so that a copy refused the lock leaves another copy's log alone.
+void StartTextLog();
 void CloseTextLog();
 bool IsTextLogOpen();
 // True once a line could not be written (said on standard error once): the

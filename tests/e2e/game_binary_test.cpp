@@ -156,14 +156,24 @@ TEST_F(GameBinaryTest, EscapeAtTheTitleQuitsAndCloseTakesTheSamePath) {
 }
 
 TEST_F(GameBinaryTest, SecondInstanceEndsAtOnceWithMinusOne) {
-    GameProcess first = Start({"--headless", "--root", root_, "--lock-dir", lock_}, dir_ / "first.txt");
+    std::string log = dir_ / "shown.txt";
+    GameProcess first =
+        Start({"--headless", "--root", root_, "--lock-dir", lock_, "--text-log", log}, dir_ / "first.txt");
     ASSERT_GT(first.pid, 0);
     ASSERT_TRUE(WaitUntilLockHeld());
+    // The first copy's title greets the player: wait for that in its log.
+    for (int i = 0; i < 500 && ReadFileBytes(log).empty(); ++i) usleep(10000);
+    std::vector<uint8_t> shown = ReadFileBytes(log);
+    ASSERT_FALSE(shown.empty());
 
-    GameProcess second =
-        Start({"--headless", "--root", root_, "--lock-dir", lock_, "--frames", "5"}, dir_ / "second.txt");
+    // The second copy, given the same log, leaves it alone.
+    GameProcess second = Start({"--headless", "--root", root_, "--lock-dir", lock_, "--frames", "5", "--text-log", log},
+                               dir_ / "second.txt");
     EXPECT_EQ(Wait(&second), 255);
     EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));  // it did nothing at all (the first writes only at its end)
+    std::vector<uint8_t> after = ReadFileBytes(log);
+    ASSERT_GE(after.size(), shown.size());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), after.begin()));
 
     // A termination signal closes the first one through the normal shut-down.
     kill(first.pid, SIGTERM);
