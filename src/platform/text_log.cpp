@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/cp932.h"
@@ -42,7 +43,11 @@ bool OpenTextLog(const std::string& path) {
 
 void StartTextLog() {
     if (!gTextLog) return;
-    if (::ftruncate(::fileno(gTextLog), 0) != 0) NoteWriteFailure(errno);
+    // Only a regular file has contents to drop (a device such as a terminal
+    // or /dev/null cannot be truncated and needs not be).
+    struct stat st;
+    int fd = ::fileno(gTextLog);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) NoteWriteFailure(errno);
 }
 
 void CloseTextLog() {
