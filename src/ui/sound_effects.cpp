@@ -11,3 +11,4 @@ void PlayEffect(int soundId) { StartSound(soundId, nullptr, kOneShotKey); }
 }  // namespace
 
 void PlaySe72() { PlayEffect(90); }
+void PlaySe68() { PlayEffect(86); }

@@ -5,3 +5,5 @@
 
 // SE72 (sound 90): the click of a menu choice.
 void PlaySe72();
+// SE68 (sound 86): a level gained.
+void PlaySe68();

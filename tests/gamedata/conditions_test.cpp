@@ -8,18 +8,6 @@ namespace {
 
 using Conditions = EquipmentWorld;
 
-// How many draws the shared stream made since it stood at `before`; -1 when
-// more than `limit`.
-int DrawsSince(uint32_t before, int limit = 4) {
-    GameRand copy;
-    copy.Seed(before);
-    for (int n = 0; n <= limit; ++n) {
-        if (copy.State() == gGameRand.State()) return n;
-        copy.Next();
-    }
-    return -1;
-}
-
 CharaRecord WithHp(int hp, int maximum) {
     CharaRecord rec{};
     rec.curStats[STAT_HP] = static_cast<uint16_t>(hp);

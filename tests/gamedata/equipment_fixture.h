@@ -84,6 +84,7 @@ protected:
     }
     WeaponRecord& RecordOf(int32_t id) { return gWeaponTable.records[GetItemNumber(id)]; }
 
+public:
     // An item.dat spell with that spell effect, for built-in spells.
     static int Spell(int number, int effect) {
         gItemTable.records[number].number = static_cast<uint16_t>(number);
@@ -109,3 +110,14 @@ protected:
 private:
     int lastNumber_ = 0;
 };
+
+// How many draws the shared stream made since it stood at `before`; -1 when
+// more than `limit`.
+inline int DrawsSince(uint32_t before, int limit = 64) {
+    GameRand copy(before);
+    for (int n = 0; n <= limit; ++n) {
+        if (copy.State() == gGameRand.State()) return n;
+        copy.Next();
+    }
+    return -1;
+}
