@@ -7,8 +7,8 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_tables.h"
-#include "gamedata/roster_item_hooks.h"
 #include "platform/game_rand.h"
+#include "worldgen/place_records.h"
 
 ItemIdList gBag;
 ItemIdList gStoredItems;
@@ -80,8 +80,6 @@ int32_t Begin(const ItemIdList** cursor, const ItemIdList* list) {
 int32_t CursorAt(const ItemIdList* cursor, int n) { return cursor ? ItemListAt(cursor, n) : kNoItem; }
 
 int ClampCount(int count, int most) { return std::clamp(count, 0, most); }
-
-int HookCount(int (*hook)(), int most) { return hook ? ClampCount(hook(), most) : 0; }
 
 }  // namespace
 
@@ -213,11 +211,10 @@ void ResetItemWorld() {
     ClearItemInstances();
     ClearItemList(&gStoredItems);
     ClearItemList(&gBag);
-    const RosterItemHooks& hooks = gRosterItemHooks;
-    std::vector<int> floors(static_cast<size_t>(HookCount(hooks.worldDungeonCount, kMaxItemWorldDungeons)));
-    for (size_t d = 0; d < floors.size(); ++d)
-        floors[d] = hooks.dungeonFloorCount ? hooks.dungeonFloorCount(static_cast<int>(d)) : 0;
-    AllocItemWorldLists(HookCount(hooks.worldTownCount, kMaxItemWorldTowns), floors);
+    std::vector<int> floors(
+        static_cast<size_t>(ClampCount(static_cast<int>(gWorld.dungeons.size()), kMaxItemWorldDungeons)));
+    for (size_t d = 0; d < floors.size(); ++d) floors[d] = DungeonFloorCount(static_cast<int>(d));
+    AllocItemWorldLists(ClampCount(static_cast<int>(gWorld.towns.size()), kMaxItemWorldTowns), floors);
 }
 
 void FreeItemWorld() {
@@ -249,7 +246,7 @@ int ReturnItemToTown(int32_t id) {
 
     const int townCount = static_cast<int>(gTownStock.size());
     auto hasStore = [](int town) {
-        return gRosterItemHooks.townStoreWord && gRosterItemHooks.townStoreWord(town) != 0;
+        return TownStoreWord(town) != 0;
     };
     bool anyStore = false;
     for (int t = 0; t < townCount && !anyStore; ++t) anyStore = hasStore(t);

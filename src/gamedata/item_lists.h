@@ -127,7 +127,8 @@ int BagHoldsItemRecord(int number);
 void AllocItemWorldLists(int townCount, std::span<const int> floorCounts);
 // A new game: frees the instance list (count 0), empties the stored items and
 // the bag, then allocates the world lists for the built world, whose shape
-// comes from gRosterItemHooks (an empty world while those are not set).
+// comes from the world's town and dungeon records (an empty world before one
+// is built).
 void ResetItemWorld();
 // The world data is freed: frees the world lists, empties the stored items and
 // the bag and frees the instance list.

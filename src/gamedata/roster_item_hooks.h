@@ -1,7 +1,7 @@
 // What the roster, the party and the item lists need from parts of the game
-// that sit above the game data model or are not built yet: the world and its
-// towns, the scenario events, the encyclopedia of the system data and the
-// wandering groups of the field.
+// that are not built yet: the new-game roster's choice of a home town, the
+// scenario events, the encyclopedia of the system data and the wandering
+// groups of the field. (The world's towns and dungeons are asked directly.)
 //
 // The owners sit above this library, so each sets its hook when it is built
 // (as with gClockHooks); a null hook does nothing and answers "none", and the
@@ -13,14 +13,6 @@
 struct CharaRecord;
 
 struct RosterItemHooks {
-    // The world record: how many towns and dungeons the built world has and
-    // how many floors a dungeon has (they shape the world item lists).
-    int (*worldTownCount)() = nullptr;
-    int (*worldDungeonCount)() = nullptr;
-    int (*dungeonFloorCount)(int dungeon) = nullptr;
-    // The town builder's copy of a town's general-store facility bit (its
-    // "store word"): non-zero when the town keeps a general store.
-    int (*townStoreWord)(int town) = nullptr;
     // PickHomeTown of the new-game roster: a town without a story change that
     // allows residents and has room; 255 when there is none.
     int (*pickHomeTown)(int rosterIndex) = nullptr;

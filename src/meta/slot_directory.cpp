@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/game_record.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -39,6 +40,14 @@ void ClearSlotDirEntry(int player, int slot) {
     SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
     std::memset(&entry, 0, sizeof entry);
     std::memset(entry.seeds, 0xFF, sizeof entry.seeds);
+}
+
+int CurrentSlotDifficulty() {
+    const int player = gGame.player;
+    const int slot = gGame.saveSlot;
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return 1;
+    const int difficulty = gSlotDirectory[player * kSlotsPerPlayer + slot].difficulty;
+    return difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
 }
 
 int ReadSlotDirectory() {

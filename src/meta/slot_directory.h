@@ -38,6 +38,9 @@ extern SlotDirEntry gSlotDirectory[kSlotDirEntryCount];
 extern uint16_t gPriorityEvents[16];
 
 void ClearSlotDirEntry(int player, int slot);
+// The difficulty (1-3) of the running game's slot (the game record's player
+// and slot); 1 when they name no entry or the entry holds none.
+int CurrentSlotDifficulty();
 // 1 when read. Otherwise (0) every entry is empty: a missing file is a first
 // start; a file that cannot be read (a wrong magic, too short, too large,
 // unreadable) is said once on standard error and left on disk as it is.

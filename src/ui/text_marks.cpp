@@ -9,6 +9,9 @@
 #include "gamedata/party.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "field/field_state.h"
+#include "worldgen/place_records.h"
+#include "worldgen/world_map.h"
 
 TextMarkHooks gTextMarkHooks;
 
@@ -72,18 +75,25 @@ std::string_view KeptOrRosterName(int index) {
 // Rand() % 0 would divide by zero: place 0 without a draw.
 int DrawBelow(int n) { return n > 0 ? Rand() % n : 0; }
 
-int TownCount() { return gTextMarkHooks.townCount ? gTextMarkHooks.townCount() : 0; }
-int RegionCount() { return gTextMarkHooks.regionCount ? gTextMarkHooks.regionCount() : 0; }
-std::string_view WorldName() { return gTextMarkHooks.worldName ? gTextMarkHooks.worldName() : ""; }
-std::string_view TownName(int town) {
-    return gTextMarkHooks.townName && town >= 0 && town < TownCount() ? gTextMarkHooks.townName(town) : "";
+int TownCount() { return WorldTownCount(gCurrentWorld); }
+int RegionCount() { return static_cast<int>(gWorldMap.regions.size()); }
+std::string_view WorldName() { return Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize); }
+std::string_view WorldTownName(int town) {
+    return town >= 0 && town < TownCount() ? TownName(FirstTownOfWorld() + town) : std::string_view();
 }
-std::string_view DungeonName(int dungeon) {
-    return gTextMarkHooks.dungeonName && dungeon >= 0 ? gTextMarkHooks.dungeonName(dungeon) : "";
+uint32_t WorldTownFlags(int town) {
+    const TownRecord* t = town >= 0 && town < TownCount() ? GetTownRecord(FirstTownOfWorld() + town) : nullptr;
+    return t ? static_cast<uint32_t>(static_cast<int32_t>(t->flags)) : 0;
+}
+std::string_view WorldDungeonName(int dungeon) {
+    return dungeon >= 0 && dungeon < WorldDungeonCount(gCurrentWorld) ? DungeonName(FirstDungeonOfWorld() + dungeon)
+                                                                        : std::string_view();
 }
 std::string_view LandName(int region) {
-    return gTextMarkHooks.regionLandName && region >= 0 && region < RegionCount() ? gTextMarkHooks.regionLandName(region)
-                                                                                   : "";
+    if (region < 0 || region >= RegionCount()) return "";
+    const int k = gWorldMap.regions[static_cast<size_t>(region)].nameIndex;
+    return k >= 0 && k < kLandNameCount ? Cp932FieldText(gWorldMap.rec.landNames[k], kLandNameSize)
+                                        : std::string_view();
 }
 EpilogueLinks* Links() { return gTextMarkHooks.epilogueLinks ? gTextMarkHooks.epilogueLinks() : nullptr; }
 
@@ -93,15 +103,14 @@ int DrawTown() { return DrawBelow(TownCount() - 1); }
 // The k-th (k drawn) town whose flag word has the bit; -1 without a draw when
 // no town has it.
 int DrawFlaggedTown(uint32_t bit) {
-    if (!gTextMarkHooks.townFlags) return -1;
     const int towns = TownCount();
     int count = 0;
     for (int t = 0; t < towns; ++t)
-        if (gTextMarkHooks.townFlags(t) & bit) ++count;
+        if (WorldTownFlags(t) & bit) ++count;
     if (count == 0) return -1;
     int k = Rand() % count;
     for (int t = 0; t < towns; ++t)
-        if ((gTextMarkHooks.townFlags(t) & bit) && k-- == 0) return t;
+        if ((WorldTownFlags(t) & bit) && k-- == 0) return t;
     return -1;
 }
 
@@ -132,7 +141,7 @@ uint8_t PlaceKind(int i) { return GetRosterEntry(i)->locationKind; }
 int PlaceIndex(int i) { return GetRosterEntry(i)->town; }
 
 std::string_view PlaceName(int i, int place) {
-    return PlaceKind(i) == kPlaceKindLand ? LandName(place) : DungeonName(place);
+    return PlaceKind(i) == kPlaceKindLand ? LandName(place) : WorldDungeonName(place);
 }
 
 std::string_view PartnerName(int i, bool second) {
@@ -148,14 +157,11 @@ std::string_view EpilogueDigitName(int digit, int i) {
     case 3: return KeptOrRosterName(5);
     case 4: return RosterName(1);
     case 5: return WorldName();
-    case 6: return TownName(DrawTown());
+    case 6: return WorldTownName(DrawTown());
     case 7: return PlaceName(i, DrawBelow(RegionCount() - 1));
     case 8: return PartnerName(i, false);
-    case 9: return DungeonName(DrawBelow(RegionCount() - 1));
-    case 10: {
-        const int total = gTextMarkHooks.totalDungeonCount ? gTextMarkHooks.totalDungeonCount() : 0;
-        return total > 0 ? DungeonName(total - 1) : std::string_view();
-    }
+    case 9: return WorldDungeonName(DrawBelow(RegionCount() - 1));
+    case 10: return DungeonName(TotalDungeonCount() - 1);
     case 11: return PartnerName(i, true);
     case 12: return KeptOrRosterName(7);
     case 13: return KeptOrRosterName(8);
@@ -167,15 +173,15 @@ std::string_view EpilogueDigitName(int digit, int i) {
 bool ExpandEpiloguePair(std::string_view first, std::string_view second, int i, std::string* out) {
     const int digit = CircledDigit(second);
     if (first == kMarkHero) {
-        if (digit == 6) *out += TownName(RememberedTownFor(i));
+        if (digit == 6) *out += WorldTownName(RememberedTownFor(i));
         else if (digit == 7) *out += PlaceName(i, PlaceIndex(i));
-        else if (digit == 9) *out += DungeonName(PlaceIndex(i));
+        else if (digit == 9) *out += WorldDungeonName(PlaceIndex(i));
         else return false;
         return true;
     }
     if (digit == 6 && (first == kMarkFlaggedTown || first == kMarkMarkedTown)) {
         const int town = DrawFlaggedTown(first == kMarkFlaggedTown ? kTownFlagStarMark : kTownFlagCircleMark);
-        if (town >= 0) *out += TownName(town);
+        if (town >= 0) *out += WorldTownName(town);
         return true;
     }
     return false;

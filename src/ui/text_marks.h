@@ -38,9 +38,9 @@ void ExpandPartyNameMarks(size_t length, char** text);
 // The marks of the epilogue written for roster entry rosterIndex: the
 // circled digits ① to ⑬ and the pairs ★⑥, ☆⑥, ◎⑥, ★⑦, ★⑨, drawing towns,
 // regions and dungeons of the world being played with Rand() where the
-// mark asks for a random one. A place that has no record (no world hooked
+// mark asks for a random one. A place that has no record (no world built
 // yet, a dungeon number beyond the world's dungeons, no flagged town)
-// inserts nothing.
+// inserts nothing. ⑩ is the last dungeon of all worlds before the final one.
 void ExpandEpilogueMarks(size_t length, char** text, int rosterIndex);
 
 // The ending's per-character links, kept by the ending while it writes the
@@ -52,23 +52,11 @@ struct EpilogueLinks {
     uint8_t rememberedTown[kRosterCount];  // town of the world, 0xFF none yet
 };
 
-// What the expansions need from parts of the game above this toolkit or not
-// built yet: the world record of the world being played (its towns, their
-// flag words and its dungeons; numbers are within that world), the current
-// world map's regions, and the ending's links. A null hook answers "none"
-// (an empty name, a count of 0, no links).
+// The ending's links come from the ending, which is not built yet; a null hook
+// answers "no links". The places are the world being played: its name, its
+// towns with their flag words and its dungeons (numbers within that world),
+// the current map's regions and land names.
 struct TextMarkHooks {
-    std::string_view (*worldName)() = nullptr;
-    int (*townCount)() = nullptr;
-    std::string_view (*townName)(int town) = nullptr;
-    uint32_t (*townFlags)(int town) = nullptr;
-    // Empty for a number that has no dungeon record.
-    std::string_view (*dungeonName)(int dungeon) = nullptr;
-    // TotalDungeonCount of the worlds in play: its last dungeon is the final one.
-    int (*totalDungeonCount)() = nullptr;
-    int (*regionCount)() = nullptr;
-    // The land name that region's name index picks from the map's name table.
-    std::string_view (*regionLandName)(int region) = nullptr;
     EpilogueLinks* (*epilogueLinks)() = nullptr;
 };
 extern TextMarkHooks gTextMarkHooks;

@@ -15,6 +15,7 @@
 #include "gamedata/story_flags.h"
 #include "platform/codec.h"
 #include "platform/game_rand.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
         gRosterItemHooks = {};
+        FreeGeneratedWorlds();
         FreeItemWorld();
         AllocRecordTable(&gWeaponTable, kWeaponCount);
         AllocRecordTable(&gItemTable, kItemCount);
@@ -32,6 +34,7 @@ protected:
     void TearDown() override {
         FreeItemWorld();
         FreeItemTables();
+        FreeGeneratedWorlds();
         gRosterItemHooks = {};
     }
 };
@@ -380,9 +383,9 @@ TEST_F(ItemInstanceTest, PlacesOutsideTheWorldHoldNothingAndTakeNothing) {
 }
 
 TEST_F(ItemInstanceTest, ResetAndFreeEmptyTheWorldAndDropTheCursors) {
-    gRosterItemHooks.worldTownCount = [] { return 3; };
-    gRosterItemHooks.worldDungeonCount = [] { return 2; };
-    gRosterItemHooks.dungeonFloorCount = [](int d) { return d == 0 ? 4 : -7; };  // a damaged count is 0
+    // Three towns, a dungeon of four floors and a final dungeon with a damaged count.
+    SetUpTestWorld({.towns = {"", "", ""}, .dungeons = {""}, .dungeonFloors = {4}});
+    gWorld.dungeons[1].floorCount = -7;
     CreateItemInstance(ITEM_KIND_WEAPON, 1, ITEM_STATE_EQUIPMENT, 0);
     AddBagItem(0);
     AddStoredItem(0);
@@ -426,8 +429,10 @@ TEST_F(ItemInstanceTest, BagHoldsItemRecordAsksScrollsAndItemsOnly) {
 // --- Returning items to towns -------------------------------------------------
 
 TEST_F(ItemInstanceTest, ReturnedItemsGoToADrawnTownWithAStore) {
+    SetUpTestWorld({.towns = {"", "", "", "", ""}});
     AllocItemWorldLists(5, {});
-    gRosterItemHooks.townStoreWord = [](int town) { return town == 1 || town == 3 ? 8 : 0; };
+    SetTestTownStore(1, 8);
+    SetTestTownStore(3, 8);
     gWeaponTable.records[30].sale = SALE_RETURNS;
     gItemTable.records[30].sale = SALE_NO_TOWN_CHANCE;
     gItemTable.records[31].sale = SALE_NEVER;
@@ -460,12 +465,12 @@ TEST_F(ItemInstanceTest, AWorldWithoutAStoreKeepsNothingAndDrawsNothing) {
     const int32_t key = CreateItemInstance(ITEM_KIND_KEY, 30, ITEM_STATE_KEY, 0);
     SRand(99);
     const uint32_t state = gGameRand.State();
+    SetUpTestWorld({});
     EXPECT_EQ(ReturnItemToTown(weapon), -1);  // no towns at all
+    SetUpTestWorld({.towns = {"", "", "", ""}});
     AllocItemWorldLists(4, {});
     EXPECT_EQ(ReturnItemToTown(weapon), -1);  // towns, but no store word is set
-    gRosterItemHooks.townStoreWord = [](int) { return 0; };
-    EXPECT_EQ(ReturnItemToTown(weapon), -1);
-    gRosterItemHooks.townStoreWord = [](int) { return 1; };
+    for (int t = 0; t < 4; ++t) SetTestTownStore(t, 1);
     gItemTable.records[30].sale = SALE_RETURNS;
     EXPECT_EQ(ReturnItemToTown(key), -1);  // a key's number names no item record
     EXPECT_EQ(ReturnItemToTown(kNoItem), -1);

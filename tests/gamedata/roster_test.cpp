@@ -15,6 +15,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster_item_hooks.h"
 #include "gamedata/story_flags.h"
+#include "support/test_world.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
@@ -96,7 +97,8 @@ protected:
     void SetUp() override {
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
         gRosterItemHooks = {};
-        gRosterItemHooks.townStoreWord = [](int town) { return town == 2 ? 1 : 0; };
+        SetUpTestWorld({.towns = {"", "", ""}});
+        SetTestTownStore(2, 1);
         AllocRoster();
         gCharaSerialCounter = 1;
         for (int i = 0; i < kRosterCount; ++i) {
@@ -120,6 +122,7 @@ protected:
         FreeRoster();
         FreeItemWorld();
         FreeItemTables();
+        FreeGeneratedWorlds();
         gRosterItemHooks = {};
     }
 

@@ -11,6 +11,7 @@
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -96,23 +97,25 @@ TEST(ReplaceMarkInText, ManyAndLongReplacementsAllFit) {
 
 struct World {
     static constexpr const char* kTowns[] = {"北町", "南町", "東町", "西町"};
-    static constexpr uint32_t kFlags[] = {0x02, 0x40, 0x40, 0x02};
+    static constexpr int kFlags[] = {0x02, 0x40, 0x40, 0x02};
     static constexpr const char* kDungeons[] = {"洞窟", "塔", "迷宮"};
-    static constexpr const char* kLands[] = {"草原", "砂漠", "雪原"};
-    static inline bool flagsOff = false;
+    static constexpr const char* kLands[] = {"草原", "砂漠", "雪原", "湖畔"};
     static inline EpilogueLinks links;
 };
 
+// World 0 of four towns, three dungeons and a 20-cell map of four regions.
 void HookWorld() {
-    gTextMarkHooks.worldName = [] { return std::string_view("アルカ"); };
-    gTextMarkHooks.townCount = [] { return 4; };
-    gTextMarkHooks.townName = [](int t) { return std::string_view(World::kTowns[t]); };
-    gTextMarkHooks.townFlags = [](int t) { return World::flagsOff ? 0u : World::kFlags[t]; };
-    gTextMarkHooks.dungeonName = [](int d) { return d < 3 ? std::string_view(World::kDungeons[d]) : std::string_view(); };
-    gTextMarkHooks.totalDungeonCount = [] { return 3; };
-    gTextMarkHooks.regionCount = [] { return 3; };
-    gTextMarkHooks.regionLandName = [](int r) { return std::string_view(World::kLands[r]); };
+    SetUpTestWorld({.name = "アルカ",
+                    .towns = {World::kTowns, World::kTowns + 4},
+                    .townFlags = {World::kFlags, World::kFlags + 4},
+                    .dungeons = {World::kDungeons, World::kDungeons + 3},
+                    .mapSize = 20,
+                    .lands = {World::kLands, World::kLands + 4}});
     gTextMarkHooks.epilogueLinks = [] { return &World::links; };
+}
+
+void TurnTownFlagsOff() {
+    for (TownRecord& t : gWorld.towns) t.flags = 0;
 }
 
 class TextMarksTest : public ::testing::Test {
@@ -121,7 +124,7 @@ protected:
         AllocRoster();
         ResetParty();
         gTextMarkHooks = {};
-        World::flagsOff = false;
+        FreeGeneratedWorlds();
         std::memset(World::links.firstPartner, -1, kRosterCount);
         std::memset(World::links.secondPartner, -1, kRosterCount);
         std::memset(World::links.rememberedTown, kNoRememberedTown, kRosterCount);
@@ -137,6 +140,7 @@ protected:
     }
     void TearDown() override {
         gTextMarkHooks = {};
+        FreeGeneratedWorlds();
         ResetParty();
         FreeRoster();
     }
@@ -220,9 +224,9 @@ TEST_F(TextMarksTest, EpilogueRandomPlaces) {
     };
     const Draw draws[] = {
         {"⑥", 3, "東町"},    // 41 % (4 towns - 1)
-        {"⑨", 3, "塔"},      // 41 % (3 regions - 1)
-        {"⑦", 3, "砂漠"},    // overland: the region's land
-        {"⑦", 4, "塔"},      // elsewhere: the dungeon of that number
+        {"⑨", 3, "迷宮"},    // 41 % (4 regions - 1)
+        {"⑦", 3, "雪原"},    // overland: the region's land
+        {"⑦", 4, "迷宮"},    // elsewhere: the dungeon of that number
         {"☆⑥", 3, "西町"},  // the second of the towns with bit 0x02
         {"◎⑥", 3, "東町"},  // the second of the towns with bit 0x40
     };
@@ -240,7 +244,7 @@ TEST_F(TextMarksTest, EpilogueRandomPlaces) {
     EXPECT_EQ(towns, (std::set<std::string>{"北町", "南町", "東町"}));
 
     // No town with the bit: nothing is inserted and nothing drawn.
-    World::flagsOff = true;
+    TurnTownFlagsOff();
     SRand(5);
     EXPECT_EQ(Epilogue("☆⑥◎⑥！", 3), "！");
     EXPECT_EQ(gGameRand.State(), 5u);
@@ -282,8 +286,7 @@ TEST_F(TextMarksTest, EpilogueWithoutAWorldInsertsNothing) {
     SRand(3);
     EXPECT_EQ(Epilogue("⑤⑥⑦⑨⑩★⑥☆⑥◎⑥★⑦★⑨⑧⑪。", 3), "。");
     EXPECT_EQ(Epilogue("①", -1), "勇者");  // a bad index reads no links
-    gTextMarkHooks.townCount = [] { return 1; };
-    gTextMarkHooks.regionCount = [] { return 1; };
+    SetUpTestWorld({.towns = {""}, .mapSize = 10});  // one town, one region
     EXPECT_EQ(Epilogue("⑥⑦⑨", 3), "");
     EXPECT_EQ(gGameRand.State(), 3u);
 }

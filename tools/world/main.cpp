@@ -1,0 +1,98 @@
+// vm5-world: builds the worlds of a scenario from a seed code and shows them.
+//
+//   vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN
+//             [--dump FILE] [--png DIR]
+//
+// Without --dump the text dump goes to standard output. --png writes
+// world0.png ... world3.png into DIR. Exits 1 with a one-line reason when
+// the scenario cannot be read or the worlds cannot be built, 2 for bad
+// arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/image_file.h"
+#include "platform/path_resolver.h"
+#include "world/world_dump.h"
+#include "worldgen/scenario.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "vm5-world: %s\n", why.c_str());
+    std::fprintf(stderr,
+                 "usage: vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN [--dump FILE] [--png DIR]\n");
+    return 2;
+}
+
+bool ParseInt(const std::string& text, int lo, int hi, int* out) {
+    if (text.empty() || text.size() > 3) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    *out = std::atoi(text.c_str());
+    return *out >= lo && *out <= hi;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string root, code, dump, png;
+    WorldBuildRequest request;
+    bool haveScenario = false, haveDifficulty = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(arg + " needs a value");
+        const std::string value = argv[++i];
+        if (arg == "--root") root = value;
+        else if (arg == "--code") code = value;
+        else if (arg == "--dump") dump = value;
+        else if (arg == "--png") png = value;
+        else if (arg == "--scenario") {
+            if (!ParseInt(value, 0, 99, &request.scenario)) return Usage("the scenario is a number 0-99: " + value);
+            haveScenario = true;
+        } else if (arg == "--difficulty") {
+            if (!ParseInt(value, 1, 3, &request.difficulty)) return Usage("the difficulty is 1, 2 or 3: " + value);
+            haveDifficulty = true;
+        } else {
+            return Usage("unknown option " + arg);
+        }
+    }
+    if (root.empty() || !haveScenario || !haveDifficulty || code.empty())
+        return Usage("--root, --scenario, --difficulty and --code are needed");
+    if (!ParseSeedCode(code, request.seeds)) return Usage("the code is ten digits: " + code);
+
+    SetGameRoot(root);
+    if (!ReadScenario(request.scenario)) {
+        std::fprintf(stderr, "vm5-world: %s\n", ScenarioError().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!GenerateRequestedWorlds(request, &error)) {
+        std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string text = DumpWorlds(request);
+    if (dump.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+        std::ofstream out(dump, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "vm5-world: cannot write %s\n", dump.c_str());
+            return 1;
+        }
+    }
+    if (!png.empty()) {
+        for (int w = 0; w < 4; ++w) {
+            int width, height;
+            const std::vector<uint16_t> pixels = DrawWorld(w, &width, &height);
+            const std::string path = png + "/world" + std::to_string(w) + ".png";
+            if (!WriteFrameImage(path, pixels.data(), width, height, width)) {
+                std::fprintf(stderr, "vm5-world: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}

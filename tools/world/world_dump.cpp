@@ -1,0 +1,301 @@
+#include "world/world_dump.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/story_flags.h"
+#include "meta/new_game.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "worldgen/kingdoms.h"
+#include "worldgen/place_names.h"
+#include "worldgen/place_records.h"
+#include "worldgen/world_generator.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+std::string Format(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+std::string Text(const char* field, size_t width) { return Cp932ToUtf8(Cp932FieldText(field, width)); }
+
+void DumpKingdoms(std::string& out) {
+    out += "== kingdoms\n";
+    for (int w = 0; w < kWorldCount; ++w) {
+        const KingdomRecord& k = gKingdoms[w];
+        out += Format("kingdom %d: \"%s\" / \"%s\" size %d group-flag %d names-character %d special %d site %d "
+                      "pocket %d groups %d links",
+                      w, Text(k.name, sizeof k.name).c_str(), Text(k.secondName, sizeof k.secondName).c_str(),
+                      static_cast<int>(k.mapSize), k.sizeGroupFlag, k.namesCharacterFlag, k.specialKind,
+                      k.specialSite, static_cast<int>(k.pocketFlag), k.groupCount);
+        for (const KingdomLinkEntry& link : k.links) out += Format(" %d:%d", link.partner, link.kind);
+        out += "\n";
+        const PerWorldEntry& e = PerWorld(w);
+        out += Format("  special area %d story flag %d\n", e.specialAreaType, e.storyFlagToSet);
+        for (int g = 0; g < e.groupCount; ++g) {
+            const PlaceGroup& pg = e.groups[g];
+            out += Format("  group %d: place %d level %d towns %d town-kind %d table \"%s\" dungeons", g + 1,
+                          pg.placeNumber, pg.level, pg.townCount, static_cast<int>(pg.townKind),
+                          Text(k.groups[g].encounterFile, kEncounterFileNameSize).c_str());
+            for (int d = 0; d < pg.dungeonCount; ++d) {
+                const DungeonDefinition& def = pg.dungeons[d];
+                out += Format(" [kind %d floors %d size %d time %d in-town %d/%d]", static_cast<int>(def.kind),
+                              def.floorCount, static_cast<int>(def.floorSize), static_cast<int>(def.timeMode),
+                              def.inTown, def.townPlace);
+            }
+            out += "\n";
+        }
+    }
+}
+
+void DumpPlan(std::string& out) {
+    out += "== world plan\n";
+    out += Format("title \"%s\" worlds %d in-town dungeon %d special-dungeon world %d door budget %d\n",
+                  Text(gWorldPlan.title, sizeof gWorldPlan.title).c_str(), static_cast<int>(gWorldPlan.worldCount),
+                  static_cast<int>(gWorldPlan.inTownDungeon), gWorldPlan.specialDungeonWorld, gWorldPlan.doorBudget);
+    static const char* const kSlotNames[4] = {"north", "south", "west", "east"};
+    for (int w = 0; w < kWorldCount; ++w) {
+        const WorldPlanEntry& e = gWorldPlan.worlds[w];
+        out += Format("world %d: grid (%d, %d) size %d dungeons %d towns %d goal dungeon %d goal floors %d\n", w,
+                      static_cast<int>(e.gridColumn), static_cast<int>(e.gridRow), PlanMapSize(w),
+                      static_cast<int>(e.dungeonCount), static_cast<int>(e.townCount), gGoalDungeon[w], gGoalFloor[w]);
+        for (int s = 0; s < 4; ++s) {
+            const WorldLink& l = e.links[s];
+            if (!l.partner) continue;
+            out += Format("  link %s: partner %d kind %d at (%d, %d) flag %d origin %d arrival %d\n", kSlotNames[s],
+                          static_cast<int>(l.partner), static_cast<int>(l.kind), static_cast<int>(l.x),
+                          static_cast<int>(l.y), static_cast<int>(l.flag), static_cast<int>(l.originMark),
+                          static_cast<int>(l.arrivalMark));
+        }
+    }
+    out += "layout:\n";
+    for (const auto& row : gLayoutGrid) {
+        out += "  ";
+        for (int cell : row) out += cell ? static_cast<char>('0' + cell) : '.';
+        out += "\n";
+    }
+}
+
+void DumpMap(std::string& out, int w) {
+    const WorldMap map = WorldMapSlot(w);
+    const WorldMapRecord& rec = map.rec;
+    out += Format("== world %d map \"%s\" / \"%s\" %dx%d shown %d %d %d\n", w,
+                  Text(rec.mapName, sizeof rec.mapName).c_str(), Text(rec.secondName, sizeof rec.secondName).c_str(),
+                  static_cast<int>(rec.width), static_cast<int>(rec.height), static_cast<int>(rec.shownCodes[0]),
+                  static_cast<int>(rec.shownCodes[1]), static_cast<int>(rec.shownCodes[2]));
+    for (int k = 0; k < kLandNameCount; ++k) {
+        const std::string name = Text(rec.landNames[k], kLandNameSize);
+        if (!name.empty()) out += Format("  land %d: %s\n", k, name.c_str());
+    }
+    out += "  regions (type kind level place name):\n";
+    for (int ry = 0; ry < rec.regionHeight; ++ry) {
+        out += "   ";
+        for (int rx = 0; rx < rec.regionWidth; ++rx) {
+            const RegionCell& r = map.regions[static_cast<size_t>(ry) * rec.regionWidth + rx];
+            out += Format(" %d/%d/%d/%d/%d", static_cast<int>(r.keptType), static_cast<int>(r.kind),
+                          static_cast<int>(r.level), static_cast<int>(r.placeNumber), static_cast<int>(r.nameIndex));
+        }
+        out += "\n";
+    }
+    for (int y = 0; y < rec.height; ++y) {
+        out += "  ";
+        for (int x = 0; x < rec.width; ++x) out += TerrainGlyph(map.cells[static_cast<size_t>(y) * rec.width + x].terrain);
+        out += "\n";
+    }
+}
+
+void DumpPlaces(std::string& out) {
+    out += Format("== places (capital town %d level %d castle \"%s\")\n",
+                  static_cast<int>(gWorld.head.capitalTown) & 0xFF, static_cast<int>(gWorld.head.capitalLevel),
+                  Text(gWorld.head.castleName, kPlaceNameSize).c_str());
+    for (int w = 0; w < kWorldCount; ++w)
+        if (gWorld.head.pairedSpecial[w])
+            out += Format("paired special dungeons of world %d from %d\n", w,
+                          static_cast<int>(gWorld.head.pairedFirstDungeon[w]));
+    for (size_t i = 0; i < gWorld.towns.size(); ++i) {
+        const TownRecord& t = gWorld.towns[i];
+        out += Format("town %zu: \"%s\" world %d place %d level %d type %d at (%d, %d) hidden %d/%d flags %d "
+                      "layout %d\n",
+                      i, Text(t.name, sizeof t.name).c_str(), static_cast<int>(t.world), static_cast<int>(t.placeNumber),
+                      static_cast<int>(t.level), static_cast<int>(t.type), static_cast<int>(t.x), static_cast<int>(t.y),
+                      static_cast<int>(t.hidden), static_cast<int>(t.hiddenTerrain[0]), static_cast<int>(t.flags),
+                      static_cast<int>(t.layoutType));
+    }
+    for (size_t i = 0; i < gWorld.dungeons.size(); ++i) {
+        const DungeonRecord& d = gWorld.dungeons[i];
+        out += Format("dungeon %zu: \"%s\" world %d place %d level %d type %d partner %d kind %d entrance %d at "
+                      "(%d, %d) in %d hidden %d/%d floors %dx%d time %d\n",
+                      i, Text(d.name, sizeof d.name).c_str(), static_cast<int>(d.world),
+                      static_cast<int>(d.placeNumber), static_cast<int>(d.level), static_cast<int>(d.type),
+                      static_cast<int>(d.partner), static_cast<int>(d.kind), static_cast<int>(d.entranceKind),
+                      static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.place),
+                      static_cast<int>(d.hidden), static_cast<int>(d.hiddenTerrain[0]), static_cast<int>(d.floorCount),
+                      static_cast<int>(d.floorSize), static_cast<int>(d.timeMode));
+    }
+}
+
+void DumpGame(std::string& out) {
+    out += "== game\n";
+    out += Format("start (%d, %d) facing %d\n", static_cast<int>(gGame.startX), static_cast<int>(gGame.startY),
+                  static_cast<int>(gGame.startFacing));
+    out += Format("region kinds 5:%d 3:%d 4:%d conjunction (%d, %d) place flag %d chosen town kind %d\n",
+                  static_cast<int>(gGame.regionKind5), static_cast<int>(gGame.regionKind3),
+                  static_cast<int>(gGame.regionKind4), static_cast<int>(gGame.conjunctionX),
+                  static_cast<int>(gGame.conjunctionY), static_cast<int>(gGame.worldPlaceFlag), gChosenTownKind);
+    out += "story flags set:";
+    for (int n = 0; n < kStoryFlagCount; ++n)
+        if (TestStoryFlag(n)) out += Format(" %d", n);
+    out += "\n";
+    out += Format("random state %u\n", gGameRand.State());
+}
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+uint16_t Rgb565(Colour c) { return static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3)); }
+
+Colour TerrainColour(int code) {
+    switch (code) {
+    case TERRAIN_SEA: return {30, 70, 150};
+    case TERRAIN_MOUNTAIN:
+    case TERRAIN_MOUNTAIN_BLOCK_NW:
+    case TERRAIN_MOUNTAIN_BLOCK_NE:
+    case TERRAIN_MOUNTAIN_BLOCK_SW:
+    case TERRAIN_MOUNTAIN_BLOCK_SE: return {120, 100, 80};
+    case TERRAIN_PLAIN: return {120, 190, 90};
+    case TERRAIN_FOREST: return {30, 110, 40};
+    case TERRAIN_PATCH: return {160, 170, 70};
+    case TERRAIN_FOOTHILL: return {150, 150, 100};
+    case TERRAIN_DESERT: return {220, 200, 130};
+    case TERRAIN_SEA_FEATURE_A:
+    case TERRAIN_SEA_FEATURE_B: return {60, 110, 180};
+    case TERRAIN_MOUNTAIN_FEATURE_A:
+    case TERRAIN_MOUNTAIN_FEATURE_B: return {90, 80, 70};
+    case TERRAIN_SPECIAL_SEA:
+    case TERRAIN_SPECIAL_MOUNTAIN:
+    case TERRAIN_SPECIAL_WATER: return {190, 120, 200};
+    default: return {120, 190, 90};  // places stand on plain ground
+    }
+}
+
+void Fill(std::vector<uint16_t>& px, int width, int x0, int y0, int w, int h, Colour c) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (x >= 0 && y >= 0 && x < width && y < width) px[static_cast<size_t>(y) * width + x] = Rgb565(c);
+}
+
+}  // namespace
+
+bool ParseSeedCode(const std::string& code, uint8_t seeds[5]) {
+    std::string digits;
+    for (char c : code) {
+        if (c == '-') continue;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        digits += c;
+    }
+    if (digits.size() != 10) return false;
+    for (int k = 0; k < 5; ++k) seeds[k] = static_cast<uint8_t>((digits[2 * k] - '0') * 10 + digits[2 * k + 1] - '0');
+    return true;
+}
+
+bool GenerateRequestedWorlds(const WorldBuildRequest& request, std::string* error) {
+    FreeGeneratedWorlds();
+    gGame = GameRecord{};
+    SeedNewGameRandom(request.seeds);
+    if (!GenerateWorlds(request.difficulty)) {
+        if (error) *error = GenerationError();
+        return false;
+    }
+    return true;
+}
+
+std::string DumpWorlds(const WorldBuildRequest& request) {
+    std::string out;
+    out += Format("scenario %d difficulty %d code %02d%02d%02d%02d%02d\n", request.scenario, request.difficulty,
+                  request.seeds[0], request.seeds[1], request.seeds[2], request.seeds[3], request.seeds[4]);
+    DumpKingdoms(out);
+    DumpPlan(out);
+    for (int w = 0; w < kWorldCount; ++w) DumpMap(out, w);
+    DumpPlaces(out);
+    DumpGame(out);
+    return out;
+}
+
+char TerrainGlyph(int code) {
+    switch (code) {
+    case TERRAIN_SPECIAL_SEA: return '3';
+    case TERRAIN_SPECIAL_MOUNTAIN: return '4';
+    case TERRAIN_SPECIAL_WATER: return '5';
+    case TERRAIN_SEA: return '~';
+    case TERRAIN_MOUNTAIN: return '^';
+    case TERRAIN_PLAIN: return '.';
+    case TERRAIN_FOREST: return 'f';
+    case TERRAIN_PATCH: return 'p';
+    case TERRAIN_FOOTHILL: return 'h';
+    case TERRAIN_DESERT: return 'd';
+    case TERRAIN_CAPITAL: return 'C';
+    case TERRAIN_TOWN: return 'T';
+    case TERRAIN_FAIRY_TOWN: return 'F';
+    case TERRAIN_DUNGEON: return 'D';
+    case TERRAIN_RUINS: return 'R';
+    case TERRAIN_TOWER: return 'W';
+    case TERRAIN_SEA_FEATURE_A: return 's';
+    case TERRAIN_SEA_FEATURE_B: return 'z';
+    case TERRAIN_MOUNTAIN_FEATURE_A: return 'm';
+    case TERRAIN_MOUNTAIN_FEATURE_B: return 'n';
+    case TERRAIN_GATE_NS:
+    case TERRAIN_GATE_WE: return 'G';
+    default: break;
+    }
+    if (code >= 50 && code <= 58) return 'x';  // rest of a dungeon block
+    if (code >= 59 && code <= 67) return 't';  // rest of a town block
+    if (code >= 68 && code <= 71) return 'M';
+    if (code >= 78 && code <= 85) return 'L';
+    return '?';
+}
+
+std::vector<uint16_t> DrawWorld(int w, int* width, int* height) {
+    constexpr int kCell = 8;
+    const WorldMap map = WorldMapSlot(w);
+    const int size = map.rec.width;
+    const int side = size * kCell;
+    *width = *height = side;
+    std::vector<uint16_t> px(static_cast<size_t>(side) * side);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            Fill(px, side, x * kCell, y * kCell, kCell, kCell,
+                 TerrainColour(map.cells[static_cast<size_t>(y) * size + x].terrain));
+    // The places: a frame the size of their block in the colour of their kind.
+    auto mark = [&](int x, int y, int cells, Colour c) {
+        Fill(px, side, x * kCell + 1, y * kCell + 1, cells * kCell - 2, cells * kCell - 2, {20, 20, 20});
+        Fill(px, side, x * kCell + 2, y * kCell + 2, cells * kCell - 4, cells * kCell - 4, c);
+    };
+    for (int t = FirstTownOf(w); t <= LastTownOf(w); ++t) {
+        const TownRecord* town = GetTownRecord(t);
+        if (!town) continue;
+        const Colour c = town->type == TOWN_CAPITAL ? Colour{255, 215, 0}
+                         : town->type == TOWN_FAIRY ? Colour{255, 150, 220}
+                                                    : Colour{250, 250, 250};
+        mark(town->x, town->y, town->layoutType == 13 ? 1 : 2, c);
+    }
+    for (int d = FirstDungeonOf(w); d <= LastDungeonOf(w); ++d) {
+        const DungeonRecord* dungeon = GetDungeonRecord(d);
+        if (!dungeon || dungeon->place != kOnWorldMap) continue;
+        mark(dungeon->x, dungeon->y, 2, dungeon->hidden ? Colour{120, 30, 60} : Colour{200, 30, 30});
+    }
+    for (const WorldLink& link : gWorldPlan.worlds[w].links)
+        if (link.partner && (link.x || link.y)) mark(link.x, link.y, 1, {230, 40, 230});
+    if (w == 0) mark(gGame.startX, gGame.startY, 1, {255, 255, 0});
+    return px;
+}

@@ -1,0 +1,31 @@
+// A text dump and pictures of the generated worlds, for vm5-world and the
+// golden tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WorldBuildRequest {
+    int scenario = 0;
+    int difficulty = 1;
+    uint8_t seeds[5] = {};
+};
+
+// Reads a ten-digit code ("0123456789", dashes allowed) into five seeds.
+bool ParseSeedCode(const std::string& code, uint8_t seeds[5]);
+
+// Seeds the stream from the request and generates the worlds from the
+// scenario already in gScenario. False with a reason when generation fails.
+bool GenerateRequestedWorlds(const WorldBuildRequest& request, std::string* error);
+
+// Every generated record as UTF-8 text: kingdoms, the world plan with its
+// links, each world's map, regions and land names, towns and dungeons.
+std::string DumpWorlds(const WorldBuildRequest& request);
+
+// The character a terrain code is drawn with in the dump's maps.
+char TerrainGlyph(int code);
+
+// A picture of world w's stored map: 8 x 8 pixels a cell, one colour per
+// terrain, marks for towns, dungeons, links and the start. RGB565 pixels.
+std::vector<uint16_t> DrawWorld(int w, int* width, int* height);
