@@ -23,6 +23,21 @@ public:
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
     uint32_t State() const { return state_; }
+    // The state `n` draws later, as if Next() had been called n times, in
+    // O(log n) steps (the affine steps of the generator composed).
+    void Skip(uint64_t n) {
+        uint32_t mul = 214013u, add = 2531011u;  // one step: state * mul + add
+        uint32_t accMul = 1u, accAdd = 0u;       // the steps taken so far
+        for (; n; n >>= 1) {
+            if (n & 1) {
+                accMul *= mul;
+                accAdd = accAdd * mul + add;
+            }
+            add = add * mul + add;
+            mul *= mul;
+        }
+        state_ = state_ * accMul + accAdd;
+    }
 
 private:
     uint32_t state_ = 1;

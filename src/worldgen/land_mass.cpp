@@ -121,7 +121,9 @@ bool MountainBlockFits(int x, int y) {
 }  // namespace
 
 void AdvanceRandomStream(int phase) {
-    for (int n = DiscardCount(phase); n > 0; --n) Rand();
+    // The values are discarded: jumping over them leaves the stream where
+    // drawing them would.
+    gGameRand.Skip(static_cast<uint64_t>(DiscardCount(phase)));
 }
 
 int TerrainCount(int code) {

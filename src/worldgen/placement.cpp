@@ -30,7 +30,7 @@ constexpr int kRefusalLimit = 100;
 constexpr int kRestartBudget = 300;
 // The place and start searches have no bound of their own; these end them
 // long after any map that offers a site has given one.
-constexpr int kMaxPlaceSiteRounds = 200000;
+constexpr int kMaxPlaceSiteRounds = 20000;
 constexpr int kMaxStartDraws = 1000;
 constexpr int kFairyTownKind = 5;
 
@@ -192,8 +192,8 @@ std::vector<PlaceEntry> BuildPlaceList() {
     return list;
 }
 
-// Sizes of the joined areas of `code`, one label per cell; a cell outside
-// the code has size 0. The castle search asks it for many cells.
+// Sizes of the joined areas of `code`, one per cell; a cell outside the code
+// has size 0. The castle search asks it for many cells of an unchanging map.
 std::vector<int> JoinedAreaSizes(int code) {
     const int width = Width(), height = Height();
     std::vector<int> label(static_cast<size_t>(width) * height, -1);
@@ -227,8 +227,7 @@ std::vector<int> JoinedAreaSizes(int code) {
     return out;
 }
 
-int FindCastleSite(int* outX, int* outY, int code, int ax, int ay) {
-    const std::vector<int> area = JoinedAreaSizes(code);
+int FindCastleSite(const std::vector<int>& area, int* outX, int* outY, int code, int ax, int ay) {
     const int width = Width(), height = Height();
     const bool anchored = ax != -1 && ay != -1;
     bool answered = false;
@@ -337,28 +336,23 @@ void TakePosition(RegionPlan& plan, PlaceEntry& entry, int x, int y, int code) {
 // Spreads the group codes over the regions left without one.
 void SpreadRegionCodes(RegionPlan& plan) {
     const int per = PerRow();
-    const PerWorldEntry& e = Entry();
-    const int groups = e.groupCount;
-    bool anyCode = false, allCoded = true;
-    for (int ry = 0; ry < per; ++ry)
-        for (int rx = 0; rx < per; ++rx) {
-            anyCode = anyCode || plan.code[ry][rx] != kNoCode;
-            allCoded = allCoded && plan.code[ry][rx] != kNoCode;
-        }
-    if (!anyCode) return;
+    const int groups = Entry().groupCount;
+    auto countUncoded = [&] {
+        int n = 0;
+        for (int ry = 0; ry < per; ++ry)
+            for (int rx = 0; rx < per; ++rx) n += plan.code[ry][rx] == kNoCode;
+        return n;
+    };
+    int uncoded = countUncoded();
+    if (uncoded == per * per) return;  // nothing to spread from
     const int firstCode = GroupCode(0), lastCode = GroupCode(std::max(0, groups - 1));
     int copy[kPlanGrid][kPlanGrid];
     std::memcpy(copy, plan.code, sizeof copy);
+    const int copyUncoded = uncoded;
     int refusals[kPlanGrid][kPlanGrid] = {};
     int budget = kRestartBudget;
-    auto coded = [&] {
-        for (int ry = 0; ry < per; ++ry)
-            for (int rx = 0; rx < per; ++rx)
-                if (plan.code[ry][rx] == kNoCode) return false;
-        return true;
-    };
     static constexpr int kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    while (!coded()) {
+    while (uncoded > 0) {
         int rx, ry;
         do {
             rx = Rand() % per;
@@ -368,40 +362,31 @@ void SpreadRegionCodes(RegionPlan& plan) {
         const int nx = rx + kSteps[d][0], ny = ry + kSteps[d][1];
         if (nx < 0 || ny < 0 || nx >= per || ny >= per || plan.code[ny][nx] != kNoCode) continue;
         const int code = plan.code[ry][rx];
-        auto give = [&] {
-            plan.code[ny][nx] = code;
-            std::memset(refusals, 0, sizeof refusals);
-        };
-        if (groups <= 2) {
-            give();
-            continue;
-        }
-        const int other = code == firstCode ? lastCode : code == lastCode ? firstCode : kNoCode;
-        if (other == kNoCode) {
-            give();
-            continue;
-        }
-        bool ended = false, refused = false;
-        for (int dy = -1; dy <= 1 && !ended; ++dy)
+        // The first group's area may not reach the last group's, nor the
+        // reverse: the regions around the neighbour are looked at, and the
+        // first of the other group decides.
+        const int other = groups <= 2 ? kNoCode : code == firstCode ? lastCode : code == lastCode ? firstCode : kNoCode;
+        bool ended = false;
+        for (int dy = -1; dy <= 1 && !ended && other != kNoCode; ++dy)
             for (int dx = -1; dx <= 1 && !ended; ++dx) {
-                if (!dx && !dy) continue;
                 const int ax = nx + dx, ay = ny + dy;
-                if (ax < 0 || ay < 0 || ax >= per || ay >= per || plan.code[ay][ax] != other) continue;
-                refused = true;
+                if ((!dx && !dy) || ax < 0 || ay < 0 || ax >= per || ay >= per || plan.code[ay][ax] != other) continue;
                 if (refusals[ny][nx] < kRefusalLimit) {
                     ++refusals[ny][nx];
                     ended = true;
                 } else if (budget > 0) {
                     std::memcpy(plan.code, copy, sizeof copy);
+                    uncoded = copyUncoded;
                     std::memset(refusals, 0, sizeof refusals);
                     --budget;
                     ended = true;
                 }
             }
-        if (!ended) give();
-        (void)refused;
+        if (ended) continue;
+        plan.code[ny][nx] = code;
+        --uncoded;
+        std::memset(refusals, 0, sizeof refusals);
     }
-    (void)allCoded;
 }
 
 }  // namespace
@@ -502,8 +487,9 @@ int PlaceTownsAndDungeons() {
             }
             bool found = false;
             int x = 0, y = 0;
+            const std::vector<int> area = JoinedAreaSizes(TERRAIN_PLAIN);
             for (int t = 0; t < kCastleTries && !found; ++t) {
-                if (FindCastleSite(&x, &y, TERRAIN_PLAIN, ax, ay) != 1) continue;
+                if (FindCastleSite(area, &x, &y, TERRAIN_PLAIN, ax, ay) != 1) continue;
                 found = plan.counter[std::clamp(y / 10, 0, kPlanGrid - 1)][std::clamp(x / 10, 0, kPlanGrid - 1)] == 0;
             }
             if (!found) return -1;

@@ -44,4 +44,18 @@ TEST(GameRand, SharedStreamStartsAsSeededWithOneAndReseeds) {
     }
 }
 
+// Skipping n values lands where drawing them would: the world build jumps over
+// the values it discards.
+TEST(GameRand, SkipMatchesDrawing) {
+    for (uint32_t seed : {1u, 0u, 4294967295u}) {
+        for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 117ull, 1024ull, 99999ull}) {
+            GameRand drawn(seed), skipped(seed);
+            for (uint64_t i = 0; i < n; ++i) drawn.Next();
+            skipped.Skip(n);
+            EXPECT_EQ(skipped.State(), drawn.State()) << "seed " << seed << " n " << n;
+            EXPECT_EQ(skipped.Next(), drawn.Next());
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,254 @@
+#include "worldgen/world_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/story_flags.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "world_fixture.h"
+#include "worldgen/kingdoms.h"
+#include "worldgen/regions.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+// --- Golden dumps ----------------------------------------------------------------
+//
+// The dumps of a few fixed codes per sample scenario are kept in
+// tests/worldgen/golden. A change that alters a world must update them on
+// purpose: run this test with VM5_REGENERATE_GOLDEN=1 in the environment and
+// look at the difference before committing it.
+
+struct Golden {
+    int scenario;
+    int difficulty;
+    const char* code;
+};
+constexpr Golden kGoldens[] = {
+    {0, 1, "0123456789"}, {0, 3, "9988776655"}, {1, 2, "1357924680"},
+    {1, 1, "0000000000"}, {2, 2, "4242424242"}, {2, 3, "3141592653"},
+};
+
+std::string GoldenPath(const Golden& g) {
+    return std::string(VM5_GOLDEN_DIR) + "/sina" + std::to_string(g.scenario) + "_d" + std::to_string(g.difficulty) +
+           "_" + g.code + ".txt";
+}
+
+TEST(WorldGenerator, MatchesTheGoldenDumps) {
+    const bool regenerate = std::getenv("VM5_REGENERATE_GOLDEN") != nullptr;
+    for (const Golden& g : kGoldens) {
+        SCOPED_TRACE(GoldenPath(g));
+        const WorldBuildRequest request = Request(g.scenario, g.difficulty, g.code);
+        if (!BuildSample(request)) continue;
+        const std::string dump = DumpWorlds(request);
+        if (regenerate) {
+            std::ofstream(GoldenPath(g), std::ios::binary) << dump;
+            continue;
+        }
+        std::ifstream in(GoldenPath(g), std::ios::binary);
+        ASSERT_TRUE(in) << "missing golden dump; run with VM5_REGENERATE_GOLDEN=1";
+        std::stringstream expected;
+        expected << in.rdbuf();
+        // Compare line by line so that a failure names the first difference.
+        std::istringstream a(expected.str()), b(dump);
+        std::string la, lb;
+        int line = 0;
+        while (true) {
+            const bool moreA = static_cast<bool>(std::getline(a, la));
+            const bool moreB = static_cast<bool>(std::getline(b, lb));
+            ++line;
+            if (!moreA && !moreB) break;
+            ASSERT_EQ(la, lb) << "line " << line;
+        }
+    }
+}
+
+// The first line names the code; everything after it is the world.
+std::string WorldPart(const std::string& dump) { return dump.substr(dump.find('\n')); }
+
+TEST(WorldGenerator, TheCodeAloneFixesTheWorldsAndSeeds1And3AreNotRead) {
+    const WorldBuildRequest a = Request(2, 2, "1020304050");
+    ASSERT_TRUE(BuildSample(a));
+    const std::string first = DumpWorlds(a);
+    ASSERT_TRUE(BuildSample(a));
+    EXPECT_EQ(DumpWorlds(a), first);
+
+    const WorldBuildRequest otherUnread = Request(2, 2, "9920994050");
+    ASSERT_TRUE(BuildSample(otherUnread));
+    EXPECT_EQ(WorldPart(DumpWorlds(otherUnread)), WorldPart(first));
+
+    const WorldBuildRequest otherSecond = Request(2, 2, "1021304050");
+    ASSERT_TRUE(BuildSample(otherSecond));
+    EXPECT_NE(WorldPart(DumpWorlds(otherSecond)), WorldPart(first));
+}
+
+// --- Invariants over many codes ------------------------------------------------
+
+int MapSizeOfGroups(int groups) { return groups >= 5 ? 80 : groups == 4 ? 60 : 40; }
+
+bool IsEdgeLinkCell(int w, int x, int y) {
+    for (const WorldLink& l : gWorldPlan.worlds[w].links)
+        if (l.partner && l.kind >= 1 && l.kind <= 3 && l.x == x && l.y == y) return true;
+    return false;
+}
+
+void ExpectWorldInvariants(const std::string& where) {
+    SCOPED_TRACE(where);
+    // Map sizes: the largest group count of the world's size group.
+    for (int w = 0; w < kWorldCount; ++w) {
+        int most = 0;
+        for (int v = 0; v < kWorldCount; ++v)
+            if ((gKingdoms[v].sizeGroupFlag != 0) == (gKingdoms[w].sizeGroupFlag != 0))
+                most = std::max(most, static_cast<int>(gKingdoms[v].groupCount));
+        ASSERT_EQ(WorldMapSlotRecord(w).width, MapSizeOfGroups(most)) << "world " << w;
+    }
+    for (int w = 0; w < kWorldCount; ++w) {
+        const WorldMap map = WorldMapSlot(w);
+        const int size = map.Size();
+        ASSERT_EQ(static_cast<int>(map.cells.size()), size * size);
+        // The border is sea but where a link crosses it.
+        for (int i = 0; i < size; ++i) {
+            const int border[4][2] = {{i, 0}, {i, size - 1}, {0, i}, {size - 1, i}};
+            for (const auto& c : border) {
+                if (map.Terrain(c[0], c[1]) == TERRAIN_SEA) continue;
+                EXPECT_TRUE(IsEdgeLinkCell(w, c[0], c[1]))
+                    << "world " << w << " border cell (" << c[0] << ", " << c[1] << ") is " << map.Terrain(c[0], c[1]);
+            }
+        }
+        // Edge links meet their partner's on the same line; every used link
+        // cell is on the map.
+        static constexpr int kOpposite[4] = {LINK_SOUTH, LINK_NORTH, LINK_EAST, LINK_WEST};
+        for (int s = 0; s < 4; ++s) {
+            const WorldLink& l = gWorldPlan.worlds[w].links[s];
+            if (!l.partner || l.kind < 1 || l.kind > 5) continue;
+            EXPECT_TRUE(map.OnMap(l.x, l.y)) << "world " << w << " slot " << s;
+            if (l.kind >= 4) {
+                EXPECT_EQ(map.Terrain(l.x, l.y), l.kind == 5 ? 85 - s : TERRAIN_PLAIN) << "inner link of world " << w;
+                continue;
+            }
+            const WorldLink& p = gWorldPlan.worlds[l.partner - 1].links[kOpposite[s]];
+            EXPECT_EQ(p.partner, w + 1);
+            EXPECT_EQ(p.kind, l.kind);
+            if (s < 2) {
+                EXPECT_EQ(p.x, l.x) << "world " << w << " slot " << s;
+                EXPECT_EQ(l.y, s == LINK_NORTH ? 0 : size - 1);
+            } else {
+                EXPECT_EQ(p.y, l.y) << "world " << w << " slot " << s;
+                EXPECT_EQ(l.x, s == LINK_WEST ? 0 : size - 1);
+            }
+        }
+        // At most 25 named areas (land names 4-28).
+        for (const RegionCell& r : map.regions) {
+            EXPECT_GE(r.nameIndex, 0);
+            EXPECT_LT(r.nameIndex, kAreaNameLimit);
+            EXPECT_GE(r.placeNumber, 5 * w + 1);
+            EXPECT_LE(r.placeNumber, 5 * w + 5);
+        }
+        // The places of the world stand on its map.
+        for (int t = FirstTownOf(w); t <= LastTownOf(w); ++t) {
+            const TownRecord& town = gWorld.towns[static_cast<size_t>(t)];
+            EXPECT_EQ(town.world, w);
+            EXPECT_TRUE(map.OnMap(town.x, town.y)) << "town " << t;
+            EXPECT_NE(Cp932FieldText(town.name, kPlaceNameSize), "") << "town " << t;
+        }
+        for (int d = FirstDungeonOf(w); d <= LastDungeonOf(w); ++d) {
+            const DungeonRecord& dungeon = gWorld.dungeons[static_cast<size_t>(d)];
+            EXPECT_EQ(dungeon.world, w);
+            if (dungeon.place == kOnWorldMap) {
+                EXPECT_TRUE(map.OnMap(dungeon.x, dungeon.y)) << "dungeon " << d;
+            } else {
+                EXPECT_EQ(dungeon.type, DUNGEON_IN_TOWN);
+            }
+        }
+    }
+    // The start: on plain ground beside the capital's block.
+    const TownRecord& capital = gWorld.towns[0];
+    EXPECT_EQ(capital.type, TOWN_CAPITAL);
+    const int dx = gGame.startX - capital.x, dy = gGame.startY - capital.y;
+    const bool beside = (dx == -1 && dy == 0) || (dx == 0 && dy == -1) || (dx == 0 && dy == 2) || (dx == 2 && dy == 0);
+    EXPECT_TRUE(beside) << "start (" << gGame.startX << ", " << gGame.startY << ") capital (" << capital.x << ", "
+                        << capital.y << ")";
+    EXPECT_EQ(WorldMapSlot(0).Terrain(gGame.startX, gGame.startY), TERRAIN_PLAIN);
+    // After the call world 0 is current.
+    EXPECT_EQ(gCurrentWorld, 0);
+}
+
+// Every gate stands with its sides once the maps are tiled.
+void ExpectGatesWithSides() {
+    for (int w = 0; w < kWorldCount; ++w) {
+        CopyWorldMapFromSlot(w);
+        TileWorldMap();
+        const int size = gWorldMap.Size();
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int c = gWorldMap.Terrain(x, y);
+                if (c == TERRAIN_GATE_WE) {
+                    EXPECT_EQ(gWorldMap.Terrain(x, y - 1), TERRAIN_GATE_WE_TOP);
+                    EXPECT_GE(gWorldMap.Cell(x, y - 1).tile, 3000);
+                }
+                if (c == TERRAIN_GATE_NS) {
+                    EXPECT_EQ(gWorldMap.Terrain(x - 1, y), TERRAIN_GATE_NS_LEFT);
+                    EXPECT_EQ(gWorldMap.Terrain(x + 1, y), TERRAIN_GATE_NS_RIGHT);
+                    EXPECT_EQ(gWorldMap.Cell(x, y).tile, 6132);
+                }
+            }
+    }
+}
+
+#ifdef VM5_SANITIZE_BUILD
+constexpr int kSweepCodes = 3;
+#else
+constexpr int kSweepCodes = 200;
+#endif
+
+struct SweepCase {
+    int scenario;
+    int difficulty;
+};
+
+class WorldSweep : public ::testing::TestWithParam<SweepCase> {};
+
+// Many codes for every sample scenario and difficulty: every build ends (no
+// retry loop spins) and every world keeps the invariants.
+TEST_P(WorldSweep, EveryCodeBuildsWorldsThatKeepTheInvariants) {
+    const SweepCase c = GetParam();
+    GameRand codes(static_cast<uint32_t>(2024 + c.scenario * 10 + c.difficulty));
+    int gates = 0;
+    for (int n = 0; n < kSweepCodes; ++n) {
+        WorldBuildRequest request;
+        request.scenario = c.scenario;
+        request.difficulty = c.difficulty;
+        for (uint8_t& seed : request.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
+        char where[64];
+        std::snprintf(where, sizeof where, "scenario %d difficulty %d code %02d%02d%02d%02d%02d", c.scenario,
+                      c.difficulty, request.seeds[0], request.seeds[1], request.seeds[2], request.seeds[3],
+                      request.seeds[4]);
+        SCOPED_TRACE(where);
+        if (!BuildSample(request)) continue;
+        ExpectWorldInvariants(where);
+        if (HasFailure()) return;
+        if (n % 20 == 0) {
+            ExpectGatesWithSides();
+            ++gates;
+        }
+    }
+    EXPECT_GT(gates, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, WorldSweep,
+                         ::testing::Values(SweepCase{0, 1}, SweepCase{0, 2}, SweepCase{0, 3}, SweepCase{1, 1},
+                                           SweepCase{1, 2}, SweepCase{1, 3}, SweepCase{2, 1}, SweepCase{2, 2},
+                                           SweepCase{2, 3}),
+                         [](const auto& info) {
+                             return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" +
+                                    std::to_string(info.param.difficulty);
+                         });
+
+}  // namespace
