@@ -220,6 +220,7 @@ int SumWorldGroupCounts() {
 }
 
 int TownIndexById(int n) {
+    if (n < 1) return -1;  // place numbers start at 1; a town not yet filled holds 0
     for (size_t t = 0; t < gWorld.towns.size(); ++t)
         if (gWorld.towns[t].placeNumber == n) return static_cast<int>(t);
     return -1;

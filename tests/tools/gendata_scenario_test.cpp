@@ -1,5 +1,6 @@
 #include "gendata/scenario_data.h"
 
+#include "gendata/chara_data.h"
 #include "gendata/output_files.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,26 @@ TEST(SampleScenarios, AreWrittenWhereTheGameReadsThem) {
         std::snprintf(name, sizeof name, "Data/Sina%02d.dat", n);
         EXPECT_EQ(ReadFileBytes(dir / name), EncodeScenario(BuildSampleScenario(n))) << name;
     }
+    // Every table a scenario names is there, whole, read as the game reads it.
+    int night = 0, once = 0;
+    AllocEncounterTable(kEncounterRowCount);
+    for (const std::string& table : SampleEncounterFileNames()) {
+        ASSERT_EQ(ReadFileBytes(dir / ("Data/" + table)).size(), kEncounterFileSize) << table;
+        ASSERT_EQ(ReadEncounterTable(dir / ("Data/" + table), kEncounterRowCount, 0), 1) << table;
+        for (const EncounterRow& row : gEncounterTable)
+            for (int c = 0; c < kEncounterCandidates; ++c) {
+                const EncounterCandidate& e = row.candidates[c];
+                EXPECT_GT(CharaMonsterTier(e.type), 0) << table << " template " << e.type;
+                if (c < 3) {
+                    EXPECT_EQ(e.kind, ENCOUNTER_ANY) << table;
+                }
+                night += e.kind == ENCOUNTER_NIGHT;
+                once += e.kind == ENCOUNTER_ONCE;
+            }
+    }
+    FreeEncounterTable();
+    EXPECT_GT(night, 0);
+    EXPECT_GT(once, 0);
 }
 
 }  // namespace

@@ -89,6 +89,23 @@ TEST(WorldGenerator, TheCodeAloneFixesTheWorldsAndSeeds1And3AreNotRead) {
     EXPECT_NE(WorldPart(DumpWorlds(otherSecond)), WorldPart(first));
 }
 
+// A special world before the last sets its story flag; the later worlds must
+// not clear it again.
+TEST(WorldGenerator, AnEarlierSpecialWorldKeepsItsStoryFlag) {
+    LoadSampleScenario(1);
+    // World 1 becomes the special world (a hidden land, its last group with
+    // one dungeon: flag 52) and world 3 an ordinary one.
+    gScenario.places[1].head.specialKind = 2;
+    gScenario.places[1].head.specialSite = 2;
+    gScenario.places[3].head.specialKind = 0;
+    gScenario.places[3].head.specialSite = -1;
+    const WorldBuildRequest request = Request(1, 2, "1122334455");
+    std::string error;
+    ASSERT_TRUE(GenerateRequestedWorlds(request, &error)) << error;
+    EXPECT_EQ(PerWorld(1).storyFlagToSet, 52);
+    EXPECT_EQ(TestStoryFlag(52), 1);
+}
+
 // --- Invariants over many codes ------------------------------------------------
 
 int MapSizeOfGroups(int groups) { return groups >= 5 ? 80 : groups == 4 ? 60 : 40; }

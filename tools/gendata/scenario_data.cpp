@@ -1,12 +1,15 @@
 #include "gendata/scenario_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <stdexcept>
 
+#include "gendata/chara_data.h"
 #include "gendata/output_files.h"
 #include "platform/cp932.h"
+#include "worldgen/encounter_table.h"
 
 namespace {
 
@@ -272,6 +275,38 @@ Scenario BuildSampleScenario(int n) {
     return s;
 }
 
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant) {
+    // The ordinary monsters by tier.
+    std::vector<int> byTier[kEncounterLevels + 1];
+    for (int type = 0; type < kCharaTemplateCount; ++type) {
+        const int tier = CharaMonsterTier(type);
+        if (tier >= 1 && tier <= kEncounterLevels) byTier[tier].push_back(type);
+    }
+    // The monsters of tiers lo..hi, taken round from an offset.
+    auto pick = [&](int level, int spread, int k) {
+        std::vector<int> pool;
+        for (int width = spread; pool.empty() && width <= kEncounterLevels; ++width)
+            for (int t = std::max(1, level - width); t <= std::min(kEncounterLevels, level + width); ++t)
+                pool.insert(pool.end(), byTier[t].begin(), byTier[t].end());
+        if (pool.empty()) throw std::logic_error("no ordinary monsters to fill an encounter table");
+        return static_cast<uint16_t>(pool[static_cast<size_t>(k) % pool.size()]);
+    };
+    std::vector<EncounterRow> rows(kEncounterRowCount);
+    for (int c = 0; c < kEncounterClasses; ++c)
+        for (int level = 1; level <= kEncounterLevels; ++level) {
+            EncounterRow& row = rows[static_cast<size_t>(c * kEncounterLevels + level - 1)];
+            const int k = variant * 7 + c * 3 + level;
+            for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(level, 1, k + i)), ENCOUNTER_ANY};
+            // Harder rows add a night-only candidate and, now and then, a rare
+            // once-only one of a higher tier.
+            row.candidates[3] = {LeU16(pick(level + 1, 1, k + 5)),
+                                 static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
+            row.candidates[4] = {LeU16(pick(std::min(level + 3, kEncounterLevels), 0, k + 11)),
+                                 static_cast<uint8_t>(level >= 8 && c % 4 == 1 ? ENCOUNTER_ONCE : ENCOUNTER_ANY)};
+        }
+    return rows;
+}
+
 std::vector<std::string> SampleEncounterFileNames() {
     std::set<std::string> names;
     for (int n = 0; n < kSampleScenarioCount; ++n) {
@@ -288,6 +323,13 @@ bool WriteScenarioData(const std::string& root, std::string* error) {
         char name[32];
         std::snprintf(name, sizeof name, "/Data/Sina%02d.dat", n);
         if (!WriteFile(root + name, EncodeScenario(BuildSampleScenario(n)), error)) return false;
+    }
+    const std::vector<std::string> tables = SampleEncounterFileNames();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i));
+        std::vector<uint8_t> bytes(rows.size() * sizeof(EncounterRow));
+        std::memcpy(bytes.data(), rows.data(), bytes.size());
+        if (!WriteFile(root + "/Data/" + tables[i], bytes, error)) return false;
     }
     return true;
 }

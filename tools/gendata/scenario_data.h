@@ -12,12 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "worldgen/encounter_table.h"
 #include "worldgen/scenario.h"
 
 inline constexpr int kSampleScenarioCount = 3;
 
 // Sample scenario n (0 to kSampleScenarioCount - 1). Deterministic.
 Scenario BuildSampleScenario(int n);
+
+// The encounter table written under a sample's table name, variant i: every
+// row's candidates are ordinary monsters of Chara.dat near the row's level;
+// candidates 0-2 are plain, candidate 3 of some rows only appears at night
+// and candidate 4 of some harder rows only once.
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant);
 
 // Every encounter table file name the samples use (without the folder).
 std::vector<std::string> SampleEncounterFileNames();

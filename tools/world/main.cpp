@@ -20,9 +20,10 @@
 namespace {
 
 int Usage(const std::string& why) {
-    std::fprintf(stderr, "vm5-world: %s\n", why.c_str());
     std::fprintf(stderr,
-                 "usage: vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN [--dump FILE] [--png DIR]\n");
+                 "vm5-world: %s (usage: vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN "
+                 "[--dump FILE] [--png DIR])\n",
+                 why.c_str());
     return 2;
 }
 
