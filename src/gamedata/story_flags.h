@@ -71,10 +71,8 @@ void MarkConjunctionCellOff();
 // Story queries over the roster, the item instances and the generated worlds
 // with their dungeons. RosterStateIs and RosterCauseIs are defined with the
 // roster (roster.cpp), GetRosterNameForEnding and FirstRelicIs in
-// story_flags.cpp. The world queries wait for the world records: they are
-// declared here so that callers are written against one interface, and until
-// their definitions join a call fails at link time rather than answering
-// wrongly.
+// story_flags.cpp, the world queries with the world records
+// (worldgen/story_queries.cpp).
 
 // The state (byte 24) or sub-state (byte 25) of roster entry `index` is v.
 int RosterStateIs(int index, int v);
@@ -94,5 +92,6 @@ int FirstRelicIs(int k);
 int IsInMarkedArea();
 // The total dungeon count of all worlds is a + 3.
 int IsDungeonCountPlus3(int a);
-// The name of the dungeon whose index is the total dungeon count minus 3.
+// The name of the dungeon whose index is the total dungeon count minus 3
+// (empty when there is none), in a shared buffer valid until the next call.
 const char* GetDungeonNameCountMinus3();

@@ -2,15 +2,26 @@
 
 #include "gamedata/chara.h"
 #include "gamedata/item_tables.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_generator.h"
 
 // The tables join here as their readers are built.
 int LoadGameTables() {
     LoadCharaTemplates();
     LoadItemTables();
+    // Zeroed rows until a place loads its own table.
+    AllocEncounterTable(kEncounterRowCount);
+    // The event copy is not loaded until a scenario is read or a game loaded.
+    gScenarioSummary.ints[0] = 0;
     return 1;
 }
 
 void FreeGameTables() {
+    FreeGeneratedWorlds();
+    FreeEncounterOnceFlags();
     FreeCharaTemplates();
     FreeItemTables();
+    FreeEncounterTable();
+    gScenarioSummary = ScenarioEvents{};
 }

@@ -1,5 +1,6 @@
 #include "worldgen/scenario.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -263,6 +264,28 @@ int ValidateScenario(const Scenario& s, std::string* reason) {
     }
     if (dungeons > kScenarioMaxDungeons)
         return fail(Format("the scenario has %d dungeons; at most 40 share the keys", dungeons));
+    // Worlds joined at their borders line their passages up cell for cell:
+    // their maps must be of one size. A pair takes the kind the lower world
+    // gives it, else the one the higher world gives.
+    int setGroups[2] = {0, 0};
+    for (const SinaPlace& place : s.places) {
+        int& most = setGroups[place.head.sizeGroupFlag != 0];
+        most = std::max(most, static_cast<int>(place.members.size()));
+    }
+    auto linkKind = [&](int w, int t) {
+        const int kind = s.places[w].head.links[2 * (t < w ? t : t - 1) + 1];
+        return kind >= 1 && kind <= 5 ? kind : 0;
+    };
+    for (int a = 0; a < kScenarioPlaceCount; ++a)
+        for (int b = a + 1; b < kScenarioPlaceCount; ++b) {
+            const int kind = linkKind(a, b) ? linkKind(a, b) : linkKind(b, a);
+            const int sizeA = setGroups[s.places[a].head.sizeGroupFlag != 0];
+            const int sizeB = setGroups[s.places[b].head.sizeGroupFlag != 0];
+            if (kind >= 1 && kind <= 3 && sizeA != sizeB)
+                return fail(Format("worlds %d and %d meet at their borders (link kind %d) but their maps differ in "
+                                   "size (%d and %d groups); join them inside the land (kinds 4 and 5) instead",
+                                   a, b, kind, sizeA, sizeB));
+        }
     for (int k = 0; k < kScenarioEventListCount; ++k)
         for (size_t e = 0; e < s.events.lists[k].size(); ++e)
             if (s.events.lists[k][e].steps.size() > kScenarioMaxSteps)

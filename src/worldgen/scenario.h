@@ -38,7 +38,8 @@
 //                                  the second name)
 //   +34 int      size-group flag   worlds split into two sets by this being
 //                                  0 or not; each set takes the largest map
-//                                  of its members
+//                                  of its members (worlds joined by an edge
+//                                  link, kinds 1-3, must share a size)
 //   +38 int      name flag         nonzero: the world's last dungeon is
 //                                  named after a character
 //   +42 3 x {byte partner, byte link kind 0-5}; the partners are fixed by
@@ -271,8 +272,9 @@ int ParseScenario(std::span<const uint8_t> bytes, Scenario* out, std::string* re
 
 // What the world build relies on: 3-5 groups per world, at most 3 dungeons
 // and one town definition per group, at most 40 dungeons in all, at least 3
-// floors and a floor size of 20-80 per dungeon, at most 32 steps per event,
-// at most 16 evidence names. 1 when all hold, else 0 with the reason.
+// floors and a floor size of 20-80 per dungeon, maps of one size for worlds
+// joined at their borders, at most 32 steps per event, at most 16 evidence
+// names. 1 when all hold, else 0 with the reason.
 int ValidateScenario(const Scenario& scenario, std::string* reason);
 
 // The file image of a scenario (the data generator's writer).

@@ -218,3 +218,29 @@ TEST_F(PlacesTest, TownDetailsFollowThePlaceNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlacesTest, StoryQueriesReadTheWorlds) {
+    gWorldPlan.worlds[0].dungeonCount = 2;
+    gWorldPlan.worlds[1].dungeonCount = 3;
+    AllocatePlaceRecords();
+    StoreCp932Field(gWorld.dungeons[2].name, kPlaceNameSize, "ボクの迷宮");
+    EXPECT_EQ(IsDungeonCountPlus3(2), 1);
+    EXPECT_EQ(IsDungeonCountPlus3(5), 0);
+    EXPECT_EQ(std::string(GetDungeonNameCountMinus3()), "ボクの迷宮");
+    std::memset(gWorld.dungeons[2].name, 'x', kPlaceNameSize);  // a name without its NUL
+    EXPECT_EQ(std::string(GetDungeonNameCountMinus3()), std::string(kPlaceNameSize, 'x'));
+    gWorldPlan.worlds[0].dungeonCount = 0;
+    gWorldPlan.worlds[1].dungeonCount = 1;
+    EXPECT_EQ(std::string(GetDungeonNameCountMinus3()), "");
+
+    PerWorld(2).storyFlagToSet = 57;  // the marker '9'
+    PerWorld(3).storyFlagToSet = 57;
+    gCurrentWorld = 2;
+    EXPECT_EQ(IsInMarkedArea(), 1);
+    gCurrentWorld = 3;
+    EXPECT_EQ(IsInMarkedArea(), 0);  // only the first such world
+}
+
+}  // namespace

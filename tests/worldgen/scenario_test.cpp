@@ -182,6 +182,12 @@ TEST(ScenarioReader, RefusesScenariosTheBuildCannotUse) {
         {"33 steps", [](Scenario* s) { s->events.lists[4].push_back(SinaGroup{}), s->events.lists[4][0].steps.resize(33); },
          "33 steps"},
         {"17 evidence names", [](Scenario* s) { s->events.evidence.resize(17); }, "17 evidence"},
+        {"a border link between maps of two sizes",
+         [](Scenario* s) {
+             s->places[2].head.sizeGroupFlag = 1;       // alone in its set: 3 groups, 40 cells
+             s->places[0].head.links[2 * 1 + 1] = 2;    // world 0 to world 2: a mountain pass
+         },
+         "worlds 0 and 2 meet at their borders (link kind 2)"},
     };
     for (const Case& c : cases) {
         Scenario s = Fixture();
@@ -189,6 +195,12 @@ TEST(ScenarioReader, RefusesScenariosTheBuildCannotUse) {
         const std::string reason = ParseError(Encoded(s));
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
     }
+    // The same worlds joined inside the land are fine.
+    Scenario inner = Fixture();
+    inner.places[2].head.sizeGroupFlag = 1;
+    inner.places[0].head.links[3] = 5;
+    std::string why;
+    EXPECT_EQ(ValidateScenario(inner, &why), 1) << why;
     // 40 dungeons are fine.
     Scenario forty = Fixture();
     SpreadDungeons(&forty, 40);
