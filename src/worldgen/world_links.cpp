@@ -48,8 +48,7 @@ bool ChooseFreely(int slot, int size, int* c, int* tx, int* ty) {
         int last = -1;
         for (int p = 0; p < reach; ++p) {
             int x, y;
-            if (IsVertical(slot)) CellOnLine(slot, size, p, depth, &x, &y);
-            else CellOnLine(slot, size, p, depth, &x, &y);
+            CellOnLine(slot, size, p, depth, &x, &y);
             if (gWorldMap.Terrain(x, y) == TERRAIN_PLAIN) last = p;
         }
         if (last < 0) continue;
