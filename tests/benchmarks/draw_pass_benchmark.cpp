@@ -1,148 +1,433 @@
-// The cost of one composed and presented frame, and of the colour-keyed copy
-// at its heart measured beside SDL_BlitSurface doing the same copies.
+// What one frame costs the player, and SDL doing the same screen.
+//
+// A frame is what the frame loop does: the busy screen (a full-screen
+// background, 300 keyed sprites, 20 texts, 4 polygons) composed, faded while
+// a fade runs, and presented through a real output: the headless video
+// output, and the SDL window's texture upload when a video driver is there
+// (skipped otherwise). The game renders a text again only when it changes; a
+// busy screen changes one a frame (a label under the pointer, a counter), so
+// every frame here does too.
+//
+// The SDL peers draw the same pictures with SDL_BlitSurface, with the plain
+// colour key and with RLE acceleration, the way an SDL game would: no clear
+// under an opaque background, each changed text rasterised by the same font
+// code and keyed again, a fade as a white overlay blended at the fade's level.
+//
+// Instructions per frame: run one scenario outside Google Benchmark under
+// callgrind (tests/benchmarks/frame_instructions.sh does it for all):
+//   draw_pass_benchmark --instructions=NAME --frames=N
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "frame_scene.h"
+#include "platform/bmp_reader.h"
 #include "platform/font_rasterizer.h"
+#include "platform/font_styles.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/renderer.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_fonts.h"
 #include "platform/sprite.h"
 #include "platform/surface.h"
-#include "render_fixture.h"
 
 namespace {
 
-constexpr int kSpriteCount = 300;
-constexpr int kTextCount = 20;
-constexpr int kPolygonCount = 4;
+// ---------------------------------------------------------------- outputs
 
-// Keyed sprite pixels: a disc in a square, black (the key) around it.
-uint32_t DiscPixel(int x, int y, int size, uint32_t colour) {
-    int dx = 2 * x - size + 1, dy = 2 * y - size + 1;
-    return dx * dx + dy * dy <= size * size ? colour : 0;
+VideoOutput* HeadlessOutput() {
+    static HeadlessBackend backend{HeadlessOptions{}};
+    return &backend.GetVideo();
 }
 
-// A game root with a full-screen opaque background (image 0, cell 0) and a
-// sheet of keyed sprites of 32 to 96 pixels (image 1, cells 1-5).
-class BenchWorld {
+// A window of the SDL backend, opened once; null without a video driver.
+VideoOutput* SdlOutput() {
+    static std::unique_ptr<PlatformBackend> backend = [] {
+        std::unique_ptr<PlatformBackend> b = CreateSdlBackend(SdlBackendOptions{false});
+        if (!b->Open()) b.reset();
+        return b;
+    }();
+    return backend ? &backend->GetVideo() : nullptr;
+}
+
+// The real fonts, opened once; null when they are missing (texts then show
+// their boxes only, and still cost their surfaces).
+FontRasterizer* Fonts() {
+    static std::unique_ptr<FontRasterizer> fonts = [] {
+        std::unique_ptr<FontRasterizer> f = CreateTtfFontRasterizer();
+        std::string error;
+        if (!f->Open(&error)) f.reset();
+        return f;
+    }();
+    return fonts.get();
+}
+
+// ---------------------------------------------------------------- scenarios
+
+class Scenario {
 public:
-    BenchWorld() {
-        mkdir((dir_ / "GRAPHIC").c_str(), 0777);
-        std::vector<uint32_t> background(1024 * 768);
-        for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x) background[y * 1024 + x] = ((x / 32 + y / 32) & 1) ? 0x204060 : 0x406080;
-        WriteFileBytes(dir_ / "GRAPHIC/BG.BMP", MakeBmp24(1024, 768, background));
-        const int sizes[5] = {32, 48, 64, 80, 96};
-        int width = 32 + 48 + 64 + 80 + 96;
-        std::vector<uint32_t> sheet(static_cast<size_t>(width) * 96, 0);
-        tables_.paths.assign(kImageCount, "");
-        tables_.paths[0] = ".\\GRAPHIC\\BG.BMP";
-        tables_.paths[1] = ".\\GRAPHIC\\SPRITES.BMP";
-        tables_.cells.assign(kImageCellCount, ImageCell{});
-        tables_.cells[0].imageId = 0;
-        tables_.cells[0].right = 1024;
-        tables_.cells[0].bottom = 768;
-        int left = 0;
-        for (int i = 0; i < 5; ++i) {
-            for (int y = 0; y < sizes[i]; ++y)
-                for (int x = 0; x < sizes[i]; ++x)
-                    sheet[y * width + left + x] = DiscPixel(x, y, sizes[i], 0xF80000 >> (i * 3));
-            ImageCell& c = tables_.cells[1 + i];
-            c.imageId = 1;
-            c.left = left;
-            c.right = left + sizes[i];
-            c.bottom = sizes[i];
-            c.keyed = 1;
-            left += sizes[i];
-        }
-        WriteFileBytes(dir_ / "GRAPHIC/SPRITES.BMP", MakeBmp24(width, 96, sheet));
-    }
-    TempDir dir_;
-    ImageTables tables_;
+    virtual ~Scenario() = default;
+    virtual void Frame() = 0;
 };
 
-void BM_ComposeAndPresentFullFrame(benchmark::State& state) {
-    BenchWorld world;
-    ScopedGameRoot root(world.dir_.Path());
-    Renderer renderer(nullptr);
-    renderer.SetImageTables(world.tables_);
-    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
-    std::string error;
-    if (fonts->Open(&error)) renderer.SetFontRasterizer(fonts.get());
-    SetSpriteRenderer(&renderer);
-    Sprite* s = nullptr;
-    CreateSprite(&s);
-    s->Place(0, 0, 0, 6000);
-    for (int i = 0; i < kSpriteCount; ++i) {
-        CreateSprite(&s);
-        s->Place(1 + i % 5, (i * 97) % 1000 - 20, (i * 53) % 760 - 20, 5000 - i);
+// Our renderer: the frame loop's RenderFrame.
+class OurScreen : public Scenario {
+public:
+    OurScreen(VideoOutput* output, bool fade) : root_(world_.Root()), renderer_(output), fade_(fade) {
+        renderer_.SetImageTables(world_.Tables());
+        renderer_.SetFontRasterizer(Fonts());
+        SetSpriteRenderer(&renderer_);
+        BuildBusyScene(&scene_, true);
+        RenderFrame(&renderer_);  // reads the pictures
+        if (fade_) renderer_.BeginFade();
     }
-    static const char kLine[] = "ABCDEFGHIJ\r\nKLMNOPQRST";
-    for (int i = 0; i < kTextCount; ++i) {
-        CreateSprite(&s);
-        s->PrintText(i % 13, kLine, static_cast<int>(sizeof kLine - 1), 40 + (i % 4) * 240, 40 + (i / 4) * 140);
-        s->SetDepth(2000);
-    }
-    for (int i = 0; i < kPolygonCount; ++i) {
-        CreateSprite(&s);
-        const PolygonPoint points[4] = {{100 + i * 200, 500}, {260 + i * 200, 500}, {260 + i * 200, 700}, {100 + i * 200, 640}};
-        s->SetPolygon(i, points, 4);
-        s->SetDepth(1000);
-    }
-    renderer.Compose();  // first frame loads the pictures
-    for (auto _ : state) {
-        renderer.Compose();
-        renderer.Present();
-        benchmark::DoNotOptimize(renderer.BackBuffer().Pixels());
-    }
-    ReleaseSpriteRenderer();
-}
-BENCHMARK(BM_ComposeAndPresentFullFrame)->Unit(benchmark::kMillisecond);
+    ~OurScreen() override { ReleaseSpriteRenderer(); }
 
-// The same keyed copies of a 64-pixel disc, ours and SDL's.
-struct KeyedCopyInput {
-    KeyedCopyInput() : screen(1024, 768), sprite(64, 64) {
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) sprite.SetPixel(x, y, DiscPixel(x, y, 64, 1) ? 0xF800 : 0);
-        sprite.SetColorKeyBlack();
+    void Frame() override {
+        ChangeSceneText(&scene_, serial_++);
+        // Fades alternate to and from white, 32 levels in 16 frames, as the
+        // game's scenes fade: every sixteenth frame takes a new still picture.
+        if (fade_ && renderer_.IsFadeDone()) {
+            towards_ = !towards_;
+            renderer_.StartFade(towards_ ? 1 : 0, 1, 32, 2);
+        }
+        RenderFrame(&renderer_);
     }
-    Surface screen;
-    Surface sprite;
+
+private:
+    FrameSceneWorld world_;
+    ScopedGameRoot root_;
+    Renderer renderer_;
+    BusyScene scene_;
+    bool fade_;
+    bool towards_ = false;
+    int serial_ = BusyScene::kTextCount;
 };
 
-void BM_KeyedCopy_Ours(benchmark::State& state) {
-    KeyedCopyInput in;
-    for (auto _ : state) {
-        for (int i = 0; i < kSpriteCount; ++i) in.screen.Blit(in.sprite, (i * 97) % 960, (i * 53) % 704, nullptr, true);
-        benchmark::ClobberMemory();
+// Pictures of the busy screen, read from the same files.
+struct ScenePictures {
+    ScenePictures() : root(world.Root()) {
+        LoadBmpFile(world.Tables().paths[0], &background);
+        LoadBmpFile(world.Tables().paths[1], &sheet);
+        sheet.SetColorKeyBlack();
     }
-    state.SetItemsProcessed(state.iterations() * kSpriteCount);
-}
-BENCHMARK(BM_KeyedCopy_Ours)->Unit(benchmark::kMicrosecond);
+    Rect CellRect(int cell) const {
+        const ImageCell& c = world.Tables().cells[static_cast<size_t>(cell)];
+        return Rect{c.left, c.top, c.right, c.bottom};
+    }
+    FrameSceneWorld world;
+    ScopedGameRoot root;
+    Surface background;
+    Surface sheet;
+};
 
-void BM_KeyedCopy_SdlBlitSurface(benchmark::State& state) {
-    KeyedCopyInput in;
-    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(in.screen.Pixels(), 1024, 768, 16, 1024 * 2,
-                                                               SDL_PIXELFORMAT_RGB565);
-    SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(in.sprite.Pixels(), 64, 64, 16, 64 * 2,
-                                                               SDL_PIXELFORMAT_RGB565);
-    SDL_SetColorKey(sprite, SDL_TRUE, 0);
-    for (auto _ : state) {
-        for (int i = 0; i < kSpriteCount; ++i) {
-            SDL_Rect dst{(i * 97) % 960, (i * 53) % 704, 64, 64};
-            SDL_BlitSurface(sprite, nullptr, screen, &dst);
+// A text as the renderer sizes and keys it, rasterised by the same fonts.
+std::unique_ptr<Surface> RasteriseText(int styleIndex, std::string_view text) {
+    const FontStyle* style = FontStyleAt(styleIndex);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+    size_t longest = 0;
+    for (std::string_view line : lines) longest = std::max(longest, line.size());
+    const int charHeight = FontCharHeight(style->points);
+    auto surface = std::make_unique<Surface>(static_cast<int>(longest) * style->points,
+                                             static_cast<int>(lines.size()) * charHeight);
+    surface->Fill(style->textColour == 0x040404u ? 16514043u : 0u);
+    surface->SetColorKeyFromPixel(0, 0);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (Fonts())
+            Fonts()->DrawText(surface.get(), 0, static_cast<int>(i) * charHeight, *style, lines[i], charHeight,
+                              charHeight, Rgb565FromColorRef(style->textColour), 0);
+    return surface;
+}
+
+SDL_Surface* SdlCopyOf(const Surface& s, const Rect& r) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, r.Width(), r.Height(), 16, SDL_PIXELFORMAT_RGB565);
+    for (int y = 0; y < r.Height(); ++y)
+        std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                    s.Pixels() + static_cast<size_t>(r.top + y) * s.Pitch() + r.left,
+                    static_cast<size_t>(r.Width()) * 2);
+    return out;
+}
+SDL_Surface* SdlCopyOf(const Surface& s) { return SdlCopyOf(s, Rect{0, 0, s.Width(), s.Height()}); }
+
+void SdlKey(SDL_Surface* s, uint16_t key, bool rle) {
+    SDL_SetColorKey(s, SDL_TRUE, key);
+    SDL_SetSurfaceRLE(s, rle ? 1 : 0);
+}
+
+// One keyed SDL surface per sprite cell: SDL's RLE blit walks every run of a
+// row up to the rectangle's end, so a sheet would slow it down; an SDL game
+// keeps its static sprites apart.
+struct SdlSprites {
+    SdlSprites(const ScenePictures& pictures, bool rle) {
+        for (int i = 0; i < FrameSceneWorld::kSpriteCellCount; ++i) {
+            SDL_Surface* s = SdlCopyOf(pictures.sheet, pictures.CellRect(FrameSceneWorld::kFirstSpriteCell + i));
+            SdlKey(s, 0, rle);
+            cells.push_back(s);
+        }
+    }
+    ~SdlSprites() {
+        for (SDL_Surface* s : cells) SDL_FreeSurface(s);
+    }
+    void DrawAll(SDL_Surface* screen) {
+        for (int i = 0; i < BusyScene::kSpriteCount; ++i) {
+            const ScenePlacement p = SceneSpritePlacement(i);
+            SDL_Surface* s = cells[static_cast<size_t>(p.cell - FrameSceneWorld::kFirstSpriteCell)];
+            SDL_Rect dst{p.x, p.y, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, screen, &dst);
+        }
+    }
+    std::vector<SDL_Surface*> cells;
+};
+
+// The same screen drawn with SDL's blits.
+class SdlScreen : public Scenario {
+public:
+    SdlScreen(VideoOutput* output, bool rle, bool fade)
+        : output_(output), rle_(rle), fade_(fade), sprites_(pictures_, rle) {
+        screen_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 16, SDL_PIXELFORMAT_RGB565);
+        background_ = SdlCopyOf(pictures_.background);
+        // The polygons as the renderer rasterised them.
+        {
+            Renderer renderer(nullptr);
+            SetSpriteRenderer(&renderer);
+            BusyScene scene;
+            BuildBusyScene(&scene, false);
+            renderer.Compose();
+            for (Sprite* p : scene.polygons) {
+                const PolygonLayer& layer = p->Element()->polygon;
+                SDL_Surface* s = SdlCopyOf(*layer.surface);
+                SdlKey(s, 0, rle_);
+                polygons_.push_back({s, layer.x, layer.y, nullptr});
+            }
+            ReleaseSpriteRenderer();
+        }
+        texts_.resize(BusyScene::kTextCount);
+        for (int i = 0; i < BusyScene::kTextCount; ++i) ChangeText(i);
+        if (fade_) {
+            still_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 16, SDL_PIXELFORMAT_RGB565);
+            faded_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 16, SDL_PIXELFORMAT_RGB565);
+            white_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 16, SDL_PIXELFORMAT_RGB565);
+            SDL_FillRect(white_, nullptr, 0xFFFF);
+            SDL_SetSurfaceBlendMode(white_, SDL_BLENDMODE_BLEND);
+        }
+        Frame();  // the first blits encode the RLE surfaces
+    }
+    ~SdlScreen() override {
+        for (Placed& t : texts_) SDL_FreeSurface(t.surface);
+        for (Placed& p : polygons_) SDL_FreeSurface(p.surface);
+        for (SDL_Surface* s : {screen_, background_, still_, faded_, white_})
+            if (s) SDL_FreeSurface(s);
+    }
+
+    void Frame() override {
+        ChangeText(serial_++);
+        SDL_Rect at{0, 0, 1024, 768};
+        SDL_BlitSurface(background_, nullptr, screen_, &at);
+        sprites_.DrawAll(screen_);
+        for (Placed& t : texts_) Blit(t);
+        for (Placed& p : polygons_) Blit(p);
+        SDL_Surface* shown = screen_;
+        if (fade_) {
+            if (level_ >= 32) {
+                level_ = 0;
+                towards_ = !towards_;
+            }
+            if (level_ == 0) SDL_BlitSurface(screen_, nullptr, still_, nullptr);
+            SDL_BlitSurface(still_, nullptr, faded_, nullptr);
+            const int alpha = towards_ ? level_ * 8 : 255 - level_ * 8;
+            SDL_SetSurfaceAlphaMod(white_, static_cast<Uint8>(std::clamp(alpha, 0, 255)));
+            SDL_BlitSurface(white_, nullptr, faded_, nullptr);
+            level_ += 2;
+            shown = faded_;
+        }
+        output_->Present(static_cast<const uint16_t*>(shown->pixels), shown->pitch / 2);
+    }
+
+private:
+    struct Placed {
+        SDL_Surface* surface = nullptr;
+        int x = 0;
+        int y = 0;
+        std::unique_ptr<Surface> pixels;
+    };
+    void Blit(const Placed& p) {
+        SDL_Rect dst{p.x, p.y, p.surface->w, p.surface->h};
+        SDL_BlitSurface(p.surface, nullptr, screen_, &dst);
+    }
+    void ChangeText(int serial) {
+        const SceneText t = SceneTextFor(serial);
+        Placed& placed = texts_[static_cast<size_t>(t.index)];
+        if (placed.surface) SDL_FreeSurface(placed.surface);
+        placed.pixels = RasteriseText(t.style, t.text);
+        placed.surface = SDL_CreateRGBSurfaceWithFormatFrom(placed.pixels->Pixels(), placed.pixels->Width(),
+                                                            placed.pixels->Height(), 16, placed.pixels->Pitch() * 2,
+                                                            SDL_PIXELFORMAT_RGB565);
+        SdlKey(placed.surface, placed.pixels->ColorKey(), rle_);
+        placed.x = t.x;
+        placed.y = t.y;
+    }
+
+    ScenePictures pictures_;
+    VideoOutput* output_;
+    bool rle_;
+    bool fade_;
+    SdlSprites sprites_;
+    SDL_Surface* screen_ = nullptr;
+    SDL_Surface* background_ = nullptr;
+    SDL_Surface* still_ = nullptr;
+    SDL_Surface* faded_ = nullptr;
+    SDL_Surface* white_ = nullptr;
+    std::vector<Placed> polygons_;
+    std::vector<Placed> texts_;
+    int serial_ = BusyScene::kTextCount;
+    int level_ = 32;
+    bool towards_ = false;
+};
+
+// The keyed copies of the busy screen's 300 sprites by themselves.
+class OurKeyedCopies : public Scenario {
+public:
+    OurKeyedCopies() : screen_(1024, 768) { screen_.Blit(pictures_.background, 0, 0, nullptr, false); }
+    void Frame() override {
+        for (int i = 0; i < BusyScene::kSpriteCount; ++i) {
+            const ScenePlacement p = SceneSpritePlacement(i);
+            const Rect r = pictures_.CellRect(p.cell);
+            screen_.Blit(pictures_.sheet, p.x, p.y, &r, true);
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kSpriteCount);
-    SDL_FreeSurface(sprite);
-    SDL_FreeSurface(screen);
+
+private:
+    ScenePictures pictures_;
+    Surface screen_;
+};
+
+class SdlKeyedCopies : public Scenario {
+public:
+    explicit SdlKeyedCopies(bool rle) : sprites_(pictures_, rle) {
+        screen_ = SdlCopyOf(pictures_.background);
+        Frame();
+    }
+    ~SdlKeyedCopies() override { SDL_FreeSurface(screen_); }
+    void Frame() override {
+        sprites_.DrawAll(screen_);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    ScenePictures pictures_;
+    SdlSprites sprites_;
+    SDL_Surface* screen_ = nullptr;
+};
+
+// The floor: one frame's worth of bytes copied.
+class FrameCopy : public Scenario {
+public:
+    FrameCopy() : from_(1024, 768), to_(1024, 768) {}
+    void Frame() override {
+        std::memcpy(to_.Pixels(), from_.Pixels(), 1024 * 768 * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+
+private:
+    Surface from_;
+    Surface to_;
+};
+
+struct ScenarioKind {
+    const char* name;
+    bool needsOutput;
+    std::function<std::unique_ptr<Scenario>(VideoOutput*)> make;
+};
+
+const std::vector<ScenarioKind>& Scenarios() {
+    static const std::vector<ScenarioKind> kinds = {
+        {"busy_frame/ours", true, [](VideoOutput* o) { return std::make_unique<OurScreen>(o, false); }},
+        {"busy_frame/sdl", true, [](VideoOutput* o) { return std::make_unique<SdlScreen>(o, false, false); }},
+        {"busy_frame/sdl_rle", true, [](VideoOutput* o) { return std::make_unique<SdlScreen>(o, true, false); }},
+        {"fade_frame/ours", true, [](VideoOutput* o) { return std::make_unique<OurScreen>(o, true); }},
+        {"fade_frame/sdl", true, [](VideoOutput* o) { return std::make_unique<SdlScreen>(o, false, true); }},
+        {"fade_frame/sdl_rle", true, [](VideoOutput* o) { return std::make_unique<SdlScreen>(o, true, true); }},
+        {"keyed_copy/ours", false, [](VideoOutput*) { return std::make_unique<OurKeyedCopies>(); }},
+        {"keyed_copy/sdl", false, [](VideoOutput*) { return std::make_unique<SdlKeyedCopies>(false); }},
+        {"keyed_copy/sdl_rle", false, [](VideoOutput*) { return std::make_unique<SdlKeyedCopies>(true); }},
+        {"frame_copy/memcpy", false, [](VideoOutput*) { return std::make_unique<FrameCopy>(); }},
+    };
+    return kinds;
 }
-BENCHMARK(BM_KeyedCopy_SdlBlitSurface)->Unit(benchmark::kMicrosecond);
+
+void RunScenario(benchmark::State& state, const ScenarioKind& kind, bool sdlOutput) {
+    VideoOutput* output = sdlOutput ? SdlOutput() : HeadlessOutput();
+    if (!output) {
+        state.SkipWithError("no video driver");
+        return;
+    }
+    std::unique_ptr<Scenario> scenario = kind.make(output);
+    scenario->Frame();
+    for (auto _ : state) scenario->Frame();
+}
+
+// Kept out of line so that callgrind can count exactly these frames.
+__attribute__((noinline)) void RunMeasuredFrames(Scenario* scenario, int frames) {
+    for (int i = 0; i < frames; ++i) scenario->Frame();
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::string measured;
+    int frames = 20;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.substr(0, 15) == "--instructions=")
+            measured = std::string(arg.substr(15));
+        else if (arg.substr(0, 9) == "--frames=")
+            frames = std::atoi(argv[i] + 9);
+        else if (arg == "--list-scenarios")
+            measured = "?";
+        else
+            rest.push_back(argv[i]);
+    }
+    if (!measured.empty()) {
+        for (const ScenarioKind& kind : Scenarios()) {
+            if (measured == "?") std::printf("%s\n", kind.name);
+            if (measured != kind.name) continue;
+            std::unique_ptr<Scenario> scenario = kind.make(HeadlessOutput());
+            scenario->Frame();
+            RunMeasuredFrames(scenario.get(), frames);
+            return 0;
+        }
+        return measured == "?" ? 0 : 2;
+    }
+    for (const ScenarioKind& kind : Scenarios()) {
+        for (bool sdl : {false, true}) {
+            if (sdl && !kind.needsOutput) continue;
+            std::string name = kind.name;
+            if (kind.needsOutput) name += sdl ? "/sdl_texture" : "/headless";
+            benchmark::RegisterBenchmark(name.c_str(), [&kind, sdl](benchmark::State& state) {
+                RunScenario(state, kind, sdl);
+            })->Unit(benchmark::kMicrosecond);
+        }
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

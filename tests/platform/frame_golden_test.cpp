@@ -127,11 +127,11 @@ TEST_F(FrameGoldenTest, ComposedScreensWithAndWithoutBackground) {
     s->Place(FrameSceneWorld::kFirstSpriteCell + 1, 500, 400, 10);
     Frame();
     Expect({
-        0xa075056a08d229f8ull,
-        0x55743b995f347eb6ull,
-        0xe50a728771f78655ull,
-        0x79a95117126a89e5ull,
-        0x073cd328bec5fc9dull,
+        0x498425c7f26f57c5ull,
+        0x7c39c504f2f856dfull,
+        0xbd896c544743a5b3ull,
+        0x3fd2322bbca5dcafull,
+        0x2265d5b433a13f4full,
     });
 }
 
@@ -173,11 +173,11 @@ TEST_F(FrameGoldenTest, FadesToAndFromWhiteAndBlack) {
     Frame();
     endDirection();
     EXPECT_EQ(directions, (std::vector<uint64_t>{
-                              0x5aa0b88dedee91c6ull,
-                              0xef7602fd95db042full,
-                              0x6be73768c7c4abb2ull,
-                              0x2ef2f24dda589cd1ull,
-                              0x4852404273e35ad0ull,
+                              0x5252cba43f634953ull,
+                              0x028d52f0bf7e1241ull,
+                              0x6cd34fcf57000e00ull,
+                              0x5031aebe10a9f644ull,
+                              0x633715d82546d295ull,
                           })) << "now:\n" << Listing(directions);
 }
 
@@ -211,7 +211,7 @@ TEST_F(FrameGoldenTest, KeyedCopiesOverEveryEdge) {
             }
     output_.Present(screen.Pixels(), screen.Pitch());
     Expect({
-        0x12992e9425839700ull,
+        0xb480cda719773242ull,
     });
 }
 

@@ -35,8 +35,9 @@ uint32_t SpritePixel(int shape, int x, int y, int size) {
     case 1:  // a ring
         if (d2 < size * size / 4) return 0;
         break;
-    case 3:  // a dithered shadow on the lower third
-        if (y > size * 2 / 3 && (x + y) % 2 == 0) return 0;
+    case 3:  // two eyes, and a dithered shadow along the bottom
+        if (y > size - 8 && (x + y) % 2 == 0) return 0;
+        if (y > size / 4 && y < size / 3 && (x / 6 == 4 || x / 6 == 8)) return 0;
         break;
     case 4:  // slots in the middle rows, a see-through stripe every twelfth
         if (y % 12 == 5) return 0;
@@ -100,9 +101,8 @@ void BuildBusyScene(BusyScene* scene, bool withBackground) {
     }
     for (int i = 0; i < BusyScene::kSpriteCount; ++i) {
         if (!CreateSprite(&s)) continue;
-        // Spread over the screen and past every edge.
-        s->Place(FrameSceneWorld::kFirstSpriteCell + i % FrameSceneWorld::kSpriteCellCount, (i * 97) % 1080 - 40,
-                 (i * 53) % 830 - 40, 5000 - i);
+        const ScenePlacement p = SceneSpritePlacement(i);
+        s->Place(p.cell, p.x, p.y, 5000 - i);
         scene->sprites.push_back(s);
     }
     for (int i = 0; i < BusyScene::kTextCount; ++i) {
@@ -121,14 +121,26 @@ void BuildBusyScene(BusyScene* scene, bool withBackground) {
     }
 }
 
-void ChangeSceneText(BusyScene* scene, int serial) {
-    if (scene->texts.empty()) return;
-    const int i = serial % static_cast<int>(scene->texts.size());
+ScenePlacement SceneSpritePlacement(int i) {
+    // Spread over the screen and past every edge.
+    return {FrameSceneWorld::kFirstSpriteCell + i % FrameSceneWorld::kSpriteCellCount, (i * 97) % 1080 - 40,
+            (i * 53) % 830 - 40};
+}
+
+SceneText SceneTextFor(int serial) {
+    const int i = serial % BusyScene::kTextCount;
     char line[96];
     const int length = std::snprintf(line, sizeof line, "%s HP %04d/9999\r\n%s %d", kTitle, serial % 10000,
                                      kGreeting, serial);
     // Styles 0-12: white, coloured, grey, the opaque box and dark on light.
-    scene->texts[static_cast<size_t>(i)]->PrintText(i % 13, line, length, 40 + (i % 4) * 240, 40 + (i / 4) * 90);
+    return {i, i % 13, std::string(line, static_cast<size_t>(length)), 40 + (i % 4) * 240, 40 + (i / 4) * 90};
+}
+
+void ChangeSceneText(BusyScene* scene, int serial) {
+    const SceneText t = SceneTextFor(serial);
+    if (t.index >= static_cast<int>(scene->texts.size())) return;
+    scene->texts[static_cast<size_t>(t.index)]->PrintText(t.style, t.text.data(), static_cast<int>(t.text.size()),
+                                                           t.x, t.y);
 }
 
 void DestroyBusyScene(BusyScene* scene) {

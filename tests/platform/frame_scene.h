@@ -12,7 +12,7 @@
 
 // Cell 0: a 1024 x 768 opaque background of many colours (image 0).
 // Cells 1-5: keyed sprites of 32, 48, 64, 80 and 96 pixels on one sheet
-// (image 1), black around them: a disc, a ring, a disc, a disc with a
+// (image 1), black around them: a disc, a ring, a disc, a disc with eyes and a
 // dithered shadow, and a disc with slots and see-through stripes.
 // Cell 6: the 64-pixel disc again, drawn opaque (its black corners too).
 class FrameSceneWorld {
@@ -46,6 +46,23 @@ struct BusyScene {
     std::vector<Sprite*> texts;
     std::vector<Sprite*> polygons;
 };
+
+// Where sprite i of the busy screen stands, and the text its serial-th
+// change shows (for drawing the same screen without the renderer).
+struct ScenePlacement {
+    int cell;
+    int x;
+    int y;
+};
+ScenePlacement SceneSpritePlacement(int i);
+struct SceneText {
+    int index;  // which of the texts
+    int style;
+    std::string text;
+    int x;
+    int y;
+};
+SceneText SceneTextFor(int serial);
 
 // Needs the sprite renderer set.
 void BuildBusyScene(BusyScene* scene, bool withBackground);
