@@ -65,7 +65,21 @@ void Surface::SetPixel(int x, int y, uint16_t value) {
     pixels_[static_cast<size_t>(y) * width_ + x] = value;
 }
 
-void Surface::Fill(uint32_t raw) { std::fill(pixels_.begin(), pixels_.end(), static_cast<uint16_t>(raw & 0xFFFF)); }
+void FillPixels(uint16_t* pixels, size_t count, uint16_t value) {
+    // Black, white and every value of two equal bytes: one memset.
+    if ((value & 0xFF) == (value >> 8)) {
+        std::memset(pixels, value & 0xFF, count * sizeof(uint16_t));
+        return;
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+    for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), values);
+#endif
+    for (; i < count; ++i) pixels[i] = value;
+}
+
+void Surface::Fill(uint32_t raw) { FillPixels(pixels_.data(), pixels_.size(), static_cast<uint16_t>(raw & 0xFFFF)); }
 
 bool Surface::SetColorKeyFromPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;

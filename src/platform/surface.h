@@ -6,6 +6,7 @@
 // one entirely off draws nothing and still succeeds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,9 @@ inline uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b) {
 inline uint16_t Rgb565FromColorRef(uint32_t bgr) {
     return Rgb565(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
+
+// Sets `count` pixels to `value` at memory speed (the clear of every frame).
+void FillPixels(uint16_t* pixels, size_t count, uint16_t value);
 
 class Surface {
 public:

@@ -44,7 +44,8 @@ void FillBox(Surface* surface, int left, int top, int width, int height, uint16_
     const int bottom = std::min(top + height, surface->Height());
     for (int y = std::max(top, 0); y < bottom; ++y) {
         uint16_t* row = surface->Pixels() + static_cast<size_t>(y) * surface->Pitch();
-        std::fill(row + std::max(left, 0), row + std::max(right, 0), value);
+        const int from = std::max(left, 0);
+        if (right > from) FillPixels(row + from, static_cast<size_t>(right - from), value);
     }
 }
 
