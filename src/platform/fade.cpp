@@ -5,6 +5,10 @@
 
 #include "platform/renderer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Channel {
@@ -14,26 +18,117 @@ struct Channel {
 };
 constexpr Channel kChannels[3] = {{11, 31, 1}, {5, 63, 2}, {0, 31, 1}};
 
-template <typename Op>
-void ForEachChannel(const Surface& source, Surface* result, Op op) {
-    const uint16_t* in = source.Pixels();
-    uint16_t* out = result->Pixels();
-    const size_t count = static_cast<size_t>(source.Width()) * source.Height();
-    for (size_t i = 0; i < count; ++i) {
-        uint16_t p = in[i];
-        uint16_t q = 0;
-        for (const Channel& ch : kChannels) {
-            int c = (p >> ch.shift) & ch.mask;
-            q = static_cast<uint16_t>(q | (op(c, ch) << ch.shift));
-        }
-        out[i] = q;
+// Every routine comes down to one saturating step per channel, done in place
+// on the channel's bits (c the channel, k = min(level * scale, mask), so that
+// no step leaves its channel):
+//   to white    m - sat(m - c - k)   (m - c is the channel of ~p)
+//   from white  t + sat(c - t)       with t = m - k
+//   to black    sat(c - k)
+//   from black  c - sat(c - k)
+// where sat(x) = max(x, 0).
+struct FadeStep {
+    uint16_t limit[3];  // k, or t from white, in place on each channel's bits
+};
+
+FadeStep StepFor(int routine, uint32_t level) {
+    FadeStep step{};
+    const int l = static_cast<int>(std::min<uint32_t>(level, 0xFFFF));
+    for (int i = 0; i < 3; ++i) {
+        const Channel& ch = kChannels[i];
+        const int k = std::min(l * ch.scale, ch.mask);
+        const int v = routine == FADE_FROM_WHITE ? ch.mask - k : k;
+        step.limit[i] = static_cast<uint16_t>(v << ch.shift);
     }
+    return step;
 }
+
+inline uint16_t SubSat(uint16_t a, uint16_t b) { return a > b ? static_cast<uint16_t>(a - b) : 0; }
+
+inline uint16_t FadeOne(int routine, const FadeStep& step, uint16_t p) {
+    uint16_t q = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint16_t m = static_cast<uint16_t>(kChannels[i].mask << kChannels[i].shift);
+        const uint16_t c = p & m, lim = step.limit[i];
+        switch (routine) {
+        case FADE_TO_WHITE:
+            q |= static_cast<uint16_t>(m - SubSat(static_cast<uint16_t>(m - c), lim));
+            break;
+        case FADE_FROM_WHITE:
+            q |= static_cast<uint16_t>(lim + SubSat(c, lim));
+            break;
+        case FADE_TO_BLACK:
+            q |= SubSat(c, lim);
+            break;
+        default:
+            q |= static_cast<uint16_t>(c - SubSat(c, lim));
+            break;
+        }
+    }
+    return q;
+}
+
+#if defined(__SSE2__)
+// Eight pixels at a time with the same steps on 16-bit lanes.
+template <int kRoutine>
+size_t FadeVectors(const FadeStep& step, const uint16_t* in, uint16_t* out, size_t count) {
+    const __m128i masks[3] = {_mm_set1_epi16(static_cast<short>(0xF800)), _mm_set1_epi16(0x07E0),
+                              _mm_set1_epi16(0x001F)};
+    const __m128i limits[3] = {_mm_set1_epi16(static_cast<short>(step.limit[0])),
+                               _mm_set1_epi16(static_cast<short>(step.limit[1])),
+                               _mm_set1_epi16(static_cast<short>(step.limit[2]))};
+    const __m128i ones = _mm_set1_epi16(-1);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (kRoutine == FADE_TO_WHITE) p = _mm_xor_si128(p, ones);
+        __m128i q = _mm_setzero_si128();
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m128i c = _mm_and_si128(p, masks[ch]);
+            const __m128i over = _mm_subs_epu16(c, limits[ch]);
+            __m128i r;
+            if (kRoutine == FADE_FROM_WHITE)
+                r = _mm_add_epi16(limits[ch], over);
+            else if (kRoutine == FADE_FROM_BLACK)
+                r = _mm_sub_epi16(c, over);
+            else
+                r = over;  // to black; to white is inverted before and after
+            q = _mm_or_si128(q, r);
+        }
+        if (kRoutine == FADE_TO_WHITE) q = _mm_xor_si128(q, ones);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
+    }
+    return i;
+}
+#endif
 
 }  // namespace
 
+void FadePixels(int routine, uint32_t level, const uint16_t* in, uint16_t* out, size_t count) {
+    if (routine < FADE_TO_WHITE || routine > FADE_FROM_BLACK) return;
+    const FadeStep step = StepFor(routine, level);
+    size_t i = 0;
+#if defined(__SSE2__)
+    switch (routine) {
+    case FADE_TO_WHITE:
+        i = FadeVectors<FADE_TO_WHITE>(step, in, out, count);
+        break;
+    case FADE_FROM_WHITE:
+        i = FadeVectors<FADE_FROM_WHITE>(step, in, out, count);
+        break;
+    case FADE_TO_BLACK:
+        i = FadeVectors<FADE_TO_BLACK>(step, in, out, count);
+        break;
+    default:
+        i = FadeVectors<FADE_FROM_BLACK>(step, in, out, count);
+        break;
+    }
+#endif
+    for (; i < count; ++i) out[i] = FadeOne(routine, step, in[i]);
+}
+
 int Renderer::BeginFade() {
     fade_ = FadeState{};
+    presented_ = &work_;
     if (!fade_.a.Create(work_.Width(), work_.Height()) || !fade_.b.Create(work_.Width(), work_.Height())) {
         fade_ = FadeState{};
         return 0;
@@ -57,41 +152,24 @@ void Renderer::FinishFade() { fade_.level = fade_.target; }
 void Renderer::EndFade() {
     fade_ = FadeState{};
     fadePresent_ = false;
+    presented_ = &work_;
 }
 
-void Renderer::RunFadeRoutine() {
-    if (fade_.routine == FADE_NONE || !fade_.a.Valid() || !fade_.b.Valid()) {
-        back_.Blit(work_, 0, 0, nullptr, false);
-        return;
-    }
+// The picture is faded from A into B (towards a colour) or from B into A
+// (from one). The result is written whole every frame, so at the start of a
+// direction only the source takes the composed frame: the result's own start
+// (the copy, or the white of a fade from white) would be overwritten unseen.
+const Surface* Renderer::RunFadeRoutine() {
+    if (fade_.routine == FADE_NONE || !fade_.a.Valid() || !fade_.b.Valid()) return &work_;
     const bool towards = fade_.routine == FADE_TO_WHITE || fade_.routine == FADE_TO_BLACK;
+    Surface& source = towards ? fade_.a : fade_.b;
+    Surface& result = towards ? fade_.b : fade_.a;
     if (fade_.level == 0 || fade_.retakePicture) {
         fade_.retakePicture = false;
-        if (towards) {
-            fade_.a.Blit(work_, 0, 0, nullptr, false);
-            fade_.b.Blit(work_, 0, 0, nullptr, false);
-        } else {
-            fade_.a.Fill(fade_.routine == FADE_FROM_WHITE ? 0xFFFF : 0);
-            fade_.b.Blit(work_, 0, 0, nullptr, false);
-        }
+        source.Blit(work_, 0, 0, nullptr, false);
     }
-    const int level = static_cast<int>(std::min<uint32_t>(fade_.level, 0xFFFF));
-    switch (fade_.routine) {
-    case FADE_TO_WHITE:
-        ForEachChannel(fade_.a, &fade_.b, [&](int c, const Channel& ch) { return std::min(c + level * ch.scale, ch.mask); });
-        break;
-    case FADE_FROM_WHITE:
-        ForEachChannel(fade_.b, &fade_.a, [&](int c, const Channel& ch) { return std::max(c, ch.mask - level * ch.scale); });
-        break;
-    case FADE_TO_BLACK:
-        ForEachChannel(fade_.a, &fade_.b, [&](int c, const Channel& ch) { return std::max(c - level * ch.scale, 0); });
-        break;
-    case FADE_FROM_BLACK:
-        ForEachChannel(fade_.b, &fade_.a, [&](int c, const Channel& ch) { return std::min(c, level * ch.scale); });
-        break;
-    default:
-        break;
-    }
+    FadePixels(fade_.routine, fade_.level, source.Pixels(),
+               result.Pixels(), static_cast<size_t>(result.Width()) * result.Height());
     fade_.level += fade_.step;
-    back_.Blit(towards ? fade_.b : fade_.a, 0, 0, nullptr, false);
+    return &result;
 }

@@ -33,7 +33,6 @@ ImageCell InvalidRow() {
 
 Renderer::Renderer(VideoOutput* output) : output_(output) {
     work_.Create(kScreenWidth, kScreenHeight);
-    back_.Create(kScreenWidth, kScreenHeight);
 }
 
 Renderer::~Renderer() { Shutdown(); }
@@ -406,13 +405,13 @@ void Renderer::Compose() {
     if (restoring && fadePresent_) fade_.retakePicture = true;  // level and target stay
 }
 
+// The output copies the frame out as it is handed over (a texture upload, a
+// picture file), so the work surface goes to it directly: a back buffer
+// would only be one more copy of it.
 void Renderer::Present() {
-    if (!back_.Valid()) return;
-    if (fadePresent_)
-        RunFadeRoutine();
-    else
-        back_.Blit(work_, 0, 0, nullptr, false);
-    if (output_) output_->Present(back_.Pixels(), back_.Pitch());
+    if (!work_.Valid()) return;
+    presented_ = fadePresent_ ? RunFadeRoutine() : &work_;
+    if (output_) output_->Present(presented_->Pixels(), presented_->Pitch());
 }
 
 void Renderer::Shutdown() {
@@ -420,6 +419,7 @@ void Renderer::Shutdown() {
     moviePlayers_.clear();
     ReleaseImages();
     EndFade();
+    presented_ = &work_;
     output_ = nullptr;
 }
 

@@ -127,6 +127,12 @@ struct FadeState {
 
 enum FadeRoutine { FADE_NONE = 0, FADE_TO_WHITE, FADE_FROM_WHITE, FADE_TO_BLACK, FADE_FROM_BLACK };
 
+// One fade step on `count` 5-6-5 pixels, channel by channel (c the channel,
+// m its largest value, s its scale: 2 for the six-bit green, else 1):
+// to white min(c + level * s, m), from white max(c, m - level * s), to black
+// max(c - level * s, 0), from black min(c, level * s).
+void FadePixels(int routine, uint32_t level, const uint16_t* in, uint16_t* out, size_t count);
+
 class Renderer {
 public:
     explicit Renderer(VideoOutput* output);
@@ -209,10 +215,11 @@ public:
     bool FadeActive() const { return fadePresent_; }
     const FadeState& Fade() const { return fade_; }
 
-    // The composed frame (the work surface) and the presented one.
+    // The composed frame (the work surface), and the frame last handed to the
+    // output: the work surface itself, or the fade's picture while a fade runs.
     Surface& Work() { return work_; }
     const Surface& Work() const { return work_; }
-    const Surface& BackBuffer() const { return back_; }
+    const Surface& Presented() const { return *presented_; }
 
 private:
     void DrawPass();
@@ -230,7 +237,7 @@ private:
     void OpenPendingMovies();
     void DrawMovieLayer(SpriteElement* element);
     void FreeMoviePlayers();
-    void RunFadeRoutine();
+    const Surface* RunFadeRoutine();
 
     VideoOutput* output_;
     FontRasterizer* fonts_ = nullptr;
@@ -238,7 +245,7 @@ private:
     std::vector<std::unique_ptr<MoviePlayer>> moviePlayers_;
     ImageTables tables_;
     Surface work_;
-    Surface back_;
+    const Surface* presented_ = &work_;
     std::unordered_map<int, std::unique_ptr<Surface>> cache_;
     // Pictures whose file could not be read, with the file's stamp at that
     // try: read again only once the file changes, or after a restore.

@@ -391,29 +391,34 @@ __attribute__((noinline)) void RunMeasuredFrames(Scenario* scenario, int frames)
 
 int main(int argc, char** argv) {
     std::string measured;
+    bool list = false;
     int frames = 20;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
+        const std::string_view arg = argv[i];
         if (arg.substr(0, 15) == "--instructions=")
-            measured = std::string(arg.substr(15));
+            measured = arg.substr(15);
         else if (arg.substr(0, 9) == "--frames=")
             frames = std::atoi(argv[i] + 9);
         else if (arg == "--list-scenarios")
-            measured = "?";
+            list = true;
         else
             rest.push_back(argv[i]);
     }
+    if (list) {
+        for (const ScenarioKind& kind : Scenarios()) std::printf("%s\n", kind.name);
+        return 0;
+    }
     if (!measured.empty()) {
         for (const ScenarioKind& kind : Scenarios()) {
-            if (measured == "?") std::printf("%s\n", kind.name);
             if (measured != kind.name) continue;
             std::unique_ptr<Scenario> scenario = kind.make(HeadlessOutput());
             scenario->Frame();
             RunMeasuredFrames(scenario.get(), frames);
             return 0;
         }
-        return measured == "?" ? 0 : 2;
+        std::fprintf(stderr, "no scenario %s (--list-scenarios names them)\n", measured.c_str());
+        return 2;
     }
     for (const ScenarioKind& kind : Scenarios()) {
         for (bool sdl : {false, true}) {

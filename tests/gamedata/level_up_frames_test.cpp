@@ -33,6 +33,12 @@ namespace {
 constexpr int kGlowX = 248;  // party slot 1
 constexpr int kGlowY = 712;
 
+// The frame the renderer last handed to the video output.
+std::vector<uint16_t> PresentedFrame(const Renderer& renderer) {
+    const Surface& shown = renderer.Presented();
+    return std::vector<uint16_t>(shown.Pixels(), shown.Pixels() + static_cast<size_t>(shown.Pitch()) * shown.Height());
+}
+
 // Pixels that differ between two frames inside a rectangle.
 int Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h) {
     int n = 0;
@@ -113,13 +119,13 @@ TEST(LevelUpFrames, TheSceneShowsItsGlowAndItsLines) {
                 if (sound.GetChannelState(handle, &state) && state.soundId == 86) ++soundsAtStart;
         }
         UpdateSound(&sound);
-        if (frame == 40) during = backend.LastFrame();
+        if (frame == 40) during = PresentedFrame(renderer);
     }
     // A frame more with the scene gone.
     SetCurrentFrame(++frame);
     RunTaskRound();
     RenderFrame(&renderer);
-    const std::vector<uint16_t> after = backend.LastFrame();
+    const std::vector<uint16_t> after = PresentedFrame(renderer);
     CloseTextLog();
 
     EXPECT_EQ(request.done, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -303,7 +304,7 @@ TEST_F(RendererTest, FadeToWhiteRunsItsLevelsOnAStillPicture) {
     EXPECT_EQ(levels.front(), 0u);
     EXPECT_EQ(levels.back(), 30u);
     // The last presented frame used level 30: black reaches 30 of 31 and 60 of 63.
-    uint16_t black = renderer_.BackBuffer().Pixel(500, 500);
+    uint16_t black = renderer_.Presented().Pixel(500, 500);
     EXPECT_EQ(black >> 11, 30);
     EXPECT_EQ((black >> 5) & 63, 60);
     EXPECT_EQ(black & 31, 30);
@@ -311,19 +312,62 @@ TEST_F(RendererTest, FadeToWhiteRunsItsLevelsOnAStillPicture) {
     Make(3, 500, 500, 50);
     renderer_.Compose();
     renderer_.Present();
-    EXPECT_EQ(renderer_.BackBuffer().Pixel(501, 501), renderer_.BackBuffer().Pixel(0, 700));
+    EXPECT_EQ(renderer_.Presented().Pixel(501, 501), renderer_.Presented().Pixel(0, 700));
     // From white: a pure white frame first, then the new screen emerges.
     renderer_.StartFade(0, 1, 32, 2);
     renderer_.Compose();
     renderer_.Present();
-    EXPECT_EQ(renderer_.BackBuffer().Pixel(0, 700), 0xFFFF);
+    EXPECT_EQ(renderer_.Presented().Pixel(0, 700), 0xFFFF);
     renderer_.FinishFade();
     EXPECT_EQ(renderer_.IsFadeDone(), 1);
     renderer_.EndFade();
     renderer_.Compose();
     renderer_.Present();
-    EXPECT_EQ(renderer_.BackBuffer().Pixel(501, 501), Raw(kWhite));
-    EXPECT_EQ(renderer_.BackBuffer().Pixel(0, 700), 0);
+    EXPECT_EQ(renderer_.Presented().Pixel(501, 501), Raw(kWhite));
+    EXPECT_EQ(renderer_.Presented().Pixel(0, 700), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel arithmetic written out as the fades define it.
+uint16_t FadedByDefinition(int routine, uint32_t level, uint16_t p) {
+    struct Channel {
+        int shift, mask, scale;
+    };
+    const Channel channels[3] = {{11, 31, 1}, {5, 63, 2}, {0, 31, 1}};
+    const int l = static_cast<int>(std::min<uint32_t>(level, 0xFFFF));
+    uint16_t q = 0;
+    for (const Channel& ch : channels) {
+        const int c = (p >> ch.shift) & ch.mask, m = ch.mask, step = l * ch.scale;
+        int r = c;
+        if (routine == FADE_TO_WHITE) r = std::min(c + step, m);
+        if (routine == FADE_FROM_WHITE) r = std::max(c, m - step);
+        if (routine == FADE_TO_BLACK) r = std::max(c - step, 0);
+        if (routine == FADE_FROM_BLACK) r = std::min(c, step);
+        q = static_cast<uint16_t>(q | (r << ch.shift));
+    }
+    return q;
+}
+
+TEST(FadePixels, EveryPixelValueAtEveryLevelFollowsTheChannelArithmetic) {
+    std::vector<uint16_t> in(65536 + 1), out(65536 + 1);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint16_t>(i - 1);
+    const uint32_t levels[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,     12,      13,         14,
+                               15, 16, 17, 20, 24, 28, 30, 31, 32, 33, 62, 0xFFFF, 0x10000, 0xFFFFFFFFu};
+    for (int routine : {FADE_TO_WHITE, FADE_FROM_WHITE, FADE_TO_BLACK, FADE_FROM_BLACK})
+        for (uint32_t level : levels) {
+            // Off the vectors' alignment and one longer than their multiple.
+            FadePixels(routine, level, in.data() + 1, out.data() + 1, 65536);
+            for (uint32_t p = 0; p < 65536; ++p)
+                ASSERT_EQ(out[p + 1], FadedByDefinition(routine, level, static_cast<uint16_t>(p)))
+                    << "routine " << routine << " level " << level << " pixel " << p;
+            FadePixels(routine, level, in.data() + 0x7BE0, out.data(), 13);
+            for (int i = 0; i < 13; ++i)
+                ASSERT_EQ(out[static_cast<size_t>(i)],
+                          FadedByDefinition(routine, level, in[static_cast<size_t>(0x7BE0 + i)]));
+        }
 }
 
 }  // namespace

@@ -24,20 +24,18 @@ private:
     uint32_t now_ = 0;
 };
 
+// Nobody looks at a headless frame except through a dump, so a frame is
+// only counted, and written out when a dump asks for it.
 class HeadlessVideo : public VideoOutput {
 public:
-    explicit HeadlessVideo(std::vector<FrameDumpRequest> dumps)
-        : dumps_(std::move(dumps)), frame_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0) {}
+    explicit HeadlessVideo(std::vector<FrameDumpRequest> dumps) : dumps_(std::move(dumps)) {}
 
     void Present(const uint16_t* pixels, int pitch) override {
         ++presented_;
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::copy(pixels + static_cast<size_t>(y) * pitch, pixels + static_cast<size_t>(y) * pitch + kScreenWidth,
-                      frame_.begin() + static_cast<size_t>(y) * kScreenWidth);
         for (const FrameDumpRequest& dump : dumps_) {
             if (dump.frame != presented_) continue;
             errno = 0;
-            if (!WriteFrameImage(dump.path, frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth)) {
+            if (!WriteFrameImage(dump.path, pixels, kScreenWidth, kScreenHeight, pitch)) {
                 std::fprintf(stderr, "vm5: cannot write frame %u to %s (%s); the run ends\n", dump.frame,
                              dump.path.c_str(), errno ? std::strerror(errno) : "write failed");
                 dumpFailed_ = true;
@@ -46,7 +44,6 @@ public:
     }
 
     std::vector<FrameDumpRequest> dumps_;
-    std::vector<uint16_t> frame_;
     uint32_t presented_ = 0;
     bool dumpFailed_ = false;
 };
@@ -193,7 +190,6 @@ MovieDecoderFactory& HeadlessBackend::GetMovies() { return impl_->movies; }
 
 void HeadlessBackend::SetNextFrame(uint32_t frameNumber) { impl_->input->AdvanceTo(frameNumber); }
 
-const std::vector<uint16_t>& HeadlessBackend::LastFrame() const { return impl_->video->frame_; }
 uint32_t HeadlessBackend::PresentedFrames() const { return impl_->video->presented_; }
 bool HeadlessBackend::WindowHidden() const { return impl_->input->hidden_; }
 bool HeadlessBackend::DumpFailed() const { return impl_->video->dumpFailed_; }

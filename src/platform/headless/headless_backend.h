@@ -1,6 +1,6 @@
 // The headless backend: no window and no audio device, a virtual clock that
-// never sleeps, input from a script, and frames kept in memory and dumped to
-// picture files on request. End-to-end tests drive the real game through it.
+// never sleeps, input from a script, and frames dumped to picture files on
+// request. End-to-end tests drive the real game through it.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,6 @@ public:
     MovieDecoderFactory& GetMovies() override;
     void SetNextFrame(uint32_t frameNumber) override;
 
-    // The last presented frame (kScreenWidth x kScreenHeight RGB565).
-    const std::vector<uint16_t>& LastFrame() const;
     uint32_t PresentedFrames() const;
     bool WindowHidden() const;
     // Set when a requested frame dump could not be written.
