@@ -352,6 +352,28 @@ bool Renderer::DrawElementImage(SpriteElement* element) {
     return work_.Blit(*image, element->x, element->y, &src, row->keyed != 0);
 }
 
+// True when the first thing the pass draws is an opaque picture over the
+// whole screen (a background): the black clear under it would never show.
+bool Renderer::BackdropCoversScreen() const {
+    for (const ListNode* n = elements_.tail; n; n = n->prev) {
+        const auto* element = static_cast<const SpriteElement*>(n->payload);
+        if (element->state == 0) {
+            // An animation steps and a mirror stretches as they draw: left to
+            // the clear, as is a keyed picture.
+            if (element->animating || element->effect == 2) return false;
+            const ImageCell* row = CellRow(element, element->cell);
+            if (!row || row->keyed) return false;
+            const Surface* image = CachedImage(row->imageId);
+            if (!image) return false;
+            const int64_t right = element->x + (std::min<int64_t>(row->right, image->Width()) - row->left);
+            const int64_t bottom = element->y + (std::min<int64_t>(row->bottom, image->Height()) - row->top);
+            return element->x <= 0 && element->y <= 0 && right >= work_.Width() && bottom >= work_.Height();
+        }
+        if (element->movie.on || element->polygon.on || element->text.on) return false;
+    }
+    return false;
+}
+
 void Renderer::DrawPass() {
     for (ListNode* n = elements_.head; n; n = n->next) {
         auto* element = static_cast<SpriteElement*>(n->payload);
@@ -361,7 +383,7 @@ void Renderer::DrawPass() {
     RenderPendingPolygons();
     RenderPendingTexts();
     OpenPendingMovies();
-    work_.Fill(0);
+    if (!BackdropCoversScreen()) work_.Fill(0);
     // Deepest first, so smaller depths land on top. A picture that cannot be
     // drawn (its file is missing) is skipped: the rest of the screen, menus
     // and the pointer included, still appears.

@@ -223,6 +223,7 @@ public:
 
 private:
     void DrawPass();
+    bool BackdropCoversScreen() const;
     void RestoreSurfaces();
     void BuildComposite(SpriteElement* element);
     void MaintainImageCache();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_scene.h"
 #include "platform/sprite.h"
 #include "render_fixture.h"
 
@@ -368,6 +369,57 @@ TEST(FadePixels, EveryPixelValueAtEveryLevelFollowsTheChannelArithmetic) {
                 ASSERT_EQ(out[static_cast<size_t>(i)],
                           FadedByDefinition(routine, level, in[static_cast<size_t>(0x7BE0 + i)]));
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The clear is left out only under an opaque picture over the whole screen;
+// anywhere else the last frame must not show through.
+TEST(RendererClear, LastFrameNeverShowsWhereNoOpaquePictureCoversTheScreen) {
+    FrameSceneWorld world;
+    ScopedGameRoot root(world.Root());
+    ImageTables tables = world.Tables();
+    const int keyed = 7, narrow = 8;
+    tables.cells[keyed] = tables.cells[FrameSceneWorld::kBackgroundCell];
+    tables.cells[keyed].keyed = 1;  // its black pixel (0, 0) is transparent
+    tables.cells[narrow] = tables.cells[FrameSceneWorld::kBackgroundCell];
+    tables.cells[narrow].right = 1000;
+    struct Case {
+        const char* what;
+        int cell, x, y;
+        bool mirrored;
+        int blackX, blackY;
+    };
+    const Case cases[] = {
+        {"moved right", FrameSceneWorld::kBackgroundCell, 1, 0, false, 0, 100},
+        {"moved down", FrameSceneWorld::kBackgroundCell, 0, 1, false, 100, 0},
+        {"mirrored and moved", FrameSceneWorld::kBackgroundCell, 2, 0, true, 1, 100},
+        {"keyed", keyed, 0, 0, false, 0, 0},
+        {"narrower than the screen", narrow, 0, 0, false, 1010, 100},
+        {"a smaller picture", FrameSceneWorld::kFirstSpriteCell, 0, 0, false, 500, 500},
+    };
+    for (const Case& c : cases) {
+        Renderer renderer(nullptr);
+        renderer.SetImageTables(tables);
+        SetSpriteRenderer(&renderer);
+        // A first frame leaves colour everywhere, a sprite over (0, 0) too.
+        Sprite* back = nullptr;
+        Sprite* disc = nullptr;
+        CreateSprite(&back);
+        back->Place(FrameSceneWorld::kBackgroundCell, 0, 0, 6000);
+        CreateSprite(&disc);
+        disc->Place(FrameSceneWorld::kFirstSpriteCell, -8, -8, 10);
+        renderer.Compose();
+        ASSERT_NE(renderer.Work().Pixel(c.blackX, c.blackY), 0) << c.what;
+        DestroySprite(&disc);
+        back->Place(c.cell, c.x, c.y, 6000);
+        if (c.mirrored) back->MirrorX();
+        renderer.Compose();
+        EXPECT_EQ(renderer.Work().Pixel(c.blackX, c.blackY), 0) << c.what;
+        ReleaseSpriteRenderer();
+    }
 }
 
 }  // namespace
