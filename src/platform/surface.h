@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct Rect {
@@ -45,7 +46,12 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Pitch() const { return width_; }
-    uint16_t* Pixels() { return pixels_.data(); }
+    // Writing through the pointer is a change of the pixels: take it anew
+    // after every keyed copy out of this surface.
+    uint16_t* Pixels() {
+        spansValid_ = false;
+        return pixels_.data();
+    }
     const uint16_t* Pixels() const { return pixels_.data(); }
     uint16_t Pixel(int x, int y) const;
     void SetPixel(int x, int y, uint16_t value);
@@ -80,9 +86,27 @@ public:
     bool StretchBlit(const Surface& source, const Rect& destRect, const Rect& sourceRect, bool keyed, bool mirror);
 
 private:
+    // A keyed picture is copied run by run. For each rectangle copied out of
+    // the surface with its own key (a cell of a sheet, a whole text), the
+    // runs of pixels that are not the key, row by row, relative to the
+    // rectangle: made at the first copy and kept until the pixels change.
+    struct Spans {
+        uint16_t key = 0;
+        std::vector<uint32_t> rows;  // where each row's runs start in `code`
+        // Per row: the run count (kDenseRow: too many short runs, copied by
+        // the pixel mask instead), then each run's x and length.
+        std::vector<uint16_t> code;
+    };
+    static constexpr uint16_t kDenseRow = 0xFFFF;
+    const Spans* SpansFor(const Rect& rect, uint16_t key) const;
+    void BlitSpans(const Surface& source, const Spans& spans, const Rect& cell, int x, int y, const Rect& src,
+                   uint16_t key);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint16_t> pixels_;
     uint16_t key_ = 0;
     bool hasKey_ = false;
+    mutable bool spansValid_ = false;  // false: `spans_` describes older pixels
+    mutable std::unordered_map<uint64_t, Spans> spans_;
 };
