@@ -225,4 +225,30 @@ TEST_F(TextLayerTest, LargeMinchoStyleFillsItsTallLines) {
     EXPECT_GT(bottom - top, 60);
 }
 
+// A character is rendered once per face, size and weight and drawn from
+// then on from what was kept: it must look the same as when first drawn, in
+// each of its fonts.
+TEST(TtfFonts, KeptGlyphsMatchAFreshRendering) {
+    REQUIRE_FONTS();
+    const std::string line = "漢字かなＡＢ AB";
+    auto draw = [&](FontRasterizer* fonts, int style) {
+        const FontStyle& s = *FontStyleAt(style);
+        const int h = FontCharHeight(s.points);
+        Surface out(static_cast<int>(line.size()) * s.points, h);
+        fonts->DrawText(&out, 0, 0, s, line, h, h, 0xFFFF, 0);
+        return std::vector<uint16_t>(out.Pixels(), out.Pixels() + out.Width() * out.Height());
+    };
+    std::unique_ptr<FontRasterizer> warm = CreateTtfFontRasterizer();
+    ASSERT_TRUE(warm->Open(nullptr));
+    draw(warm.get(), 0);  // the same characters, bold, kept first
+    for (int style : {4, 5, 13}) {
+        std::unique_ptr<FontRasterizer> fresh = CreateTtfFontRasterizer();
+        ASSERT_TRUE(fresh->Open(nullptr));
+        const std::vector<uint16_t> first = draw(fresh.get(), style);
+        EXPECT_GT(std::count(first.begin(), first.end(), 0xFFFF), 50) << style;
+        EXPECT_EQ(draw(warm.get(), style), first) << style;
+        EXPECT_EQ(draw(warm.get(), style), first) << style;
+    }
+}
+
 }  // namespace

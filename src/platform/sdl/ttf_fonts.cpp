@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/surface.h"
@@ -103,7 +105,7 @@ public:
             const int cellX = x + static_cast<int>(i) * fullWidth / 2 + characters * charSpacing;
             i += length;
             if (IsControl(cp932Char) || cp932Char == " ") continue;
-            DrawGlyph(target, font, Cp932ToUtf8(cp932Char), cellX, y, colour);
+            DrawGlyph(target, GlyphFor(font, cp932Char), cellX, y, colour);
         }
     }
 
@@ -128,27 +130,54 @@ private:
         return font;
     }
 
-    // The glyph with its surface's top-left at (x, y); only set pixels are
-    // copied (solid rendering: palette index 0 is the background).
-    static void DrawGlyph(Surface* target, TTF_Font* font, const std::string& utf8, int x, int y, uint16_t colour) {
+    // A character's glyph as the font renders it alone: which pixels are set
+    // in its box. Rendered at its first use and kept, so a text that changes
+    // every frame costs no font work for characters seen before.
+    struct Glyph {
+        bool known = false;  // rendered (a character the font cannot render stays empty)
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> set;  // width x height, 1 where the glyph is
+    };
+
+    const Glyph& GlyphFor(TTF_Font* font, std::string_view cp932Char) {
+        uint32_t code = static_cast<uint8_t>(cp932Char[0]);
+        if (cp932Char.size() > 1) code = code << 8 | static_cast<uint8_t>(cp932Char[1]);
+        Glyph& glyph = glyphs_[{font, code}];
+        if (glyph.known) return glyph;
+        glyph.known = true;
         const SDL_Color white = {255, 255, 255, 255};
-        SDL_Surface* glyph = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
-        if (!glyph) return;
-        if (glyph->format->BytesPerPixel == 1 && SDL_LockSurface(glyph) == 0) {
-            const auto* pixels = static_cast<const uint8_t*>(glyph->pixels);
-            for (int gy = 0; gy < glyph->h; ++gy) {
-                const int ty = y + gy;
-                if (ty < 0 || ty >= target->Height()) continue;
-                const uint8_t* row = pixels + static_cast<size_t>(gy) * glyph->pitch;
-                uint16_t* out = target->Pixels() + static_cast<size_t>(ty) * target->Pitch();
-                for (int gx = 0; gx < glyph->w; ++gx) {
-                    const int tx = x + gx;
-                    if (row[gx] != 0 && tx >= 0 && tx < target->Width()) out[tx] = colour;
-                }
-            }
-            SDL_UnlockSurface(glyph);
+        SDL_Surface* rendered = TTF_RenderUTF8_Solid(font, Cp932ToUtf8(cp932Char).c_str(), white);
+        if (!rendered) return glyph;
+        // Solid rendering: palette index 0 is the background.
+        if (rendered->format->BytesPerPixel == 1 && SDL_LockSurface(rendered) == 0) {
+            glyph.width = rendered->w;
+            glyph.height = rendered->h;
+            glyph.set.resize(static_cast<size_t>(rendered->w) * rendered->h);
+            const auto* pixels = static_cast<const uint8_t*>(rendered->pixels);
+            for (int gy = 0; gy < rendered->h; ++gy)
+                for (int gx = 0; gx < rendered->w; ++gx)
+                    glyph.set[static_cast<size_t>(gy) * rendered->w + gx] =
+                        pixels[static_cast<size_t>(gy) * rendered->pitch + gx] != 0;
+            SDL_UnlockSurface(rendered);
         }
-        SDL_FreeSurface(glyph);
+        SDL_FreeSurface(rendered);
+        return glyph;
+    }
+
+    // The glyph with its box's top-left at (x, y); only set pixels are
+    // written.
+    static void DrawGlyph(Surface* target, const Glyph& glyph, int x, int y, uint16_t colour) {
+        for (int gy = 0; gy < glyph.height; ++gy) {
+            const int ty = y + gy;
+            if (ty < 0 || ty >= target->Height()) continue;
+            const uint8_t* row = glyph.set.data() + static_cast<size_t>(gy) * glyph.width;
+            uint16_t* out = target->Pixels() + static_cast<size_t>(ty) * target->Pitch();
+            for (int gx = 0; gx < glyph.width; ++gx) {
+                const int tx = x + gx;
+                if (row[gx] != 0 && tx >= 0 && tx < target->Width()) out[tx] = colour;
+            }
+        }
     }
 
     bool initialised_ = false;
@@ -156,6 +185,7 @@ private:
     std::string gothicPath_;
     std::string minchoPath_;
     std::map<std::tuple<bool, int, bool>, TTF_Font*> fonts_;
+    std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
 };
 
 }  // namespace
