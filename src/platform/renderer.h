@@ -1,8 +1,8 @@
 // The one 2-D renderer.
 //
-// It owns the display device (a work surface every frame is composed on and
-// the back buffer that is presented), the image cache, the display elements
-// in depth order, their text, polygon and movie layers, and the fade.
+// It owns the work surface every frame is composed on and handed to the
+// video output, the image cache, the display elements in depth order, their
+// text, polygon and movie layers, and the fade.
 // Pictures are named by cell numbers of the image cell table; an image file
 // is read at the first compose after some element shows one of its cells and
 // dropped at the first compose after none does.
