@@ -70,30 +70,30 @@ inline uint16_t FadeOne(int routine, const FadeStep& step, uint16_t p) {
 #if defined(__SSE2__)
 // Eight pixels at a time with the same steps on 16-bit lanes.
 template <int kRoutine>
+inline __m128i FadeChannel(__m128i p, __m128i mask, __m128i limit) {
+    const __m128i c = _mm_and_si128(p, mask);
+    const __m128i over = _mm_subs_epu16(c, limit);
+    if (kRoutine == FADE_FROM_WHITE) return _mm_add_epi16(limit, over);
+    if (kRoutine == FADE_FROM_BLACK) return _mm_sub_epi16(c, over);
+    return over;  // to black; to white is inverted before and after
+}
+
+template <int kRoutine>
 size_t FadeVectors(const FadeStep& step, const uint16_t* in, uint16_t* out, size_t count) {
-    const __m128i masks[3] = {_mm_set1_epi16(static_cast<short>(0xF800)), _mm_set1_epi16(0x07E0),
-                              _mm_set1_epi16(0x001F)};
-    const __m128i limits[3] = {_mm_set1_epi16(static_cast<short>(step.limit[0])),
-                               _mm_set1_epi16(static_cast<short>(step.limit[1])),
-                               _mm_set1_epi16(static_cast<short>(step.limit[2]))};
+    const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i green = _mm_set1_epi16(0x07E0);
+    const __m128i blue = _mm_set1_epi16(0x001F);
+    const __m128i redLimit = _mm_set1_epi16(static_cast<short>(step.limit[0]));
+    const __m128i greenLimit = _mm_set1_epi16(static_cast<short>(step.limit[1]));
+    const __m128i blueLimit = _mm_set1_epi16(static_cast<short>(step.limit[2]));
     const __m128i ones = _mm_set1_epi16(-1);
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         if (kRoutine == FADE_TO_WHITE) p = _mm_xor_si128(p, ones);
-        __m128i q = _mm_setzero_si128();
-        for (int ch = 0; ch < 3; ++ch) {
-            const __m128i c = _mm_and_si128(p, masks[ch]);
-            const __m128i over = _mm_subs_epu16(c, limits[ch]);
-            __m128i r;
-            if (kRoutine == FADE_FROM_WHITE)
-                r = _mm_add_epi16(limits[ch], over);
-            else if (kRoutine == FADE_FROM_BLACK)
-                r = _mm_sub_epi16(c, over);
-            else
-                r = over;  // to black; to white is inverted before and after
-            q = _mm_or_si128(q, r);
-        }
+        __m128i q = _mm_or_si128(_mm_or_si128(FadeChannel<kRoutine>(p, red, redLimit),
+                                              FadeChannel<kRoutine>(p, green, greenLimit)),
+                                 FadeChannel<kRoutine>(p, blue, blueLimit));
         if (kRoutine == FADE_TO_WHITE) q = _mm_xor_si128(q, ones);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
     }
