@@ -264,7 +264,7 @@ void WriteItemInstances(ByteWriter* out) {
     for (const ItemInstance& instance : gInstances) out->WriteRecord(instance);
 }
 
-int ReadItemInstances(ByteReader* in) {
+int ParseItemInstances(ByteReader* in, std::vector<ItemInstance>* out) {
     // The count is signed in the record; a negative one is as wrong as a count
     // beyond the bytes, and neither may size an allocation.
     const uint32_t count = in->ReadCount(INT32_MAX, sizeof(ItemInstance));
@@ -272,7 +272,19 @@ int ReadItemInstances(ByteReader* in) {
     std::vector<ItemInstance> images(count);
     for (ItemInstance& image : images) in->ReadRecord(&image);
     if (!in->Ok()) return 0;
-    gInstances = std::move(images);
+    *out = std::move(images);
+    return 1;
+}
+
+void ApplyItemInstances(std::vector<ItemInstance>* images) {
+    gInstances = std::move(*images);
+    images->clear();
     SyncCount();
+}
+
+int ReadItemInstances(ByteReader* in) {
+    std::vector<ItemInstance> images;
+    if (!ParseItemInstances(in, &images)) return 0;
+    ApplyItemInstances(&images);
     return 1;
 }

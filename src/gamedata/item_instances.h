@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gamedata/item_tables.h"
 #include "platform/codec.h"
@@ -156,3 +157,6 @@ void WriteItemInstances(ByteWriter* out);
 // number read. 0 (list and count untouched) when the count is negative or
 // more images are announced than the bytes hold.
 int ReadItemInstances(ByteReader* in);
+// The same read in two steps (see ParseRosterBlock).
+int ParseItemInstances(ByteReader* in, std::vector<ItemInstance>* out);
+void ApplyItemInstances(std::vector<ItemInstance>* images);

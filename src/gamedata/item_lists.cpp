@@ -266,6 +266,12 @@ void WriteItemIdList(ByteWriter* out, const ItemIdList& list) {
     for (int32_t id : list.ids) out->WriteI32(id);
 }
 
+void ReplaceItemList(ItemIdList* list, ItemIdList&& from) {
+    list->ids = std::move(from.ids);
+    from.ids.clear();
+    AfterChange(list);
+}
+
 int ReadItemIdList(ByteReader* in, ItemIdList* list) {
     const uint32_t count = in->ReadCount(INT32_MAX, sizeof(int32_t));
     if (!in->Ok()) return 0;

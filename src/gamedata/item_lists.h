@@ -150,3 +150,5 @@ void WriteItemIdList(ByteWriter* out, const ItemIdList& list);
 // Reads that layout into the list. 0 (list untouched) when the count is
 // negative or beyond the bytes present.
 int ReadItemIdList(ByteReader* in, ItemIdList* list);
+// A list read aside replaces the list (the stored items' count follows).
+void ReplaceItemList(ItemIdList* list, ItemIdList&& from);

@@ -320,7 +320,7 @@ void WritePartyBlock(ByteWriter* out) {
     out->WriteBytes(gGuestCopies, sizeof gGuestCopies);
 }
 
-int ReadPartyBlock(ByteReader* in) {
+int ParsePartyBlock(ByteReader* in, PartyBlockImage* out) {
     PartyRecord party;
     in->ReadRecord(&party);
     const uint32_t nextId = in->ReadU32();
@@ -332,11 +332,25 @@ int ReadPartyBlock(ByteReader* in) {
     in->ReadBytes(copies, sizeof copies);
     if (!in->Ok()) return 0;
 
-    std::memcpy(&gParty, &party, sizeof gParty);
+    out->party = party;
+    out->nextId = nextId;
+    out->refs = std::move(refs);
+    std::memcpy(static_cast<void*>(out->copies), copies, sizeof copies);
+    return 1;
+}
+
+void ApplyPartyBlock(const PartyBlockImage& image) {
+    std::memcpy(&gParty, &image.party, sizeof gParty);
     FreeGuests();
-    for (const RosterRef& ref : refs) AppendRosterRefCopy(ref);
-    gGuests.count = count;
-    gGuests.nextId = nextId;
-    std::memcpy(static_cast<void*>(gGuestCopies), copies, sizeof gGuestCopies);
+    for (const RosterRef& ref : image.refs) AppendRosterRefCopy(ref);
+    gGuests.count = static_cast<uint32_t>(image.refs.size());
+    gGuests.nextId = image.nextId;
+    std::memcpy(static_cast<void*>(gGuestCopies), image.copies, sizeof gGuestCopies);
+}
+
+int ReadPartyBlock(ByteReader* in) {
+    PartyBlockImage image;
+    if (!ParsePartyBlock(in, &image)) return 0;
+    ApplyPartyBlock(image);
     return 1;
 }

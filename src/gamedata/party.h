@@ -236,3 +236,15 @@ void WritePartyBlock(ByteWriter* out);
 // Reads that layout, re-linking every guest. 0 (party and guests untouched)
 // when the guest count is beyond the bytes present or the bytes are short.
 int ReadPartyBlock(ByteReader* in);
+
+// The same read in two steps (see ParseRosterBlock): Parse checks and keeps
+// the block aside, Apply puts it in place, linking each guest then, so that
+// guests resolve against the roster and events loaded with them.
+struct PartyBlockImage {
+    PartyRecord party{};
+    uint32_t nextId = 0;
+    std::vector<RosterRef> refs;
+    CharaRecord copies[kGuestCopyCount]{};
+};
+int ParsePartyBlock(ByteReader* in, PartyBlockImage* out);
+void ApplyPartyBlock(const PartyBlockImage& image);

@@ -318,12 +318,29 @@ void WriteRosterBlock(ByteWriter* out) {
         out->WriteZeros(kRosterByteSize);
 }
 
-int ReadRosterBlock(ByteReader* in) {
+int ParseRosterBlock(ByteReader* in, RosterBlockImage* out) {
     const uint32_t serial = in->ReadU32();
     const uint32_t size = in->ReadU32();
     if (!in->Ok() || size != kRosterByteSize || in->Remaining() < kRosterByteSize) return 0;
+    auto entries = std::make_unique<RosterEntry[]>(kRosterCount);
+    in->ReadBytes(entries.get(), kRosterByteSize);
+    out->serial = serial;
+    out->entries = std::move(entries);
+    return 1;
+}
+
+void ApplyRosterBlock(RosterBlockImage* image) {
+    if (!image->entries) return;
+    // Into the array in place when there is one: records of the roster may be
+    // pointed at from elsewhere while a game runs.
     if (!gRoster.entries) AllocRoster();
-    in->ReadBytes(gRoster.entries.get(), kRosterByteSize);
-    gCharaSerialCounter = serial;
+    std::memcpy(static_cast<void*>(gRoster.entries.get()), image->entries.get(), kRosterByteSize);
+    gCharaSerialCounter = image->serial;
+}
+
+int ReadRosterBlock(ByteReader* in) {
+    RosterBlockImage image;
+    if (!ParseRosterBlock(in, &image)) return 0;
+    ApplyRosterBlock(&image);
     return 1;
 }

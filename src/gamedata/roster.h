@@ -294,3 +294,13 @@ void WriteRosterBlock(ByteWriter* out);
 // Reads that layout; allocates the roster when there is none. 0 (roster and
 // counter untouched) when the size word is not 20,664 or the bytes are short.
 int ReadRosterBlock(ByteReader* in);
+
+// The same read in two steps, for a load that replaces nothing until every
+// part of a save has been read: Parse checks and keeps the block aside (0
+// when it would be refused), Apply puts it in place and cannot fail.
+struct RosterBlockImage {
+    uint32_t serial = 0;
+    std::unique_ptr<RosterEntry[]> entries;
+};
+int ParseRosterBlock(ByteReader* in, RosterBlockImage* out);
+void ApplyRosterBlock(RosterBlockImage* image);
