@@ -2,6 +2,7 @@
 
 #include "gamedata/chara.h"
 #include "gamedata/item_tables.h"
+#include "gamedata/rand_msg.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_generator.h"
@@ -10,6 +11,7 @@
 int LoadGameTables() {
     LoadCharaTemplates();
     LoadItemTables();
+    LoadRandMsgTable();
     // Zeroed rows until a place loads its own table.
     AllocEncounterTable(kEncounterRowCount);
     // The event copy is not loaded until a scenario is read or a game loaded.
@@ -22,6 +24,7 @@ void FreeGameTables() {
     FreeEncounterOnceFlags();
     FreeCharaTemplates();
     FreeItemTables();
+    FreeRandMsgTable(&gRandMsgTable);
     FreeEncounterTable();
     gScenarioSummary = ScenarioEvents{};
 }

@@ -8,6 +8,7 @@
 #include "gendata/movie_files.h"
 #include "gendata/output_files.h"
 #include "gendata/placeholder_pictures.h"
+#include "gendata/rand_msg_data.h"
 #include "gendata/scenario_data.h"
 #include "gendata/sound_files.h"
 #include "platform/image_tables.h"
@@ -44,5 +45,6 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
     for (int i = 0; i < kGameRootFolderCount; ++i)
         if (!MakeFolder(root + "/" + kGameRootFolders[i], error)) return false;
     return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
-           WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error);
+           WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error) &&
+           WriteRandMsgData(root, error);
 }
