@@ -28,17 +28,38 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
-void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
+// Creates or truncates the file, writes the bytes and flushes them. 0, or
+// the errno of the step that failed (`created` tells whether the file was
+// opened at all).
+int WriteAndFlush(const std::string& path, const void* data, size_t size, bool* created) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    *created = fd >= 0;
+    if (fd < 0) return errno;
+    int error = 0;
+    if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
 }
 
 }  // namespace
+
+int SyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced ? 1 : 0;
+}
+
+int WritePlainFileDurably(const std::string& path, const void* data, size_t size, std::string* why) {
+    bool created = false;
+    const int error = WriteAndFlush(path, data, size, &created);
+    if (error == 0) return 1;
+    if (why) *why = std::string(created ? "cannot write it: " : "cannot create it: ") + std::strerror(error);
+    return 0;
+}
 
 int ReadPlainFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes, std::string* why) {
     out->clear();
@@ -95,11 +116,9 @@ int WriteFileAtomically(std::string_view gamePath, const void* data, size_t size
     std::string target = ResolveGamePathForWrite(gamePath);
     if (target.empty()) return fail("cannot make its folder", errno);
     std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("cannot create the temporary file", errno);
-    int error = 0;
-    if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    bool created = false;
+    const int error = WriteAndFlush(temp, data, size, &created);
+    if (!created) return fail("cannot create the temporary file", error);
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
         int renameError = errno;
         ::unlink(temp.c_str());

@@ -39,6 +39,15 @@ inline int WriteFileOrReport(std::string_view gamePath, const std::vector<uint8_
     return WriteFileOrReport(gamePath, bytes.data(), bytes.size());
 }
 
+// The steps of WriteFileAtomically, for callers that replace several files
+// together. WritePlainFileDurably creates or truncates the file at a plain
+// file-system path, writes the bytes and flushes them to disk (no rename);
+// 0 on failure, with the reason in `why`. SyncFolderOf flushes the folder
+// holding `path`, so that a rename or removal in it survives a power cut; 0
+// when it cannot.
+int WritePlainFileDurably(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
+int SyncFolderOf(const std::string& path);
+
 // A file the game could not read is never silently replaced: before the
 // first write over it, it is renamed to its name + ".bad" (replacing an
 // older ".bad" of that name), and that is said on standard error. 1 when it
