@@ -2,51 +2,193 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
+#include "meta/chronicle.h"
+#include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
+#include "meta/slot_parts.h"
 #include "platform/codec.h"
+#include "platform/cp932.h"
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
+
+uint8_t gEndingFlags[4];
 
 namespace {
 
 bool gShutdownBegun = false;
 
-constexpr size_t kStoryStateSize = 574;
+// The second name of a stored WorldMap (the name of the world) lies after
+// the record's first word and the map name.
+constexpr size_t kWorldNameOffset = 4 + 21;
+constexpr size_t kWorldNameSize = 21;
+constexpr size_t kPriorityEventBytes = 32;
 
-bool IsSlotNumber(int slot) { return (slot >= 0 && slot < kSlotsPerPlayer) || (slot >= 50 && slot < 56); }
-
-// Slot part 02c: the game record's saved head, then the story-state block.
-int WriteSlotPart02c(int player, int slot) {
-    ByteWriter writer;
-    writer.WriteBytes(&gGame, kGameRecordSavedSize);  // the head only; the rest goes into other parts
-    writer.WriteZeros(kStoryStateSize);  // the story state joins with the story scenes
-    return WriteFileOrReport(SlotPartPath(player, slot, "02c"), writer.Bytes());
+char* CurrentWorldName() {
+    if (gCurrentWorld < 0 || gCurrentWorld >= kWorldSlotCount) return nullptr;
+    return reinterpret_cast<char*>(gGame.worldMapSlots[gCurrentWorld] + kWorldNameOffset);
 }
+
+void UpdateEntryAfterSave(SlotDirEntry& entry) {
+    if (entry.saveCount < 0) entry.saveCount = 0;
+    if (entry.saveCount < INT_MAX) ++entry.saveCount;
+    if (const char* name = CurrentWorldName())
+        StoreCp932Field(entry.worldName, sizeof entry.worldName, Cp932FieldText(name, kWorldNameSize));
+    entry.level = GetRosterChara(kHeroRosterIndex)->templ.level;
+}
+
+// How the reports name a slot: its files' common beginning.
+std::string SlotOnDisk(int player, int slot) { return ResolveGamePath(SlotPartPath(player, slot, "")) + "*"; }
 
 }  // namespace
 
-std::string SlotPartPath(int player, int slot, const char* suffix) {
+bool IsSaveSlot(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount) return false;
+    return (slot >= 0 && slot < kSlotsPerPlayer) ||
+           (slot >= kHiddenSlotOffset && slot < kHiddenSlotOffset + kSlotsPerPlayer);
+}
+
+std::string SlotFileName(int player, int slot, const char* suffix) {
     char name[32];
-    std::snprintf(name, sizeof name, "save\\vel1%02d%02d%s", player, slot, suffix);
+    std::snprintf(name, sizeof name, "vel1%02d%02d%s", player, slot, suffix);
     return name;
 }
 
+std::string SlotPartPath(int player, int slot, const char* suffix) {
+    return "save\\" + SlotFileName(player, slot, suffix);
+}
+
 int SaveSlotAll(int player, int slot, int keepEntry) {
-    if (player < 0 || player >= kPlayerCount || !IsSlotNumber(slot)) return 0;
-    if (keepEntry == 0 && slot < kSlotsPerPlayer) {
-        SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
-        if (entry.saveCount < 0) entry.saveCount = 0;
-        if (entry.saveCount < INT_MAX) ++entry.saveCount;
+    if (!IsSaveSlot(player, slot)) return 0;
+    SlotDirEntry* entry = slot < kSlotsPerPlayer ? &gSlotDirectory[player * kSlotsPerPlayer + slot] : nullptr;
+    if (entry && keepEntry != 0) {
+        if (char* name = CurrentWorldName())
+            StoreCp932Field(name, kWorldNameSize, Cp932FieldText(entry->worldName, sizeof entry->worldName));
     }
-    return WriteSlotPart02c(player, slot);
+    const std::string record = SlotFileName(player, slot, "commit");
+    // Whatever an earlier save left half done is finished first: its
+    // temporaries must not be mistaken for this save's.
+    if (!RecoverSaveFolder() && IsCommitPending(record)) {
+        ReportOnce("cannot save " + SlotOnDisk(player, slot) +
+                   " (an earlier save of it could not be finished); the slot on disk stays as it was");
+        return 0;
+    }
+    std::vector<FileSetMember> members;
+    members.reserve(kSlotPartCount + 2);
+    for (const SlotPart& part : kSlotParts) {
+        ByteWriter out;
+        part.write(&out);
+        members.push_back({SlotFileName(player, slot, part.suffix), out.Bytes()});
+    }
+    AddChronicleCommit(&members);
+    std::string why;
+    bool decided = false;
+    const int saved = CommitFileSet(record, members, &why, &decided);
+    if (!saved)
+        ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
+                   (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));
+    if ((saved || decided) && entry && keepEntry == 0) UpdateEntryAfterSave(*entry);
+    return saved;
+}
+
+int LoadSlotAll(int player, int slot) {
+    if (!IsSaveSlot(player, slot)) return 0;
+    if (!RecoverSaveFolder() && IsCommitPending(SlotFileName(player, slot, "commit"))) {
+        ReportOnce("cannot load " + SlotOnDisk(player, slot) +
+                   " (an interrupted save of it could not be finished); the game is left as it was");
+        return 0;
+    }
+    auto staging = std::make_unique<SlotStaging>();
+    std::vector<uint8_t> bytes;
+    for (const SlotPart& part : kSlotParts) {
+        const std::string path = SlotPartPath(player, slot, part.suffix);
+        std::string why;
+        if (ReadWholeFile(path, &bytes, part.fixedSize ? part.fixedSize : kMaxSlotPartBytes, &why)) {
+            ByteReader in(bytes);
+            if (part.fixedSize && bytes.size() != part.fixedSize)
+                why = std::to_string(bytes.size()) + " bytes, " + std::to_string(part.fixedSize) + " expected";
+            else if (!part.read(&in, staging.get(), &why))
+                why = why.empty() ? "damaged" : why;
+            else if (!in.Ok())
+                why = "cut short";
+            else if (!in.AtEnd())
+                why = std::to_string(in.Remaining()) + " bytes beyond its contents";
+            else
+                continue;
+        }
+        ReportOnce("cannot load " + ResolveGamePath(path) + " (" + why + "); the game is left as it was");
+        return 0;
+    }
+    for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging.get());
+    // What was written into the chronicle since the save is forgotten with
+    // the rest of the unsaved state.
+    ClearChronicleWorking();
+    return 1;
 }
 
 int AutoSave() {
     if (gShutdownBegun) return 0;
     if (gCurrentScene == SCENE_ENDING || gGameOverFlag != 0 || gGame.autoSave != 1) return 0;
     return SaveSlotAll(gGame.player, gGame.saveSlot, 0);
+}
+
+int SlotFilesExist(int player, int slot) {
+    if (!IsSaveSlot(player, slot) || !GameFileExists(kSlotDirectoryPath)) return 0;
+    for (const SlotPart& part : kSlotParts)
+        if (!GameFileExists(SlotPartPath(player, slot, part.suffix))) return 0;
+    return 1;
+}
+
+int ReadSlotPart99c(int player, int slot) {
+    if (!IsSaveSlot(player, slot)) return 0;
+    const std::string path = SlotPartPath(player, slot, "99c");
+    if (!GameFileExists(path)) return 0;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (ReadWholeFile(path, &bytes, kPriorityEventBytes, &why) && bytes.size() == kPriorityEventBytes) {
+        ByteReader in(bytes);
+        for (int i = 0; i < 16; ++i) {
+            gPriorityEvents[i] = in.ReadU16();
+            gGame.registeredEvents[i].eventId = gPriorityEvents[i];
+        }
+        return 1;
+    }
+    if (why.empty()) why = std::to_string(bytes.size()) + " bytes, 32 expected";
+    ReportOnce("cannot read the priority events " + ResolveGamePath(path) + " (" + why + "); none are drawn first");
+    return 0;
+}
+
+int SaveEndingFlags() {
+    const int player = gGame.player;
+    const int slot = gGame.saveSlot;
+    if (player >= 0 && player < kPlayerCount && slot >= 0 && slot < kSlotsPerPlayer) {
+        const int difficulty = gSlotDirectory[player * kSlotsPerPlayer + slot].difficulty;
+        if (difficulty >= 1 && difficulty <= 3) gEndingFlags[difficulty - 1] = 1;
+    }
+    return WriteFileOrReport(kEndingFlagsPath, gEndingFlags, sizeof gEndingFlags);
+}
+
+int LoadEndingFlags() {
+    std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+    if (!GameFileExists(kEndingFlagsPath)) return 0;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (ReadWholeFile(kEndingFlagsPath, &bytes, sizeof gEndingFlags, &why) && bytes.size() == sizeof gEndingFlags) {
+        std::memcpy(gEndingFlags, bytes.data(), sizeof gEndingFlags);
+        return 1;
+    }
+    if (why.empty()) why = std::to_string(bytes.size()) + " bytes, 4 expected";
+    ReportOnce("cannot read the endings reached " + ResolveGamePath(kEndingFlagsPath) + " (" + why +
+               "); they count as none");
+    return 0;
 }
 
 void MarkShutdownBegun() { gShutdownBegun = true; }

@@ -1,23 +1,68 @@
-// Save slots and the auto-save.
+// Save slots, the auto-save, the ending flags and the priority events.
 //
-// A slot is a set of small part files under save\, named "vel1" + player
-// (00-03) + slot (00-05, hidden slots 50-55) + a part suffix such as "02c".
-// Every part is written crash-safely: a crash leaves the old part or the new
-// one, never a torn one.
+// A slot is a set of 24 part files under save\, named "vel1" + player
+// (00-03) + slot (00-05, hidden slots 50-55) + a part suffix: 01c-18c, 20c
+// and 23c-27c, each the records of one group in a fixed layout. A save
+// replaces the whole set at once, with the slot's new chronicle entries (see
+// slot_commit.h): a crash leaves the old slot or the new one, never a mix. A
+// load reads every part aside and replaces the game's records only when all
+// of them read cleanly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+inline constexpr int kHiddenSlotOffset = 50;  // hidden slot of slot s: s + 50
+inline constexpr const char* kEndingFlagsPath = "save\\vel10000e";
+
+// Player 0-3 with slot 0-5 or a hidden slot 50-55.
+bool IsSaveSlot(int player, int slot);
+
+// "vel1" + player + slot + suffix, the file name inside save\.
+std::string SlotFileName(int player, int slot, const char* suffix);
 // "save\vel1" + player + slot + suffix.
 std::string SlotPartPath(int player, int slot, const char* suffix);
 
-// Writes every part of a slot whose records exist so far, and (keepEntry 0,
-// slot below 6) updates its directory entry. 1 when every part was written.
+// Writes every part of the slot (and moves the chronicle's new entries into
+// its committed file) in one commit. For slots 0-5, keepEntry 1 first copies
+// the directory entry's world name into the current world's stored map (the
+// first save of a new game); keepEntry 0 updates the entry once the slot is
+// written: the save count (negative restarts at 0, then one more, stopping
+// at the largest int), the current world's name and the hero's level. The
+// directory file itself is written by the callers that need it. 1 when the
+// slot was written; 0 when it was not, said once on standard error (the slot
+// on disk is then the old one, or the new one when the commit was decided but
+// its last renames failed: those are finished at the next start).
 int SaveSlotAll(int player, int slot, int keepEntry);
+
+// Reads every part of the slot aside, checking each against the bytes
+// present, then replaces the game's records with them and empties the
+// chronicle's working file. 1 when loaded; 0 when a part is missing or
+// refused (said once on standard error, with the part and the reason), and
+// then nothing in the game has changed.
+int LoadSlotAll(int player, int slot);
 
 // Writes the running game's slot, unless the ending runs, the game is lost,
 // the auto-save option is off, or shut-down has begun. 1 when written.
 int AutoSave();
+
+// 1 when the slot directory file and all 24 parts of the slot exist.
+int SlotFilesExist(int player, int slot);
+
+// Part 99c: 16 Event.dat ids that a new game in the slot draws first. When
+// the file exists and holds exactly 32 bytes they go to gPriorityEvents and
+// into the game record's priority pairs (1); a missing file reads nothing
+// (0), a damaged one is said (0). Nothing writes it.
+int ReadSlotPart99c(int player, int slot);
+
+// The endings reached: byte 0 easy, 1 normal, 2 hard (1 = reached), byte 3 0.
+extern uint8_t gEndingFlags[4];
+// Marks the difficulty of the running game's slot entry as reached, then
+// writes save\vel10000e. 0 when it cannot be written (said).
+int SaveEndingFlags();
+// Clears the flags, then reads them. 0 when the file is missing or not 4
+// bytes (the latter said); the flags then stay clear.
+int LoadEndingFlags();
 
 // From the start of shut-down on, AutoSave writes nothing: the party is
 // already cleared then, and the exit functions that auto-save would write an

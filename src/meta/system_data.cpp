@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/chara.h"
 #include "gamedata/game_record.h"
+#include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
@@ -40,42 +42,62 @@ struct SeenBitFile {
     // The file on disk could not be read: it is not replaced until this run
     // has bits of its own to write, and then kept aside first.
     bool unreadOnDisk;
+    // The last write failed: the bits in memory are newer than the file, so
+    // the next start-up read keeps them instead of going back to the file.
+    bool writeFailed;
 };
 
-SeenBitFile gZukanFile = {kZukanSeenPath, "encyclopedia", kZukanSeenBytes, false};
-SeenBitFile gEventFile = {kEventSeenPath, "event footprints", kEventSeenBytes, false};
+SeenBitFile gZukanFile = {kZukanSeenPath, "encyclopedia", kZukanSeenBytes, false, false};
+SeenBitFile gEventFile = {kEventSeenPath, "event footprints", kEventSeenBytes, false, false};
 
-// Reads a seen-bit file into a fresh zeroed array. A missing file leaves the
-// bits zero; so does a short, oversized or unreadable one, which is said.
-// A longer file that is still small gives its first bytes.
-uint8_t* LoadBits(SeenBitFile& file) {
-    auto* bits = new uint8_t[file.size]();
+// Reads a seen-bit file into its array, allocated zeroed at the first call
+// and kept for the whole run (a mark between a save and the next read of the
+// system data must find it). A missing file leaves the bits zero; so does a
+// short, oversized or unreadable one, which is said. A longer file that is
+// still small gives its first bytes.
+void LoadBits(SeenBitFile& file, uint8_t*& bits) {
+    if (!bits) bits = new uint8_t[file.size]();
+    if (file.writeFailed) return;
+    std::memset(bits, 0, static_cast<size_t>(file.size));
     file.unreadOnDisk = false;
-    if (!GameFileExists(file.path)) return bits;
+    if (!GameFileExists(file.path)) return;
     std::vector<uint8_t> bytes;
     std::string why;
     if (ReadWholeFile(file.path, &bytes, 1u << 16, &why)) {
         if (bytes.size() >= static_cast<size_t>(file.size)) {
             std::memcpy(bits, bytes.data(), static_cast<size_t>(file.size));
-            return bits;
+            return;
         }
         why = std::to_string(bytes.size()) + " bytes, " + std::to_string(file.size) + " expected";
     }
     file.unreadOnDisk = true;
     ReportOnce(std::string("cannot read the ") + file.what + " record " + ResolveGamePath(file.path) + " (" + why +
                "); it starts empty and the file is left as it is");
-    return bits;
 }
 
-void SaveAndFreeBits(SeenBitFile& file, uint8_t*& bits) {
+void SaveBits(SeenBitFile& file, const uint8_t* bits) {
     if (!bits) return;
     bool anySet = false;
     for (int i = 0; i < file.size; ++i) anySet = anySet || bits[i] != 0;
-    if (!file.unreadOnDisk || (anySet && KeepDamagedFileAside(file.path))) {
-        if (WriteFileOrReport(file.path, bits, static_cast<size_t>(file.size))) file.unreadOnDisk = false;
-    }
-    delete[] bits;
-    bits = nullptr;
+    if (file.unreadOnDisk && !(anySet && KeepDamagedFileAside(file.path))) return;
+    const bool written = WriteFileOrReport(file.path, bits, static_cast<size_t>(file.size)) != 0;
+    if (written) file.unreadOnDisk = false;
+    file.writeFailed = !written;
+}
+
+// The byte and mask of bit n of an array of `size` bytes; false when the
+// array is missing or n lies beyond its bits.
+bool LocateBit(uint8_t* bits, int size, int n, uint8_t** byte, uint8_t* mask) {
+    if (!bits || n < 0 || n >= size * 8) return false;
+    *byte = &bits[n / 8];
+    *mask = static_cast<uint8_t>(1u << (n % 8));
+    return true;
+}
+
+int ZukanBitOf(int templateId, int number) {
+    if (templateId == kZukanBit401Type) return 401;
+    if (templateId == kZukanBit402Type) return 402;
+    return number;
 }
 
 }  // namespace
@@ -101,16 +123,48 @@ void ClearGameRecord() { ClearGameRecordHead(); }
 
 void LoadSystemData() {
     ResetGameRecordDefaults();
-    delete[] gZukanSeenBits;
-    delete[] gEventSeenBits;
-    gZukanSeenBits = LoadBits(gZukanFile);
-    gEventSeenBits = LoadBits(gEventFile);
+    LoadBits(gZukanFile, gZukanSeenBits);
+    LoadBits(gEventFile, gEventSeenBits);
+    // A save cut short by a crash is finished (or dropped) before the slot
+    // list and the slots themselves are looked at.
+    RecoverSaveFolder();
     ReadSlotDirectory();
 }
 
 int SaveSystemData() {
     ClearGameRecord();
-    SaveAndFreeBits(gZukanFile, gZukanSeenBits);
-    SaveAndFreeBits(gEventFile, gEventSeenBits);
+    SaveBits(gZukanFile, gZukanSeenBits);
+    SaveBits(gEventFile, gEventSeenBits);
     return WriteSlotDirectory();
+}
+
+int MarkZukanSeen(int templateId, int number) {
+    uint8_t* byte;
+    uint8_t mask;
+    const int bit = ZukanBitOf(templateId, number);
+    if (!LocateBit(gZukanSeenBits, kZukanSeenBytes, bit, &byte, &mask)) return -1;
+    *byte |= mask;
+    return bit / 8;
+}
+
+int IsZukanSeen(int templateId, int number) {
+    uint8_t* byte;
+    uint8_t mask;
+    if (!LocateBit(gZukanSeenBits, kZukanSeenBytes, ZukanBitOf(templateId, number), &byte, &mask)) return 0;
+    return (*byte & mask) ? 1 : 0;
+}
+
+int MarkEventFootprintSeen(int event) {
+    uint8_t* byte;
+    uint8_t mask;
+    if (!LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return -1;
+    *byte |= mask;
+    return event / 8;
+}
+
+int IsEventFootprintSeen(int event) {
+    uint8_t* byte;
+    uint8_t mask;
+    if (!LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return 0;
+    return (*byte & mask) ? 1 : 0;
 }

@@ -15,7 +15,8 @@ static_assert(kZukanSeenBytes == 51 && kEventSeenBytes == 38);
 inline constexpr const char* kZukanSeenPath = ".\\Data\\ZukanDsb.dat";
 inline constexpr const char* kEventSeenPath = ".\\Data\\EvFtMkDsb.dat";
 
-// The system-wide seen bits; null between SaveSystemData and LoadSystemData.
+// The system-wide seen bits: allocated by the first LoadSystemData and kept
+// for the whole run (null before it).
 extern uint8_t* gZukanSeenBits;
 extern uint8_t* gEventSeenBits;
 
@@ -25,13 +26,25 @@ void ResetGameRecordDefaults();
 // The same clearing without the options and command tables (program end).
 void ClearGameRecord();
 
-// ResetGameRecordDefaults, then the seen bits, then the slot directory. A
-// seen-bit file that is missing, shorter than its bits, oversized or
+// ResetGameRecordDefaults, then the seen bits, then any save a crash cut
+// short is finished or dropped (RecoverSaveFolder), then the slot directory.
+// A seen-bit file that is missing, shorter than its bits, oversized or
 // unreadable leaves its bits zero (all but a missing one said on standard
-// error).
+// error). After a failed write of a seen-bit file its bits are kept as they
+// are in memory rather than read back from the older file.
 void LoadSystemData();
-// ClearGameRecord, then writes and frees the seen bits, then writes the slot
-// directory; returns the directory write's result. A seen-bit file that
-// could not be read is left on disk while its bits are still all zero, and
-// kept aside as <name>.bad before the first bits of this run replace it.
+// ClearGameRecord, then writes the seen bits (they stay in memory), then
+// writes the slot directory; returns the directory write's result. A
+// seen-bit file that could not be read is left on disk while its bits are
+// still all zero, and kept aside as <name>.bad before the first bits of this
+// run replace it.
 int SaveSystemData();
+
+// The seen bit of an encyclopedia entry: `number`, but 401 for template 120
+// and 402 for template 202. Mark sets it and returns its byte index; a bit
+// beyond the array (or before the first LoadSystemData) is ignored (-1).
+int MarkZukanSeen(int templateId, int number);
+int IsZukanSeen(int templateId, int number);
+// Bit `event` of the event footprints; the same rules.
+int MarkEventFootprintSeen(int event);
+int IsEventFootprintSeen(int event);

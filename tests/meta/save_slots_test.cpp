@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "meta_test_fixture.h"
+#include "slot_fixture.h"
 
 namespace {
 
-class SaveSlotsTest : public GameRootTest {
+class SaveSlotsTest : public SlotTest {
 protected:
     void SetUp() override {
-        GameRootTest::SetUp();
+        SlotTest::SetUp();
         // A recognisable head, so that the part file shows where it came from.
         auto* bytes = reinterpret_cast<uint8_t*>(&gGame);
         for (size_t i = 0; i < sizeof gGame; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
@@ -35,16 +35,12 @@ protected:
         return std::vector<uint8_t>(bytes, bytes + sizeof gSlotDirectory);
     }
 
-    // Where part 02c of a slot lies under the game root.
-    std::string PartOnDisk(int player, int slot) const {
-        std::string path = SlotPartPath(player, slot, "02c");
-        path[path.find('\\')] = '/';
-        return OnDisk(path);
-    }
+    bool SaveFolderEmpty() const { return SaveFolderNames().empty(); }
 
-    bool SaveFolderEmpty() const {
-        std::error_code ignored;
-        return !std::filesystem::exists(OnDisk("save")) || std::filesystem::is_empty(OnDisk("save"), ignored);
+    static std::vector<std::string> PartNames(int player, int slot) {
+        std::vector<std::string> names;
+        for (const SlotPart& part : kSlotParts) names.push_back(SlotFileName(player, slot, part.suffix));
+        return names;
     }
 };
 
@@ -54,35 +50,66 @@ TEST(SlotPartPathTest, NamesPlayerSlotAndPart) {
     EXPECT_EQ(SlotPartPath(3, 55, "02c"), "save\\vel1035502c");
 }
 
-TEST_F(SaveSlotsTest, AutoSaveWritesTheRecordHeadThenTheStoryState) {
+// A new game's slot: the 24 parts and nothing else, the fixed ones at their
+// sizes, the counted ones in their empty form.
+TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     std::vector<uint8_t> head = HeadBytes();
     EXPECT_EQ(AutoSave(), 1);
-    std::vector<uint8_t> part = ReadFileBytes(OnDisk("save/vel1010302c"));
-    ASSERT_EQ(part.size(), 975u);
-    EXPECT_EQ(std::vector<uint8_t>(part.begin(), part.begin() + 401), head);
-    EXPECT_EQ(std::vector<uint8_t>(part.begin() + 401, part.end()), std::vector<uint8_t>(574, 0));
+    EXPECT_EQ(SaveFolderNames(), PartNames(1, 3));
+    struct Size {
+        const char* suffix;
+        size_t bytes;
+    };
+    const Size sizes[] = {
+        {"01c", 79349}, {"02c", 975},  {"03c", 2880},  {"04c", 105},  {"05c", 20672}, {"06c", 2721},
+        {"07c", 20},    {"08c", 6},    {"09c", 4},     {"10c", 8},    {"11c", 88},    {"12c", 4},
+        {"13c", 4},     {"14c", 4},    {"15c", 16},    {"16c", 59},   {"17c", 97},    {"18c", 607},
+        {"20c", 8},     {"23c", 11104}, {"24c", 15797}, {"25c", 6472}, {"26c", 56},   {"27c", 258473},
+    };
+    for (const Size& size : sizes) EXPECT_EQ(Part(1, 3, size.suffix).size(), size.bytes) << size.suffix;
+    std::vector<uint8_t> part02 = Part(1, 3, "02c");
+    EXPECT_EQ(std::vector<uint8_t>(part02.begin(), part02.begin() + 401), head);
+    EXPECT_EQ(std::vector<uint8_t>(part02.begin() + 401, part02.end()), std::vector<uint8_t>(574, 0));
+    std::vector<uint8_t> part16 = Part(1, 3, "16c");
+    EXPECT_EQ(std::vector<uint8_t>(part16.begin(), part16.begin() + 8),
+              (std::vector<uint8_t>{0x90, 0x01, 0, 0, 51, 0, 0, 0}));  // 400 entries, 51 bytes
     EXPECT_EQ(gSlotDirectory[1 * kSlotsPerPlayer + 3].saveCount, 1);
-    // Nothing else appears in the folder (no temporary file, no other slot).
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OnDisk("save"))) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
 }
 
-// A save that cannot be written fails, and says so once with the file and
-// the reason, however often the auto-save tries again; the old part stays.
-TEST_F(SaveSlotsTest, AFailedSaveIsSaidOnceAndKeepsTheOldPart) {
+// A save that cannot be written fails, and says so once with the slot and
+// the reason, however often the auto-save tries again; the old slot stays.
+TEST_F(SaveSlotsTest, AFailedSaveIsSaidOnceAndKeepsTheOldSlot) {
     // A file where the save folder should be.
     WriteFileBytes(OnDisk("save"), {1, 2, 3});
     StderrCapture capture;
     EXPECT_EQ(AutoSave(), 0);
     EXPECT_EQ(AutoSave(), 0);
     std::string said = capture.Take();
-    EXPECT_EQ(said, "vm5: cannot save " + OnDisk("save/vel1010302c") +
-                        " (cannot create the temporary file: Not a directory); the file on disk stays as it was\n");
+    EXPECT_EQ(said, "vm5: cannot save " + OnDisk("save/vel10103*") + " (" + OnDisk("save/vel1010301c.new") +
+                        ": cannot create it: Not a directory); the slot on disk stays as it was\n");
     EXPECT_EQ(ReadFileBytes(OnDisk("save")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(gSlotDirectory[1 * kSlotsPerPlayer + 3].saveCount, 0);
+}
+
+// A part that cannot be put down (a folder stands where it goes) leaves the
+// whole old slot, no temporaries and the directory entry as it was.
+TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    const auto old = SlotOnDisk(1, 3);
+    const std::vector<uint8_t> directory = DirectoryBytes();
+    gGame.musicVolumeStep = 1;  // something to tell the new slot by
+    std::filesystem::create_directories(OnDisk("save/vel1010317c.new/inside"));
+    StderrCapture capture;
+    EXPECT_EQ(SaveSlotAll(1, 3, 0), 0);
+    EXPECT_NE(capture.Take().find("vel1010317c.new: cannot create it: Is a directory); the slot on disk stays as "
+                                  "it was"),
+              std::string::npos);
+    EXPECT_EQ(SlotOnDisk(1, 3), old);
+    EXPECT_EQ(DirectoryBytes(), directory);
+    std::vector<std::string> expected = PartNames(1, 3);
+    expected.push_back("vel1010317c.new");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SaveFolderNames(), expected);  // only the folder in the way is left
 }
 
 // Each of these must leave the player's save as it was: closing the window in
@@ -116,7 +143,8 @@ TEST_F(SaveSlotsTest, AutoSaveWritesNothingWhenItMustNot) {
         if (c.shutdown) MarkShutdownBegun();
 
         EXPECT_EQ(AutoSave(), 0);
-        EXPECT_EQ(ReadFileBytes(OnDisk("save/vel1010302c")), previous);
+        EXPECT_EQ(SaveFolderNames(), std::vector<std::string>{"vel1010302c"});
+        EXPECT_EQ(Part(1, 3, "02c"), previous);
         EXPECT_EQ(DirectoryBytes(), directory);
     }
     // The same state with every guard open does write.
@@ -125,7 +153,7 @@ TEST_F(SaveSlotsTest, AutoSaveWritesNothingWhenItMustNot) {
     gCurrentScene = SCENE_FIELD;
     gGameOverFlag = 0;
     EXPECT_EQ(AutoSave(), 1);
-    EXPECT_NE(ReadFileBytes(OnDisk("save/vel1010302c")), previous);
+    EXPECT_NE(Part(1, 3, "02c"), previous);
 }
 
 // The shut-down order of the frame loop: mark, clear, then kill the tasks,
@@ -152,10 +180,10 @@ TEST_F(SaveSlotsTest, ExitFunctionsRunAtShutDownDoNotSave) {
     RunTaskRound();
     KillAllTasks();
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(PathExists(OnDisk("save/vel1010302c")));
+    EXPECT_TRUE(PathExists(PartOnDisk(1, 3, "02c")));
 }
 
-TEST_F(SaveSlotsTest, NoSlotOutsideTheTablesIsWritten) {
+TEST_F(SaveSlotsTest, NoSlotOutsideTheTablesIsWrittenOrRead) {
     struct Case {
         int player;
         int slot;
@@ -168,6 +196,8 @@ TEST_F(SaveSlotsTest, NoSlotOutsideTheTablesIsWritten) {
         gGame.saveSlot = c.slot;
         EXPECT_EQ(AutoSave(), 0);
         EXPECT_EQ(SaveSlotAll(c.player, c.slot, 0), 0);
+        EXPECT_EQ(LoadSlotAll(c.player, c.slot), 0);
+        EXPECT_EQ(SlotFilesExist(c.player, c.slot), 0);
         EXPECT_TRUE(SaveFolderEmpty());
         EXPECT_EQ(DirectoryBytes(), directory);
     }
@@ -175,11 +205,11 @@ TEST_F(SaveSlotsTest, NoSlotOutsideTheTablesIsWritten) {
     EXPECT_TRUE(SaveFolderEmpty());
 }
 
-TEST_F(SaveSlotsTest, HiddenSlotsAreWrittenWithoutCountingASave) {
+TEST_F(SaveSlotsTest, HiddenSlotsAreWrittenWithoutTouchingTheDirectory) {
     struct Case {
         int player;
         int slot;
-        bool counted;
+        bool listed;
     };
     const Case cases[] = {{0, 0, true}, {3, 5, true}, {1, 50, false}, {2, 55, false}};
     for (const Case& c : cases) {
@@ -188,11 +218,12 @@ TEST_F(SaveSlotsTest, HiddenSlotsAreWrittenWithoutCountingASave) {
         gGame.player = static_cast<uint8_t>(c.player);
         gGame.saveSlot = c.slot;
         EXPECT_EQ(AutoSave(), 1);
-        EXPECT_EQ(ReadFileBytes(PartOnDisk(c.player, c.slot)).size(), 975u);
-        if (c.counted) {
+        EXPECT_EQ(Part(c.player, c.slot, "02c").size(), 975u);
+        EXPECT_EQ(SlotFilesExist(c.player, c.slot), 0);  // no directory file yet
+        if (c.listed) {
             SlotDirEntry& entry = gSlotDirectory[c.player * kSlotsPerPlayer + c.slot];
             EXPECT_EQ(entry.saveCount, 1);
-            entry.saveCount = 0;  // the rest of the directory must be untouched
+            ClearSlotDirEntry(c.player, c.slot);  // the rest of the directory must be untouched
         }
         EXPECT_EQ(DirectoryBytes(), directory);
     }
@@ -210,6 +241,132 @@ TEST_F(SaveSlotsTest, SaveCountStaysPositiveAndStopsAtTheTop) {
     gSlotDirectory[2 * kSlotsPerPlayer + 4].saveCount = 7;
     EXPECT_EQ(SaveSlotAll(2, 4, 1), 1);
     EXPECT_EQ(gSlotDirectory[2 * kSlotsPerPlayer + 4].saveCount, 7);
+}
+
+// After a save the entry shows the hero's level and the current world's name;
+// the first save of a new game (keepEntry 1) hands the entry's name to the
+// world instead.
+TEST_F(SaveSlotsTest, TheEntryFollowsTheHeroAndTheWorld) {
+    FillGame(3);
+    SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
+    GetRosterChara(0)->templ.level = 17;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    EXPECT_EQ(entry.level, 17);
+    EXPECT_EQ(Cp932FieldText(entry.worldName, 21), "ガルディア");
+
+    StoreCp932Field(entry.worldName, 21, "新しい世界");
+    entry.level = 1;
+    ASSERT_EQ(SaveSlotAll(1, 2, 1), 1);
+    EXPECT_EQ(entry.level, 1);
+    EXPECT_EQ(Cp932FieldText(reinterpret_cast<const char*>(gGame.worldMapSlots[gCurrentWorld] + 25), 21),
+              "新しい世界");
+}
+
+// Load then save with nothing between gives every part byte for byte, the
+// parts that travel as blocks included.
+TEST_F(SaveSlotsTest, LoadThenSaveGivesEveryPartBack) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    // Blocks with something in them, as their owners will write them.
+    for (const SlotPart& part : kSlotParts) {
+        if (SlotBlockBytes(static_cast<int>(&part - kSlotParts)).empty()) continue;
+        if (std::string(part.suffix) == "02c" || std::string(part.suffix) == "06c") continue;
+        std::vector<uint8_t> bytes = Part(1, 2, part.suffix);
+        if (!part.fixedSize) bytes.resize(bytes.size() + 333);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 5 + part.suffix[1]);
+        PutFile("save/" + SlotFileName(1, 2, part.suffix), bytes);
+    }
+    const auto saved = SlotOnDisk(1, 2);
+
+    ResetGame();
+    std::memset(&gGame, 0, sizeof gGame);
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    ASSERT_EQ(SaveSlotAll(1, 4, 0), 1);
+    EXPECT_EQ(SlotOnDisk(1, 4), saved);
+}
+
+// Save, change everything, load: every record is back as it was saved.
+TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
+    FillGame(2);
+    const auto image = GameImage();
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    FillGame(5);
+    ASSERT_NE(GameImage(), image);
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    EXPECT_EQ(GameImage(), image);
+    EXPECT_EQ(gCharaSerialCounter, 502u);
+    EXPECT_EQ(gGame.storedItemCount, 7);
+    EXPECT_EQ(CountItemInstances(), 42);
+    CharaRecord* guest = nullptr;
+    uint32_t id = 0;
+    ASSERT_EQ(GetRosterRefIdAt(0, &id), 1);
+    ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
+    EXPECT_EQ(guest, GetRosterChara(9));  // relinked to the loaded roster
+}
+
+TEST_F(SaveSlotsTest, SlotFilesExistNeedsEveryPartAndTheDirectory) {
+    ASSERT_EQ(SaveSlotAll(0, 1, 0), 1);
+    EXPECT_EQ(SlotFilesExist(0, 1), 0);
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    EXPECT_EQ(SlotFilesExist(0, 1), 1);
+    EXPECT_EQ(SlotFilesExist(0, 2), 0);
+    for (const SlotPart& part : kSlotParts) {
+        SCOPED_TRACE(part.suffix);
+        const std::string path = PartOnDisk(0, 1, part.suffix);
+        std::filesystem::rename(path, path + ".x");
+        EXPECT_EQ(SlotFilesExist(0, 1), 0);
+        std::filesystem::rename(path + ".x", path);
+    }
+    EXPECT_EQ(SlotFilesExist(0, 1), 1);
+}
+
+// Part 99c: read only, exactly 32 bytes of 16 ids.
+TEST_F(SaveSlotsTest, PriorityEventsComeFromPart99c) {
+    std::memset(gPriorityEvents, 0xFF, sizeof gPriorityEvents);
+    EXPECT_EQ(ReadSlotPart99c(2, 1), 0);  // none: nothing changes
+    for (uint16_t id : gPriorityEvents) EXPECT_EQ(id, 0xFFFF);
+
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 16; ++i) {
+        bytes.push_back(static_cast<uint8_t>(i * 17));
+        bytes.push_back(static_cast<uint8_t>(i % 2));
+    }
+    PutFile("save/vel1020199c", bytes);
+    EXPECT_EQ(ReadSlotPart99c(2, 1), 1);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(gPriorityEvents[i], i * 17 + (i % 2) * 256);
+        EXPECT_EQ(gGame.registeredEvents[i].eventId, gPriorityEvents[i]);
+    }
+
+    std::memset(gPriorityEvents, 0xFF, sizeof gPriorityEvents);
+    bytes.pop_back();
+    PutFile("save/vel1020199c", bytes);
+    StderrCapture capture;
+    EXPECT_EQ(ReadSlotPart99c(2, 1), 0);
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the priority events " + OnDisk("save/vel1020199c") +
+                                  " (31 bytes, 32 expected); none are drawn first\n");
+    for (uint16_t id : gPriorityEvents) EXPECT_EQ(id, 0xFFFF);
+}
+
+TEST_F(SaveSlotsTest, EndingFlagsMarkTheSlotsDifficulty) {
+    EXPECT_EQ(LoadEndingFlags(), 0);
+    gGame.player = 2;
+    gGame.saveSlot = 4;
+    const int32_t difficulties[] = {3, 0, 1, 7};
+    for (int32_t difficulty : difficulties) {
+        gSlotDirectory[2 * kSlotsPerPlayer + 4].difficulty = difficulty;
+        ASSERT_EQ(SaveEndingFlags(), 1);
+    }
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000e")), (std::vector<uint8_t>{1, 0, 1, 0}));
+    std::memset(gEndingFlags, 9, sizeof gEndingFlags);
+    EXPECT_EQ(LoadEndingFlags(), 1);
+    EXPECT_EQ(std::vector<uint8_t>(gEndingFlags, gEndingFlags + 4), (std::vector<uint8_t>{1, 0, 1, 0}));
+
+    PutFile("save/vel10000e", {1, 1, 1});
+    StderrCapture capture;
+    EXPECT_EQ(LoadEndingFlags(), 0);
+    EXPECT_EQ(std::vector<uint8_t>(gEndingFlags, gEndingFlags + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_NE(capture.Take().find("(3 bytes, 4 expected)"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -110,8 +111,11 @@ TEST_F(SystemDataTest, ShutDownWritesTheThreeFiles) {
     ASSERT_EQ(directory.size(), 1538u);
     EXPECT_EQ(directory[0], 450 & 0xFF);
     EXPECT_EQ(directory[1], 450 >> 8);
-    EXPECT_EQ(gZukanSeenBits, nullptr);
-    EXPECT_EQ(gEventSeenBits, nullptr);
+    // The bits stay for the rest of the run: a mark after shut-down's write
+    // (an exit function) must still find them.
+    ASSERT_NE(gZukanSeenBits, nullptr);
+    ASSERT_NE(gEventSeenBits, nullptr);
+    EXPECT_EQ(MarkZukanSeen(5, 17), 2);
     // No temporary files are left beside the written ones.
     EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
     EXPECT_FALSE(PathExists(OnDisk("Data/ZukanDsb.dat.tmp")));
@@ -274,6 +278,79 @@ TEST_F(SystemDataTest, FailedWritesAreSaidOnceWithThePathAndTheReason) {
                         " (cannot put it in place: Is a directory); the file on disk stays as it was\n");
     EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
     EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")).size(), 51u);  // the rest was written
+}
+
+TEST_F(SystemDataTest, SeenMarksSetTheirBitAndIgnoreNumbersBeyondThem) {
+    // Before the first start there are no bits to mark.
+    EXPECT_EQ(MarkZukanSeen(5, 17), -1);
+    EXPECT_EQ(IsEventFootprintSeen(3), 0);
+    LoadSystemData();
+    struct Case {
+        int templateId;
+        int number;
+        int byte;
+        uint8_t mask;
+    };
+    const Case zukan[] = {{120, 17, 50, 0x02}, {202, 999, 50, 0x04}, {5, 17, 2, 0x02}, {5, 0, 0, 0x01},
+                          {5, 407, 50, 0x80}};
+    for (const Case& c : zukan) {
+        SCOPED_TRACE(testing::Message() << "template " << c.templateId << ", number " << c.number);
+        EXPECT_EQ(IsZukanSeen(c.templateId, c.number), 0);
+        EXPECT_EQ(MarkZukanSeen(c.templateId, c.number), c.byte);
+        EXPECT_EQ(gZukanSeenBits[c.byte] & c.mask, c.mask);
+        EXPECT_EQ(IsZukanSeen(c.templateId, c.number), 1);
+    }
+    EXPECT_EQ(MarkEventFootprintSeen(299), 37);
+    EXPECT_EQ(gEventSeenBits[37], 0x08);
+    EXPECT_EQ(IsEventFootprintSeen(299), 1);
+
+    std::vector<uint8_t> zukanBefore(gZukanSeenBits, gZukanSeenBits + kZukanSeenBytes);
+    std::vector<uint8_t> eventsBefore(gEventSeenBits, gEventSeenBits + kEventSeenBytes);
+    for (int number : {-1, 408, 1000, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(MarkZukanSeen(5, number), -1) << number;
+        EXPECT_EQ(IsZukanSeen(5, number), 0) << number;
+    }
+    for (int event : {-1, 304, 100000, INT32_MIN}) {
+        EXPECT_EQ(MarkEventFootprintSeen(event), -1) << event;
+        EXPECT_EQ(IsEventFootprintSeen(event), 0) << event;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(gZukanSeenBits, gZukanSeenBits + kZukanSeenBytes), zukanBefore);
+    EXPECT_EQ(std::vector<uint8_t>(gEventSeenBits, gEventSeenBits + kEventSeenBytes), eventsBefore);
+}
+
+// The bits live at one place for the whole run: a mark between the two
+// calls of a load's pair finds them (the second call then reads the files
+// just written), and the pair never moves them.
+TEST_F(SystemDataTest, TheSeenBitsStayInPlaceAcrossTheSlotLoadPair) {
+    LoadSystemData();
+    uint8_t* zukan = gZukanSeenBits;
+    uint8_t* events = gEventSeenBits;
+    MarkZukanSeen(5, 3);
+    ASSERT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(MarkEventFootprintSeen(9), 1);
+    EXPECT_EQ(IsEventFootprintSeen(9), 1);
+    LoadSystemData();
+    EXPECT_EQ(gZukanSeenBits, zukan);
+    EXPECT_EQ(gEventSeenBits, events);
+    EXPECT_EQ(IsZukanSeen(5, 3), 1);
+}
+
+// A seen-bit file that could not be written leaves this run's bits in memory
+// for the next try, rather than reading the older file back over them.
+TEST_F(SystemDataTest, BitsThatCouldNotBeWrittenAreKept) {
+    LoadSystemData();
+    MarkZukanSeen(5, 30);
+    std::filesystem::create_directories(OnDisk("Data/ZukanDsb.dat/x"));
+    StderrCapture capture;
+    SaveSystemData();
+    LoadSystemData();
+    EXPECT_EQ(IsZukanSeen(5, 30), 1);
+    std::filesystem::remove_all(OnDisk("Data/ZukanDsb.dat"));
+    ASSERT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat"))[3], 0x40);
+    LoadSystemData();  // written now: read from the file again
+    EXPECT_EQ(IsZukanSeen(5, 30), 1);
+    capture.Take();
 }
 
 }  // namespace

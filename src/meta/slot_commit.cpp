@@ -1,0 +1,211 @@
+#include "meta/slot_commit.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "platform/codec.h"
+#include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
+
+namespace {
+
+constexpr uint32_t kRecordMagic = 0x53354D56;  // "VM5S"
+constexpr size_t kMaxNameLength = 32;
+constexpr size_t kMaxRecordBytes = 4 + 2 + kMaxFileSetMembers * (1 + kMaxNameLength);
+
+void (*gStepHook)(int) = nullptr;
+
+void Step(int* step) {
+    ++*step;
+    if (gStepHook) gStepHook(*step);
+}
+
+std::string GamePathOf(const std::string& name) { return "save\\" + name; }
+
+bool EndsWith(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+std::vector<uint8_t> EncodeRecord(const std::vector<FileSetMember>& members) {
+    ByteWriter out;
+    out.WriteU32(kRecordMagic);
+    out.WriteU16(static_cast<uint16_t>(members.size()));
+    for (const FileSetMember& member : members) {
+        out.WriteU8(static_cast<uint8_t>(member.name.size()));
+        out.WriteBytes(member.name.data(), member.name.size());
+    }
+    return out.Bytes();
+}
+
+// The member names of a record; false when it is not one this program wrote.
+bool DecodeRecord(const std::vector<uint8_t>& bytes, std::vector<std::string>* names) {
+    ByteReader in(bytes);
+    if (in.ReadU32() != kRecordMagic) return false;
+    const uint16_t count = in.ReadU16();
+    if (!in.Ok() || count == 0 || count > kMaxFileSetMembers) return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t length = in.ReadU8();
+        std::string name(length, '\0');
+        if (!in.ReadBytes(name.data(), length) || !IsSaveFileName(name)) return false;
+        names->push_back(std::move(name));
+    }
+    return in.Ok() && in.AtEnd();
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Renames every listed temporary that is still there over its file.
+bool FinishRenames(const std::vector<std::string>& names, std::string* why) {
+    for (const std::string& name : names) {
+        const std::string target = ResolveGamePath(GamePathOf(name));
+        const std::string temp = target + kTemporarySuffix;
+        if (!PathExists(temp)) continue;  // renamed before the interruption
+        if (::rename(temp.c_str(), target.c_str()) != 0) {
+            *why = "cannot put " + target + " in place: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsSaveFileName(const std::string& name) {
+    if (name.size() <= 4 || name.size() > kMaxNameLength || name.compare(0, 4, "vel1") != 0) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+void SetCommitStepHook(void (*hook)(int step)) { gStepHook = hook; }
+
+int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember>& members, std::string* why,
+                  bool* decided) {
+    if (decided) *decided = false;
+    if (!IsSaveFileName(recordName) || members.empty() || members.size() > kMaxFileSetMembers) {
+        *why = "not a set of save files";
+        return 0;
+    }
+    for (const FileSetMember& member : members) {
+        if (!IsSaveFileName(member.name)) {
+            *why = "not a save file name: " + member.name;
+            return 0;
+        }
+    }
+    const std::string record = ResolveGamePathForWrite(GamePathOf(recordName));
+    if (record.empty()) {
+        *why = std::string("cannot make the save folder: ") + std::strerror(errno);
+        return 0;
+    }
+    std::vector<std::string> written;  // temporaries to remove should the set not be decided
+    auto abandon = [&](std::string what) {
+        for (const std::string& temp : written) ::unlink(temp.c_str());
+        *why = std::move(what);
+        return 0;
+    };
+    int step = 0;
+    for (const FileSetMember& member : members) {
+        const std::string temp = ResolveGamePath(GamePathOf(member.name)) + kTemporarySuffix;
+        std::string reason;
+        written.push_back(temp);
+        if (!WritePlainFileDurably(temp, member.bytes.data(), member.bytes.size(), &reason))
+            return abandon(temp + ": " + reason);
+        Step(&step);
+    }
+    // The temporaries must be on disk before a record can name them.
+    if (!SyncFolderOf(record)) return abandon("cannot flush the save folder: " + std::string(std::strerror(errno)));
+    Step(&step);
+    const std::string recordTemp = record + kTemporarySuffix;
+    const std::vector<uint8_t> recordBytes = EncodeRecord(members);
+    std::string reason;
+    written.push_back(recordTemp);
+    if (!WritePlainFileDurably(recordTemp, recordBytes.data(), recordBytes.size(), &reason))
+        return abandon(recordTemp + ": " + reason);
+    Step(&step);
+    if (::rename(recordTemp.c_str(), record.c_str()) != 0)
+        return abandon("cannot put " + record + " in place: " + std::strerror(errno));
+    SyncFolderOf(record);
+    Step(&step);
+
+    // Decided: from here on a failure leaves the record for the recovery.
+    if (decided) *decided = true;
+    for (const FileSetMember& member : members) {
+        const std::string target = ResolveGamePath(GamePathOf(member.name));
+        const std::string temp = target + kTemporarySuffix;
+        if (::rename(temp.c_str(), target.c_str()) != 0) {
+            *why = "cannot put " + target + " in place: " + std::strerror(errno);
+            return 0;
+        }
+        Step(&step);
+    }
+    if (!SyncFolderOf(record)) {
+        *why = "cannot flush the save folder: " + std::string(std::strerror(errno));
+        return 0;
+    }
+    Step(&step);
+    if (::unlink(record.c_str()) != 0) {
+        *why = "cannot remove " + record + ": " + std::strerror(errno);
+        return 0;
+    }
+    SyncFolderOf(record);
+    Step(&step);
+    if (decided) *decided = false;
+    return 1;
+}
+
+int RecoverSaveFolder() {
+    const std::string folder = ResolveGamePath("save");
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 1;  // no save folder: nothing was ever saved
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+
+    bool allFinished = true;
+    std::set<std::string> keep;  // temporaries of records that could not be finished
+    bool changed = false;
+    for (const std::string& name : names) {
+        if (!IsSaveFileName(name) || !EndsWith(name, "commit")) continue;
+        const std::string record = folder + "/" + name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> members;
+        std::string why;
+        if (!ReadWholeFile(GamePathOf(name), &bytes, kMaxRecordBytes, &why) || !DecodeRecord(bytes, &members)) {
+            ReportOnce("cannot read the record of an interrupted save " + record + (why.empty() ? "" : " (" + why + ")") +
+                       "; the save is dropped");
+            KeepDamagedFileAside(GamePathOf(name));
+            changed = true;
+            continue;
+        }
+        if (!FinishRenames(members, &why)) {
+            ReportOnce("cannot finish the interrupted save " + record + " (" + why + "); it is tried again later");
+            for (const std::string& member : members) keep.insert(member + kTemporarySuffix);
+            allFinished = false;
+            continue;
+        }
+        SyncFolderOf(record);
+        ::unlink(record.c_str());
+        changed = true;
+    }
+    for (const std::string& name : names) {
+        if (!EndsWith(name, kTemporarySuffix) && !EndsWith(name, ".tmp")) continue;
+        if (keep.count(name)) continue;
+        if (::unlink((folder + "/" + name).c_str()) == 0) changed = true;
+    }
+    if (changed) SyncFolderOf(folder + "/.");
+    return allFinished ? 1 : 0;
+}
+
+int IsCommitPending(const std::string& recordName) {
+    return IsSaveFileName(recordName) && PathExists(ResolveGamePath(GamePathOf(recordName))) ? 1 : 0;
+}

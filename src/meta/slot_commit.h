@@ -1,0 +1,53 @@
+// Files of the save folder that change together: the parts of a save slot
+// and the chronicle files that move with them. A crash or power cut at any
+// moment leaves either every old file or every new one, once
+// RecoverSaveFolder has run (start-up, and every save and load, run it).
+//
+// A commit writes each member to "<name>.new" and flushes it; flushes the
+// folder; writes a small commit record "<record>" listing the members (as a
+// temporary "<record>.new", flushed and renamed into place); renames every
+// "<name>.new" over "<name>"; flushes the folder; removes the record. Until
+// the record stands, nothing has changed and the temporaries are litter;
+// from then on the new set is decided, and recovery finishes the renames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FileSetMember {
+    std::string name;  // a file name inside save\, such as "vel1010305c"
+    std::vector<uint8_t> bytes;
+};
+
+inline constexpr size_t kMaxFileSetMembers = 64;
+inline constexpr const char* kTemporarySuffix = ".new";
+
+// 1 for a name a commit record may carry: "vel1" and then only digits and
+// lower-case letters, at most 32 characters in all.
+bool IsSaveFileName(const std::string& name);
+
+// Replaces the members' files together under the commit record `recordName`
+// (a name of the same form). 1 when every file is in place. 0 when anything
+// failed, with `why` telling what; *decided (when given) then says whether
+// the new set was already decided: false, nothing changed and the
+// temporaries are gone; true, the record stays on disk and the next
+// RecoverSaveFolder puts the rest in place.
+int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember>& members, std::string* why,
+                  bool* decided = nullptr);
+
+// Finishes every commit whose record is still in the save folder, then
+// removes every temporary (".new", ".tmp") that no unfinished record lists.
+// A record that cannot be read is said, kept aside as "<record>.bad", and
+// its temporaries go. 1 when no record is left; 0 (said on standard error)
+// when a record's renames cannot be finished.
+int RecoverSaveFolder();
+
+// 1 while the commit record of that name is in the save folder.
+int IsCommitPending(const std::string& recordName);
+
+// For the crash tests: called after each step of CommitFileSet with the
+// step's number (from 1: each member's temporary written, the folder
+// flushed, the record's temporary written, the record in place, each member
+// renamed, the folder flushed, the record removed). Null: none.
+void SetCommitStepHook(void (*hook)(int step));

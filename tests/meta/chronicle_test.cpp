@@ -1,0 +1,140 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "slot_fixture.h"
+
+namespace {
+
+class ChronicleTest : public SlotTest {
+protected:
+    void SetUp() override {
+        SlotTest::SetUp();
+        FillGame(3);  // player 1, slot 2; year 303, day 4 of 青の月 in the era アル
+    }
+
+    std::string Working() const { return Text(OnDisk("save/vel10102tmp")); }
+    std::string Committed() const { return Text(OnDisk("save/vel10102adv")); }
+    static std::string Text(const std::string& path) {
+        std::vector<uint8_t> bytes = ReadFileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // An entry as the file holds it (the literals are Shift-JIS already).
+    static std::string Entry(const std::string& body) { return "アル暦 303年 青の月  4日\r\n" + body + "\r\n\r\n"; }
+};
+
+TEST_F(ChronicleTest, AnEntryIsTheDatedTemplateWithItsNames) {
+    EXPECT_EQ(ChronicleDateHeader(), "アル暦 303年 青の月  4日");
+    ChronicleJoined("港町", 5);
+    ChronicleTownRevived("ベルン");
+    ChronicleKingDragon();
+    EXPECT_EQ(Working(), Entry("『港町にて、\r\nミラと出会い、以降、旅の仲間となる』") +
+                             Entry("『レオンのはたらきにより、\r\nベルンはかつての活気を取り戻した』") +
+                             Entry("『ゴールドドラゴンにより、ドラゴンパピーは\r\nキングドラゴンへ進化』"));
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10102adv")));  // nothing is committed before a save
+}
+
+TEST_F(ChronicleTest, LongLinesBreakEvery48Bytes) {
+    ChronicleRescued("アイウエオカキクケコサシスセソタチツテト", 1);
+    EXPECT_EQ(Working(), Entry("『アイウエオカキクケコサシスセソタチツテトを無事\r\n救出』"));
+}
+
+// The marks are replaced in the order of the writer's names, so a mark in an
+// earlier name is replaced by a later one.
+TEST_F(ChronicleTest, MarksAreReplacedInOrderEverywhere) {
+    ChronicleCaptiveFound("▲の砦", "ミラ", 0);
+    ChroniclePassage("北", "南", 3);
+    EXPECT_EQ(Working(), Entry("『ミラの砦にて、\r\n捕らわれのミラを発見』") +
+                             Entry("『南と北を、\r\n隔てていた壁が取り除かれる』"));
+}
+
+TEST_F(ChronicleTest, WritersThatHaveNothingToSayWriteNothing) {
+    const std::string place = "港町";
+    for (int kind : {-1, 0, 1, 6, 1000}) ChroniclePassage(place.c_str(), place.c_str(), kind);
+    for (int index : {27, 30, 34, -1, 41, 1 << 20}) {
+        ChronicleJoined(place.c_str(), index);
+        ChronicleParted(index);
+    }
+    for (int index : {-1, 41}) {
+        ChronicleHighlander(place.c_str(), index);
+        ChronicleElementalist(index);
+        ChronicleRevenant(index);
+        ChronicleAerial(place.c_str(), index);
+        ChronicleLugart(index);
+        ChronicleHighlanderRejoined(index);
+        ChronicleFlowerRejoined(index);
+    }
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10102tmp")));
+    ChronicleJoined(place.c_str(), 26);
+    ChronicleParted(35);
+    EXPECT_EQ(Working(), Entry("『港町にて、\r\nと出会い、以降、旅の仲間となる』") +
+                             Entry("『再び出会うことを約束し、は、\r\nレオンの下を離れる』"));
+}
+
+// The save moves the entries to the committed file with the slot; a second
+// save without new entries changes nothing; a load forgets unsaved entries.
+TEST_F(ChronicleTest, SavesCommitAndLoadsForget) {
+    ChronicleDiscovered("霧の谷");
+    const std::string first = Entry("『霧の谷を発見\r\n足を踏み入れる』");
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    EXPECT_EQ(Committed(), first);
+    EXPECT_EQ(Working(), "");
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    EXPECT_EQ(Committed(), first);
+
+    ChronicleFenrir();
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    EXPECT_EQ(Working(), "");
+    EXPECT_EQ(Committed(), first);
+    std::string whole;
+    ASSERT_EQ(ReadChronicle(&whole), 1);
+    EXPECT_EQ(whole, first);
+
+    ChronicleHellDragon();
+    const std::string second = Entry("『暗き刃を持った、ドラゴンパピーは\r\nヘルドラゴンへの進化を辿った』");
+    size_t size = 0;
+    ASSERT_EQ(GetChronicleSize(&size), 1);
+    EXPECT_EQ(size, first.size() + second.size());
+    ASSERT_EQ(ReadChronicle(&whole), 1);
+    EXPECT_EQ(whole, first + second);
+    ASSERT_EQ(ChronicleCommit(), 1);
+    EXPECT_EQ(ChronicleCommit(), 0);  // nothing left to move
+    EXPECT_EQ(Committed(), first + second);
+    EXPECT_EQ(Working(), "");
+    EXPECT_EQ(SaveFolderNames().size(), 26u);  // the parts and the two chronicle files, nothing else
+
+    ASSERT_EQ(ClearChronicleCommitted(), 1);  // a new game in the slot
+    EXPECT_EQ(Committed(), "");
+    EXPECT_EQ(GetChronicleSize(&size), 1);
+    EXPECT_EQ(size, 0u);
+}
+
+// Entries commit only with a save that succeeded, and a failed load keeps them.
+TEST_F(ChronicleTest, FailedSavesAndLoadsKeepTheWorkingEntries) {
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    ChronicleRoyalAmulet("古い砦");
+    const std::string entry = Working();
+    std::filesystem::create_directories(OnDisk("save/vel1010205c.new/x"));
+    StderrCapture capture;
+    EXPECT_EQ(SaveSlotAll(1, 2, 0), 0);
+    EXPECT_EQ(Working(), entry);
+    EXPECT_FALSE(PathExists(OnDisk("save/vel10102adv")));
+    std::filesystem::remove_all(OnDisk("save/vel1010205c.new"));
+
+    std::filesystem::remove(PartOnDisk(1, 2, "18c"));
+    EXPECT_EQ(LoadSlotAll(1, 2), 0);
+    EXPECT_EQ(Working(), entry);
+    capture.Take();
+}
+
+TEST_F(ChronicleTest, ALostAppendIsSaid) {
+    std::filesystem::create_directories(OnDisk("save/vel10102tmp/x"));
+    StderrCapture capture;
+    ChronicleFenrir();
+    EXPECT_EQ(capture.Take(), "vm5: cannot add to the chronicle " + OnDisk("save/vel10102tmp") +
+                                  " (Is a directory); the entry is lost\n");
+    std::string whole;
+    EXPECT_EQ(ReadChronicle(&whole), 0);
+}
+
+}  // namespace

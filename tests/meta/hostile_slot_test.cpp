@@ -1,0 +1,167 @@
+// Loads of slots with a part missing, cut short, padded, with a count blown
+// up or with random damage: each is either read whole or refused, and a
+// refused load leaves every record of the running game, and its unsaved
+// chronicle entries, exactly as they were.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "slot_fixture.h"
+#include "support/mutations.h"
+
+namespace {
+
+class HostileSlotTest : public SlotTest {
+protected:
+    void SetUp() override {
+        SlotTest::SetUp();
+        FillGame(1);
+        ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+        good_ = SlotOnDisk(1, 2);
+        Playing();
+    }
+
+    // The game running when the load is tried, with an entry not saved yet.
+    void Playing() {
+        FillGame(4);
+        std::filesystem::remove(OnDisk("save/vel10102tmp"));
+        ChronicleFenrir();
+        playing_ = GameImage();
+        working_ = ReadFileBytes(OnDisk("save/vel10102tmp"));
+    }
+
+    void PutPart(int index, const std::vector<uint8_t>& bytes) {
+        PutFile("save/" + SlotFileName(1, 2, kSlotParts[index].suffix), bytes);
+    }
+
+    // The load is refused, says which part (unless that very line was said
+    // before), and changes nothing.
+    void ExpectRefused(int index) {
+        StderrCapture capture;
+        ASSERT_EQ(LoadSlotAll(1, 2), 0);
+        const std::string said = capture.Take();
+        if (!said.empty()) {
+            EXPECT_EQ(said.rfind("vm5: cannot load " + PartOnDisk(1, 2, kSlotParts[index].suffix) + " (", 0), 0u)
+                << said;
+            EXPECT_NE(said.find("); the game is left as it was\n"), std::string::npos) << said;
+        }
+        ASSERT_EQ(GameImage(), playing_);
+        ASSERT_EQ(ReadFileBytes(OnDisk("save/vel10102tmp")), working_);
+    }
+
+    static int IndexOf(const char* suffix) {
+        for (int i = 0; i < kSlotPartCount; ++i)
+            if (std::string(kSlotParts[i].suffix) == suffix) return i;
+        return -1;
+    }
+
+    static void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+
+    std::vector<std::vector<uint8_t>> good_;
+    std::vector<std::vector<uint8_t>> playing_;
+    std::vector<uint8_t> working_;
+};
+
+// Parts whose bytes this program reads field by field.
+bool IsRead(int index) {
+    return kSlotParts[index].fixedSize != 0 || SlotBlockBytes(index).empty() ||
+           std::string(kSlotParts[index].suffix) == "06c";
+}
+
+TEST_F(HostileSlotTest, MissingCutAndPaddedPartsAreRefused) {
+    for (int index = 0; index < kSlotPartCount; ++index) {
+        SCOPED_TRACE(kSlotParts[index].suffix);
+        std::filesystem::remove(PartOnDisk(1, 2, kSlotParts[index].suffix));
+        ExpectRefused(index);
+        if (IsRead(index)) {
+            std::vector<uint8_t> bytes = good_[index];
+            bytes.pop_back();
+            PutPart(index, bytes);
+            ExpectRefused(index);
+            bytes = good_[index];
+            bytes.push_back(0);
+            PutPart(index, bytes);
+            ExpectRefused(index);
+        }
+        PutPart(index, good_[index]);
+    }
+    EXPECT_EQ(LoadSlotAll(1, 2), 1);  // the slot itself was good all along
+}
+
+TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
+    struct Case {
+        const char* suffix;
+        size_t at;
+        uint32_t value;
+    };
+    const size_t guests = 1;
+    const size_t groupCount = 53 + 4 + 4 + guests * 21 + 2652 + 4;
+    const Case cases[] = {
+        {"05c", 4, 0x7FFFFFFF},     // the roster's byte size
+        {"05c", 4, 20664 + 504},    // one entry too many
+        {"06c", 57, 0x7FFFFFFF},    // the guest count
+        {"06c", 57, 2},
+        {"06c", groupCount, 1},     // the wandering groups
+        {"06c", groupCount, 0xFFFFFFFF},
+        {"09c", 0, 0x80000000u},    // the item instances
+        {"09c", 0, 45},
+        {"13c", 0, 0xFFFFFFFF},     // the bag
+        {"14c", 0, 100},            // the stored items
+        {"16c", 0, 401},            // the encyclopedia's entry count
+        {"16c", 4, 50},             // and its byte size
+        {"17c", 93, 4},             // a world that does not exist
+        {"17c", 93, 0xFFFFFFFF},
+        {"20c", 0, 0x7FFFFFFF},     // the message count
+        {"20c", 8 + 10, 0xFFFF0000u},  // the first text's length (after the source and line bytes)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.suffix << " at " << c.at << " = " << c.value);
+        const int index = IndexOf(c.suffix);
+        std::vector<uint8_t> bytes = good_[index];
+        ASSERT_LE(c.at + 4, bytes.size());
+        PutWord(&bytes, c.at, c.value);
+        PutPart(index, bytes);
+        ExpectRefused(index);
+        PutPart(index, good_[index]);
+    }
+}
+
+TEST_F(HostileSlotTest, AMessageWithoutItsEndIsRefused) {
+    const int index = IndexOf("20c");
+    std::vector<uint8_t> bytes = good_[index];
+    // The first entry: serial, year, month, day, source, line, then the
+    // text's length (NUL included) and the text.
+    const size_t length = bytes[8 + 12] | bytes[8 + 13] << 8;
+    ASSERT_EQ(bytes[8 + 14 + length - 1], 0);
+    bytes[8 + 14 + length - 1] = 'x';
+    PutPart(index, bytes);
+    ExpectRefused(index);
+}
+
+TEST_F(HostileSlotTest, RandomlyDamagedParts) {
+    constexpr int kCopies = 40;
+    int refused = 0;
+    for (int index = 0; index < kSlotPartCount; ++index) {
+        if (!IsRead(index)) continue;
+        SCOPED_TRACE(kSlotParts[index].suffix);
+        Mutator mutate(100 + index);
+        for (int i = 0; i < kCopies; ++i) {
+            PutPart(index, mutate.Mutate(good_[index]));
+            StderrCapture capture;
+            if (LoadSlotAll(1, 2)) {
+                Playing();  // a harmless change was read: start again from the running game
+                continue;
+            }
+            ++refused;
+            ASSERT_EQ(GameImage(), playing_) << "copy " << i;
+            ASSERT_EQ(ReadFileBytes(OnDisk("save/vel10102tmp")), working_) << "copy " << i;
+        }
+        PutPart(index, good_[index]);
+    }
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace

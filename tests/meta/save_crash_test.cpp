@@ -1,0 +1,160 @@
+// A save killed outright (SIGKILL, in a child process) after each step of its
+// commit: the next start must clear every temporary and leave the slot, with
+// its chronicle, wholly as it was before the save or wholly as the save
+// meant it, and the slot must load as that.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "meta/slot_commit.h"
+#include "slot_fixture.h"
+
+namespace {
+
+using FolderFiles = std::map<std::string, std::vector<uint8_t>>;
+
+int gKillAtStep = 0;
+int gLastStep = 0;
+
+void KillAtStep(int step) {
+    if (step == gKillAtStep) raise(SIGKILL);
+}
+
+void CountStep(int step) { gLastStep = step; }
+
+// The steps to kill the save after: every step of the commit; under the
+// sanitizers, of the two runs over the members (writing the temporaries,
+// renaming them) only the first two, the last and every fourth.
+std::vector<int> KillPoints(int members) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int every = 4;  // each save is slow under the sanitizers
+#else
+    const int every = 1;
+#endif
+    std::vector<int> points;
+    auto run = [&](int first) {
+        for (int i = 1; i <= members; ++i)
+            if (i <= 2 || i == members || i % every == 0) points.push_back(first + i - 1);
+    };
+    run(1);
+    for (int step = members + 1; step <= members + 3; ++step) points.push_back(step);  // flush, record written, placed
+    run(members + 4);
+    points.push_back(2 * members + 4);  // the folder flushed
+    points.push_back(2 * members + 5);  // the record removed
+    return points;
+}
+
+class SaveCrashTest : public SlotTest {
+protected:
+    void TearDown() override {
+        SetCommitStepHook(nullptr);
+        SlotTest::TearDown();
+    }
+
+    FolderFiles Files() const {
+        FolderFiles files;
+        for (const std::string& name : SaveFolderNames()) files[name] = ReadFileBytes(OnDisk("save/" + name));
+        return files;
+    }
+
+    void PutFolder(const FolderFiles& files) const {
+        std::filesystem::remove_all(OnDisk("save"));
+        for (const auto& [name, bytes] : files) PutFile("save/" + name, bytes);
+    }
+
+    // The game about to be saved: its records and the entry written since the
+    // last save.
+    void NewGameState() { FillGame(2); }
+};
+
+TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
+    FillGame(1);
+    ChronicleDiscovered("Kasa");
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const auto oldImage = GameImage();
+
+    NewGameState();
+    ChronicleFenrir();
+    const FolderFiles before = Files();
+    const auto newImage = GameImage();
+    SetCommitStepHook(CountStep);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    SetCommitStepHook(nullptr);
+    const FolderFiles after = Files();
+    const int steps = gLastStep;
+    ASSERT_EQ(steps, 2 * 26 + 5);  // 24 parts and the two chronicle files
+    ASSERT_NE(before, after);
+
+    int old = 0, renewed = 0;
+    for (int kill : KillPoints(26)) {
+        SCOPED_TRACE(testing::Message() << "killed after step " << kill << " of " << steps);
+        PutFolder(before);
+        NewGameState();
+        gKillAtStep = kill;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetCommitStepHook(KillAtStep);
+            SaveSlotAll(1, 2, 0);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        LoadSystemData();  // the next start
+        const FolderFiles files = Files();
+        const bool isOld = files == before;
+        const bool isNew = files == after;
+        ASSERT_TRUE(isOld || isNew) << "a mixed slot or a temporary is left";
+        (isOld ? old : renewed)++;
+        ResetGame();
+        ASSERT_EQ(LoadSlotAll(1, 2), 1);
+        ASSERT_EQ(GameImage(), isNew ? newImage : oldImage);
+    }
+    // The kills fell on both sides of the moment the commit is decided.
+    EXPECT_GT(old, 0);
+    EXPECT_GT(renewed, 0);
+}
+
+// What a start-up finds after a crash: a finished record is completed, a
+// record that cannot be read is kept aside, and temporaries nothing claims go.
+TEST_F(SaveCrashTest, StartUpFinishesOrDropsWhatACrashLeft) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+    const FolderFiles saved = Files();
+    // A decided commit of two parts, one renamed already, one not; and litter.
+    PutFile("save/vel1000001c.new", {1, 2, 3});
+    PutFile("save/vel1000002c", {4, 5});
+    std::vector<uint8_t> record = {'V', 'M', '5', 'S', 2, 0, 11};
+    for (char c : std::string("vel1000001c")) record.push_back(static_cast<uint8_t>(c));
+    record.push_back(11);
+    for (char c : std::string("vel1000002c")) record.push_back(static_cast<uint8_t>(c));
+    PutFile("save/vel10000commit", record);
+    PutFile("save/vel1000003c.new", {9});
+    PutFile("save/vel10000c.tmp", {9});
+    PutFile("save/vel10000commit.new", {9});
+    LoadSystemData();
+    FolderFiles expected = saved;
+    expected["vel1000001c"] = {1, 2, 3};
+    expected["vel1000002c"] = {4, 5};
+    EXPECT_EQ(Files(), expected);
+
+    // A damaged record: said, kept aside, and its temporaries dropped.
+    PutFile("save/vel1000001c.new", {7});
+    PutFile("save/vel10000commit", {'V', 'M', '5', 'S', 1, 0, 3, '.', '.', '/'});
+    StderrCapture capture;
+    LoadSystemData();
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the record of an interrupted save " + OnDisk("save/vel10000commit") +
+                                  "; the save is dropped\nvm5: kept the unreadable " + OnDisk("save/vel10000commit") +
+                                  " as " + OnDisk("save/vel10000commit.bad") + "\n");
+    expected["vel10000commit.bad"] = {'V', 'M', '5', 'S', 1, 0, 3, '.', '.', '/'};
+    EXPECT_EQ(Files(), expected);
+}
+
+}  // namespace
