@@ -1,0 +1,83 @@
+// The cost of saving and loading a whole slot, with every flush to disk the
+// save makes, in a game root on the disk the tests use (VM5_TEST_TMP, else
+// /tmp).
+//
+// The game is a journey well under way in the records that exist so far: the
+// full roster, a party with a guest, 3,000 item instances, a full bag and
+// store, this game's encyclopedia bits and 200 heard messages; the parts
+// whose owners come later travel at their initial sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "field/field_state.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/party.h"
+#include "gamedata/rand_msg.h"
+#include "gamedata/roster.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "meta/slot_parts.h"
+#include "support/test_support.h"
+
+namespace {
+
+class BenchGame {
+public:
+    BenchGame() {
+        std::memset(&gGame, 0, sizeof gGame);
+        gGame.player = 0;
+        gGame.saveSlot = 0;
+        ResetSlotBlocks();
+        AllocRoster();
+        for (int i = 0; i < kRosterCount; ++i) GetRosterChara(i)->templ.level = static_cast<uint8_t>(1 + i);
+        ResetParty();
+        AddPartyMember(0, 0);
+        AddPartyMember(1, 4);
+        RegisterRosterRef(9);
+        ClearItemInstances();
+        for (int i = 0; i < 3000; ++i) CreateItemInstance(1 + i % 6, i % 500, 32, i % 3);
+        for (int i = 0; i < 99; ++i) {
+            AddBagItem(i);
+            AddStoredItem(1000 + i);
+        }
+        gGameZukanBits.bits = zukan_;
+        ResetHeardLog();
+        for (int i = 0; i < 200; ++i) AddHeardMessage(i % 256, 5 + i % 3, std::string(120, 'x'));
+        gFieldState.currentScene = 6000;
+    }
+    ~BenchGame() {
+        gGameZukanBits.bits = nullptr;
+        FreeRoster();
+        ClearPartyRecord();
+        ClearItemInstances();
+        ResetHeardLog();
+    }
+
+private:
+    TempDir dir_;
+    ScopedGameRoot root_{dir_.Path()};
+    uint8_t zukan_[kZukanByteSize] = {};
+};
+
+void BM_SaveSlotAll(benchmark::State& state) {
+    BenchGame game;
+    for (auto _ : state) {
+        if (!SaveSlotAll(0, 0, 0)) state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveSlotAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadSlotAll(benchmark::State& state) {
+    BenchGame game;
+    if (!SaveSlotAll(0, 0, 0)) state.SkipWithError("the save failed");
+    for (auto _ : state) {
+        if (!LoadSlotAll(0, 0)) state.SkipWithError("the load failed");
+    }
+}
+BENCHMARK(BM_LoadSlotAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
