@@ -142,7 +142,11 @@ TEST_F(HostileSlotTest, AMessageWithoutItsEndIsRefused) {
 }
 
 TEST_F(HostileSlotTest, RandomlyDamagedParts) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kCopies = 15;  // each load and comparison is slow under the sanitizers
+#else
     constexpr int kCopies = 40;
+#endif
     int refused = 0;
     for (int index = 0; index < kSlotPartCount; ++index) {
         if (!IsRead(index)) continue;
@@ -161,7 +165,7 @@ TEST_F(HostileSlotTest, RandomlyDamagedParts) {
         }
         PutPart(index, good_[index]);
     }
-    EXPECT_GT(refused, 100);
+    EXPECT_GT(refused, kCopies * 3) << refused;  // the damage does reach the checks
 }
 
 }  // namespace

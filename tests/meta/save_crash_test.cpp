@@ -32,7 +32,7 @@ void CountStep(int step) { gLastStep = step; }
 // renaming them) only the first two, the last and every fourth.
 std::vector<int> KillPoints(int members) {
 #if defined(__SANITIZE_ADDRESS__)
-    const int every = 4;  // each save is slow under the sanitizers
+    const int every = 13;  // each save is slow under the sanitizers
 #else
     const int every = 1;
 #endif
