@@ -1,6 +1,7 @@
 #include "meta/save_slots.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
+#include "worldgen/world_map.h"
 
 uint8_t gEndingFlags[4];
 
@@ -26,10 +28,10 @@ namespace {
 
 bool gShutdownBegun = false;
 
-// The second name of a stored WorldMap (the name of the world) lies after
-// the record's first word and the map name.
-constexpr size_t kWorldNameOffset = 4 + 21;
-constexpr size_t kWorldNameSize = 21;
+// The second name of a stored WorldMap is the name of the world.
+constexpr size_t kWorldNameOffset = offsetof(WorldMapRecord, secondName);
+static_assert(sizeof(WorldMapRecord::secondName) == kWorldNameSize);
+static_assert(kWorldNameOffset + kWorldNameSize <= kWorldMapRecordSize);
 constexpr size_t kPriorityEventBytes = 32;
 
 char* CurrentWorldName() {
