@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "gamedata/chara_pictures.h"
 #include "gendata/game_root.h"
 #include "gendata/placeholder_pictures.h"
 #include "platform/bmp_reader.h"
@@ -233,6 +234,38 @@ TEST(ImageCatalogue, PartitionsTheCellsIntoContiguousRunsOfWholeImages) {
 
 // The reader keeps 5-6-5 bits, so each role's colours must stay apart and
 // clear of black, the key, after truncation.
+// The game's picture table and the generated pictures agree: every face of
+// an appearance is a CHAR_P file named after it, every figure a block as
+// large as the appearance's body, every portrait a CHAR_S picture.
+TEST(ImageCatalogue, MatchesTheGamesCharacterPictureTable) {
+    const ImageCatalogue& cat = Catalogue();
+    constexpr int kFrameSizes[] = {48, 80, 128};
+    for (int a = 0; a < kAppearanceCount; ++a) {
+        SCOPED_TRACE(a);
+        const AppearanceSprites* entry = AppearanceEntry(a);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->menu, nullptr);
+        char face[8];
+        std::snprintf(face, sizeof face, "P%03d_", a);
+        for (int i = 0; i < kPictureListSize; ++i) {
+            if (entry->menu[i] < 0) {
+                EXPECT_LT(entry->field[i], 0) << i;
+                continue;
+            }
+            EXPECT_EQ(DirectoryOfCell(entry->menu[i]), "CHAR_P") << i;
+            EXPECT_EQ(SplitPath(cat.paths[cat.cells[entry->menu[i]].imageId]).second.rfind(face, 0), 0u) << i;
+            const int block = entry->field[i] - kFigureFirstCell;
+            ASSERT_GE(block, 0);
+            EXPECT_EQ(block % kFigureBlockCells, 0) << i;
+            EXPECT_EQ(SizeOf(entry->field[i]), (Size{kFrameSizes[entry->bodyKind], kFrameSizes[entry->bodyKind]}));
+        }
+        int32_t portrait = 0;
+        if (GetAppearancePortrait(a, &portrait)) {
+            EXPECT_EQ(DirectoryOfCell(portrait), "CHAR_S");
+        }
+    }
+}
+
 TEST(ImageCatalogue, RoleColoursStayDistinctAndClearOfTheKeyInRgb565) {
     for (int role = 0; role < static_cast<int>(CellRole::Count); ++role) {
         RoleColours c = ColoursOfRole(static_cast<CellRole>(role));
@@ -299,6 +332,9 @@ TEST(PlaceholderPictures, Rle8DecodesToTheSamePixels) {
 // keyed block or a border on an opaque one, and its number where it fits.
 TEST(PlaceholderPictures, DrawsEachCellAsALabelledBlock) {
     const ImageCatalogue& cat = Catalogue();
+    int largeBlock = 0;
+    while (largeBlock < kFigureBlockCount - 1 && FigureFrameSize(largeBlock) != 128) ++largeBlock;
+    ASSERT_EQ(FigureFrameSize(largeBlock), 128);
     const struct {
         int imageId;
         bool numbered;
@@ -306,7 +342,7 @@ TEST(PlaceholderPictures, DrawsEachCellAsALabelledBlock) {
         {3686, true},                                   // CSR_ICON: 16x16 keyed, numbers on two lines
         {2181, true},                                   // INNER_01: 1024x424 opaque
         {cat.cells[42].imageId, false},                 // WORLD_S: 2x2 dots, too small for digits
-        {cat.cells[kFigureFirstCell + 39 * 7].imageId, true},  // a 128-px figure block
+        {cat.cells[kFigureFirstCell + 39 * largeBlock].imageId, true},  // a 128-px figure block
     };
     for (const auto& image : images) {
         SCOPED_TRACE(cat.paths[image.imageId]);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "gamedata/chara_pictures.h"
+
 namespace {
 
 struct CellPlan {
@@ -483,11 +485,23 @@ void PackImage(const ImagePlan& plan, ImageLayout* layout, std::vector<ImageCell
 }  // namespace
 
 int FigureFrameSize(int block) {
-    // A fixed spread over the blocks: 1 in 20 large, 3 in 20 middle-sized,
-    // the rest man-sized.
-    if (block % 20 == 7) return 128;
-    if (block % 5 == 2) return 80;
-    return 48;
+    // A block drawn for an appearance takes its body kind from the game's
+    // picture table; the blocks no appearance uses are man-sized.
+    static const std::vector<int> sizes = [] {
+        std::vector<int> s(kFigureBlockCount, 48);
+        constexpr int kSizes[] = {48, 80, 128};
+        for (int a = 0; a < kAppearanceCount; ++a) {
+            const AppearanceSprites* entry = AppearanceEntry(a);
+            if (!entry->field) continue;
+            for (int i = 0; i < kPictureListSize; ++i) {
+                const int block = (entry->field[i] - kFigureFirstCell) / kFigureBlockCells;
+                if (entry->field[i] >= kFigureFirstCell && block < kFigureBlockCount)
+                    s[static_cast<size_t>(block)] = kSizes[entry->bodyKind % 3];
+            }
+        }
+        return s;
+    }();
+    return block >= 0 && block < kFigureBlockCount ? sizes[static_cast<size_t>(block)] : 48;
 }
 
 RoleColours ColoursOfRole(CellRole role) {
