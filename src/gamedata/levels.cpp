@@ -37,9 +37,9 @@ constexpr int kGlowCells = 8;
 constexpr int kGlowDelay = 1;
 constexpr int kGlowLoop = 3;
 constexpr int kGlowDepth = 1999;
-constexpr int kGlowX = 48;
-constexpr int kGlowStep = 200;
-constexpr int kGlowY = 712;
+// The glow stands inside the member's panel frame on the party bar.
+constexpr int kGlowDx = 24;
+constexpr int kGlowDy = 44;
 
 constexpr int kTreasureType = 44;
 constexpr int kTreasureItemNumber = 262;
@@ -122,7 +122,9 @@ void LevelUpTask(void* argument) {
     if (TryGetPartyChara(slot, &rec) == kPartySlotEmpty || !rec) return;
     PlaySe68();
     if (CreateSprite(&gLevelUpScene.glow)) {
-        gLevelUpScene.glow->Place(kGlowCell, kGlowX + kGlowStep * slot, kGlowY, kGlowDepth);
+        int x = 0, y = 0;
+        MemberFramePos(slot, &x, &y);
+        gLevelUpScene.glow->Place(kGlowCell, x + kGlowDx, y + kGlowDy, kGlowDepth);
         gLevelUpScene.glow->Animate(kGlowCells, kGlowDelay, kGlowLoop, 0, -1);
     }
     LevelUpWithMessages(rec);

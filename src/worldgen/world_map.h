@@ -86,7 +86,7 @@ struct WorldCell {
 VM5_CHECK_RECORD(WorldCell, 24);
 
 struct RegionCell {
-    LeI32 unused0;
+    LeI32 known;        // 1 once the party has stood in it (the map screen lists its land)
     LeI32 kind;
     LeI32 level;
     LeI32 placeNumber;  // 1-20, chooses the encounter table

@@ -163,8 +163,8 @@ TEST_F(SceneDispatcherTest, ReenteringTheGameStartsOnlyTheField) {
     EXPECT_TRUE(IsTopBarRunning());
     EXPECT_TRUE(IsPartyBarRunning());
     EXPECT_TRUE(AreEventSlotTasksRunning());
-    EXPECT_EQ(gTopBarMode, HUD_TOP_INFO);
-    EXPECT_EQ(gPartyBarMode, HUD_PARTY_NORMAL);
+    EXPECT_EQ(gHudState.topBarMode, HUD_TOP_INFO);
+    EXPECT_EQ(gHudState.partyBarMode, HUD_PARTY_NORMAL);
 
     for (int again = 0; again < 3; ++again) {
         gGameMode = MODE_GAME;

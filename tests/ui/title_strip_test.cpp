@@ -36,7 +36,7 @@ TEST_F(TitleStripTest, PiecesPlacesAndTheHand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
-        gPartyBarMode = c.barMode;
+        gHudState.partyBarMode = c.barMode;
         if (c.variant == TITLE_STRIP_LOW) ShowTitleStripLow(c.text.c_str(), 0);
         if (c.variant == TITLE_STRIP_TOP) ShowTitleStrip(c.text.c_str(), 0);
         if (c.variant == TITLE_STRIP_RIGHT) ShowTitleStripRight(c.text.c_str(), 0);
@@ -56,7 +56,7 @@ TEST_F(TitleStripTest, PiecesPlacesAndTheHand) {
         }
         EXPECT_EQ(gHudState.titleStripHand, nullptr);
     }
-    gPartyBarMode = 0;
+    gHudState.partyBarMode = 0;
 
     for (int mode : {INPUT_KEYS, INPUT_MOUSE}) {
         SetMode(mode);
