@@ -208,7 +208,7 @@ void PartyPanelOrigin(int barKind, int member, int* x, int* y) {
 }
 
 void CreatePartyPanel(PartyPanel* panel) {
-    *panel = PartyPanel{};
+    DestroyPartyPanel(panel);  // a panel made twice keeps no stray sprites
     CreateSprite(&panel->face);
     for (Sprite*& s : panel->texts) CreateSprite(&s);
     CreateSprite(&panel->condition);
@@ -438,7 +438,7 @@ int CompareStat(int oldValue, int newValue) {
 }
 
 void CreateStatsPanel(StatsPanel* panel) {
-    *panel = StatsPanel{};
+    DestroyStatsPanel(panel);
     for (Sprite*& s : panel->texts) CreateSprite(&s);
 }
 

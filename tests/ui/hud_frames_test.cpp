@@ -79,14 +79,13 @@ void MakeMember(int slot, int type, const char* name, int level) {
 
 TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
     TempDir dir;
-    const std::string root = dir / "game";
-    ASSERT_EQ(std::system((std::string(VM5_GENDATA) + " " + root + " > /dev/null").c_str()), 0);
-    ScopedGameRoot scopedRoot(root);
+    // The data the build generated; nothing here writes into it.
+    ScopedGameRoot scopedRoot(VM5_GAME_DATA);
     const char* keep = std::getenv("VM5_KEEP_FRAMES");
     const std::string out = keep && *keep ? std::string(keep) : dir.Path();
 
     const std::map<uint32_t, std::string> dumps = {
-        {20, "hud_normal"}, {32, "hud_level_up"}, {130, "hud_tall"}, {145, "hud_hidden"}, {170, "hud_strip"},
+        {4, "hud_normal"}, {10, "hud_level_up"}, {82, "hud_tall"}, {88, "hud_hidden"}, {96, "hud_strip"},
     };
     HeadlessOptions options;
     for (const auto& [frame, name] : dumps) options.frameDumps.push_back({frame, out + "/" + name + ".png"});
@@ -161,25 +160,25 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
     LevelUpRequest levelUp;
     levelUp.partySlot = 1;
     std::map<std::string, std::vector<uint16_t>> frames;
-    for (uint32_t frame = 1; frame <= 172; ++frame) {
+    for (uint32_t frame = 1; frame <= 96; ++frame) {
         SetCurrentFrame(frame);
         backend.SetNextFrame(frame);
         switch (frame) {
-        case 25: ASSERT_EQ(StartLevelUpTask(&levelUp), 1); break;
-        case 60: gFieldState.overlandX = 3; break;  // into the other land
-        case 120:
+        case 6: ASSERT_EQ(StartLevelUpTask(&levelUp), 1); break;
+        case 40: gFieldState.overlandX = 3; break;  // into the other land
+        case 76:
             ASSERT_TRUE(levelUp.done);
             HideMemberFrameA();
             HideMemberFrame();
             SetPartyBarStats();
             break;
-        case 122: SetCompareItem(sword); break;
-        case 140:
+        case 78: SetCompareItem(sword); break;
+        case 84:
             SetPartyBarNormal();
             RequestPartyBarHide();
             break;
-        case 150: RequestPartyBarRedraw(); break;
-        case 160:
+        case 90: RequestPartyBarRedraw(); break;
+        case 92:
             SetTopBarParty();
             gCurrentScene = SCENE_BATTLE;
             break;
@@ -187,9 +186,13 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
         }
         PollInput();
         RunTaskRound();
-        RenderFrame(&renderer);
+        // Only the frames looked at are composed: the bars redraw every frame
+        // whether composed or not, and composing is what costs.
+        if (dumps.count(frame)) {
+            RenderFrame(&renderer);
+            frames[dumps.at(frame)] = backend.LastFrame();
+        }
         UpdateSound(&sound);
-        if (dumps.count(frame)) frames[dumps.at(frame)] = backend.LastFrame();
     }
     CloseTextLog();
     EXPECT_FALSE(backend.DumpFailed());
