@@ -40,6 +40,12 @@
 
 namespace {
 
+// The frame the renderer last handed to the video output.
+std::vector<uint16_t> PresentedFrame(const Renderer& renderer) {
+    const Surface& shown = renderer.Presented();
+    return std::vector<uint16_t>(shown.Pixels(), shown.Pixels() + static_cast<size_t>(shown.Pitch()) * shown.Height());
+}
+
 // Pixels that differ between two frames inside a rectangle.
 int Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h) {
     int n = 0;
@@ -190,7 +196,7 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
         // whether composed or not, and composing is what costs.
         if (dumps.count(frame)) {
             RenderFrame(&renderer);
-            frames[dumps.at(frame)] = backend.LastFrame();
+            frames[dumps.at(frame)] = PresentedFrame(renderer);
         }
         UpdateSound(&sound);
     }
