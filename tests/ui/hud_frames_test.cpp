@@ -93,8 +93,10 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
     const std::map<uint32_t, std::string> dumps = {
         {4, "hud_normal"}, {10, "hud_level_up"}, {82, "hud_tall"}, {88, "hud_hidden"}, {96, "hud_strip"},
     };
+    // Only these frames are presented: the backend counts presented frames.
     HeadlessOptions options;
-    for (const auto& [frame, name] : dumps) options.frameDumps.push_back({frame, out + "/" + name + ".png"});
+    uint32_t presented = 0;
+    for (const auto& entry : dumps) options.frameDumps.push_back({++presented, out + "/" + entry.second + ".png"});
     HeadlessBackend backend(options);
     ASSERT_TRUE(backend.Open());
     Renderer renderer(&backend.GetVideo());
