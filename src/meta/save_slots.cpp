@@ -88,7 +88,7 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     for (const SlotPart& part : kSlotParts) {
         ByteWriter out;
         part.write(&out);
-        members.push_back({SlotFileName(player, slot, part.suffix), out.Bytes()});
+        members.push_back({SlotFileName(player, slot, part.suffix), out.TakeBytes()});
     }
     AddChronicleCommit(&members);
     std::string why;

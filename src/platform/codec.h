@@ -15,6 +15,7 @@
 #include <ostream>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
@@ -184,6 +185,8 @@ public:
     }
 
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    // Hands the bytes over; the writer is empty afterwards.
+    std::vector<uint8_t> TakeBytes() { return std::exchange(bytes_, {}); }
     size_t Size() const { return bytes_.size(); }
 
 private:
