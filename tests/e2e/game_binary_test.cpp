@@ -79,8 +79,7 @@ protected:
     void SetUp() override {
         root_ = dir_ / "game";
         lock_ = dir_ / "lock";
-        std::string command = std::string(VM5_GENDATA) + " " + root_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(CopyGeneratedGameRoot(root_));
     }
 
     int RunGame(std::vector<std::string> args, std::string* output = nullptr) {

@@ -50,7 +50,7 @@ int Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, 
 TEST(LevelUpFrames, TheSceneShowsItsGlowAndItsLines) {
     TempDir dir;
     const std::string root = dir / "game";
-    ASSERT_EQ(std::system((std::string(VM5_GENDATA) + " " + root + " > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyGeneratedGameRoot(root));
     ScopedGameRoot scopedRoot(root);
     const char* keep = std::getenv("VM5_KEEP_FRAMES");
     const std::string out = keep && *keep ? std::string(keep) : dir.Path();

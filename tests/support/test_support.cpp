@@ -73,3 +73,26 @@ std::string StderrCapture::Take() {
     active_ = false;
     return testing::internal::GetCapturedStderr();
 }
+
+bool CopyGeneratedGameRoot(const std::string& dest) {
+    namespace fs = std::filesystem;
+    const fs::path source = VM5_GENERATED_GAME_ROOT;
+    std::error_code error;
+    if (!fs::is_directory(source / "Data", error)) {
+        ADD_FAILURE() << "no generated data set in " << source << " (build the game_data target)";
+        return false;
+    }
+    fs::create_directories(dest, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+        // Whatever a game once run on build/game saved there is not the test's.
+        if (entry.path().filename() == "save") continue;
+        fs::copy(entry.path(), fs::path(dest) / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+        if (error) {
+            ADD_FAILURE() << "cannot copy " << entry.path() << " to " << dest << ": " << error.message();
+            return false;
+        }
+    }
+    fs::create_directories(fs::path(dest) / "save", error);
+    return !error;
+}

@@ -30,6 +30,12 @@ private:
     std::string previous_;
 };
 
+// Copies the data set the build generated (build/game) into `dest`, with an
+// empty save folder: a game root of its own for a test that runs the game,
+// without generating the whole set again (slow under the sanitizers).
+// False when the generated set is missing or cannot be copied.
+bool CopyGeneratedGameRoot(const std::string& dest);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
