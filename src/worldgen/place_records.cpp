@@ -108,6 +108,8 @@ void AllocatePlaceRecords() {
     blank.world2 = -1;
     gWorld.dungeons.assign(static_cast<size_t>(dungeons), blank);
     gWorld.towns.assign(static_cast<size_t>(towns), TownRecord{});
+    gWorld.bodies.assign(static_cast<size_t>(dungeons), DungeonBody{});
+    gWorld.townCells.assign(static_cast<size_t>(towns), std::vector<TownCell>{});
     gWorld.head.dungeonCount = dungeons;
     gWorld.head.dungeonBytes = dungeons * static_cast<int>(sizeof(DungeonRecord));
     gWorld.head.townCount = towns;
@@ -120,6 +122,8 @@ void AllocatePlaceRecords() {
 void FreePlaceRecords() {
     gWorld.dungeons.clear();
     gWorld.towns.clear();
+    gWorld.bodies.clear();
+    gWorld.townCells.clear();
     gWorld.head.dungeonCount = 0;
     gWorld.head.dungeonBytes = 0;
     gWorld.head.townCount = 0;
@@ -284,8 +288,24 @@ std::string_view TownName(int index) {
 
 int DungeonFloorCount(int index) {
     const DungeonRecord* d = GetDungeonRecord(index);
-    return d ? static_cast<int>(d->floorCount) : 0;
+    if (!d) return 0;
+    const DungeonBody* body = GetDungeonBody(index);
+    if (body && !body->floors.empty()) return static_cast<int>(body->floors.size());
+    return d->floorCount;
 }
+
+DungeonBody* GetDungeonBody(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= gWorld.bodies.size()) return nullptr;
+    return &gWorld.bodies[static_cast<size_t>(index)];
+}
+
+std::vector<TownCell>* GetTownCells(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= gWorld.townCells.size()) return nullptr;
+    return &gWorld.townCells[static_cast<size_t>(index)];
+}
+
+int JoiningDungeonIndex() { return static_cast<int>(gWorld.dungeons.size()) - 1; }
+int LastRegularDungeonIndex() { return TotalDungeonCount() - 1; }
 
 int TownStoreWord(int town) {
     const TownRecord* t = GetTownRecord(town);

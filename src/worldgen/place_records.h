@@ -9,8 +9,9 @@
 // place (the town plan, the copies of the dungeon definitions).
 //
 // Every record here is saved byte for byte; the array slots stand where the
-// original kept its pointers and are always zero. Floors, link lists and town
-// maps join the records when the dungeon and town builders do.
+// original kept its pointers and are always zero. The floors and link lists
+// of dungeon i and the map of town i live beside the records (bodies[i],
+// townCells[i]), filled by the dungeon and town builders.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "worldgen/dungeon_records.h"
 
 inline constexpr int kWorldCount = 4;
 inline constexpr int kPlaceNameSize = 21;
@@ -155,6 +157,8 @@ struct WorldRecord {
     WorldRecordHead head{};
     std::vector<DungeonRecord> dungeons;
     std::vector<TownRecord> towns;
+    std::vector<DungeonBody> bodies;                // one per dungeon
+    std::vector<std::vector<TownCell>> townCells;   // one map per town
 };
 extern WorldRecord gWorld;
 
@@ -295,11 +299,21 @@ DungeonRecord* GetDungeonRecord(int index);
 TownRecord* GetTownRecord(int index);
 std::string_view DungeonName(int index);
 std::string_view TownName(int index);
-// The floors a dungeon will have (its record's floor count); 0 for no record.
+// The floors of a dungeon: the floors built, or the record's floor count
+// while none are; 0 for no record.
 int DungeonFloorCount(int index);
 // The town builder's copy of a town's general-store bit (facility word 15);
 // 0 for a town the builder has not set up and for an index without a town.
 int TownStoreWord(int town);
+// The body (floors and link lists) of a dungeon; null for no record.
+DungeonBody* GetDungeonBody(int index);
+// The map cells of a town (empty before the town builder); null for no town.
+std::vector<TownCell>* GetTownCells(int index);
+// The dungeon that joins two worlds: the last record (its index is the
+// dungeon count of the head minus 1). The dungeons before it are regular.
+int JoiningDungeonIndex();
+// The last regular dungeon, the story's final one: TotalDungeonCount() - 1.
+int LastRegularDungeonIndex();
 
 // The word of a dungeon kind: 1 "遺跡", 4 "塔", 2 and 3 "洞窟", others "迷宮".
 std::string_view DungeonKindWord(int kind);

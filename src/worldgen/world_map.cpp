@@ -310,6 +310,19 @@ int RegionIndexAt(int x, int y) {
     return x / kRegionSize + (y / kRegionSize) * gWorldMap.rec.regionWidth;
 }
 
+const char* WorldLandNameAt(int x, int y) {
+    if (!gWorldMap.OnMap(x, y)) return nullptr;
+    static constexpr int kSides[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    for (const auto& s : kSides) {
+        const int t = gWorldMap.Terrain(x + s[0], y + s[1]);
+        if (t >= TERRAIN_SPECIAL_SEA && t <= TERRAIN_SPECIAL_WATER) return gWorldMap.rec.landNames[t - TERRAIN_SPECIAL_SEA];
+    }
+    const int r = RegionIndexAt(x, y);
+    if (r < 0 || static_cast<size_t>(r) >= gWorldMap.regions.size()) return nullptr;
+    const int name = gWorldMap.regions[static_cast<size_t>(r)].nameIndex;
+    return name >= 0 && name < kLandNameCount ? gWorldMap.rec.landNames[name] : nullptr;
+}
+
 int RegionIndexInWorld(int w, int x, int y) {
     const WorldMapRecord& rec = WorldMapSlotRecord(w);
     if (x < 0 || y < 0 || x >= rec.width || y >= rec.height) return -1;

@@ -181,6 +181,11 @@ int GetRegionSize();
 int RegionIndexAt(int x, int y);
 // The same on world w's stored map.
 int RegionIndexInWorld(int w, int x, int y);
+// The land name of a place at (x, y) on the current map: entry 0, 1 or 2 of
+// the name table when its left, upper, right or lower neighbour (the first
+// in that order) is special terrain 3, 4 or 5; else the name of its region.
+// Null off the map.
+const char* WorldLandNameAt(int x, int y);
 // The region's kept type; 5 (open sea) off the grid.
 int RegionTypeForView(int x, int y);
 // The camp map's image cell of a cell: 48050 for land, the sea set from 48115.

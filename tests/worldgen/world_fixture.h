@@ -33,3 +33,13 @@ inline bool BuildSample(const WorldBuildRequest& request) {
     EXPECT_TRUE(ok) << error;
     return ok;
 }
+
+// Builds the worlds of a sample scenario and everything in them (dungeons,
+// towns, keys, items); false (with a test failure) when the build refused.
+inline bool BuildSampleWorld(const WorldBuildRequest& request) {
+    LoadSampleScenario(request.scenario);
+    std::string error;
+    const bool ok = BuildRequestedWorld(request, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}

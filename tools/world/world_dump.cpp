@@ -10,6 +10,7 @@
 #include "meta/new_game.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "worldgen/dungeon_generator.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/place_names.h"
 #include "worldgen/place_records.h"
@@ -217,7 +218,33 @@ bool GenerateRequestedWorlds(const WorldBuildRequest& request, std::string* erro
         if (error) *error = GenerationError();
         return false;
     }
+    InitCalendar(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
     return true;
+}
+
+bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error) {
+    // A dungeon is built again after a failure; a few failures in a row
+    // happen, a thousand never do.
+    constexpr int kMaxDungeonAttempts = 1000;
+    BeginDungeonGeneration();
+    int attempts = 0, dungeon = -1;
+    while (!GenerateNextDungeon(request.difficulty)) {
+        if (DungeonBuildCounter() != dungeon) {
+            dungeon = DungeonBuildCounter();
+            attempts = 0;
+        }
+        if (++attempts > kMaxDungeonAttempts) {
+            if (error) *error = "dungeon " + std::to_string(dungeon) + " could not be built";
+            return false;
+        }
+    }
+    FinishDungeons(request.difficulty);
+    SealMarkedGates(request.difficulty);
+    return true;
+}
+
+bool BuildRequestedWorld(const WorldBuildRequest& request, std::string* error) {
+    return GenerateRequestedWorlds(request, error) && BuildRequestedPlaces(request, error);
 }
 
 std::string DumpWorlds(const WorldBuildRequest& request) {

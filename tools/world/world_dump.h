@@ -16,8 +16,19 @@ struct WorldBuildRequest {
 bool ParseSeedCode(const std::string& code, uint8_t seeds[5]);
 
 // Seeds the stream from the request and generates the worlds from the
-// scenario already in gScenario. False with a reason when generation fails.
+// scenario already in gScenario, with the calendar (the second step of a new
+// game's build). False with a reason when generation fails.
 bool GenerateRequestedWorlds(const WorldBuildRequest& request, std::string* error);
+
+// After GenerateRequestedWorlds: the rest of the world build in the game's
+// order (the dungeons one at a time, the joining dungeon and the pair links,
+// ...). The steps of the build that other parts of the game own are left out;
+// their draws come between these in the game. False with a reason when a
+// dungeon cannot be built within a bound no real build comes near.
+bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error);
+
+// Both of the above.
+bool BuildRequestedWorld(const WorldBuildRequest& request, std::string* error);
 
 // Every generated record as UTF-8 text: kingdoms, the world plan with its
 // links, each world's map, regions and land names, towns and dungeons.
