@@ -207,6 +207,8 @@ void Renderer::PlayElementMovie(SpriteElement* element, int loop) {
     m.finished = false;
 }
 
+void Renderer::StopElementMovie(SpriteElement* element) { element->movie.playing = false; }
+
 void Renderer::SetElementMovieEndFrame(SpriteElement* element, int frame) { element->movie.endFrame = frame; }
 
 int Renderer::IsElementMovieFinished(const SpriteElement* element) const {

@@ -200,6 +200,9 @@ public:
     int ElementMovieFrameCount(const SpriteElement* element) const;
     void SetElementMoviePosition(SpriteElement* element, int x, int y);
     void PlayElementMovie(SpriteElement* element, int loop);
+    // Holds the movie on the frame it shows: it advances no further and its
+    // sound stops, until it is played again. A held movie is not finished.
+    void StopElementMovie(SpriteElement* element);
     void SetElementMovieEndFrame(SpriteElement* element, int frame);
     // 1 once a non-looping movie has played its last frame, and for a layer
     // that is off or whose movie cannot be opened: nothing to wait for.

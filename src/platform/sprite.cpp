@@ -165,6 +165,10 @@ void Sprite::PlayMovie(int loop) {
     if (live()) renderer_->PlayElementMovie(element_, loop);
 }
 
+void Sprite::StopMovie() {
+    if (live()) renderer_->StopElementMovie(element_);
+}
+
 void Sprite::SeekMovie(int frame) {
     if (live()) renderer_->SeekElementMovie(element_, frame);
 }

@@ -47,6 +47,8 @@ public:
     // finished until played); loop 1 restarts it at the end.
     void OpenMovie(int speed, const char* path, int drawWidth, int drawHeight, int play, int loop, int endFrame);
     void PlayMovie(int loop);
+    // Holds the movie on the frame it shows (PlayMovie goes on from there).
+    void StopMovie();
     void SeekMovie(int frame);
     // The movie's frame count; 0 before it is opened (at the next compose).
     int GetMovieFrame() const;

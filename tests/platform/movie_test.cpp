@@ -301,6 +301,22 @@ TEST_F(MovieTest, StoppedUntilPlayedAndSeekShowsTheFrame) {
     EXPECT_EQ(r.IsElementMovieFinished(e), 1);
 }
 
+// A held movie keeps its picture and is not finished; played again, it goes
+// on from there.
+TEST_F(MovieTest, AHeldMovieStaysOnItsFrame) {
+    Write("MOVE", "m.avi", ColourMovie(10, 10, false));
+    SpriteElement* e = Open("m.avi");
+    EXPECT_EQ(Step(e, 0), 1);
+    EXPECT_EQ(Step(e, 300), 4);
+    r.StopElementMovie(e);
+    EXPECT_EQ(Step(e, 2000), 4);
+    EXPECT_EQ(ShownFrame(), 4);
+    EXPECT_EQ(r.IsElementMovieFinished(e), 0);
+    r.PlayElementMovie(e, 0);
+    EXPECT_EQ(Step(e, 0), 5);
+    EXPECT_EQ(Step(e, 200), 7);
+}
+
 TEST_F(MovieTest, PicturesAreDrawnAtTheLayerPositionOrStretched) {
     // A 4 x 2 picture: top row red, green, blue, white; bottom row black.
     AviMovie movie;
