@@ -48,12 +48,18 @@ void ImeControl::Close() {
     open_ = false;
     composition_.clear();
     result_.clear();
+    platformComposition_.clear();
+    replaced_ = false;
 }
 
 void ImeControl::Refresh() {
     if (!open_ || !source_) return;
     std::string committed = source_->TakeCommittedText();
     std::string composing = Utf8ToCp932(source_->GetComposition());
+    // A replaced composition stands until the player types on.
+    if (replaced_ && committed.empty() && composing == platformComposition_) return;
+    replaced_ = false;
+    platformComposition_ = composing;
     if (!committed.empty()) result_ = CommittedTextToCp932(committed);
     if (!composing.empty() && composing != composition_) result_.clear();  // a new composition began
     composition_ = composing;
@@ -62,6 +68,7 @@ void ImeControl::Refresh() {
 void ImeControl::ReplaceComposition(const std::string& cp932) {
     composition_ = cp932;
     result_.clear();
+    replaced_ = true;
 }
 
 void PublishImeControl(ImeControl* control) { gImeControl = control; }

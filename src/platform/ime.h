@@ -35,7 +35,9 @@ public:
     const std::string& Composition() const { return composition_; }
     const std::string& Result() const { return result_; }
     // Cancels the composition (and the result with it); a non-empty text
-    // becomes the new composition.
+    // becomes the new composition. The platform cannot be told, so the text
+    // stands until the player types on (the platform's composition changes
+    // or text is committed): a read in between still finds it.
     void ReplaceComposition(const std::string& cp932);
 
 private:
@@ -44,6 +46,10 @@ private:
     int readKind_ = IME_READ_NONE;
     std::string composition_;
     std::string result_;
+    // The platform's composition when last looked at, and whether a queued
+    // text replaces it until it changes.
+    std::string platformComposition_;
+    bool replaced_ = false;
 };
 
 void PublishImeControl(ImeControl* control);

@@ -74,24 +74,41 @@ TEST_F(ImeTest, ScriptedTypingReachesCompositionAndResultAsShiftJis) {
     EXPECT_EQ(ReadImeText(buffer, 3), 3);
 }
 
-TEST_F(ImeTest, QueuedTextReplacesTheComposition) {
+// A queued text replaces the composition and stands there through later
+// reads, though the platform still composes what it did: only new typing
+// takes its place.
+TEST_F(ImeTest, QueuedTextReplacesTheCompositionUntilThePlayerTypesOn) {
     HeadlessOptions options;
-    options.inputScript = U8(u8"1 compose かな\n");
+    options.inputScript = U8(u8"1 compose かな\n"
+                             u8"3 compose かなだ\n"
+                             u8"5 text やま\n");
     HeadlessBackend backend(options);
     ASSERT_TRUE(backend.Open());
     ImeControl ime(&backend.GetTextInput());
     PublishImeControl(&ime);
     ime.Open();
     backend.SetNextFrame(1);
-    SetImeReadKind(0);
-    ime.Refresh();
+    EXPECT_EQ(Read(0), "かな");
     const std::string name = "たろう";
     QueueImeText(name.data(), static_cast<int>(name.size()));
     ApplyQueuedImeText();
     EXPECT_EQ(ime.Composition(), name);
+    backend.SetNextFrame(2);
+    EXPECT_EQ(Read(0), name);
+    EXPECT_EQ(Read(0), name);
+    backend.SetNextFrame(3);
+    EXPECT_EQ(Read(0), "かなだ");  // typed on
     QueueImeText("", 0);  // an empty text cancels the composition and sets nothing
     ApplyQueuedImeText();
-    EXPECT_EQ(ime.Composition(), "");
+    backend.SetNextFrame(4);
+    EXPECT_EQ(Read(0), "");
+    EXPECT_EQ(Read(1), "");
+    backend.SetNextFrame(5);
+    EXPECT_EQ(Read(1), "やま");  // a commit ends the replacement too
+    QueueImeText("", 0);  // taken: the result is cleared and stays cleared
+    ApplyQueuedImeText();
+    backend.SetNextFrame(6);
+    EXPECT_EQ(Read(1), "");
     ime.Close();
     EXPECT_EQ(GetImeTextLength(), -1);
 }
