@@ -1,5 +1,6 @@
 #include "ui/prompt_window.h"
 
+#include "platform/report.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -59,6 +60,15 @@ bool CursorPosition(int kind, int offsetIndex, Sprite* anchor, int* x, int* y) {
         return true;
     }
     return false;
+}
+
+// The waits yield frame by frame; outside a task a yield returns at once,
+// so a wait there would spin forever with the frame never ending. Such a
+// call is a programming error: it is said and nothing waits.
+bool RefusedOutsideTask(const char* wait) {
+    if (IsInsideTask()) return false;
+    ReportOnce(std::string(wait) + " called outside a task; it cannot wait there and returns at once");
+    return true;
 }
 
 // Step 4 of the waits: confirmation, or the frame limit when there is one.
@@ -128,6 +138,7 @@ const char* GetPromptWindowText(int* kindOut) {
 }
 
 void ShowPromptAndWait(const char* text) {
+    if (RefusedOutsideTask("ShowPromptAndWait")) return;
     ClosePromptWindow();
     OpenPromptWindow(text, 0, 0);
     WaitForConfirm(0, PROMPT_WINDOW, 0, nullptr);
@@ -162,6 +173,7 @@ void HideNextCursor() {
 }
 
 void WaitForConfirm(int frames, int kind, int offsetIndex, Sprite* anchor) {
+    if (RefusedOutsideTask("WaitForConfirm")) return;
     WaitFrames(1);
     if (frames == 0) ShowNextCursor(kind, offsetIndex, anchor);
     SetPointerWaitClick();
@@ -171,6 +183,7 @@ void WaitForConfirm(int frames, int kind, int offsetIndex, Sprite* anchor) {
 }
 
 void WaitForAnyKey(int frames) {
+    if (RefusedOutsideTask("WaitForAnyKey")) return;
     WaitFrames(1);
     SetPointerWaitClick();
     WaitLoop(frames, 1);

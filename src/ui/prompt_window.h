@@ -3,7 +3,8 @@
 // boxes.
 //
 // The waits block: they yield frame by frame (WaitFrames) and may only be
-// called from a cooperative task.
+// called from a cooperative task; called elsewhere they say so on standard
+// error and return at once, showing and waiting for nothing.
 #pragma once
 
 class Sprite;

@@ -238,6 +238,21 @@ TEST_F(PromptWindowTest, WaitForAnyKeyTakesEveryMenuKeyAndShowsNoCursor) {
     EXPECT_TRUE(limited.done);
 }
 
+// Outside a task a frame wait returns at once: the waits would spin for
+// good. Each says so and returns, showing nothing.
+TEST_F(PromptWindowTest, WaitsOutsideATaskAreRefusedAloud) {
+    SetMode(INPUT_KEYS);
+    StderrCapture capture;
+    WaitForConfirm(0, PROMPT_WINDOW, 0, nullptr);
+    WaitForAnyKey(0);
+    ShowPromptAndWait("x");
+    const std::string said = capture.Take();
+    for (const char* wait : {"WaitForConfirm", "WaitForAnyKey", "ShowPromptAndWait"})
+        EXPECT_NE(said.find(std::string("vm5: ") + wait + " called outside a task"), std::string::npos) << said;
+    EXPECT_EQ(IsPromptWindowOpen(), 0);
+    EXPECT_EQ(gMenuWidgets.nextCursor.sprite, nullptr);
+}
+
 TEST_F(PromptWindowTest, CaptionBoxesWrapTheirTextInTheCallersHandle) {
     const struct {
         bool wide;
