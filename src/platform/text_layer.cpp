@@ -6,11 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/font_rasterizer.h"
 #include "platform/font_styles.h"
 #include "platform/renderer.h"
 
 namespace {
+
+// Characters stand one pixel closer than the font's own pitch, as the
+// game's layouts (hit boxes, cursors, centring) are measured for.
+constexpr int kCharSpacing = -1;
 
 // Dark grey text is drawn on this near-white fill instead of black, so that
 // its glyphs do not vanish with the key. Only the low 16 bits are stored.
@@ -80,9 +85,13 @@ std::unique_ptr<Surface> RenderText(const TextLayer& layer, FontRasterizer* font
         // as wide as the line is high), so the surface, sized by the layout
         // formula, keeps room to spare on the right. The background box of an
         // opaque style covers the characters only, as the font draws them.
-        const int lineWidth = (static_cast<int>(line.size()) * charHeight + 1) / 2;
+        int characters = 0;
+        for (size_t b = 0; b < line.size(); b += IsCp932LeadByte(static_cast<uint8_t>(line[b])) ? 2 : 1) ++characters;
+        const int lineWidth =
+            std::max((static_cast<int>(line.size()) * charHeight + 1) / 2 + (characters - 1) * kCharSpacing, 0);
         if (style->opaque) FillBox(surface.get(), 0, top, lineWidth, charHeight, boxColour);
-        if (fonts) fonts->DrawText(surface.get(), 0, top, *style, line, charHeight, charHeight, textColour, 0);
+        if (fonts)
+            fonts->DrawText(surface.get(), 0, top, *style, line, charHeight, charHeight, textColour, kCharSpacing);
     }
     return surface;
 }

@@ -127,10 +127,10 @@ TEST_F(FrameGoldenTest, ComposedScreensWithAndWithoutBackground) {
     s->Place(FrameSceneWorld::kFirstSpriteCell + 1, 500, 400, 10);
     Frame();
     Expect({
-        0x498425c7f26f57c5ull,
-        0x7c39c504f2f856dfull,
-        0xbd896c544743a5b3ull,
-        0x3fd2322bbca5dcafull,
+        0x7d068885ad5ea530ull,
+        0xac20c700fee03c65ull,
+        0x0b1463e593e49025ull,
+        0x9f9490cfe2db8941ull,
         0x2265d5b433a13f4full,
     });
 }
@@ -173,11 +173,11 @@ TEST_F(FrameGoldenTest, FadesToAndFromWhiteAndBlack) {
     Frame();
     endDirection();
     EXPECT_EQ(directions, (std::vector<uint64_t>{
-                              0x5252cba43f634953ull,
-                              0x028d52f0bf7e1241ull,
-                              0x6cd34fcf57000e00ull,
-                              0x5031aebe10a9f644ull,
-                              0x633715d82546d295ull,
+                              0xb8ae74f923455a8aull,
+                              0xe8c837dcdcea3848ull,
+                              0x087a72e0645cf379ull,
+                              0x0b51923b73408b45ull,
+                              0xed708989ac1979d2ull,
                           })) << "now:\n" << Listing(directions);
 }
 

@@ -143,12 +143,13 @@ TEST_F(TextLayerTest, OpaqueStylePaintsEachLinesCellsOnly) {
     const uint16_t light = Rgb565(184, 212, 240);
     const Surface& w = r.Work();
     // The surface is 44 x 30 by the layout formula; the cells as the font
-    // draws them are 30 x 15 (two characters of 15) and 8 x 15 (one byte).
-    const int firstBlue = CountPixels(w, 100, 50, 130, 65, blue);
-    const int firstWhite = CountPixels(w, 100, 50, 130, 65, white);
-    EXPECT_EQ(firstBlue + firstWhite, 30 * 15);
-    EXPECT_GT(firstBlue, 30 * 15 / 2);
-    EXPECT_EQ(CountPixels(w, 130, 50, 144, 65, light), 14 * 15) << "beyond the characters is see-through";
+    // draws them are 29 x 15 (two characters of 15, one pixel closer) and
+    // 8 x 15 (one byte).
+    const int firstBlue = CountPixels(w, 100, 50, 129, 65, blue);
+    const int firstWhite = CountPixels(w, 100, 50, 129, 65, white);
+    EXPECT_EQ(firstBlue + firstWhite, 29 * 15);
+    EXPECT_GT(firstBlue, 29 * 15 / 2);
+    EXPECT_EQ(CountPixels(w, 129, 50, 144, 65, light), 15 * 15) << "beyond the characters is see-through";
     const int secondBlue = CountPixels(w, 100, 65, 108, 80, blue);
     EXPECT_EQ(secondBlue + CountPixels(w, 100, 65, 108, 80, white), 8 * 15);
     EXPECT_EQ(CountPixels(w, 108, 65, 144, 80, light), 36 * 15) << "beyond the short line is see-through";
@@ -177,7 +178,8 @@ TEST_F(TextLayerTest, GlyphsAreDrawnInTheTextColour) {
 TEST_F(TextLayerTest, CharactersKeepAFixedPitch) {
     // The same character twice: the second copy sits exactly one cell to the
     // right, a two-byte character as wide as the line is high and a one-byte
-    // one half of that, whatever the glyph's own advance.
+    // one half of that, whatever the glyph's own advance, less one pixel for
+    // every character before it.
     REQUIRE_FONTS();
     r.SetFontRasterizer(Fonts());
     struct Case {
@@ -187,7 +189,7 @@ TEST_F(TextLayerTest, CharactersKeepAFixedPitch) {
     };
     // (One-byte letters sit two bytes apart here: a glyph of 7.5 pixels may
     // lean a pixel into the next half-cell.)
-    const Case cases[] = {{0, "中中", 15}, {5, "中中", 13}, {13, "中中", 96}, {0, "A A", 15}, {5, "W W", 13}};
+    const Case cases[] = {{0, "中中", 14}, {5, "中中", 12}, {13, "中中", 95}, {0, "A A", 13}, {5, "W W", 11}};
     for (const Case& c : cases) {
         SpriteElement* e = Text(c.style, c.pair);
         r.Compose();
