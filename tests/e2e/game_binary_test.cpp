@@ -33,9 +33,11 @@ struct GameProcess {
     std::string outputPath;
 };
 
-// Starts the game (or a copy of its binary), in `folder` when one is named.
+// Starts the game (or a copy of its binary), in `folder` when one is named,
+// with `extraEnvironment` ("NAME=value") added to the environment.
 GameProcess Start(const std::vector<std::string>& args, const std::string& outputPath,
-                  std::string binary = VM5_BINARY, const std::string& folder = "") {
+                  std::string binary = VM5_BINARY, const std::string& folder = "",
+                  const std::vector<std::string>& extraEnvironment = {}) {
     GameProcess run;
     run.outputPath = outputPath;
     std::vector<char*> argv;
@@ -49,7 +51,12 @@ GameProcess Start(const std::vector<std::string>& args, const std::string& outpu
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (posix_spawn(&run.pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
+    std::vector<std::string> extra = extraEnvironment;
+    std::vector<char*> envp;
+    for (std::string& e : extra) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    if (posix_spawn(&run.pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) run.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -373,6 +380,20 @@ TEST_F(GameBinaryTest, OutputsThatCannotBeWrittenMakeTheRunFail) {
     EXPECT_NE(output.find("vm5: cannot write the text log /dev/full (No space left on device); it is incomplete\n"),
               std::string::npos)
         << output;
+}
+
+// Without a display SDL settles for a driver that shows nothing: the game
+// refuses it at once, with one line that says why, instead of running
+// unseen.
+TEST_F(RefusedStartTest, AVideoDriverThatShowsNothingIsRefused) {
+    GameProcess run = Start({"--root", root_, "--lock-dir", lock_, "--window", "--frames", "5"}, dir_ / "nodisplay.txt",
+                            VM5_BINARY, "", {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(Wait(&run), 255);
+    EXPECT_NE(run.output.find("vm5: no display to show the game on (SDL's video driver 'dummy' shows nothing); start "
+                              "it from a desktop, or use --headless\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));
 }
 
 // An unusable lock folder is said and ends the game with 3, not with the

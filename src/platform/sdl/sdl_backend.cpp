@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/headless/null_devices.h"
 #include "platform/quit_signals.h"
@@ -383,6 +384,17 @@ public:
             return Fail("SDL_Init");
         }
         initialized_ = true;
+        // Without a display SDL may settle for a driver that shows nothing:
+        // the game would run unseen, and spin a core doing so.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+            std::fprintf(stderr,
+                         "vm5: no display to show the game on (SDL's video driver '%s' shows nothing); start it "
+                         "from a desktop, or use --headless\n",
+                         driver);
+            Close();
+            return false;
+        }
 
         const Uint32 windowFlags =
             options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
