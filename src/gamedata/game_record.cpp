@@ -6,6 +6,7 @@
 #include "gamedata/party.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "worldgen/town_maps.h"
 
 GameRecord gGame;
 int gEffectExpired = 0;
@@ -158,7 +159,7 @@ int AdvanceTime(uint32_t units, int regen) {
         // Measured before the clock moves; written so that no sum can wrap.
         const bool newDay = units >= kDayLength - gGame.clock % kDayLength;
         gGame.clock += units;
-        if (UpdateCalendar() && gClockHooks.resetTownState2) gClockHooks.resetTownState2();
+        if (UpdateCalendar()) ResetAllTownsState2();
         if (newDay) {
             // Once per call, however many days the step spans.
             gGame.sleptToday = 0;

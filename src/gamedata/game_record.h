@@ -220,12 +220,12 @@ const char* GetCalendarText(uint32_t calendarTime);
 // user-interface toolkit, which are not built yet.
 int ShowEffectExpired();
 
-// What the clock moves outside the game data model. The field, the towns and
-// the post sit above this library, so each owner sets its hook when it is
-// built; a null hook does nothing (and time then always runs).
+// What the clock moves outside the game data model. The field and the post
+// sit above this library, so each owner sets its hook when it is built; a
+// null hook does nothing (and time then always runs). A new month resets the
+// taverns of every town (ResetAllTownsState2 of the town maps).
 struct ClockHooks {
     int (*timeStandsStill)() = nullptr;     // the party is in a dungeon of kind 2
-    void (*resetTownState2)() = nullptr;    // ResetTownState2 for every town, at a new month
     void (*ageArrivedLetters)(uint32_t units) = nullptr;
     void (*advanceLetterDelivery)(uint32_t units) = nullptr;
 };

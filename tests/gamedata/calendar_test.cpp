@@ -9,6 +9,7 @@
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "platform/game_rand.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -38,8 +39,23 @@ protected:
         gClockHooks = {};
         gEffectExpired = 0;
         gLog.clear();
+        // One town, whose tavern stock (word 9) a new month fills again.
+        TestWorld world;
+        world.towns = {"t"};
+        SetUpTestWorld(world);
+        gWorld.towns[0].facilityWords[9] = 0;
     }
-    void TearDown() override { gClockHooks = {}; }
+    void TearDown() override {
+        gClockHooks = {};
+        FreeGeneratedWorlds();
+    }
+
+    // Logs "towns" when the town's tavern was reset since the last look.
+    static void NoteTowns() {
+        if (gWorld.towns.empty() || gWorld.towns[0].facilityWords[9] != 3) return;
+        gLog.push_back("towns");
+        gWorld.towns[0].facilityWords[9] = 0;
+    }
 
     // A calendar of 20-day months: month m has colour m - 1 (month 12 is
     // "黒", month 13 "茜"), the second name is colour 13 ("銅"). The clock is
@@ -336,9 +352,9 @@ TEST_F(CalendarTest, YearEndMovesTheDoubleNameMonthByTwo) {
         ASSERT_EQ(gGame.month, c.monthsPerYear);
         ASSERT_EQ(gGame.day, 20);
         gLog.clear();
-        gClockHooks.resetTownState2 = [] { gLog.push_back("towns"); };
 
         AdvanceTime(10, 0);
+        NoteTowns();
         EXPECT_EQ(gGame.year, 501);
         EXPECT_EQ(gGame.month, 1);
         EXPECT_EQ(gGame.day, 1);
@@ -381,9 +397,9 @@ TEST_F(CalendarTest, StepsOverWholeYearsKeepTheNamingRight) {
         SetCalendar(13, 1, 1, 12, kMonth20 * 11);  // month 12, the double-name month
         ASSERT_EQ(MonthText(), Double(kKuro, kDou));
         gLog.clear();
-        gClockHooks.resetTownState2 = [] { gLog.push_back("towns"); };
 
         AdvanceTime(kMonth20 * 13 * c.years, 0);
+        NoteTowns();
         EXPECT_EQ(gGame.year, 500 + c.years);
         EXPECT_EQ(gGame.month, 12);
         EXPECT_EQ(gGame.doubleMonth, c.doubleAfter);
@@ -423,11 +439,14 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
     gGame.sleptToday = 1;
     gParty.effectTimer = 10;
     gClockHooks.timeStandsStill = [] { return 1; };
-    gClockHooks.resetTownState2 = [] { gLog.push_back("towns"); };
-    gClockHooks.ageArrivedLetters = [](uint32_t) { gLog.push_back("age letters"); };
+    gClockHooks.ageArrivedLetters = [](uint32_t) {
+        NoteTowns();
+        gLog.push_back("age letters");
+    };
     gClockHooks.advanceLetterDelivery = [](uint32_t) { gLog.push_back("deliver"); };
 
     EXPECT_EQ(AdvanceTime(10, 1), 1);
+    NoteTowns();
     EXPECT_EQ(gGame.clock, kMonth20 - 5);
     EXPECT_EQ(gGame.month, 1);
     EXPECT_EQ(gGame.sleptToday, 1);
@@ -443,8 +462,10 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
 
 TEST_F(CalendarTest, LettersAgeByTheStepAndTownsResetOnlyAtANewMonth) {
     SetCalendar(13, 1, 1, 12, 100);
-    gClockHooks.resetTownState2 = [] { gLog.push_back("towns"); };
-    gClockHooks.ageArrivedLetters = [](uint32_t units) { gLog.push_back("age " + std::to_string(units)); };
+    gClockHooks.ageArrivedLetters = [](uint32_t units) {
+        NoteTowns();
+        gLog.push_back("age " + std::to_string(units));
+    };
     gClockHooks.advanceLetterDelivery = [](uint32_t units) { gLog.push_back("deliver " + std::to_string(units)); };
 
     AdvanceTime(1000, 0);  // a new day, the same month

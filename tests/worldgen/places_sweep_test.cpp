@@ -1,10 +1,12 @@
 // Many seed codes for every sample scenario and difficulty: every build of
-// the places of a world ends and keeps the invariants of its dungeons.
+// the places of a world ends and keeps the invariants of its dungeons and
+// towns.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "dungeon_checks.h"
+#include "town_checks.h"
 #include "platform/game_rand.h"
 #include "world_fixture.h"
 
@@ -40,6 +42,7 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
         std::string error;
         ASSERT_TRUE(BuildRequestedWorld(request, &error)) << error;
         dungeon_checks::ExpectDungeonInvariants(c.difficulty, where);
+        town_checks::ExpectTownInvariants(where);
         if (HasFailure()) return;
     }
 }

@@ -14,6 +14,7 @@
 #include "worldgen/kingdoms.h"
 #include "worldgen/place_names.h"
 #include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_generator.h"
 #include "worldgen/world_map.h"
 
@@ -239,6 +240,7 @@ bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error) 
         }
     }
     FinishDungeons(request.difficulty);
+    BuildAllTownMaps(request.difficulty);
     SealMarkedGates(request.difficulty);
     return true;
 }
