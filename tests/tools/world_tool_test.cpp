@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "gendata/output_files.h"
@@ -72,12 +73,40 @@ TEST_F(WorldToolTest, DumpsAndDrawsTheWorlds) {
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<uint8_t> text = ReadFileBytes(dump);
     EXPECT_EQ(std::string(text.begin(), text.begin() + 44), "scenario 1 difficulty 2 code 1234567890\n== k");
-    for (int w = 0; w < 4; ++w) {
-        const std::vector<uint8_t> png = ReadFileBytes(dir_ / ("world" + std::to_string(w) + ".png"));
-        ASSERT_GT(png.size(), 8u);
-        EXPECT_EQ(png[1], 'P');
-        EXPECT_EQ(png[2], 'N');
+    const std::string body(text.begin(), text.end());
+    EXPECT_NE(body.find("\n== dungeon floors"), std::string::npos);
+    EXPECT_NE(body.find("\n== town maps\ntown 0: layout 23 variant 0 "), std::string::npos);
+    // The four worlds, every floor of every dungeon and every town map, as
+    // the dump lists them.
+    std::vector<std::string> pictures = {"world0", "world1", "world2", "world3"};
+    std::istringstream lines(body);
+    int towns = 0;
+    char name[32];
+    for (std::string line; std::getline(lines, line);) {
+        int index = 0, floors = 0, layout = 0;
+        if (std::sscanf(line.c_str(), "dungeon %d: floors %d", &index, &floors) == 2) {
+            for (int f = 0; f < floors; ++f) {
+                std::snprintf(name, sizeof name, "dungeon%02d-floor%d", index, f);
+                pictures.push_back(name);
+            }
+        } else if (std::sscanf(line.c_str(), "town %d: layout %d", &index, &layout) == 2) {
+            std::snprintf(name, sizeof name, "town%02d", index);
+            pictures.push_back(name);
+            ++towns;
+        }
     }
+    EXPECT_GT(towns, 3);
+    EXPECT_GT(pictures.size(), 4u + towns + 10);
+    for (const std::string& name : pictures) {
+        const std::vector<uint8_t> png = ReadFileBytes(dir_ / (name + ".png"));
+        ASSERT_GT(png.size(), 8u) << name;
+        EXPECT_EQ(png[1], 'P') << name;
+        EXPECT_EQ(png[2], 'N') << name;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        files += entry.path().extension() == ".png";
+    EXPECT_EQ(files, pictures.size());
 }
 
 }  // namespace

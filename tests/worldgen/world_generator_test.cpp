@@ -21,8 +21,8 @@ namespace {
 
 // --- Golden dumps ----------------------------------------------------------------
 //
-// The dumps of a few fixed codes per sample scenario are kept in
-// tests/worldgen/golden. A change that alters a world must update them on
+// The dumps of a few fixed codes per sample scenario, with every dungeon
+// floor and town map, are kept in tests/worldgen/golden. A change that alters a world must update them on
 // purpose: run this test with VM5_REGENERATE_GOLDEN=1 in the environment and
 // look at the difference before committing it.
 
@@ -46,7 +46,7 @@ TEST(WorldGenerator, MatchesTheGoldenDumps) {
     for (const Golden& g : kGoldens) {
         SCOPED_TRACE(GoldenPath(g));
         const WorldBuildRequest request = Request(g.scenario, g.difficulty, g.code);
-        if (!BuildSample(request)) continue;
+        if (!BuildSampleWorld(request)) continue;
         const std::string dump = DumpWorlds(request);
         if (regenerate) {
             std::ofstream(GoldenPath(g), std::ios::binary) << dump;

@@ -3,8 +3,10 @@
 //   vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN
 //             [--dump FILE] [--png DIR]
 //
-// Without --dump the text dump goes to standard output. --png writes
-// world0.png ... world3.png into DIR. Exits 1 with a one-line reason when
+// Builds the worlds and every dungeon and town in them. Without --dump the
+// text dump goes to standard output. --png writes world0.png ... world3.png,
+// one dungeonDD-floorF.png per dungeon floor and one townTT.png per town map
+// into DIR. Exits 1 with a one-line reason when
 // the scenario cannot be read or the worlds cannot be built, 2 for bad
 // arguments.
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "platform/image_file.h"
 #include "platform/path_resolver.h"
 #include "world/world_dump.h"
+#include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
 
 namespace {
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!GenerateRequestedWorlds(request, &error)) {
+    if (!BuildRequestedWorld(request, &error)) {
         std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
         return 1;
     }
@@ -85,14 +88,30 @@ int main(int argc, char** argv) {
         }
     }
     if (!png.empty()) {
+        auto write = [&](const std::string& name, const std::vector<uint16_t>& pixels, int width, int height) {
+            const std::string path = png + "/" + name + ".png";
+            if (WriteFrameImage(path, pixels.data(), width, height, width)) return true;
+            std::fprintf(stderr, "vm5-world: cannot write %s\n", path.c_str());
+            return false;
+        };
+        char name[64];
+        int width, height;
         for (int w = 0; w < 4; ++w) {
-            int width, height;
             const std::vector<uint16_t> pixels = DrawWorld(w, &width, &height);
-            const std::string path = png + "/world" + std::to_string(w) + ".png";
-            if (!WriteFrameImage(path, pixels.data(), width, height, width)) {
-                std::fprintf(stderr, "vm5-world: cannot write %s\n", path.c_str());
-                return 1;
+            if (!write("world" + std::to_string(w), pixels, width, height)) return 1;
+        }
+        for (int d = 0; d < static_cast<int>(gWorld.dungeons.size()); ++d)
+            for (int f = 0;; ++f) {
+                const std::vector<uint16_t> pixels = DrawDungeonFloor(d, f, &width, &height);
+                if (pixels.empty()) break;
+                std::snprintf(name, sizeof name, "dungeon%02d-floor%d", d, f);
+                if (!write(name, pixels, width, height)) return 1;
             }
+        for (int t = 0; t < static_cast<int>(gWorld.towns.size()); ++t) {
+            const std::vector<uint16_t> pixels = DrawTownMap(t, &width, &height);
+            if (pixels.empty()) continue;
+            std::snprintf(name, sizeof name, "town%02d", t);
+            if (!write(name, pixels, width, height)) return 1;
         }
     }
     return 0;

@@ -10,11 +10,13 @@
 #include "meta/new_game.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "worldgen/dungeon_floor.h"
 #include "worldgen/dungeon_generator.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/place_names.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
+#include "worldgen/town_tables.h"
 #include "worldgen/world_generator.h"
 #include "worldgen/world_map.h"
 
@@ -146,6 +148,84 @@ void DumpPlaces(std::string& out) {
     }
 }
 
+// Dungeons and towns: nothing until the places of the worlds are built.
+void DumpDungeonFloors(std::string& out) {
+    bool any = false;
+    for (const DungeonBody& b : gWorld.bodies) any |= !b.floors.empty();
+    if (!any) return;
+    out += Format("== dungeon floors (keys %d)\n", static_cast<int>(gWorld.head.keyCount));
+    for (size_t i = 0; i < gWorld.dungeons.size() && i < gWorld.bodies.size(); ++i) {
+        const DungeonRecord& d = gWorld.dungeons[i];
+        const DungeonBody& body = gWorld.bodies[i];
+        out += Format("dungeon %zu: floors %d size %d guard %d reserved %d\n", i, static_cast<int>(d.floorCount),
+                      static_cast<int>(d.floorSize), static_cast<int>(d.guardValue),
+                      static_cast<int>(d.reservedFloor));
+        for (const auto* list : {&body.links1, &body.links2})
+            for (const DungeonLink& l : *list)
+                if (l.type != LINK_FREE)
+                    out += Format("  %s %d: floor %d (%d, %d) to dungeon %d floor %d (%d, %d)\n",
+                                  list == &body.links1 ? "link" : "pit", static_cast<int>(l.type),
+                                  static_cast<int>(l.floor), static_cast<int>(l.x), static_cast<int>(l.y),
+                                  static_cast<int>(l.targetDungeon), static_cast<int>(l.targetFloor),
+                                  static_cast<int>(l.targetX), static_cast<int>(l.targetY));
+        for (size_t f = 0; f < body.floors.size(); ++f) {
+            const DungeonFloorData& fd = body.floors[f];
+            const DungeonFloor& r = fd.rec;
+            out += Format("  floor %zu: %dx%d route %d areas %d %d guard (%d, %d) stairs", f,
+                          static_cast<int>(r.width), static_cast<int>(r.height), static_cast<int>(r.routeState),
+                          static_cast<int>(r.area1Position), static_cast<int>(r.area2Position),
+                          static_cast<int>(r.guardX), static_cast<int>(r.guardY));
+            for (int s = 0; s < 8; ++s) {
+                const StairsRecord& st = r.stairs[s];
+                if (st.x != kNone16)
+                    out += Format(" %d:(%d, %d)>%d/%d", s, static_cast<int>(st.x), static_cast<int>(st.y),
+                                  static_cast<int>(st.targetFloor), static_cast<int>(st.targetOccurrence));
+            }
+            const DoorRecord& door = r.doors[0];
+            const GateRecord& gate = r.gates[0];
+            out += Format("\n    door %d key %d at (%d, %d) chest (%d, %d); gate %d at (%d, %d) chest (%d, %d)\n",
+                          static_cast<int>(door.state), static_cast<int>(door.keyNumber),
+                          static_cast<int>(door.doorX), static_cast<int>(door.doorY),
+                          static_cast<int>(door.chestX), static_cast<int>(door.chestY),
+                          static_cast<int>(gate.state), static_cast<int>(gate.gateX), static_cast<int>(gate.gateY),
+                          static_cast<int>(gate.chestX), static_cast<int>(gate.chestY));
+            for (int y = 0; y < r.height; ++y) {
+                out += "    ";
+                for (int x = 0; x < r.width; ++x)
+                    out += DungeonGlyph(fd.cells[static_cast<size_t>(y) * r.width + x].code);
+                out += "\n";
+            }
+        }
+    }
+}
+
+void DumpTownMaps(std::string& out) {
+    bool any = false;
+    for (const auto& cells : gWorld.townCells) any |= !cells.empty();
+    if (!any) return;
+    out += "== town maps\n";
+    for (size_t i = 0; i < gWorld.towns.size() && i < gWorld.townCells.size(); ++i) {
+        const TownRecord& t = gWorld.towns[i];
+        out += Format("town %zu: layout %d variant %d %dx%d entrance (%d, %d) flags %d buildings", i,
+                      static_cast<int>(t.layoutType), static_cast<int>(t.layoutVariant), static_cast<int>(t.mapWidth),
+                      static_cast<int>(t.mapHeight), static_cast<int>(t.entranceX), static_cast<int>(t.entranceY),
+                      static_cast<int>(t.flags));
+        for (int s = 0; s < kTownMaxSlots; ++s) out += Format(" %d", static_cast<int>(t.buildings[s]));
+        out += " words";
+        for (int k = 0; k < kTownFacilityWords; ++k) out += Format(" %d", static_cast<int>(t.facilityWords[k]));
+        out += "\n";
+        const std::vector<TownCell>& cells = gWorld.townCells[i];
+        for (int y = 0; y < t.mapHeight; ++y) {
+            out += "  ";
+            for (int x = 0; x < t.mapWidth; ++x) {
+                const size_t k = static_cast<size_t>(y) * t.mapWidth + x;
+                out += k < cells.size() ? TownGlyph(cells[k].code) : ' ';
+            }
+            out += "\n";
+        }
+    }
+}
+
 void DumpGame(std::string& out) {
     out += "== game\n";
     out += Format("start (%d, %d) facing %d\n", static_cast<int>(gGame.startX), static_cast<int>(gGame.startY),
@@ -257,6 +337,8 @@ std::string DumpWorlds(const WorldBuildRequest& request) {
     DumpPlan(out);
     for (int w = 0; w < kWorldCount; ++w) DumpMap(out, w);
     DumpPlaces(out);
+    DumpDungeonFloors(out);
+    DumpTownMaps(out);
     DumpGame(out);
     return out;
 }
@@ -327,4 +409,145 @@ std::vector<uint16_t> DrawWorld(int w, int* width, int* height) {
         if (link.partner && (link.x || link.y)) mark(link.x, link.y, 1, {230, 40, 230});
     if (w == 0) mark(gGame.startX, gGame.startY, 1, {255, 255, 0});
     return px;
+}
+
+char DungeonGlyph(int code) {
+    switch (code) {
+    case DCELL_ROCK: return '#';
+    case DCELL_FLOOR: return '.';
+    case DCELL_STAIRS_UP: return '<';
+    case DCELL_STAIRS_DOWN: return '>';
+    case DCELL_STAIRS_BOTH: return 'X';
+    case DCELL_ENTRANCE: return 'E';
+    case DCELL_SEALED_GATE: return 'S';
+    case DCELL_CLOSED_GATE: return 'G';
+    case DCELL_OPEN_GATE: return 'g';
+    case DCELL_LINK: return 'L';
+    case DCELL_WARP: return 'w';
+    case DCELL_WARP_KNOWN: return 'W';
+    case DCELL_LOCKED_DOOR: return 'K';
+    case DCELL_PIT_HIDDEN: return 'p';
+    case DCELL_PIT: return 'P';
+    case DCELL_CHEST: return 'c';
+    case DCELL_CHEST_OPENED: return 'C';
+    case DCELL_BARRIER_CHEST: return 'b';
+    case DCELL_BARRIER_CHEST_OPENED: return 'B';
+    case DCELL_PLACED_CHEST: return 'i';
+    case DCELL_PLACED_CHEST_OPENED: return 'I';
+    default: break;
+    }
+    if (code >= DCELL_TRAP_HIDDEN && code < DCELL_TRAP_SEEN) return static_cast<char>('1' + code - DCELL_TRAP_HIDDEN);
+    if (code >= DCELL_TRAP_SEEN && code < DCELL_TRAP_SEEN + 5) return 't';
+    return '?';
+}
+
+char TownGlyph(int code) {
+    switch (code) {
+    case TCELL_EMPTY: return '#';
+    case TCELL_STREET: return '.';
+    case TCELL_DOOR: return 'D';
+    case TCELL_CASTLE_GATE: return 'G';
+    case TCELL_CASTLE_DOOR: return 'C';
+    case TCELL_CASTLE_FRONT: return 'F';
+    case TCELL_ITEM: return 'i';
+    case TCELL_ITEM_FOUND: return 'I';
+    case TCELL_ITEM_TAKEN: return 'x';
+    case TCELL_DUNGEON_ENTRANCE: return 'E';
+    case TCELL_DUNGEON_ENTRANCE_USED: return 'e';
+    default: return '?';
+    }
+}
+
+namespace {
+
+constexpr int kMapCell = 8;
+
+Colour DungeonColour(int code) {
+    switch (code) {
+    case DCELL_ROCK: return {40, 36, 32};
+    case DCELL_FLOOR: return {170, 160, 140};
+    case DCELL_STAIRS_UP: return {80, 200, 255};
+    case DCELL_STAIRS_DOWN: return {30, 90, 230};
+    case DCELL_STAIRS_BOTH: return {140, 80, 255};
+    case DCELL_ENTRANCE: return {255, 255, 255};
+    case DCELL_SEALED_GATE: return {120, 20, 20};
+    case DCELL_CLOSED_GATE: return {220, 60, 40};
+    case DCELL_OPEN_GATE: return {240, 150, 120};
+    case DCELL_LINK:
+    case DCELL_WARP:
+    case DCELL_WARP_KNOWN: return {230, 40, 230};
+    case DCELL_LOCKED_DOOR: return {250, 140, 0};
+    case DCELL_PIT_HIDDEN:
+    case DCELL_PIT: return {0, 0, 0};
+    case DCELL_CHEST:
+    case DCELL_CHEST_OPENED: return {255, 215, 0};
+    case DCELL_BARRIER_CHEST:
+    case DCELL_BARRIER_CHEST_OPENED: return {255, 240, 120};
+    case DCELL_PLACED_CHEST:
+    case DCELL_PLACED_CHEST_OPENED: return {200, 255, 60};
+    default: break;
+    }
+    if (code >= DCELL_TRAP_HIDDEN && code < DCELL_TRAP_SEEN + 5) return {40, 170, 60};
+    return {255, 0, 0};
+}
+
+Colour TownColour(int code) {
+    switch (code) {
+    case TCELL_EMPTY: return {70, 110, 60};
+    case TCELL_STREET: return {200, 190, 160};
+    case TCELL_DOOR: return {150, 70, 20};
+    case TCELL_CASTLE_GATE: return {220, 60, 40};
+    case TCELL_CASTLE_DOOR: return {120, 20, 20};
+    case TCELL_CASTLE_FRONT: return {255, 215, 0};
+    case TCELL_ITEM:
+    case TCELL_ITEM_FOUND:
+    case TCELL_ITEM_TAKEN: return {200, 255, 60};
+    case TCELL_DUNGEON_ENTRANCE:
+    case TCELL_DUNGEON_ENTRANCE_USED: return {230, 40, 230};
+    default: return {255, 0, 0};
+    }
+}
+
+// Cells as blocks of colour. Every cell but rock or building body gets a
+// darker rim, so that single cells can be counted on the picture.
+template <typename CodeAt, typename ColourOf>
+std::vector<uint16_t> DrawCells(int w, int h, CodeAt code, ColourOf colour, int solid, int* width, int* height) {
+    *width = w * kMapCell;
+    *height = h * kMapCell;
+    std::vector<uint16_t> px(static_cast<size_t>(*width) * *height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = code(x, y);
+            const Colour base = colour(c);
+            for (int py = 0; py < kMapCell; ++py)
+                for (int pxl = 0; pxl < kMapCell; ++pxl) {
+                    Colour p = base;
+                    const bool edge = py == 0 || pxl == 0 || py == kMapCell - 1 || pxl == kMapCell - 1;
+                    if (c != solid && edge) p = {static_cast<uint8_t>(base.r * 3 / 4), static_cast<uint8_t>(base.g * 3 / 4),
+                                                 static_cast<uint8_t>(base.b * 3 / 4)};
+                    px[static_cast<size_t>(y * kMapCell + py) * *width + x * kMapCell + pxl] = Rgb565(p);
+                }
+        }
+    return px;
+}
+
+}  // namespace
+
+std::vector<uint16_t> DrawDungeonFloor(int dungeon, int floor, int* width, int* height) {
+    *width = *height = 0;
+    const DungeonFloorData* f = GetDungeonFloorData(dungeon, floor);
+    if (!f || f->cells.empty()) return {};
+    return DrawCells(
+        f->rec.width, f->rec.height,
+        [&](int x, int y) { return static_cast<int>(f->cells[static_cast<size_t>(y) * f->rec.width + x].code); },
+        DungeonColour, DCELL_ROCK, width, height);
+}
+
+std::vector<uint16_t> DrawTownMap(int town, int* width, int* height) {
+    *width = *height = 0;
+    const TownRecord* t = GetTownRecord(town);
+    const std::vector<TownCell>* cells = GetTownCells(town);
+    if (!t || !cells || cells->empty()) return {};
+    return DrawCells(t->mapWidth, t->mapHeight, [&](int x, int y) { return ReadTownCellSafe(town, x, y); },
+                     TownColour, TCELL_EMPTY, width, height);
 }

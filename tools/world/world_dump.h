@@ -31,11 +31,21 @@ bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error);
 bool BuildRequestedWorld(const WorldBuildRequest& request, std::string* error);
 
 // Every generated record as UTF-8 text: kingdoms, the world plan with its
-// links, each world's map, regions and land names, towns and dungeons.
+// links, each world's map, regions and land names, towns and dungeons, and
+// once they are built, every dungeon floor and town map.
 std::string DumpWorlds(const WorldBuildRequest& request);
 
 // The character a terrain code is drawn with in the dump's maps.
 char TerrainGlyph(int code);
+
+// The characters of dungeon and town cell codes in the dump's maps.
+char DungeonGlyph(int code);
+char TownGlyph(int code);
+
+// A picture of one dungeon floor or one town map: 8 x 8 pixels a cell, one
+// colour per cell code; empty when there is no such floor or map. RGB565.
+std::vector<uint16_t> DrawDungeonFloor(int dungeon, int floor, int* width, int* height);
+std::vector<uint16_t> DrawTownMap(int town, int* width, int* height);
 
 // A picture of world w's stored map: 8 x 8 pixels a cell, one colour per
 // terrain, marks for towns, dungeons, links and the start. RGB565 pixels.
