@@ -1,4 +1,5 @@
-// Generating every world of the largest sample scenario for one seed code.
+// Generating every world of the largest sample scenario for one seed code,
+// and building every dungeon and town in those worlds.
 //
 //   build/tests/benchmarks/world_generation_benchmark
 //
@@ -13,6 +14,7 @@
 #include "platform/game_rand.h"
 #include "world/world_dump.h"
 #include "worldgen/scenario.h"
+#include "worldgen/town_maps.h"
 
 namespace {
 
@@ -56,6 +58,39 @@ void BM_GenerateLargestScenario(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(draws);
 }
 BENCHMARK(BM_GenerateLargestScenario)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The dungeons (regular ones, the joining dungeon and the pair links) and
+// the town maps, each round on freshly generated worlds, which are not timed.
+void BM_BuildPlacesOfLargestScenario(benchmark::State& state) {
+    LoadScenario();
+    WorldBuildRequest request;
+    request.scenario = kLargestScenario;
+    request.difficulty = 2;
+    ParseSeedCode("4242424242", request.seeds);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        if (!GenerateRequestedWorlds(request, &error)) state.SkipWithError(error.c_str());
+        state.ResumeTiming();
+        const bool ok = BuildRequestedPlaces(request, &error);
+        if (!ok) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_BuildPlacesOfLargestScenario)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The town maps alone, built again on the same worlds.
+void BM_BuildTownMapsOfLargestScenario(benchmark::State& state) {
+    LoadScenario();
+    WorldBuildRequest request;
+    request.scenario = kLargestScenario;
+    request.difficulty = 2;
+    ParseSeedCode("4242424242", request.seeds);
+    std::string error;
+    if (!BuildRequestedWorld(request, &error)) state.SkipWithError(error.c_str());
+    for (auto _ : state) BuildAllTownMaps(request.difficulty);
+}
+BENCHMARK(BM_BuildTownMapsOfLargestScenario)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

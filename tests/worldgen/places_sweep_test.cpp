@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "dungeon_checks.h"
 #include "town_checks.h"
@@ -29,6 +30,9 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
     const SweepCase c = GetParam();
     LoadSampleScenario(c.scenario);
     GameRand codes(static_cast<uint32_t>(7000 + c.scenario * 10 + c.difficulty));
+    // Dungeon cell codes, 1000 + dungeon kinds, 2000 + dungeon types, 3000 +
+    // link types, 4000 + 100 x town layout types + variant.
+    std::set<int> seen;
     for (int n = 0; n < kSweepCodes; ++n) {
         WorldBuildRequest request;
         request.scenario = c.scenario;
@@ -44,7 +48,37 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
         dungeon_checks::ExpectDungeonInvariants(c.difficulty, where);
         town_checks::ExpectTownInvariants(where);
         if (HasFailure()) return;
+        for (const DungeonRecord& d : gWorld.dungeons) {
+            seen.insert(1000 + d.kind);
+            seen.insert(2000 + d.type);
+        }
+        for (const DungeonBody& b : gWorld.bodies) {
+            for (const DungeonFloorData& f : b.floors)
+                for (const DungeonCell& cell : f.cells) seen.insert(cell.code);
+            for (const DungeonLink& l : b.links1) seen.insert(3000 + l.type);
+        }
+        for (const TownRecord& t : gWorld.towns) seen.insert(4000 + t.layoutType * 100 + t.layoutVariant);
+        // The same code builds the same places again.
+        if (n % 25 == 0) {
+            const std::string first = DumpWorlds(request);
+            ASSERT_TRUE(BuildRequestedWorld(request, &error)) << error;
+            ASSERT_TRUE(first == DumpWorlds(request)) << "a second build differs";
+        }
     }
+#ifndef VM5_SANITIZE_BUILD
+    // What the sweep reaches: every dungeon kind; plain, special and in-town
+    // dungeons; stairs, warps, the five traps, locked doors, pits, chests
+    // and pocket chests, gates (sealed, or closed at the easiest
+    // difficulty); the capital's castle layout and the ordinary ones.
+    std::vector<int> expected = {DCELL_STAIRS_UP, DCELL_STAIRS_DOWN, DCELL_WARP, DCELL_LOCKED_DOOR,
+                                 DCELL_PIT_HIDDEN, DCELL_CHEST, DCELL_BARRIER_CHEST,
+                                 c.difficulty == 1 ? DCELL_CLOSED_GATE : DCELL_SEALED_GATE,
+                                 2000 + DUNGEON_PLAIN, 2000 + DUNGEON_SPECIAL, 2000 + DUNGEON_IN_TOWN, 6300};
+    for (int k = 0; k < 5; ++k) expected.push_back(DCELL_TRAP_HIDDEN + k);
+    for (int kind = 0; kind <= 4; ++kind) expected.push_back(1000 + kind);
+    for (int v = 3; v <= 8; ++v) expected.push_back(5300 + v);
+    for (int k : expected) EXPECT_TRUE(seen.count(k)) << "never met: " << k;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, PlacesSweep,
