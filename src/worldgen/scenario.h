@@ -70,7 +70,8 @@
 //   byte in-town     1: entered from the town named by the next byte
 //   byte town place  the place number (world x 5 + group, 1-20) of that town
 //   int  value       1 flags the dungeon's last floors as reserved for the
-//                    dungeon builder's labyrinth; the samples write 0
+//                    dungeon builder's labyrinth (one dungeon of the
+//                    first sample)
 //   byte P, P x 8 bytes of per-floor data, 3 bytes kept
 //
 // Town definition (list B):

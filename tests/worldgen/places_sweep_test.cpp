@@ -77,6 +77,11 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
     for (int k = 0; k < 5; ++k) expected.push_back(DCELL_TRAP_HIDDEN + k);
     for (int kind = 0; kind <= 4; ++kind) expected.push_back(1000 + kind);
     for (int v = 3; v <= 8; ++v) expected.push_back(5300 + v);
+    // The first sample's labyrinth and the second's pair of joined dungeons.
+    if (c.scenario == 0)
+        for (int type : {LINK_LABYRINTH, LINK_LABYRINTH_OTHER, LINK_BACK_TO_LABYRINTH}) expected.push_back(3000 + type);
+    if (c.scenario == 1)
+        for (int type : {DUNGEON_CONTINUES_BELOW, DUNGEON_CONTINUES_FROM}) expected.push_back(2000 + type);
     for (int k : expected) EXPECT_TRUE(seen.count(k)) << "never met: " << k;
 #endif
 }

@@ -25,6 +25,7 @@ struct DungeonSpec {
     uint8_t size;
     uint8_t timeMode = 0;
     uint8_t inTownPlace = 0;  // the place number of the town that holds it, 0 none
+    uint8_t labyrinth = 0;    // 1: its last floors are kept for the labyrinth
 };
 
 struct GroupSpec {
@@ -142,7 +143,7 @@ const ScenarioSpec& Spec(int n) {
                   {10, {{0, 3, 30, 0, 12}}},
                   {11, {{4, 3, 40}}},
                   {12, {{1, 3, 30}}},
-                  {13, {{0, 5, 40}}}}},
+                  {13, {{0, 5, 40, 0, 0, 1}}}}},
                 {"", "", 0, 1, {0, 0, 3}, 1, 3,
                  {{14, {{3, 4, 40}}}, {16, {{1, 3, 30}}}, {18, {{0, 5, 40}, {2, 4, 30}}}}},
             },
@@ -255,6 +256,7 @@ Scenario BuildSampleScenario(int n) {
                 d.timeMode = ds.timeMode;
                 d.inTown = ds.inTownPlace ? 1 : 0;
                 d.townPlace = ds.inTownPlace;
+                d.value = ds.labyrinth;
                 m.dungeons.push_back(d);
             }
             SinaTownDef town;
