@@ -3,9 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "gamedata/party.h"
+#include "gamedata/time_steps.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "ui/menu_keys.h"
+#include "ui/prompt_window.h"
 #include "worldgen/town_maps.h"
 
 GameRecord gGame;
@@ -20,6 +24,8 @@ const char* const kMonthColourNames[kMonthColourCount] = {
 namespace {
 
 constexpr int kMaxMonths = 13;
+// The next cursor's offset at the lower right of the medium window frame.
+constexpr int kCaptionCursorOffset = 2;
 
 // GetMonthText and GetCalendarText answer in this one buffer.
 char gCalendarTextBuffer[kMonthTextSize];
@@ -195,17 +201,15 @@ const char* GetCalendarText(uint32_t calendarTime) {
     return gCalendarTextBuffer;
 }
 
-// Time steps of the characters: nothing yet.
-void PayWages() {}
-void DailyKinAffinity() {}
-void AgeRoster() {}
-void TickTransformations() {}
-void StepRecovery() {}
-
-int CountDownPartyEffect(uint32_t units) {
-    const uint32_t left = gParty.effectTimer;
-    if (left == 0) return 0;
-    const uint32_t now = units >= left ? 0 : left - units;
-    gParty.effectTimer = now;
-    return now == 0 ? 1 : 0;
+int ShowEffectExpired() {
+    if (!gEffectExpired) return 0;
+    gEffectExpired = 0;
+    Sprite* box = nullptr;
+    ShowCaptionBox(&box, 336, 216, "ディナドの効力が切れました!!");
+    // The press that made the step must not confirm the notice at once.
+    while (IsMenuKeyHeld(MENU_KEY_ENTER)) WaitFrames(1);
+    // The box is the medium window frame: the hand stands at its lower right.
+    WaitForConfirm(0, PROMPT_MESSAGE, kCaptionCursorOffset, box);
+    DestroySprite(&box);
+    return 1;
 }

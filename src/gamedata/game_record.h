@@ -214,10 +214,11 @@ const char* GetMonthText(int month);
 // Shared buffer, as GetMonthText.
 const char* GetCalendarText(uint32_t calendarTime);
 
-// Clears gEffectExpired and shows "ディナドの効力が切れました!!" in a caption box
-// until confirmed; 0 when the flag was not set. Declared for the callers of
-// AdvanceTime: it is defined with the caption box and the confirm wait of the
-// user-interface toolkit, which are not built yet.
+// Right after AdvanceTime: when the party effect ran out, clears
+// gEffectExpired, shows "ディナドの効力が切れました!!" in a caption box, lets go
+// of the Enter key or left button still held from the step, waits for the
+// confirmation and closes the box; 1 then. 0 (nothing shown) when the flag
+// was not set. It waits: call it from a task.
 int ShowEffectExpired();
 
 // What the clock moves outside the game data model. The field and the post
@@ -230,16 +231,3 @@ struct ClockHooks {
     void (*advanceLetterDelivery)(uint32_t units) = nullptr;
 };
 extern ClockHooks gClockHooks;
-
-// The characters' time steps that AdvanceTime calls. The rules of wages,
-// kin affinity, ageing, form changes and recovery are not built yet: these do
-// nothing until their own file replaces them. CountDownPartyEffect already
-// counts the party effect down, since the clock's result depends on it.
-void PayWages();
-void DailyKinAffinity();
-void AgeRoster();
-void TickTransformations();
-void StepRecovery();
-// The party effect timer falls by `units`, not below 0; 1 when it went from
-// above 0 to 0 in this call.
-int CountDownPartyEffect(uint32_t units);

@@ -281,4 +281,54 @@ TEST_F(PromptWindowTest, CaptionBoxesWrapTheirTextInTheCallersHandle) {
     }
 }
 
+// The party effect's end, after the step that ended it: the Enter still held
+// from the step neither confirms the notice nor lets its release do so.
+TEST_F(PromptWindowTest, EffectExpiredNoticeWaitsPastTheHeldKeyForAConfirmation) {
+    SetMode(INPUT_KEYS);
+    struct Result {
+        int shown = -1;
+        bool done = false;
+    };
+    static Result result;
+    result = Result{};
+    auto show = [](void*) {
+        result.shown = ShowEffectExpired();
+        result.done = true;
+    };
+
+    gEffectExpired = 0;
+    ASSERT_EQ(SpawnTask(show, nullptr, nullptr, nullptr), 1);
+    Frame();
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.shown, 0);
+    EXPECT_EQ(LiveSpriteCount(), 0);
+
+    result = Result{};
+    gEffectExpired = 1;
+    source_.down = {kVkEnter};
+    ASSERT_EQ(SpawnTask(show, nullptr, nullptr, nullptr), 1);
+    Frames(5);  // still held
+    EXPECT_EQ(gEffectExpired, 0);
+    ASSERT_FALSE(result.done);
+    ASSERT_EQ(LiveSpriteCount(), 1);
+    const auto* box = static_cast<const SpriteElement*>(renderer_.Elements().head->payload);
+    EXPECT_EQ(box->cell, 1);
+    EXPECT_EQ(box->x, 336);
+    EXPECT_EQ(box->y, 216);
+    EXPECT_EQ(std::string(box->text.text.c_str()), "ディナドの効力が切れました!!");
+
+    source_.down.clear();  // the step's key let go
+    Frames(3);
+    EXPECT_FALSE(result.done);
+    const Sprite* hand = gMenuWidgets.nextCursor.sprite;
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(Element(hand)->x, 336 + 314);  // the lower right of the box
+    EXPECT_EQ(Element(hand)->y, 216 + 64);
+
+    ReleaseFrame({kVkEnter});
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.shown, 1);
+    EXPECT_EQ(LiveSpriteCount(), 0);
+}
+
 }  // namespace
