@@ -265,6 +265,15 @@ WorldMap WorldMapSlot(int w) {
     return map;
 }
 
+WorldCell* WorldMapSlotCell(int w, int x, int y) {
+    if (!IsWorld(w)) return nullptr;
+    const WorldMapRecord& rec = SlotRecord(w);
+    if (x < 0 || y < 0 || x >= rec.width || y >= rec.height) return nullptr;
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(static_cast<int>(rec.width)) + static_cast<size_t>(x);
+    std::vector<WorldCell>& cells = gSlotArrays[w].cells;
+    return index < cells.size() ? &cells[index] : nullptr;
+}
+
 void CopyWorldMapToSlot(int w) {
     if (!IsWorld(w)) return;
     SlotRecord(w) = gWorldMap.rec;

@@ -156,6 +156,9 @@ void AllocateCurrentWorldMap();
 // arrays here. Out-of-range worlds answer an empty map.
 const WorldMapRecord& WorldMapSlotRecord(int w);
 WorldMap WorldMapSlot(int w);
+// A cell of world w's stored map, to change in place; null for a world out
+// of range or a cell off that map (or beyond the arrays a slot holds).
+WorldCell* WorldMapSlotCell(int w, int x, int y);
 // gWorldMap into slot w, and slot w into gWorldMap; each copy owns its arrays.
 void CopyWorldMapToSlot(int w);
 void CopyWorldMapFromSlot(int w);
