@@ -2,10 +2,12 @@
 // owns six save slots and keeps statistics across games. Each is one
 // 460-byte file, save\vel1c00 .. save\vel1c03.
 //
-// Here stand the layout and the records in memory; the title fills them.
+// The title loads them at each start; they are written when a player is
+// made or deleted, when a new game is made and at the ending.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "meta/slot_directory.h"
 #include "platform/codec.h"
@@ -32,6 +34,26 @@ VM5_CHECK_OFFSET(PlayerRecord, mastery, 428);
 VM5_CHECK_OFFSET(PlayerRecord, slotMastery, 432);
 
 extern PlayerRecord gPlayers[kPlayerCount];
+
+inline constexpr uint8_t kPlayerFree = 0;
+inline constexpr uint8_t kPlayerMale = 2;
+inline constexpr uint8_t kPlayerFemale = 3;
+inline constexpr int kPlayerEventCount = 300;
+
+// "save\vel1c" + the two-digit player number.
+std::string PlayerRecordPath(int player);
+// Reads the player's file into gPlayers[player]. 0 when the player is out of
+// range, or the file is missing or does not hold exactly 460 bytes (said,
+// unless missing); the record is then left as it was.
+int LoadPlayerRecord(int player);
+// Writes gPlayers[player] crash-safely. 0 when it cannot be written (said).
+int SavePlayerRecord(int player);
+
+// The current player is the game record's. Sets the bit of Event.dat event
+// `event` (0-299; others are ignored).
+void MarkEventCompleted(int event);
+// The set bits among the 300 event bits of the current player.
+int CountCompletedEvents();
 
 // The weapon mastery of the running game: the mask its player's record kept
 // for its save slot (the game record's player and slot). 0 when either is

@@ -12,8 +12,10 @@
 // little-endian (int = 4 bytes signed, u16 = 2 bytes, byte = 1 byte).
 //
 //   offset 0   21 bytes   title, Shift-JIS, NUL-terminated within the field
-//   21         byte       hero gender the scenario is written for (1 female,
-//                         2 male); copied into the world plan
+//   21         byte       hero gender the scenario is written for (0 male,
+//                         1 female): the new-game setup lists a scenario
+//                         only to players of that gender; copied into the
+//                         world plan
 //   22         byte       prologue value (first int of the prologue file)
 //   23         u32 L      intro length, then L bytes of intro text (the
 //                         closing part of every prologue)

@@ -59,40 +59,36 @@ TEST_F(SceneDispatcherTest, BootRunsLogoThenTitle) {
         EXPECT_EQ(request.words[3], -1);
     }
 
-    SceneDispatcher(nullptr);  // frame 2: the logo, which asks for the title in the same round
+    SceneDispatcher(nullptr);  // frame 2: the logo, whose movie cannot open without a renderer
     EXPECT_EQ(Scene(), SCENE_LOGO);
+    // A movie that cannot be opened counts as played: the title is asked for
+    // within a few frames instead of never.
+    for (int frame = 0; frame < 5 && Mode() != MODE_TITLE; ++frame) SceneDispatcher(nullptr);
     EXPECT_EQ(Mode(), MODE_TITLE);
-    EXPECT_EQ(LiveTaskCount(), before + 4);
 
     gGameOverFlag = 1;
-    // Frame 3: the title, which stays; without a renderer it has no fade and
-    // at once starts its greeting, which opens the message window.
-    SceneDispatcher(nullptr);
+    SceneDispatcher(nullptr);  // the title, which stays at its main menu
     EXPECT_EQ(Scene(), SCENE_TITLE);
     EXPECT_EQ(static_cast<int>(gGameOverFlag), 0);
     EXPECT_EQ(Mode(), MODE_NONE);
-    EXPECT_EQ(LiveTaskCount(), before + 7);
-
-    SceneDispatcher(nullptr);  // nothing asked: nothing new
+    const int title = LiveTaskCount();
+    for (int frame = 0; frame < 10; ++frame) SceneDispatcher(nullptr);
     EXPECT_EQ(Scene(), SCENE_TITLE);
-    EXPECT_EQ(LiveTaskCount(), before + 7);
+    EXPECT_EQ(Mode(), MODE_NONE);
+    EXPECT_EQ(LiveTaskCount(), title);
 }
 
-TEST_F(SceneDispatcherTest, EndingAndGameOverSetTheirSceneAndReturnToTheTitle) {
-    struct Case {
-        int mode;
-        int scene;
-    };
-    const Case cases[] = {{MODE_ENDING, SCENE_ENDING}, {MODE_GAMEOVER, SCENE_GAMEOVER}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        const int before = LiveTaskCount();
-        gGameMode = c.mode;
-        SceneDispatcher(nullptr);
-        EXPECT_EQ(Scene(), c.scene);
-        EXPECT_EQ(Mode(), MODE_TITLE);  // the stand-in scenes end at once
-        EXPECT_EQ(LiveTaskCount(), before);
-    }
+TEST_F(SceneDispatcherTest, EndingReturnsToTheTitleAndGameOverWaitsForTheConfirm) {
+    gGameMode = MODE_ENDING;
+    SceneDispatcher(nullptr);
+    EXPECT_EQ(Scene(), SCENE_ENDING);
+    EXPECT_EQ(Mode(), MODE_TITLE);  // the stand-in ending ends at once
+
+    gGameMode = MODE_GAMEOVER;
+    SceneDispatcher(nullptr);
+    EXPECT_EQ(Scene(), SCENE_GAMEOVER);
+    for (int frame = 0; frame < 30; ++frame) SceneDispatcher(nullptr);
+    EXPECT_EQ(Mode(), MODE_NONE);  // its text stays until Enter or a click
 }
 
 TEST_F(SceneDispatcherTest, GameAppliesTheVolumeOptions) {

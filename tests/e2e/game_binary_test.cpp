@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/bmp_reader.h"
+#include "platform/cp932.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
 
@@ -80,6 +81,9 @@ int Wait(GameProcess* run, int seconds = 60) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -WTERMSIG(status);
 }
+
+// Enter skips the opening movie; the title's main menu stands from frame 13.
+const std::string kSkipOpening = "10 press Enter\n";
 
 class GameBinaryTest : public ::testing::Test {
 protected:
@@ -147,14 +151,16 @@ protected:
 
 TEST_F(GameBinaryTest, HeadlessRunOfNFramesShutsDownInOrder) {
     std::string output;
-    EXPECT_EQ(RunGame({"--frames", "180"}, &output), 0) << output;
+    std::string log = dir_ / "text.log";
+    EXPECT_EQ(RunGame({"--frames", "180", "--text-log", log}, &output), 0) << output;
     ExpectSystemDataWritten();
-    EXPECT_NE(output.find("title"), std::string::npos) << output;  // reached the title
+    std::vector<uint8_t> shown = ReadFileBytes(log);
+    EXPECT_NE(std::string(shown.begin(), shown.end()).find("title: メインメニュー"), std::string::npos);  // reached the title
 }
 
-TEST_F(GameBinaryTest, EscapeAtTheTitleQuitsAndCloseTakesTheSamePath) {
+TEST_F(GameBinaryTest, QuitFromTheTitleAndCloseTakeTheSamePath) {
     std::string output;
-    EXPECT_EQ(RunGame({"--input", Script("20 press Escape\n")}, &output), 0) << output;
+    EXPECT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 9\n70 press 1\n")}, &output), 0) << output;
     ExpectSystemDataWritten();
     std::remove((root_ + "/save/vel10000c").c_str());
     EXPECT_EQ(RunGame({"--input", Script("30 close\n")}, &output), 0) << output;
@@ -195,74 +201,6 @@ TEST_F(GameBinaryTest, DumpsRequestedFramesAsPictures) {
     ASSERT_GT(pngBytes.size(), 8u);
     EXPECT_EQ(std::string(pngBytes.begin() + 1, pngBytes.begin() + 4), "PNG");
     EXPECT_EQ(ReadFileBytes(bmp).size(), 54u + 1024u * 768u * 3u);
-}
-
-// The text log lines of the title stand-in: its caption, and the two pages
-// of the greeting it shows once the fade is over (at frame 19).
-const std::string kTitleLine =
-    "3 title: \uFF36\uFF2D\uFF15\u3000\u3000\uFF25\uFF53\uFF43\u30AD\u30FC\u3067\u7D42\u4E86\u3057\u307E\u3059\n";
-const std::string kGreetingFirstPage =
-    "message: ようこそ、ＶＭ５の世界へ。 / 剣と魔法の国々が、旅人の訪れを待っています。 / "
-    "ただいま冒険の準備を進めているところです。 / この画面は、タイトルができるまでの仮のものです。 / "
-    "エンターキーを押すと、次のページへ進みます。\n";
-const std::string kGreetingSecondPage =
-    "message: Ｅｓｃキーを押せば、いつでもゲームを終了できます。 / それでは、またお会いしましょう。\n";
-
-// The title stand-in comes in from white over its background picture, with
-// a caption in Japanese: the frames show a fade, a sprite and text.
-TEST_F(GameBinaryTest, TitleFadesInOverItsPictureWithItsCaption) {
-    std::string white = dir_ / "white.bmp", shown = dir_ / "shown.bmp", log = dir_ / "text.log";
-    ASSERT_EQ(RunGame({"--frames", "40", "--dump-frame", "3:" + white, "--dump-frame", "40:" + shown,
-                       "--text-log", log}),
-              0);
-    // What the player was shown, with the frame it appeared in.
-    std::vector<uint8_t> logBytes = ReadFileBytes(log);
-    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()), kTitleLine + "19 " + kGreetingFirstPage);
-    Surface first, last;
-    ASSERT_TRUE(DecodeBmp(ReadFileBytes(white), &first));
-    ASSERT_TRUE(DecodeBmp(ReadFileBytes(shown), &last));
-    // The fade starts from a pure white screen.
-    EXPECT_EQ(first.Pixel(0, 0), 0xFFFF);
-    EXPECT_EQ(first.Pixel(700, 600), 0xFFFF);
-    // Then the background picture: neither black nor white, the same colour
-    // across its plain area.
-    uint16_t background = last.Pixel(100, 100);
-    EXPECT_NE(background, 0);
-    EXPECT_NE(background, 0xFFFF);
-    EXPECT_EQ(last.Pixel(900, 200), background);
-    // The caption's glyphs are white on it, in the caption's strip only.
-    int ink = 0, stray = 0;
-    for (int y = 600; y < 615; ++y)
-        for (int x = 380; x < 650; ++x) ink += last.Pixel(x, y) == 0xFFFF;
-    for (int y = 620; y < 700; ++y)
-        for (int x = 380; x < 650; ++x) stray += last.Pixel(x, y) == 0xFFFF;
-    EXPECT_GT(ink, 100);
-    EXPECT_EQ(stray, 0);
-}
-
-// The greeting's first page waits for Enter; the next page comes up in the
-// frame after the one the key is let go in, and a second Enter closes the
-// window. Escape then quits.
-TEST_F(GameBinaryTest, TitleGreetingPagesTurnWithEnter) {
-    std::string log = dir_ / "text.log", open = dir_ / "open.bmp", closed = dir_ / "closed.bmp";
-    std::string output;
-    ASSERT_EQ(RunGame({"--input", Script("10 press Enter\n30 press Enter\n40 press Enter\n50 press Escape\n"),
-                       "--text-log", log, "--dump-frame", "38:" + open, "--dump-frame", "45:" + closed},
-                      &output),
-              0)
-        << output;
-    // The Enter of frame 10 comes before the greeting and turns nothing.
-    std::vector<uint8_t> logBytes = ReadFileBytes(log);
-    EXPECT_EQ(std::string(logBytes.begin(), logBytes.end()),
-              kTitleLine + "19 " + kGreetingFirstPage + "32 " + kGreetingSecondPage);
-    // The window stands in the middle of the screen until the second Enter.
-    Surface shown, gone;
-    ASSERT_TRUE(DecodeBmp(ReadFileBytes(open), &shown));
-    ASSERT_TRUE(DecodeBmp(ReadFileBytes(closed), &gone));
-    const uint16_t background = gone.Pixel(100, 100);
-    EXPECT_NE(shown.Pixel(300, 320), background);
-    EXPECT_EQ(gone.Pixel(300, 320), background);
-    EXPECT_EQ(shown.Pixel(100, 100), background);
 }
 
 // The same script gives the same run: frames, text and saves alike.
@@ -444,6 +382,125 @@ TEST_F(GameBinaryTest, AnUnreadableSlotListSurvivesARun) {
     EXPECT_NE(output.find("vm5: cannot read the save slot list " + root_ + "/save/vel10000c (5 bytes, 1538 expected)"),
               std::string::npos)
         << output;
+}
+
+// ---- The title, driven as a player would --------------------------------
+
+// Player 1 is made: player selection, male, the name typed, then back to
+// the main menu (frame 230).
+const std::string kMakePlayer = kSkipOpening +
+                                "40 press 1\n"     // プレイヤー選択
+                                "70 press 1\n"     // プレイヤーデータ１ (free)
+                                "100 press 1\n"    // 男
+                                "130 text ゆうしゃ\n"
+                                "150 press Down\n"  // to [ 決定 ]
+                                "170 press Enter\n"
+                                "200 press 9\n";   // back to the main menu
+// From the main menu: quit and confirm.
+std::string QuitAt(int frame) {
+    return std::to_string(frame) + " press 9\n" + std::to_string(frame + 30) + " press 1\n";
+}
+
+// Whether the player file holds a record of that gender and name (UTF-8).
+::testing::AssertionResult PlayerRecordIs(const std::string& path, int gender, const std::string& name) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.size() != 460) return ::testing::AssertionFailure() << path << " holds " << bytes.size() << " bytes";
+    if (bytes[21] != gender) return ::testing::AssertionFailure() << "gender byte " << int(bytes[21]);
+    const std::string cp932 = Utf8ToCp932(name);
+    if (std::string(bytes.begin(), bytes.begin() + static_cast<long>(cp932.size())) != cp932 || bytes[cp932.size()] != 0)
+        return ::testing::AssertionFailure() << "another name";
+    return ::testing::AssertionSuccess();
+}
+
+std::string ReadText(const std::string& path) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The opening movie gives way to the title at once on Enter; the main menu
+// stands over its picture, and its rows are logged.
+TEST_F(GameBinaryTest, TheMainMenuStandsOverItsPicture) {
+    std::string log = dir_ / "text.log", frame = dir_ / "menu.bmp";
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening), "--frames", "40", "--text-log", log, "--dump-frame",
+                       "40:" + frame}),
+              0);
+    EXPECT_EQ(ReadText(log), "13 title: メインメニュー\n13 menu: プレイヤー選択\n13 menu: プレイヤー削除\n"
+                             "13 menu: キャラクター図鑑\n13 menu: イベントの足跡\n13 menu: ゲーム終了\n");
+    Surface shown;
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(frame), &shown));
+    const uint16_t background = shown.Pixel(100, 100);
+    EXPECT_NE(background, 0);
+    EXPECT_EQ(shown.Pixel(900, 200), background);
+    EXPECT_NE(shown.Pixel(420, 500), background);  // the first button
+}
+
+// A fresh start makes player 1 by gender and a typed name; the next start
+// offers that player by name and deletes it: the file stays, all zeros.
+TEST_F(GameBinaryTest, APlayerIsMadeThenDeleted) {
+    std::string log = dir_ / "made.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + QuitAt(230)), "--text-log", log}, &output), 0) << output;
+    EXPECT_TRUE(PlayerRecordIs(root_ + "/save/vel1c00", 2, "ゆうしゃ"));
+    EXPECT_FALSE(PathExists(root_ + "/save/vel1c01"));
+    const std::string made = ReadText(log);
+    EXPECT_NE(made.find("title: プレイヤー１の性別\n"), std::string::npos) << made;
+    EXPECT_NE(made.find("name: ゆうしゃ\n"), std::string::npos) << made;
+    EXPECT_NE(made.find("menu: ゆうしゃ\n"), std::string::npos) << made;  // listed by name
+
+    std::string deleted = dir_ / "deleted.log";
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening +
+                                         "40 press 2\n"    // プレイヤー削除
+                                         "70 press 1\n"    // ゆうしゃ
+                                         "100 press 1\n"   // はい
+                                         "130 press 9\n" +  // back
+                                         QuitAt(160)),
+                       "--text-log", deleted},
+                      &output),
+              0)
+        << output;
+    EXPECT_EQ(ReadFileBytes(root_ + "/save/vel1c00"), std::vector<uint8_t>(460, 0));
+    const std::string after = ReadText(deleted);
+    EXPECT_NE(after.find("title: プレイヤーデータ１削除\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("title: 削除してもよろしいですか？\n"), std::string::npos) << after;
+}
+
+// The checker above checks: a run that never entered a name leaves no
+// player record, and the check says so.
+TEST_F(GameBinaryTest, ThePlayerCheckFailsWhenNoPlayerWasMade) {
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 9\n130 press 9\n" +
+                                         QuitAt(160))}),
+              0);
+    EXPECT_FALSE(PathExists(root_ + "/save/vel1c00"));
+    EXPECT_FALSE(PlayerRecordIs(root_ + "/save/vel1c00", 2, "ゆうしゃ"));
+}
+
+// From the player's slot screen into the new-game setup: slot 3, easy, the
+// first scenario, a typed code, confirmed.
+const std::string kNewGameTo(int slotKey) {
+    return "250 press 1\n"                        // ゆうしゃ: the slot screen
+           "280 press 0\n"                        // 新規ゲーム
+           "310 press " + std::to_string(slotKey) + "\n"
+           "340 press 1\n";                       // ＥＡＳＹ
+}
+
+// With no scenario file at all the list would have no key: a notice says
+// why, and the back key leads out of the setup to the slot screen.
+TEST_F(GameBinaryTest, WithoutScenariosTheSetupSaysSoAndLetsThePlayerBack) {
+    for (int n = 0; n < 3; ++n) std::remove((root_ + "/Data/Sina0" + std::to_string(n) + ".dat").c_str());
+    std::string log = dir_ / "text.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + "230 press 1\n" + kNewGameTo(3) +
+                                         "380 press Enter\n"   // the notice
+                                         "410 press 9\n"       // back: the slot screen again
+                                         "440 press 9\n470 press 9\n" + QuitAt(500)),
+                       "--text-log", log, "--frames", "1000"},
+                      &output),
+              0)
+        << output;
+    const std::string shown = ReadText(log);
+    EXPECT_NE(shown.find("選択できるシナリオがありません。"), std::string::npos) << shown;
+    EXPECT_NE(output.find("vm5: no scenario file"), std::string::npos) << output;
+    const size_t notice = shown.find("選択できるシナリオがありません。");
+    EXPECT_NE(shown.find("menu: 新規ゲーム", notice), std::string::npos) << shown;  // back at the slot screen
+    EXPECT_LT(shown.find("title: メインメニュー", notice), std::string::npos);        // and out, to quit
 }
 
 }  // namespace

@@ -118,10 +118,10 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
                     if (!event.steps[s].script2.empty()) ExpectValidScript(event.steps[s].script2, where);
                 }
     }
-    EXPECT_EQ(genders, (std::set<int>{1, 2}));
+    EXPECT_EQ(genders, (std::set<int>{0, 1}));
     EXPECT_EQ(groupCounts, (std::set<int>{3, 4, 5}));
     EXPECT_EQ(linkKinds, (std::set<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(specialKinds, (std::set<int>{1, 2}));
+    EXPECT_EQ(specialKinds, (std::set<int>{0, 1}));
 }
 
 TEST(SampleScenarios, AreWrittenWhereTheGameReadsThem) {

@@ -126,7 +126,7 @@ std::string EncounterFileName(int scenario, int place) {
 const ScenarioSpec& Spec(int n) {
     static const ScenarioSpec kSpecs[kSampleScenarioCount] = {
         {
-            "妖精王国の継承", 2, 0,
+            "妖精王国の継承", 0, 0,
             "こうして若き勇者の旅が始まった。@n失われた王家の護符を求めて。",
             {"王は静かに語り始めた。", "北の地より不穏な知らせが届いた。", "小妖精たちが勇者を迎えた。"},
             {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, nullptr, 5, 0}, {238, nullptr, 6, 0},
@@ -172,7 +172,7 @@ const ScenarioSpec& Spec(int n) {
             {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの果て"},
         },
         {
-            "砂海の王冠", 2, 2,
+            "砂海の王冠", 0, 2,
             "砂の海に沈んだ王冠の伝説。@n若者はその真実を求めて旅に出る。",
             {"砂漠の民は王冠の歌を歌う。", "砂嵐の向こうに塔が見えた。", "古い碑文にはこう記されていた。",
              "王冠は再び輝きを取り戻した。"},

@@ -1,0 +1,429 @@
+#include "meta/new_game_setup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "meta/chronicle.h"
+#include "meta/new_game.h"
+#include "meta/player_records.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "meta/system_data.h"
+#include "meta/title.h"
+#include "meta/title_common.h"
+#include "platform/cp932.h"
+#include "platform/file_io.h"
+#include "platform/game_rand.h"
+#include "platform/report.h"
+#include "platform/sound_manager.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "ui/mouse_pointer.h"
+#include "ui/prompt_window.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
+
+NewGameChoices gNewGameChoices;
+
+namespace {
+
+constexpr int kCancel = -1;
+constexpr int kScenarioFileCount = 10;
+constexpr int kScenarioHeadBytes = 22;
+constexpr int kQuestionBackground = 17;
+constexpr int kScenarioBackground = 16;
+constexpr int kBackgroundDepth = 6000;
+constexpr int kTextDepth = 5000;
+constexpr int kHeadingY = 200;
+constexpr int kQuestionY = 240;
+constexpr MenuPos kNone = {-1, -1};
+
+const char* const kDifficultyNames[4] = {"", "ＥＡＳＹ", "ＮＯＲＭＡＬ", "ＨＡＲＤ"};
+
+bool EndingReached(int difficulty) { return gEndingFlags[difficulty - 1] != 0; }
+bool AnyEndingReached() { return EndingReached(1) || EndingReached(2) || EndingReached(3); }
+
+// A question screen: background 17, heading and question, then the row.
+int AskQuestion(const char* heading, const char* question, const char* keys, const MenuLayout* layout,
+                const char* const* labels) {
+    TitleSprites texts;
+    texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
+    texts.CentredText(heading, kHeadingY, kTextDepth);
+    if (question) texts.CentredText(question, kQuestionY, kTextDepth);
+    return RunTitleMenu({keys, layout, labels});
+}
+
+// はい / いいえ / 中止.
+int AskYesNo(const char* heading, const char* question) {
+    static constexpr MenuLayout kLayout = {
+        {kNone, {466, 312}, {466, 346}, kNone, kNone, kNone, kNone, kNone, kNone, {466, 380}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", "中止"};
+    return AskQuestion(heading, question, "129", &kLayout, kLabels);
+}
+
+int DifficultyState() {
+    static constexpr MenuLayout kLayout = {
+        {kNone, {466, 298}, {466, 330}, {466, 362}, kNone, kNone, kNone, kNone, kNone, {466, 394}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "ＥＡＳＹ", "ＮＯＲＭＡＬ", "ＨＡＲＤ", "", "", "", "", "",
+                                                        "中止"};
+    const int choice =
+        AskQuestion("難易度の選択", "シナリオの難易度を選択してください。", "1239", &kLayout, kLabels);
+    if (choice == 9) return kCancel;
+    gNewGameChoices.difficulty = choice;
+    return EndingReached(2) || EndingReached(3) ? 5 : 15;
+}
+
+int ScenarioListState() {
+    const std::vector<ScenarioListEntry> list = ListScenarios(gPlayers[gTitle.player].gender);
+    static constexpr MenuLayout kLayout = {{{354, 166},
+                                            {354, 258},
+                                            {354, 350},
+                                            {354, 442},
+                                            {354, 534},
+                                            {354, 212},
+                                            {354, 304},
+                                            {354, 396},
+                                            {354, 488},
+                                            {354, 580}}};
+    TitleSprites texts;
+    texts.Picture(kScenarioBackground, 0, 0, kBackgroundDepth);
+    texts.Text("シナリオ選択", 460, 128, kTextDepth);
+    if (list.empty()) {
+        // Without a scenario to choose the list would have no key at all:
+        // the back key stays, and the player is told why.
+        ReportOnce("no scenario file (data\\SinaNN.dat) suits this player; no new game can be made");
+        ShowTitleNotice("選択できるシナリオがありません。");
+        static const char* const kBack[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
+        RunTitleMenu({"9", &kLayout, kBack});
+        return kCancel;
+    }
+    char keys[kMenuKeySetSize] = "0123456789";
+    for (int n = kScenarioFileCount; n > static_cast<int>(list.size()); --n) RemoveMenuKey(keys, n - 1, kMenuKeySetSize);
+    const char* labels[kMenuSlotCount];
+    for (int row = 0; row < kMenuSlotCount; ++row)
+        labels[row] = row < static_cast<int>(list.size()) ? list[static_cast<size_t>(row)].title.c_str() : "";
+    const int row = RunTitleMenu({keys, &kLayout, labels, nullptr, false});
+    gNewGameChoices.scenario = static_cast<uint8_t>(list[static_cast<size_t>(row)].number);
+    return 8;
+}
+
+std::string CodeText(const int16_t digits[10]) {
+    static const char* const kDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string text = "[　";
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0 && i % 2 == 0) text += "-";
+        text += digits[i] >= 0 && digits[i] <= 9 ? kDigits[digits[i]] : "　";
+    }
+    return text + "　]";
+}
+
+// The x of digit i in CodeText at x0: "[　" is 4 bytes, each digit 2, each
+// dash 1; 8 pixels a byte less the text layer's one pixel a character.
+int DigitX(int x0, int i) { return x0 + 30 + 15 * i + 8 * (i / 2) - (i / 2); }
+
+int CodeEntryState() {
+    const int mode = gTitle.inputMode;
+    SetTitleInputMode(TITLE_INPUT_KEYS);
+    CodeEntry entry;
+    TitleSprites texts;
+    texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
+    texts.CentredText("シナリオコードの入力", kHeadingY, kTextDepth);
+    texts.CentredText("10桁のシナリオコードを入力してください。", kQuestionY, kTextDepth);
+    texts.CentredText("入力後にEnterキーを押してください。", 360, kTextDepth);
+    Sprite* code = nullptr;
+    Sprite* cursor = nullptr;
+    CreateSprite(&code);
+    CreateSprite(&cursor);
+    std::string shown;
+    int shownCursor = -1;
+    const std::string blank = CodeText(entry.digits);
+    const int x0 = CentredTextX(blank.size());
+    constexpr int kCodeY = 300;
+    for (;;) {
+        const std::string text = CodeText(entry.digits);
+        if (code && text != shown) {
+            shown = text;
+            code->PrintText(0, text.data(), static_cast<int>(text.size()), x0, kCodeY);
+            code->SetDepth(kTextDepth);
+            LogShownText("title", text);
+        }
+        if (cursor && entry.cursor != shownCursor) {
+            shownCursor = entry.cursor;
+            cursor->PrintText(0, "＿", 2, DigitX(x0, entry.cursor < 10 ? entry.cursor : 9) + (entry.cursor < 10 ? 0 : 15),
+                              kCodeY + 4);
+            cursor->SetDepth(kTextDepth);
+        }
+        WaitFrames(1);
+        const int key = TakeTitleKey();
+        if (key >= 0 && entry.Key(key)) break;
+    }
+    DestroySprite(&code);
+    DestroySprite(&cursor);
+    std::memcpy(gNewGameChoices.digits, entry.digits, sizeof entry.digits);
+    SetTitleInputMode(mode);
+    return 11;
+}
+
+int ConfirmState() {
+    const PlayerRecord& player = gPlayers[gTitle.player];
+    TitleSprites texts;
+    texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
+    texts.CentredText("シナリオ設定の確認", kHeadingY, kTextDepth);
+    texts.CentredText("この設定でシナリオをメイキングします。", kQuestionY, kTextDepth);
+    const int16_t* d = gNewGameChoices.digits;
+    char code[80];
+    std::snprintf(code, sizeof code, "%d%d-%d%d-%d%d-%d%d-%d%d", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8],
+                  d[9]);
+    constexpr int kLabelX = 370;
+    texts.Text("シナリオコード", kLabelX, 272, kTextDepth);
+    texts.Text(code, 516, 272, kTextDepth);
+    texts.Text("主人公", kLabelX, 292, kTextDepth);
+    texts.Text(std::string(player.name, strnlen(player.name, sizeof player.name)), 516, 292, kTextDepth);
+    texts.Text("難易度", kLabelX, 312, kTextDepth);
+    const int difficulty = gNewGameChoices.difficulty;
+    texts.Text(kDifficultyNames[difficulty >= 1 && difficulty <= 3 ? difficulty : 0], 472, 312, kTextDepth);
+    texts.Text("オプション", kLabelX, 332, kTextDepth);
+    int y = 332;
+    auto option = [&](bool unlocked, const char* label, int bit) {
+        if (!unlocked) return;
+        texts.Text(std::string(label) + ((gNewGameChoices.optionBits & bit) ? "あり" : "なし"), 472, y, kTextDepth);
+        y += 20;
+    };
+    option(EndingReached(2), "経験値×２　　　　", 4);
+    option(EndingReached(3), "巻物　　　　　　　", 8);
+    option(AnyEndingReached(), "未見イベント優先　", 16);
+    static constexpr MenuLayout kLayout = {
+        {kNone, {370, 396}, kNone, kNone, kNone, kNone, kNone, kNone, kNone, {562, 396}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "メイキング", "", "", "", "", "", "", "", "中止"};
+    return RunTitleMenu({"19", &kLayout, kLabels}) == 1 ? 12 : kCancel;
+}
+
+// The save animation beside the slot's row: three phases of 8 pictures.
+void PlaySaveAnimation(int slot) {
+    Sprite* sprite = nullptr;
+    if (!CreateSprite(&sprite)) return;
+    const int y = 198 + 32 * slot;
+    constexpr int kPhaseCells[3] = {18, 26, 34};
+    constexpr int kSaveSound = 91;
+    for (int phase = 0; phase < 3; ++phase) {
+        sprite->Place(kPhaseCells[phase], 448, y, 200);
+        sprite->Animate(8, 5, 1, 0, 0);
+        if (phase != 1) {
+            StartSound(kSaveSound, nullptr, -1);
+            WaitFrames(40);
+            continue;
+        }
+        for (int step = 1; step <= 8; ++step) {
+            if (step == 3) StartSound(92, nullptr, -1);
+            if (step == 6) StartSound(93, nullptr, -1);
+            WaitFrames(5);
+        }
+    }
+    DestroySprite(&sprite);
+}
+
+// Runs the world build through the scene dispatcher, a step a frame. 1 when
+// it finished.
+int BuildWorlds(int scenario, int difficulty, const uint8_t seeds[5]) {
+    (void)scenario;
+    (void)difficulty;
+    (void)seeds;
+    gNewGameBuildStep = 1;
+    while (gNewGameBuildStep != 0) WaitFrames(1);
+    return 0;
+}
+
+// Makes the game in the chosen slot: the directory entry, the build, the
+// first save. 1 when the slot was written.
+int StartNewGame() {
+    const int player = gTitle.player;
+    const int slot = gNewGameChoices.slot;
+    ClearSlotDirEntry(player, slot);
+    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+    SeedsFromDigits(gNewGameChoices.digits, entry.seeds);
+    std::memcpy(gGame.worldSeeds, entry.seeds, sizeof gGame.worldSeeds);
+    entry.difficulty = gNewGameChoices.difficulty;
+    entry.optionBits = gNewGameChoices.optionBits;
+    entry.level = 1;
+    ReadSlotPart99c(player, slot);
+    const int built = BuildWorlds(gNewGameChoices.scenario, gNewGameChoices.difficulty, entry.seeds);
+    gCurrentScene = SCENE_TITLE;
+    if (!built) {
+        ClearSlotDirEntry(player, slot);
+        return 0;
+    }
+    StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle,
+                    Cp932FieldText(gScenario.title, sizeof gScenario.title));
+    StoreCp932Field(entry.worldName, sizeof entry.worldName,
+                    Cp932FieldText(gWorldMap.rec.secondName, sizeof gWorldMap.rec.secondName));
+    PlaySaveAnimation(slot);
+    gGame.saveSlot = slot;
+    gCurrentScene = SCENE_FIELD;
+    const int saved = SaveSlotAll(player, slot, 1);
+    if (!saved) ClearSlotDirEntry(player, slot);  // a slot that was not written is not listed
+    const int listed = WriteSlotDirectory();
+    FreeScenario();
+    gCurrentScene = SCENE_TITLE;
+    return saved && listed;
+}
+
+int CommitState() {
+    MakingSlotScreen screen;
+    HidePointer();
+    WaitFrames(1);
+    ClearPartyRecord();
+    FreeGameTables();
+    SaveSystemData();
+    LoadSystemData();
+    LoadGameTables();
+    ResetParty();
+    const int player = gTitle.player;
+    const int slot = gNewGameChoices.slot;
+    gGame.saveSlot = slot;
+    gGame.player = static_cast<uint8_t>(player);
+    int made = StartNewGame();
+    if (made) {
+        PlayerRecord& record = gPlayers[player];
+        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+        record.slotMastery[slot] = static_cast<int32_t>(record.mastery);
+        made = SavePlayerRecord(player);
+        if (made) made = ClearChronicleCommitted();
+    }
+    screen.Close();
+    ShowTitlePointer();
+    if (!made) ShowTitleNotice("ゲームを作成できませんでした。");
+    return made;
+}
+
+}  // namespace
+
+int CodeEntry::Key(int code) {
+    if (code >= 0 && code <= 9) {
+        if (cursor < 10) digits[cursor++] = static_cast<int16_t>(code);
+    } else if (code == TITLE_KEY_LEFT) {
+        if (cursor > 0) --cursor;
+    } else if (code == TITLE_KEY_RIGHT) {
+        if (cursor < 10) ++cursor;
+    } else if (code == TITLE_KEY_BACKSPACE) {
+        if (cursor > 0) digits[--cursor] = -1;
+    } else if (code == TITLE_KEY_DELETE) {
+        if (cursor < 10) {
+            int i = cursor;
+            while (i < 9 && digits[i + 1] >= 0) {
+                digits[i] = digits[i + 1];
+                ++i;
+            }
+            digits[i] = -1;
+        }
+    } else if (code == TITLE_KEY_ENTER) {
+        return Complete() ? 1 : 0;
+    }
+    return 0;
+}
+
+bool CodeEntry::Complete() const {
+    for (int16_t d : digits)
+        if (d < 0) return false;
+    return true;
+}
+
+void SeedsFromDigits(const int16_t digits[10], uint8_t seeds[5]) {
+    for (int k = 0; k < 5; ++k) {
+        const int tens = digits[2 * k] >= 0 ? digits[2 * k] : 0;
+        const int units = digits[2 * k + 1] >= 0 ? digits[2 * k + 1] : 0;
+        seeds[k] = static_cast<uint8_t>(10 * tens + units);
+    }
+}
+
+void RollWorldSeedsAt(int second, int minute, int hour, int yearDay) {
+    const int time = second + 60 * minute + 3600 * hour;
+    SRand(static_cast<unsigned>(time % 65536));
+    for (int i = 0; i < yearDay; ++i) Rand();
+    if (time >= 65536) Rand();
+    for (int k = 0; k < 5; ++k) {
+        const int seed = Rand() % 100;
+        gNewGameChoices.digits[2 * k] = static_cast<int16_t>(seed / 10);
+        gNewGameChoices.digits[2 * k + 1] = static_cast<int16_t>(seed % 10);
+    }
+}
+
+void RollWorldSeeds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    RollWorldSeedsAt(local.tm_sec, local.tm_min, local.tm_hour, local.tm_yday);
+}
+
+std::vector<ScenarioListEntry> ListScenarios(uint8_t playerGender) {
+    const uint8_t wanted = playerGender == kPlayerFemale ? 1 : 0;
+    std::vector<ScenarioListEntry> list;
+    for (int n = 0; n < kScenarioFileCount; ++n) {
+        char path[32];
+        std::snprintf(path, sizeof path, "data\\Sina%02d.dat", n);
+        std::vector<uint8_t> bytes;
+        // Only the head is wanted, but a scenario file is small.
+        if (!ReadWholeFile(path, &bytes, 16u << 20) || bytes.size() < kScenarioHeadBytes) continue;
+        if (bytes[21] != wanted) continue;
+        list.push_back({n, std::string(Cp932FieldText(reinterpret_cast<const char*>(bytes.data()), kScenarioTitleSize))});
+    }
+    return list;
+}
+
+int RunNewGameSetup() {
+    gNewGameChoices = NewGameChoices{};
+    int state = 1;
+    for (;;) {
+        switch (state) {
+        case 1: {
+            const int choice = RunSlotScreen(SLOT_SCREEN_NEW_GAME, nullptr);
+            if (choice == 9) return 0;
+            gNewGameChoices.slot = choice - 1;
+            // The earlier title's slots are not offered: there is none to import.
+            state = 4;
+            break;
+        }
+        case 4: state = DifficultyState(); break;
+        case 5: {
+            gNewGameChoices.optionBits = 0;
+            const int c = AskYesNo("シナリオオプションの設定", "シナリオオプションを設定しますか？");
+            state = c == 9 ? kCancel : c == 1 ? (EndingReached(2) ? 6 : 7) : 15;
+            break;
+        }
+        case 6: {
+            const int c = AskYesNo("シナリオオプションの設定", "「経験値とお金が2倍になる」を有効にしますか？");
+            if (c == 1) gNewGameChoices.optionBits |= 4;
+            state = c == 9 ? kCancel : EndingReached(3) ? 7 : AnyEndingReached() ? 14 : 15;
+            break;
+        }
+        case 7: {
+            const int c = AskYesNo("シナリオオプションの設定", "「探索に役立つ巻物を所有する」を有効にしますか？");
+            if (c == 1) gNewGameChoices.optionBits |= 8;
+            state = c == 9 ? kCancel : 14;
+            break;
+        }
+        case 14: {
+            const int c = AskYesNo("シナリオオプションの設定", "「未見イベントを優先する」を有効にしますか？");
+            if (c == 1) gNewGameChoices.optionBits |= 16;
+            state = c == 9 ? kCancel : 15;
+            break;
+        }
+        case 15: state = ScenarioListState(); break;
+        case 8: {
+            const int c = AskYesNo("シナリオコードの入力", "シナリオコードを入力しますか？");
+            if (c == 2) RollWorldSeeds();
+            state = c == 9 ? kCancel : c == 1 ? 9 : 11;
+            break;
+        }
+        case 9: state = CodeEntryState(); break;
+        case 11: state = ConfirmState(); break;
+        case 12: return CommitState();
+        default: return 0;
+        }
+    }
+}

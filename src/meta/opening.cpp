@@ -1,0 +1,296 @@
+#include "meta/opening.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "meta/scenes.h"
+#include "meta/slot_directory.h"
+#include "meta/title_common.h"
+#include "platform/clock.h"
+#include "platform/input_manager.h"
+#include "platform/renderer.h"
+#include "platform/sound_manager.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "platform/word_wrap.h"
+#include "ui/sound_effects.h"
+#include "ui/text_marks.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr int kLeftButton = 1;
+constexpr int kEnterKey = 13;
+constexpr int kKeypad0 = 96;
+constexpr int kKeyM = 77;
+
+// ---- Opening -------------------------------------------------------------
+
+struct LogoScene {
+    int16_t stage = 0;
+    int16_t previous = 0;
+};
+LogoScene gLogo;
+
+void OpeningMovieTask(void*) {
+    Sprite* movie = nullptr;
+    if (CreateSprite(&movie)) {
+        movie->OpenMovie(100, ".\\GRAPHIC\\MOVE\\Vel5_Op.avi", 640, 480, 1, 0, 0);
+        movie->SetMoviePosition(192, 144);
+        movie->SetDepth(5000);
+    }
+    while (gLogo.stage == 2) {
+        WaitFrames(1);
+        // A movie that cannot be opened counts as finished: the title comes.
+        if (IsKeyPressed(kLeftButton) || IsKeyPressed(kEnterKey) || !movie || movie->IsMovieFinished())
+            gLogo.stage = -1;
+    }
+    DestroySprite(&movie);
+}
+
+void LogoDirector(void*) {
+    for (;;) {
+        if (gLogo.stage != gLogo.previous) {
+            if (gLogo.stage == 2) SpawnTask(OpeningMovieTask, nullptr, nullptr, nullptr);
+            gLogo.previous = gLogo.stage;
+        }
+        if (gLogo.stage < 0) break;
+        WaitFrames(1);
+    }
+    gGameMode = MODE_TITLE;
+}
+
+// ---- Prologue -------------------------------------------------------------
+
+struct PrologueScene {
+    int16_t stage = 0;
+    int16_t previous = 0;
+    int textDone = 0;
+    int movieEnded = 0;
+    int savedBefore = 0;
+};
+PrologueScene gPrologue;
+
+const SlotDirEntry* CurrentEntry() {
+    const int player = gGame.player;
+    const int slot = gGame.saveSlot;
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return nullptr;
+    return &gSlotDirectory[player * kSlotsPerPlayer + slot];
+}
+
+// The prologue file of the slot: its value and its text. Until the game's
+// texts are kept beside the slot there is none: no text, value 0.
+void ReadPrologue(int* value, std::string* text) {
+    *value = 0;
+    text->clear();
+}
+
+void PrologueBackdrop(void*) {
+    TitleSprites pictures;
+    pictures.Picture(46220, 0, 0, 5998);
+    pictures.Picture(46221, 0, 448, 6000);
+    pictures.Picture(46222, 0, 704, 5998);
+    while (gPrologue.stage >= 0) WaitFrames(1);
+}
+
+void PrologueTextScroll(void*) {
+    gPrologue.textDone = 0;
+    int value = 0;
+    std::string text;
+    ReadPrologue(&value, &text);
+    char* heap = NewHeapText(text);
+    ExpandPartyNameMarks(std::strlen(heap), &heap);
+    WrapText(&heap, 48);
+    const int lines = CountTextCrLf(heap) + (heap[0] != '\0' && !std::string_view(heap).ends_with("\r\n") ? 1 : 0);
+    Sprite* sprite = nullptr;
+    if (heap[0] != '\0' && CreateSprite(&sprite)) {
+        sprite->PrintText(0, heap, static_cast<int>(std::strlen(heap)), 320, 704);
+        sprite->SetDepth(5999);
+        LogShownText("prologue", heap);
+    }
+    delete[] heap;
+    const uint32_t start = NowMs();
+    while (NowMs() - start < 9000 && gPrologue.stage == 1) WaitFrames(1);
+    // Up a quarter of a pixel a frame until the last line stands at y 448.
+    const int end = 448 - 16 * lines;
+    for (int quarter = 4 * 704; quarter > 4 * end && gPrologue.stage == 1; --quarter) {
+        if (sprite) sprite->SetTextOffset(320, quarter / 4);
+        WaitFrames(1);
+    }
+    if (gPrologue.stage == 1) gPrologue.textDone = 1;
+    DestroySprite(&sprite);
+}
+
+void PrologueMovieTask(void*) {
+    int value = 0;
+    std::string text;
+    ReadPrologue(&value, &text);
+    static const char* const kMovies[3] = {".\\GRAPHIC\\MOVE\\pro_2.avi", ".\\GRAPHIC\\MOVE\\pro_0.avi",
+                                           ".\\GRAPHIC\\MOVE\\pro_1.avi"};
+    Sprite* movie = nullptr;
+    if (CreateSprite(&movie)) {
+        movie->OpenMovie(100, kMovies[value >= 0 && value <= 2 ? value : 0], 0, 0, 1, 0, 0);
+        movie->SetMoviePosition(212, 112);
+        movie->SetDepth(5000);
+    }
+    while (gPrologue.stage == 1) {
+        WaitFrames(1);
+        if (gPrologue.textDone && (!movie || movie->IsMovieFinished())) gPrologue.stage = gPrologue.savedBefore ? 4 : 3;
+    }
+    if (movie) movie->StopMovie();
+    while (gPrologue.stage > 2) WaitFrames(1);
+    DestroySprite(&movie);
+    gPrologue.movieEnded = 1;
+}
+
+void PrologueStartButton(void*) {
+    Sprite* button = nullptr;
+    if (!CreateSprite(&button)) return;
+    static const char kLabel[] = "ゲーム開始";
+    button->Place(2899, 732, 698, 5000);
+    button->PrintText(0, kLabel, static_cast<int>(sizeof kLabel - 1), 770 - 732, 704 - 698);
+    LogShownText("prologue", kLabel);
+    bool lit = false;
+    while (gPrologue.stage == 1) {
+        WaitFrames(1);
+        const int mx = GetMouseX(), my = GetMouseY();
+        const bool over = mx >= 732 && mx < 850 && my >= 698 && my < 726;
+        const bool held = IsKeyDown(kKeypad0) || IsKeyDown(kKeyM);
+        const bool now = over || held;
+        if (now != lit) {
+            lit = now;
+            button->SetCell(lit ? 2921 : 2899);
+        }
+        const bool released = IsKeyPressed(kKeypad0) || IsKeyPressed(kKeyM) || (over && IsKeyPressed(kLeftButton));
+        if (released) {
+            PlaySe72();
+            gPrologue.stage = 4;
+        }
+    }
+    DestroySprite(&button);
+}
+
+void PrologueFadeOut(void*) {
+    gPrologue.movieEnded = 0;
+    Renderer* renderer = GetRenderer();
+    const bool fading = renderer && renderer->BeginFade();
+    if (fading) {
+        renderer->StartFade(1, 0, 32, 1);
+        while (!renderer->IsFadeDone()) WaitFrames(1);
+    }
+    WaitFrames(10);
+    gPrologue.stage = -1;
+    while (!gPrologue.movieEnded) WaitFrames(1);
+    if (fading) renderer->EndFade();
+}
+
+void PrologueTimePassed(void*) {
+    const std::string line = TimePassedLine(gGame.clock, gGame.dayLength, gGame.daysPerMonth, gGame.monthsPerYear);
+    TitleSprites texts;
+    if (!line.empty()) texts.Text(line, CentredTextX(line.size()), 448, 5000);
+    const uint32_t start = NowMs();
+    bool faded = false;
+    while (gPrologue.stage == 4) {
+        if (!faded && NowMs() - start >= 3500) {
+            faded = true;
+            SpawnTask(PrologueFadeOut, nullptr, nullptr, nullptr);
+        }
+        WaitFrames(1);
+    }
+}
+
+void PrologueDirector(void*) {
+    for (;;) {
+        if (gPrologue.stage != gPrologue.previous) {
+            switch (gPrologue.stage) {
+            case 1:
+                SpawnTask(PrologueBackdrop, nullptr, nullptr, nullptr);
+                if (gPrologue.savedBefore) SpawnTask(PrologueStartButton, nullptr, nullptr, nullptr);
+                SpawnTask(PrologueTextScroll, nullptr, nullptr, nullptr);
+                SpawnTask(PrologueMovieTask, nullptr, nullptr, nullptr);
+                break;
+            case 3: SpawnTask(PrologueFadeOut, nullptr, nullptr, nullptr); break;
+            case 4: SpawnTask(PrologueTimePassed, nullptr, nullptr, nullptr); break;
+            default: break;
+            }
+            gPrologue.previous = gPrologue.stage;
+        }
+        if (gPrologue.stage < 0) break;
+        WaitFrames(1);
+    }
+    // The workers see the negative stage in their next frame.
+    WaitFrames(1);
+}
+
+// ---- Game over ------------------------------------------------------------
+
+void GameOverTask(void*) {
+    TitleSprites pictures;
+    pictures.Picture(46224, 0, 0, 1000);
+    const std::string text = GameOverText(gWorldMap.rec.secondName, sizeof gWorldMap.rec.secondName);
+    Sprite* sprite = nullptr;
+    CreateSprite(&sprite);
+    StopAllSounds();
+    StartSound(18, nullptr, 0);
+    LogShownText("gameover", text);
+    size_t shown = 0;
+    int frames = 0;
+    while (!IsKeyPressed(kEnterKey) && !IsKeyPressed(kLeftButton)) {
+        if (++frames % 15 == 0 && shown < text.size()) {
+            shown = std::min(text.size(), shown + 2);
+            if (sprite) {
+                sprite->PrintText(0, text.data(), static_cast<int>(shown), 336, 592);
+                sprite->SetDepth(1000);
+            }
+        }
+        WaitFrames(1);
+    }
+    DestroySprite(&sprite);
+    gGameMode = MODE_TITLE;
+}
+
+}  // namespace
+
+std::string GameOverText(const char* secondName, size_t size) {
+    std::string name(secondName, strnlen(secondName, size));
+    // The name loses its last two characters; a shorter one leaves nothing.
+    name.resize(name.size() > 4 ? name.size() - 4 : 0);
+    // The name stands where the stored text has its mark.
+    return std::string("希望の光は倒れ、\r\n\r\nヴェルモラン　”") + name +
+           "”は、\r\n\r\n混沌の渦に飲み込まれた……。\r\n\r\n";
+}
+
+std::string TimePassedLine(uint32_t clock, uint32_t dayLength, uint32_t daysPerMonth, uint32_t monthsPerYear) {
+    const uint64_t day = dayLength;
+    const uint64_t month = day * daysPerMonth;
+    const uint64_t year = month * monthsPerYear;
+    auto line = [](uint64_t n, const char* unit) {
+        char number[kNumberTextSize];
+        FormatNumberText(static_cast<int16_t>(n > 32767 ? 32767 : n), number, 0);
+        return std::string("あれから、") + number + unit;
+    };
+    if (year != 0 && clock / year != 0) return line(clock / year, "年が過ぎた。");
+    if (month != 0 && clock / month != 0) return line(clock / month, "ヶ月が過ぎた。");
+    if (day != 0 && clock / day != 0) return line(clock / day, "日が過ぎた。");
+    return "";
+}
+
+void StartLogoScene(int* runningFlag) {
+    gLogo.stage = 2;
+    gLogo.previous = 0;
+    SpawnTask(LogoDirector, nullptr, ClearRunFlag, runningFlag);
+}
+
+void StartPrologue(int* runningFlag) {
+    const SlotDirEntry* entry = CurrentEntry();
+    gPrologue = PrologueScene{};
+    gPrologue.savedBefore = entry && static_cast<int32_t>(entry->saveCount) != 0;
+    gPrologue.stage = 1;
+    gPrologue.previous = 0;
+    if (!SpawnTask(PrologueDirector, nullptr, ClearRunFlag, runningFlag)) *runningFlag = 0;
+}
+
+void StartGameOverScene() { SpawnTask(GameOverTask, nullptr, nullptr, nullptr); }

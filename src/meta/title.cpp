@@ -1,0 +1,483 @@
+#include "meta/title.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "meta/name_entry.h"
+#include "meta/new_game.h"
+#include "meta/new_game_setup.h"
+#include "meta/opening.h"
+#include "meta/player_records.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "meta/system_data.h"
+#include "meta/title_common.h"
+#include "platform/sound_manager.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "ui/command_buttons.h"
+#include "ui/menu_hover.h"
+#include "ui/mouse_pointer.h"
+#include "ui/prompt_window.h"
+#include "worldgen/game_tables.h"
+
+namespace {
+
+constexpr int kTitleMusic = 1;
+constexpr int kGameMusic = 0;
+constexpr int kMusicKey = 0;
+constexpr int kBackgroundCell = 15;
+constexpr int kBackgroundDepth = 6000;
+constexpr int kHeadingDepth = 5000;
+constexpr int kHeadingY = 460;
+constexpr int kQuestionY = 499;
+
+constexpr MenuPos kNone = {-1, -1};
+
+// The main menu's column; player lists and questions use it too.
+constexpr MenuLayout kMainLayout = {{kNone, {410, 492}, {410, 524}, {410, 556}, {410, 588}, kNone, kNone, kNone,
+                                     kNone, {410, 620}}};
+const char* const kMainLabels[kMenuSlotCount] = {
+    "", "プレイヤー選択", "プレイヤー削除", "キャラクター図鑑", "イベントの足跡", "", "", "", "", "ゲーム終了"};
+
+const char* const kPlayerHeadings[kPlayerCount] = {"プレイヤー１の性別", "プレイヤー２の性別", "プレイヤー３の性別",
+                                                   "プレイヤー４の性別"};
+const char* const kDeleteHeadings[kPlayerCount] = {"プレイヤーデータ１削除", "プレイヤーデータ２削除",
+                                                   "プレイヤーデータ３削除", "プレイヤーデータ４削除"};
+const char* const kFreePlayerLabels[kPlayerCount] = {"プレイヤーデータ１", "プレイヤーデータ２", "プレイヤーデータ３",
+                                                     "プレイヤーデータ４"};
+
+SlotDirEntry& Entry(int player, int slot) { return gSlotDirectory[player * kSlotsPerPlayer + slot]; }
+
+// The labels of a player list: the names of players in use, else the
+// numbered free entries; 9 back.
+struct PlayerLabels {
+    std::string names[kPlayerCount];
+    const char* labels[kMenuSlotCount] = {};
+    PlayerLabels() {
+        for (const char*& label : labels) label = "";
+        for (int p = 0; p < kPlayerCount; ++p) {
+            const PlayerRecord& record = gPlayers[p];
+            names[p] = record.gender != kPlayerFree ? std::string(record.name, strnlen(record.name, sizeof record.name))
+                                                    : kFreePlayerLabels[p];
+            labels[p + 1] = names[p].c_str();
+        }
+        labels[9] = "戻る";
+    }
+};
+
+// A question of the title: a heading, a line under it and a row of answers.
+int AskTitleQuestion(const char* heading, const char* question, const char* keys, const MenuLayout* layout,
+                     const char* const* labels) {
+    TitleSprites texts;
+    texts.CentredText(heading, kHeadingY, kHeadingDepth);
+    if (question) texts.CentredText(question, kQuestionY, kHeadingDepth);
+    return RunTitleMenu({keys, layout, labels});
+}
+
+// 2 male, 3 female, 0 back.
+int AskPlayerGender(int player) {
+    static constexpr MenuLayout kKeyLayout = {
+        {kNone, {410, 524}, {410, 556}, kNone, kNone, kNone, kNone, kNone, kNone, {410, 620}}};
+    static const char* const kKeyLabels[kMenuSlotCount] = {"", "男", "女", "", "", "", "", "", "", "戻る"};
+    const int choice = AskTitleQuestion(kPlayerHeadings[player], "どちらですか？", "129", &kKeyLayout, kKeyLabels);
+    if (choice == 1) return kPlayerMale;
+    if (choice == 2) return kPlayerFemale;
+    return 0;
+}
+
+void EnterPlayerName() {
+    std::memset(gTitle.name, 0, sizeof gTitle.name);
+    const int mode = gTitle.inputMode;
+    SetTitleInputMode(TITLE_INPUT_KEYS);
+    {
+        TitleSprites texts;
+        texts.CentredText("名前の入力", 300, kHeadingDepth);
+        texts.CentredText("主人公の名前を入力してください。", 340, kHeadingDepth);
+        texts.Text("[ 　　　　　　　　　　 ]", 392, 400, kHeadingDepth);
+        texts.CentredText("入力後に↓キーでカーソルを決定にあわせて", 500, kHeadingDepth);
+        texts.CentredText("Enterキーを押してください。", 520, kHeadingDepth);
+        EnterNameText(gTitle.name, 422, 400, 0, nullptr);
+    }
+    SetTitleInputMode(mode);
+}
+
+// ---- The slot screen ----------------------------------------------------
+
+constexpr int kSlotColumnX = 562;
+constexpr int SlotRowY(int slot) { return 256 + 32 * slot; }
+constexpr MenuLayout kSlotLayout = {{{kSlotColumnX, 224},
+                                     {kSlotColumnX, SlotRowY(0)},
+                                     {kSlotColumnX, SlotRowY(1)},
+                                     {kSlotColumnX, SlotRowY(2)},
+                                     {kSlotColumnX, SlotRowY(3)},
+                                     {kSlotColumnX, SlotRowY(4)},
+                                     {kSlotColumnX, SlotRowY(5)},
+                                     kNone,
+                                     {kSlotColumnX, 480},
+                                     {kSlotColumnX, 512}}};
+constexpr int kSlotRowWidth = 364;
+constexpr MenuHitRects MakeSlotRects() {
+    MenuHitRects rects{};
+    for (int row = 1; row <= 6; ++row) rects.rect[row] = {kSlotColumnX + kSlotRowWidth, SlotRowY(row - 1) + kButtonHeight};
+    return rects;
+}
+constexpr MenuHitRects kSlotRects = MakeSlotRects();
+const char* const kSlotLabels[kMenuSlotCount] = {"新規ゲーム", "", "", "", "", "", "", "", "情報閲覧", "戻る"};
+
+std::string FormatSeeds(const uint8_t* seeds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "[ %02d-%02d-%02d-%02d-%02d ]", seeds[0], seeds[1], seeds[2], seeds[3], seeds[4]);
+    return text;
+}
+
+std::string FormatLevel(int level) {
+    char text[24];
+    std::snprintf(text, sizeof text, "LV %2d", level);
+    return text;
+}
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+const char kDottedLine[] = "・・・・・・・・・・・・・・・・・・・・";
+
+// The slot's texts at the row of slot s (0-5), y the row's top.
+void ShowSlotTexts(TitleSprites* texts, int player, int slot, int y, int dottedY) {
+    if (!IsSlotListed(player, slot)) {
+        texts->Text(kDottedLine, 608, dottedY);
+        return;
+    }
+    const SlotDirEntry& entry = Entry(player, slot);
+    texts->Text(FieldText(entry.scenarioTitle, sizeof entry.scenarioTitle), 608, y);
+    texts->Text(FieldText(entry.worldName, sizeof entry.worldName), 608, y + 16);
+    texts->Text(FormatSeeds(entry.seeds), 768, y);
+    texts->Text(FormatLevel(entry.level), 768, y + 16);
+}
+
+void ShowSlotRows(TitleSprites* sprites, int player) {
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const int y = SlotRowY(slot);
+        if (IsSlotListed(player, slot)) {
+            const SlotDirEntry& entry = Entry(player, slot);
+            const int difficulty = entry.difficulty;
+            if (difficulty >= 1 && difficulty <= 3) sprites->Picture(8 + difficulty, 938, y, kHeadingDepth);
+            const int options = entry.optionBits;
+            if (options & 4) sprites->Picture(12, 946, y + 16, kHeadingDepth);
+            if (options & 8) sprites->Picture(13, 962, y + 16, kHeadingDepth);
+            if (options & 16) sprites->Picture(14, 930, y + 16, kHeadingDepth);
+        }
+        ShowSlotTexts(sprites, player, slot, y, y + 7);
+    }
+}
+
+TitleSprites gSlotDetails;
+
+// The slot screen's pictures, profile and rows; its prompt in modes 1 and 2.
+class SlotScreen {
+public:
+    explicit SlotScreen(int mode) : mode_(mode) { Draw(); }
+    ~SlotScreen() { Close(); }
+    void Draw() {
+        sprites_.Clear();
+        const int player = gTitle.player;
+        const PlayerRecord& record = gPlayers[player];
+        sprites_.Picture(2947, 0, 32, kBackgroundDepth);
+        sprites_.Picture(2954, 0, 0, kBackgroundDepth);
+        sprites_.Picture(2953, 0, 608, kBackgroundDepth);
+        sprites_.CentredText("プレイヤー情報", 60, kHeadingDepth);
+        if (record.gender == kPlayerMale || record.gender == kPlayerFemale)
+            sprites_.Picture(record.gender == kPlayerMale ? 46048 : 46160, 48, 104, kHeadingDepth);
+        ShowProfile(&sprites_);
+        ShowSlotRows(&sprites_, player);
+        if (mode_ != SLOT_SCREEN_LOAD) {
+            sprites_.Text("スロット選択", 576, 224, kHeadingDepth);
+            OpenPromptWindow(mode_ == SLOT_SCREEN_NEW_GAME ? "スロットを選択してください。" : "メイキング中です・・・", 0,
+                             0);
+        }
+    }
+    void Close() {
+        if (mode_ != SLOT_SCREEN_LOAD) ClosePromptWindow();
+        HideSlotDetails();
+        sprites_.Clear();
+    }
+    static void ShowProfile(TitleSprites* sprites) {
+        const PlayerRecord& record = gPlayers[gTitle.player];
+        sprites->Text(std::string("名前　") + gTitle.name, 576, 128);
+        const char* gender = record.gender == kPlayerMale     ? "性別　男"
+                             : record.gender == kPlayerFemale ? "性別　女"
+                                                              : "性別　？？";
+        sprites->Text(gender, 576, 160);
+    }
+
+private:
+    int mode_;
+    TitleSprites sprites_;
+};
+
+// The keys of the slot screen for the current player.
+void SlotKeys(int mode, char* keys) {
+    std::strcpy(keys, mode == SLOT_SCREEN_LOAD ? "012345689" : mode == SLOT_SCREEN_NEW_GAME ? "1234569" : "123456");
+    if (mode != SLOT_SCREEN_LOAD) return;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        if (!IsSlotListed(gTitle.player, slot) || Entry(gTitle.player, slot).cleared)
+            RemoveMenuKey(keys, slot + 1, kMenuKeySetSize);
+}
+
+std::string CountLine(const char* label, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%4d", label, value > 9999 ? 9999 : value < -999 ? -999 : value);
+    return text;
+}
+
+void PlayerInfoScreen() {
+    const PlayerRecord& record = gPlayers[gTitle.player];
+    TitleSprites texts;
+    texts.Picture(2947, 0, 32, kBackgroundDepth);
+    texts.CentredText("プレイヤー情報", 60, kHeadingDepth);
+    SlotScreen::ShowProfile(&texts);
+    texts.Text("クリア回数", 576, 224);
+    texts.Text(CountLine("Easy    ", record.endings[0]), 592, 248);
+    texts.Text(CountLine("Normal  ", record.endings[1]), 592, 268);
+    texts.Text(CountLine("Hard    ", record.endings[2]), 592, 288);
+    char events[48];
+    std::snprintf(events, sizeof events, "%4d / %4d", CountCompletedEvents(), kPlayerEventCount);
+    texts.Text("クリアイベント数", 576, 320);
+    texts.Text(events, 592, 344);
+    texts.Text("熟練度武器種", 576, 376);
+    const uint32_t mastery = static_cast<uint32_t>(static_cast<int32_t>(record.mastery));
+    // The weapon-class icons, ten to a row.
+    for (int type = 0; type < kWeaponMasteryTypes; ++type)
+        if (mastery & (1u << type)) texts.Picture(2963 + type, 592 + 36 * (type % 10), 400 + 36 * (type / 10), kHeadingDepth);
+    static constexpr MenuLayout kLayout = {{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, {562, 512}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
+    RunTitleMenu({"9", &kLayout, kLabels});
+}
+
+// Loads slot `slot` (0-5) of the current player into a fresh game. 1 when
+// loaded; 0 when the load was refused (said by the load), and the title
+// stays.
+int LoadChosenSlot(int slot) {
+    const int player = gTitle.player;
+    ClearPartyRecord();
+    FreeGameTables();
+    SaveSystemData();
+    LoadSystemData();
+    LoadGameTables();
+    ResetParty();
+    SeedNewGameRandom(gGame.worldSeeds);
+    gGame.player = static_cast<uint8_t>(player);
+    gGame.saveSlot = slot;
+    gTitle.slot = slot;
+    return LoadSlotAll(player, slot);
+}
+
+// ---- The main menu's handlers ---------------------------------------------
+
+void PlayerSelect(TitleMenuRequest* request) {
+    for (;;) {
+        PlayerLabels labels;
+        int choice;
+        {
+            TitleSprites texts;
+            texts.CentredText("プレイヤーデータ選択", kHeadingY, kHeadingDepth);
+            choice = RunTitleMenu({"12349", &kMainLayout, labels.labels});
+        }
+        if (choice == 9) return;
+        const int player = choice - 1;
+        gTitle.player = player;
+        gGame.player = static_cast<uint8_t>(player);
+        PlayerRecord& record = gPlayers[player];
+        if (record.gender == kPlayerFree) {
+            const int gender = AskPlayerGender(player);
+            if (gender == 0) continue;
+            EnterPlayerName();
+            record.gender = static_cast<uint8_t>(gender);
+            std::memset(record.name, 0, sizeof record.name);
+            std::memcpy(record.name, gTitle.name, strnlen(gTitle.name, kNameMaxBytes));
+            if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
+            continue;
+        }
+        std::memset(gTitle.name, 0, sizeof gTitle.name);
+        std::memcpy(gTitle.name, record.name, strnlen(record.name, sizeof record.name));
+        for (;;) {
+            const int slot = RunSlotScreen(SLOT_SCREEN_LOAD, request);
+            if (slot == 9) break;
+            if (LoadChosenSlot(slot - 1)) {
+                request->startGame = 1;
+                ShowTitlePointer();
+                return;
+            }
+            ShowTitleNotice("セーブデータを読み込めませんでした。");
+        }
+    }
+}
+
+void DeletePlayer() {
+    for (;;) {
+        PlayerLabels labels;
+        char keys[kMenuKeySetSize] = "12349";
+        for (int p = 0; p < kPlayerCount; ++p)
+            if (gPlayers[p].gender == kPlayerFree) RemoveMenuKey(keys, p + 1, kMenuKeySetSize);
+        int choice;
+        {
+            TitleSprites texts;
+            texts.CentredText("プレイヤーデータ削除", kHeadingY, kHeadingDepth);
+            choice = RunTitleMenu({keys, &kMainLayout, labels.labels});
+        }
+        if (choice == 9) return;
+        const int player = choice - 1;
+        static constexpr MenuLayout kLayout = {
+            {kNone, {410, 524}, {410, 556}, kNone, kNone, kNone, kNone, kNone, kNone, kNone}};
+        static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
+        if (AskTitleQuestion(kDeleteHeadings[player], "削除してもよろしいですか？", "12", &kLayout, kLabels) != 1)
+            continue;
+        std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
+        if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
+    }
+}
+
+void EventFootprintMenu() {
+    static constexpr MenuLayout kLayout = {
+        {kNone, {410, 524}, {410, 556}, kNone, kNone, kNone, kNone, kNone, kNone, {410, 620}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "引渡保存", "閲覧（優先登録）", "", "", "", "", "", "", "戻る"};
+    // The footprint screens come with the collections; until then both
+    // answers return to the main menu.
+    AskTitleQuestion("イベントの足跡", "どうしますか？", "129", &kLayout, kLabels);
+}
+
+void QuitConfirm(TitleMenuRequest* request) {
+    static constexpr MenuLayout kLayout = {
+        {kNone, {410, 524}, {410, 556}, kNone, kNone, kNone, kNone, kNone, kNone, kNone}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
+    if (AskTitleQuestion("ゲーム終了", "ゲームを終了しますか？", "12", &kLayout, kLabels) == 1) request->quit = 1;
+}
+
+void RunHandler(int handler, TitleMenuRequest* request) {
+    switch (handler) {
+    case 0: PlayerSelect(request); break;
+    case 1: DeletePlayer(); break;
+    case 2: break;  // the encyclopedia comes with the collections
+    case 3: EventFootprintMenu(); break;
+    case 4: QuitConfirm(request); break;
+    default: break;
+    }
+}
+
+int gPrologueRunning = 0;
+
+}  // namespace
+
+bool IsSlotListed(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    const PlayerRecord& record = gPlayers[player];
+    return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
+           SlotFilesExist(player, slot);
+}
+
+void ShowSlotDetails(int row, int kind) {
+    HideSlotDetails();
+    if (kind != 5 || row < 1 || row > kSlotsPerPlayer) return;
+    ShowSlotTexts(&gSlotDetails, gTitle.player, row - 1, 32 * row + 224, 32 * row + 231);
+}
+
+void HideSlotDetails() { gSlotDetails.Clear(); }
+
+int RunSlotScreen(int mode, TitleMenuRequest* /*request*/) {
+    for (;;) {
+        char keys[kMenuKeySetSize];
+        SlotKeys(mode, keys);
+        int choice = MENU_NONE;
+        {
+            SlotScreen screen(mode);
+            const TitleMenu menu{keys, &kSlotLayout, kSlotLabels, &kSlotRects};
+            ShowCommandButtons(keys, &kSlotLayout, kSlotLabels);
+            int shownRow = MENU_NONE;
+            while (choice == MENU_NONE) {
+                WaitFrames(1);
+                int hovered = MENU_NONE;
+                choice = PollTitleMenu(menu, &hovered);
+                const int row = hovered >= 1 && hovered <= 6 ? hovered : MENU_NONE;
+                if (row != shownRow) {
+                    shownRow = row;
+                    if (row == MENU_NONE)
+                        HideSlotDetails();
+                    else
+                        ShowSlotDetails(row, 5);
+                }
+            }
+            ClearMenuHover();
+            DestroyCommandButtons();
+        }
+        if (mode == SLOT_SCREEN_LOAD && choice == 8) {
+            PlayerInfoScreen();
+            continue;
+        }
+        if (mode == SLOT_SCREEN_LOAD && choice == 0) {
+            RunNewGameSetup();
+            continue;
+        }
+        return choice;
+    }
+}
+
+MakingSlotScreen::MakingSlotScreen() : screen_(new SlotScreen(SLOT_SCREEN_MAKING)) {}
+MakingSlotScreen::~MakingSlotScreen() { Close(); }
+void MakingSlotScreen::Close() {
+    delete static_cast<SlotScreen*>(screen_);
+    screen_ = nullptr;
+}
+
+void TitleTask(void*) {
+    std::memset(gPlayers, 0, sizeof gPlayers);
+    for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+    gTitle.inputMode = TITLE_INPUT_MOUSE;
+    SetPointerNormal();
+    Sprite* background = nullptr;
+    int music = -1;
+    for (;;) {
+        for (int p = 0; p < kPlayerCount; ++p)
+            for (int s = 0; s < kSlotsPerPlayer; ++s)
+                if (!SlotFilesExist(p, s)) ClearSlotDirEntry(p, s);
+        if (music < 0) StartSound(kTitleMusic, &music, kMusicKey);
+        LoadEndingFlags();
+        if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
+        ShowTitlePointer();
+        int choice;
+        {
+            TitleSprites texts;
+            texts.CentredText("メインメニュー", kHeadingY, kHeadingDepth);
+            choice = RunTitleMenu({"12349", &kMainLayout, kMainLabels});
+        }
+        const int handler = choice == 9 ? 4 : choice - 1;
+        TitleMenuRequest request{};
+        request.running = 1;
+        RunHandler(handler, &request);
+        while (request.backToPlayerSelect) {
+            request = TitleMenuRequest{};
+            RunHandler(0, &request);
+        }
+        request.running = 0;
+        if (request.startGame) {
+            StopAllSounds();
+            music = -1;
+            DestroySprite(&background);
+            StartSound(kGameMusic, &music, kMusicKey);
+            gPrologueRunning = 1;
+            StartPrologue(&gPrologueRunning);
+            while (gPrologueRunning) WaitFrames(1);
+            StopAllSounds();
+            gGameMode = MODE_GAME;
+            return;
+        }
+        if (request.quit) {
+            StopAllSounds();
+            DestroySprite(&background);
+            gGameMode = MODE_QUIT;
+            return;
+        }
+    }
+}

@@ -1,0 +1,49 @@
+// The title: the main menu, the player records' screens (choose, make,
+// delete, information) and the slot screen from which a game is loaded or
+// a new one made.
+#pragma once
+
+#include <cstdint>
+
+// The record the title hands to each main-menu handler.
+struct TitleMenuRequest {
+    int32_t running;
+    int32_t startGame;
+    int32_t backToPlayerSelect;
+    int32_t quit;
+};
+
+// The title scene as a task: ends asking for MODE_GAME (a loaded game, after
+// the prologue) or MODE_QUIT.
+void TitleTask(void* unused);
+
+// Slot screen modes.
+enum SlotScreenMode : int { SLOT_SCREEN_LOAD = 0, SLOT_SCREEN_NEW_GAME = 1, SLOT_SCREEN_MAKING = 2 };
+
+// The slot screen of the current player (gTitle) in load mode or for the new
+// game's slot: answers the choice, 9 back or 1-6 a slot. In load mode "0"
+// runs the new-game setup and "8" the player information, and the screen
+// comes back after them. Only from a task.
+int RunSlotScreen(int mode, TitleMenuRequest* request);
+
+// The slot screen in making mode, shown until Close: the slot list while the
+// new game is built.
+class MakingSlotScreen {
+public:
+    MakingSlotScreen();
+    ~MakingSlotScreen();
+    MakingSlotScreen(const MakingSlotScreen&) = delete;
+    MakingSlotScreen& operator=(const MakingSlotScreen&) = delete;
+    void Close();
+
+private:
+    void* screen_;
+};
+
+// The slot information of row 1-6 (kind 5, slot screen) while hovered.
+void ShowSlotDetails(int row, int kind);
+void HideSlotDetails();
+
+// A slot's game can be listed: the player is in use, made a game in it, and
+// its files exist.
+bool IsSlotListed(int player, int slot);
