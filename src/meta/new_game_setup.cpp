@@ -297,7 +297,11 @@ int CommitState() {
     }
     screen.Close();
     ShowTitlePointer();
-    if (!made) ShowTitleNotice("ゲームを作成できませんでした。");
+    if (!made) {
+        ReportOnce("the new game could not be made in slot " + std::to_string(slot + 1) + " of player " +
+                   std::to_string(player + 1) + "; the slot stays as it was");
+        ShowTitleNotice("ゲームを作成できませんでした。");
+    }
     return made;
 }
 

@@ -503,4 +503,40 @@ TEST_F(GameBinaryTest, WithoutScenariosTheSetupSaysSoAndLetsThePlayerBack) {
     EXPECT_LT(shown.find("title: メインメニュー", notice), std::string::npos);        // and out, to quit
 }
 
+// The setup from the slot screen: slot 3, easy, the first scenario that
+// suits a male hero, and the code typed digit by digit, confirmed. The
+// world build then runs in the scene dispatcher.
+const std::string kTypedNewGame = "230 press 1\n" + kNewGameTo(3) +
+                                  "370 press 0\n"    // 妖精王国の継承
+                                  "400 press 1\n"    // はい: type the code
+                                  "430 press 1\n440 press 2\n450 press 3\n460 press 4\n470 press 5\n"
+                                  "480 press 6\n490 press 7\n500 press 8\n510 press 9\n520 press 0\n"
+                                  "530 press Left\n540 press Delete\n"  // the last digit goes
+                                  "550 press Enter\n"                    // refused: nine digits
+                                  "560 press 0\n570 press Enter\n"
+                                  "600 press 1\n";   // メイキング
+
+TEST_F(GameBinaryTest, TheNewGameSetupTakesATypedCode) {
+    std::string log = dir_ / "text.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + kTypedNewGame), "--text-log", log, "--frames", "900"}, &output),
+              0)
+        << output;
+    const std::string shown = ReadText(log);
+    EXPECT_NE(shown.find("title: シナリオ選択\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("menu: 妖精王国の継承\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("menu: 星降る谷の誓い\n"), std::string::npos) << shown;  // written for a heroine
+    EXPECT_NE(shown.find("title: [　１２-３４-５６-７８-９　　]\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("title: 12-34-56-78-90\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("prompt: メイキング中です・・・\n"), std::string::npos) << shown;
+    // Until the world build stands, the making stops there: said, and the
+    // slot is not recorded.
+    EXPECT_NE(shown.find("caption: ゲームを作成できませんでした。"), std::string::npos) << shown;
+    std::vector<uint8_t> player = ReadFileBytes(root_ + "/save/vel1c00");
+    ASSERT_EQ(player.size(), 460u);
+    EXPECT_EQ(player[186] | (player[187] << 8), 0);
+    std::vector<uint8_t> directory = ReadFileBytes(root_ + "/save/vel10000c");
+    ASSERT_EQ(directory.size(), 1538u);
+    EXPECT_EQ(directory[2 + 64 * 2], 0xFF);  // slot 3 of player 1 stays empty
+}
+
 }  // namespace
