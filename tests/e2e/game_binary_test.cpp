@@ -314,7 +314,8 @@ TEST_F(GameBinaryTest, OutputsThatCannotBeWrittenMakeTheRunFail) {
         << output;
     ExpectSystemDataWritten();
 
-    EXPECT_EQ(RunGame({"--frames", "20", "--text-log", "/dev/full"}, &output), 1);
+    // The title logs its menu once the opening movie has played.
+    EXPECT_EQ(RunGame({"--frames", "200", "--text-log", "/dev/full"}, &output), 1);
     EXPECT_NE(output.find("vm5: cannot write the text log /dev/full (No space left on device); it is incomplete\n"),
               std::string::npos)
         << output;

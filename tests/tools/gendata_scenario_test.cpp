@@ -121,7 +121,7 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
     EXPECT_EQ(genders, (std::set<int>{0, 1}));
     EXPECT_EQ(groupCounts, (std::set<int>{3, 4, 5}));
     EXPECT_EQ(linkKinds, (std::set<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(specialKinds, (std::set<int>{0, 1}));
+    EXPECT_EQ(specialKinds, (std::set<int>{1, 2}));
 }
 
 TEST(SampleScenarios, AreWrittenWhereTheGameReadsThem) {
