@@ -540,4 +540,40 @@ TEST_F(GameBinaryTest, TheNewGameSetupTakesATypedCode) {
     EXPECT_EQ(directory[2 + 64 * 2], 0xFF);  // slot 3 of player 1 stays empty
 }
 
+// A slot whose files are all there but cannot be read is offered, and its
+// load is refused: the title says so and stays, instead of playing on from
+// whatever was read.
+TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
+    std::vector<uint8_t> player(460, 0);
+    const std::string name = Utf8ToCp932("ゆうしゃ");
+    std::copy(name.begin(), name.end(), player.begin());
+    player[21] = 2;
+    player[186] = 1;  // a game was made in slot 1
+    ASSERT_EQ(std::system(("mkdir -p " + root_ + "/save").c_str()), 0);
+    WriteFileBytes(root_ + "/save/vel1c00", player);
+    std::vector<std::string> parts;
+    for (int n = 1; n <= 18; ++n) parts.push_back((n < 10 ? "0" : "") + std::to_string(n));
+    for (const char* n : {"20", "23", "24", "25", "26", "27"}) parts.push_back(n);
+    for (const std::string& part : parts) WriteFileBytes(root_ + "/save/vel10000" + part + "c", {1, 2, 3});
+    std::vector<uint8_t> directory = {0xC2, 0x01};  // 450, then 24 empty entries
+    for (int entry = 0; entry < 24; ++entry) {
+        directory.insert(directory.end(), 5, 0xFF);
+        directory.insert(directory.end(), 59, 0);
+    }
+    WriteFileBytes(root_ + "/save/vel10000c", directory);
+    std::string log = dir_ / "text.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 1\n"  // slot 1
+                                         "130 press Enter\n160 press 9\n190 press 9\n" + QuitAt(220)),
+                       "--text-log", log},
+                      &output),
+              0)
+        << output;
+    const std::string shown = ReadText(log);
+    const size_t notice = shown.find("caption: セーブデータを読み込めませんでした。");
+    ASSERT_NE(notice, std::string::npos) << shown;
+    EXPECT_NE(shown.find("menu: 新規ゲーム", notice), std::string::npos) << shown;  // the slot screen again
+    EXPECT_NE(output.find("vm5: "), std::string::npos) << output;                  // the load said why
+    EXPECT_EQ(shown.find("prologue"), std::string::npos) << shown;                   // no game started
+}
+
 }  // namespace
