@@ -5,10 +5,13 @@
 #include "app/app_window.h"
 #include "app/scene_dispatcher.h"
 #include "field/field_state.h"
+#include "gamedata/game_record.h"
 #include "gamedata/party.h"
+#include "meta/new_game.h"
 #include "meta/save_slots.h"
 #include "meta/system_data.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/frame_timer.h"
 #include "platform/ime.h"
 #include "platform/input_manager.h"
@@ -40,6 +43,35 @@ void RunFrame(AppWindow* window, Renderer* renderer, SoundManager* sound) {
     RenderFrame(renderer);
     UpdateSound(sound);
 }
+
+// The command line's new game: once built, its dump is written and the game
+// begins; a build that failed ends the run.
+struct NewGameWatch {
+    const NewGameLaunch* launch;
+    bool handled = false;
+    bool failed = false;
+
+    void AfterFrame(AppWindow* window) {
+        if (!launch->requested || handled) return;
+        if (gNewGameBuildDone) {
+            handled = true;
+            if (!launch->dumpPath.empty() && launch->dump) {
+                const std::string text = launch->dump();
+                std::string why;
+                if (!WritePlainFileDurably(launch->dumpPath, text.data(), text.size(), &why)) {
+                    std::fprintf(stderr, "vm5: cannot write the game dump '%s' (%s)\n", launch->dumpPath.c_str(),
+                                 why.c_str());
+                    failed = true;
+                }
+            }
+            gGameMode = MODE_GAME;
+        } else if (NewGameBuildFailed()) {
+            handled = true;
+            failed = true;
+            window->PostDestroy();
+        }
+    }
+};
 
 }  // namespace
 
@@ -84,6 +116,12 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     gFieldState.firstWord = 0;
     gCurrentWorld = 0;
     ResetParty();
+    NewGameWatch newGame{&options.newGame};
+    if (options.newGame.requested) {
+        gGame.player = 0;
+        gGame.saveSlot = 0;
+        StartNewGameBuild(options.newGame.scenario, options.newGame.difficulty, options.newGame.seeds);
+    }
 
     FrameTimer timer;
     timer.Init(kFramesPerSecond);
@@ -106,6 +144,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
         }
         SetCurrentFrame(timer.FrameCount() + 1);
         RunFrame(&window, &renderer, &sound);
+        newGame.AfterFrame(&window);
         timer.EndFrame();
         backend.SetNextFrame(timer.FrameCount() + 1);
         if (options.stopAfterFrames != 0 && timer.FrameCount() == options.stopAfterFrames) window.PostDestroy();
@@ -128,5 +167,6 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     input.ClearKeys();
     window.Destroy();
     PublishClock(nullptr);
+    if (exitCode == 0 && newGame.failed) return kExitNewGameFailed;
     return exitCode;
 }

@@ -21,6 +21,7 @@
 #include "platform/text_log.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_fonts.h"
+#include "world/game_dump.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ const char kUsage[] =
     "  --dump-frame N:FILE headless: write frame N as a picture (.png or .bmp); repeatable\n"
     "  --lock-dir DIR      folder of the single-instance lock (default: the runtime folder)\n"
     "  --text-log FILE     write every text shown to the player to FILE, one line each\n"
+    "  --new-game S,D,CODE build a new game of scenario S, difficulty D (1-3) and the\n"
+    "                      ten-digit code at start-up (player 0, slot 0) and begin it\n"
+    "  --dump-game FILE    with --new-game: write every record of the built game to FILE\n"
     "  --help              this text\n";
 
 struct CommandLine {
@@ -53,8 +57,28 @@ struct CommandLine {
     std::string inputPath;
     std::vector<FrameDumpRequest> dumps;
     std::string textLogPath;
+    std::string dumpGamePath;
     LaunchOptions launch;
 };
+
+// "S,D,CODE": scenario 0-99, difficulty 1-3, ten digits (dashes allowed).
+bool ParseNewGame(const std::string& text, NewGameLaunch* out) {
+    const size_t first = text.find(','), second = text.find(',', first == std::string::npos ? 0 : first + 1);
+    if (first == std::string::npos || second == std::string::npos) return false;
+    auto number = [](const std::string& digits, int lo, int hi, int* v) {
+        if (digits.empty() || digits.size() > 2) return false;
+        for (char c : digits)
+            if (c < '0' || c > '9') return false;
+        *v = std::atoi(digits.c_str());
+        return *v >= lo && *v <= hi;
+    };
+    if (!number(text.substr(0, first), 0, 99, &out->scenario) ||
+        !number(text.substr(first + 1, second - first - 1), 1, 3, &out->difficulty) ||
+        !ParseSeedCode(text.substr(second + 1), out->seeds))
+        return false;
+    out->requested = true;
+    return true;
+}
 
 bool ParseFrameCount(const std::string& text, uint32_t* out) {
     char* end = nullptr;
@@ -99,6 +123,13 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
                 std::fprintf(stderr, "vm5: --frames takes a number of frames from 1 up\n");
                 return kExitRefused;
             }
+        } else if (arg == "--new-game" && value(&v)) {
+            if (!ParseNewGame(v, &cl->launch.newGame)) {
+                std::fprintf(stderr, "vm5: --new-game takes SCENARIO,DIFFICULTY,CODE: 0-99, 1-3 and ten digits\n");
+                return kExitRefused;
+            }
+        } else if (arg == "--dump-game" && value(&v)) {
+            cl->dumpGamePath = v;
         } else if (arg == "--dump-frame" && value(&v)) {
             size_t colon = v.find(':');
             FrameDumpRequest dump;
@@ -114,6 +145,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
             return kExitRefused;
         }
     }
+    if (!cl->dumpGamePath.empty() && !cl->launch.newGame.requested) {
+        std::fprintf(stderr, "vm5: --dump-game goes with --new-game\n");
+        return kExitRefused;
+    }
+    cl->launch.newGame.dumpPath = cl->dumpGamePath;
+    cl->launch.newGame.dump = DumpBuiltGame;
     if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty())) {
         std::fprintf(stderr, "vm5: --input and --dump-frame go with --headless\n");
         return kExitRefused;
@@ -193,6 +230,7 @@ bool OutputsSpareTheInput(const CommandLine& cl) {
         return true;
     };
     if (!cl.textLogPath.empty() && sameAsInput(cl.textLogPath, "the text log")) return false;
+    if (!cl.dumpGamePath.empty() && sameAsInput(cl.dumpGamePath, "the game dump")) return false;
     for (const FrameDumpRequest& dump : cl.dumps)
         if (sameAsInput(dump.path, "the frame dump")) return false;
     return true;

@@ -50,7 +50,9 @@ void SceneDispatcher(AppWindow* window) {
     case MODE_BOOT:
         StartPointerTask();
         ResetSideEventSlots();
-        gGameMode = MODE_LOGO;
+        // A build pending at boot is the command line's new game, which
+        // begins when it is built, without the logo and the title.
+        gGameMode = gNewGameBuildStep != 0 ? MODE_NONE : MODE_LOGO;
         break;
     case MODE_LOGO:
         gCurrentScene = SCENE_LOGO;

@@ -4,6 +4,8 @@
 #include "gamedata/item_tables.h"
 #include "gamedata/rand_msg.h"
 #include "worldgen/encounter_table.h"
+#include "worldgen/event_table.h"
+#include "worldgen/new_game_steps.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_generator.h"
 
@@ -12,6 +14,8 @@ int LoadGameTables() {
     LoadCharaTemplates();
     LoadItemTables();
     LoadRandMsgTable();
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    ReadEventTable(&gEventTable, kEventRecordCount);
     // Zeroed rows until a place loads its own table.
     AllocEncounterTable(kEncounterRowCount);
     // The event copy is not loaded until a scenario is read or a game loaded.
@@ -20,11 +24,11 @@ int LoadGameTables() {
 }
 
 void FreeGameTables() {
-    FreeGeneratedWorlds();
-    FreeEncounterOnceFlags();
+    FreeWorldData();
     FreeCharaTemplates();
     FreeItemTables();
     FreeRandMsgTable(&gRandMsgTable);
+    FreeEventTable(&gEventTable);
     FreeEncounterTable();
     gScenarioSummary = ScenarioEvents{};
 }

@@ -248,12 +248,13 @@ TEST_F(SceneDispatcherTest, UnknownModeOnlyRunsTheTasks) {
     }
 }
 
-TEST_F(SceneDispatcherTest, PendingBuildStepRunsEveryFrame) {
-    gNewGameBuildStep = 4;
+TEST_F(SceneDispatcherTest, PendingBuildStepRunsOneStepAFrame) {
+    gNewGameBuildStep = 3;  // the dungeon counter's reset: it needs no world
     gGameMode = MODE_NONE;
     SceneDispatcher(nullptr);
-    EXPECT_EQ(gNewGameBuildStep, 0);
+    EXPECT_EQ(gNewGameBuildStep, 4);
     EXPECT_EQ(Mode(), MODE_NONE);
+    gNewGameBuildStep = 0;
 }
 
 TEST(VolumeStepPercentTest, MapsTheOptionSteps) {

@@ -8,6 +8,7 @@
 #include "gendata/movie_files.h"
 #include "gendata/output_files.h"
 #include "gendata/placeholder_pictures.h"
+#include "gendata/event_data.h"
 #include "gendata/rand_msg_data.h"
 #include "gendata/scenario_data.h"
 #include "gendata/sound_files.h"
@@ -46,5 +47,5 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
         if (!MakeFolder(root + "/" + kGameRootFolders[i], error)) return false;
     return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
            WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error) &&
-           WriteRandMsgData(root, error);
+           WriteRandMsgData(root, error) && WriteEventData(root, error);
 }

@@ -1,12 +1,15 @@
 // vm5-world: builds the worlds of a scenario from a seed code and shows them.
 //
 //   vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN
-//             [--dump FILE] [--png DIR]
+//             [--new-game] [--dump FILE] [--png DIR]
 //
 // Builds the worlds and every dungeon and town in them. Without --dump the
 // text dump goes to standard output. --png writes world0.png ... world3.png,
 // one dungeonDD-floorF.png per dungeon floor and one townTT.png per town map
-// into DIR. Exits 1 with a one-line reason when
+// into DIR. --new-game builds the whole new game instead, through the game's
+// own per-frame driver, writing its texts under the root's save folder as
+// the game does (player 0, slot 0), and dumps every record of it. Exits 1
+// with a one-line reason when
 // the scenario cannot be read or the worlds cannot be built, 2 for bad
 // arguments.
 #include <cstdio>
@@ -16,7 +19,9 @@
 
 #include "platform/image_file.h"
 #include "platform/path_resolver.h"
+#include "world/game_dump.h"
 #include "world/world_dump.h"
+#include "worldgen/game_tables.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
 
@@ -25,7 +30,7 @@ namespace {
 int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "vm5-world: %s (usage: vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN "
-                 "[--dump FILE] [--png DIR])\n",
+                 "[--new-game] [--dump FILE] [--png DIR])\n",
                  why.c_str());
     return 2;
 }
@@ -43,9 +48,13 @@ bool ParseInt(const std::string& text, int lo, int hi, int* out) {
 int main(int argc, char** argv) {
     std::string root, code, dump, png;
     WorldBuildRequest request;
-    bool haveScenario = false, haveDifficulty = false;
+    bool haveScenario = false, haveDifficulty = false, newGame = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--new-game") {
+            newGame = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--root") root = value;
@@ -67,16 +76,26 @@ int main(int argc, char** argv) {
     if (!ParseSeedCode(code, request.seeds)) return Usage("the code is ten digits: " + code);
 
     SetGameRoot(root);
-    if (!ReadScenario(request.scenario)) {
-        std::fprintf(stderr, "vm5-world: %s\n", ScenarioError().c_str());
-        return 1;
+    std::string error, text;
+    if (newGame) {
+        // The tables the game loads at start-up: the build reads them.
+        LoadGameTables();
+        if (!BuildRequestedNewGame(request, &error)) {
+            std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
+            return 1;
+        }
+        text = DumpNewGame(request);
+    } else {
+        if (!ReadScenario(request.scenario)) {
+            std::fprintf(stderr, "vm5-world: %s\n", ScenarioError().c_str());
+            return 1;
+        }
+        if (!BuildRequestedWorld(request, &error)) {
+            std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
+            return 1;
+        }
+        text = DumpWorlds(request);
     }
-    std::string error;
-    if (!BuildRequestedWorld(request, &error)) {
-        std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string text = DumpWorlds(request);
     if (dump.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
     } else {

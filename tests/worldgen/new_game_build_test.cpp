@@ -1,0 +1,329 @@
+// The whole new-game build through its per-frame driver: the game it leaves,
+// its independence from whatever else draws random numbers between frames,
+// which seeds matter, the step-4 frames, a scenario that cannot be read,
+// freeing, the texts written beside the slot, golden dumps and a sweep of
+// codes that must all end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "meta/new_game.h"
+#include "meta/system_data.h"
+#include "platform/codec.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "support/test_support.h"
+#include "world/game_dump.h"
+#include "worldgen/dungeon_generator.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
+#include "worldgen/letters.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/place_records.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+#ifdef VM5_SANITIZE_BUILD
+constexpr int kSweepCodes = 2;
+#else
+constexpr int kSweepCodes = 200;
+#endif
+
+WorldBuildRequest Request(int scenario, int difficulty, const char* code) {
+    WorldBuildRequest r;
+    r.scenario = scenario;
+    r.difficulty = difficulty;
+    EXPECT_TRUE(ParseSeedCode(code, r.seeds)) << code;
+    return r;
+}
+
+// One copy of the generated data set for the whole binary: the build reads
+// its scenarios and tables and writes its texts under save/.
+class NewGameBuild : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        ASSERT_TRUE(CopyGeneratedGameRoot(dir_->Path()));
+        root_ = new ScopedGameRoot(dir_->Path());
+        LoadGameTables();
+    }
+    static void TearDownTestSuite() {
+        FreeGameTables();
+        delete root_;
+        delete dir_;
+    }
+    static std::string Build(const WorldBuildRequest& r) {
+        std::string error;
+        EXPECT_TRUE(BuildRequestedNewGame(r, &error)) << error;
+        return DumpNewGame(r);
+    }
+    static TempDir* dir_;
+    static ScopedGameRoot* root_;
+};
+TempDir* NewGameBuild::dir_ = nullptr;
+ScopedGameRoot* NewGameBuild::root_ = nullptr;
+
+// The dump without the lines that name the code itself.
+std::string WithoutCode(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("scenario ", 0) != 0 && line.rfind("seeds ", 0) != 0) out += line + "\n";
+    return out;
+}
+
+TEST_F(NewGameBuild, FramePacingAndOtherDrawsBetweenStepsChangeNothing) {
+    const WorldBuildRequest r = Request(1, 2, "5566778899");
+    const std::string tight = Build(r);
+    // The same build one step per frame, with other tasks drawing from the
+    // game's stream between the frames and a different stream to begin with.
+    ResetGameRecordDefaults();
+    gGame.player = 0;
+    gGame.saveSlot = 0;
+    SRand(12345);
+    StartNewGameBuild(r.scenario, r.difficulty, r.seeds);
+    int frames = 0;
+    while (gNewGameBuildStep != 0 && frames < 100000) {
+        for (int k = 0; k < frames % 7; ++k) Rand();
+        RunNewGameBuildStep();
+        ++frames;
+    }
+    ASSERT_EQ(gNewGameBuildDone, 1);
+    EXPECT_EQ(DumpNewGame(r), tight);
+}
+
+TEST_F(NewGameBuild, SeedsOneAndThreeAreNotReadButSeedTwoIs) {
+    const std::string base = WithoutCode(Build(Request(0, 2, "1020304050")));
+    EXPECT_EQ(WithoutCode(Build(Request(0, 2, "9920994050"))), base);
+    EXPECT_NE(WithoutCode(Build(Request(0, 2, "1021304050"))), base);
+}
+
+TEST_F(NewGameBuild, StepFourBuildsOneDungeonPerFrameAndTheGameStandsOnTheField) {
+    const WorldBuildRequest r = Request(2, 1, "3141592653");
+    ResetGameRecordDefaults();
+    StartNewGameBuild(r.scenario, r.difficulty, r.seeds);
+    int step4Frames = 0;
+    std::vector<int> steps;
+    while (gNewGameBuildStep != 0) {
+        const int step = gNewGameBuildStep;
+        steps.push_back(step);
+        if (step == 4) {
+            const int before = DungeonBuildCounter();
+            ++step4Frames;
+            RunNewGameBuildStep();
+            EXPECT_LE(DungeonBuildCounter() - before, 1);
+        } else {
+            RunNewGameBuildStep();
+        }
+        ASSERT_LT(steps.size(), 100000u);
+    }
+    ASSERT_EQ(gNewGameBuildDone, 1) << NewGameBuildError();
+    // Every regular dungeon built, then one more call that reports it.
+    const int regular = JoiningDungeonIndex();
+    EXPECT_EQ(DungeonBuildCounter(), regular + 1);  // step 5 built the joining one
+    EXPECT_GE(step4Frames, regular + 1);
+    EXPECT_EQ(step4Frames, NewGameStepCalls(4));
+    for (int s : {1, 2, 3, 5, 6, 7, 8, 9}) EXPECT_EQ(NewGameStepCalls(s), 1) << s;
+    // Steps in order, each once but 4.
+    for (size_t i = 1; i < steps.size(); ++i) EXPECT_TRUE(steps[i] == steps[i - 1] + 1 || (steps[i] == 4 && steps[i - 1] == 4));
+    EXPECT_EQ(gCurrentScene, SCENE_FIELD);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, gGame.startX);
+    EXPECT_EQ(gFieldState.overlandY, gGame.startY);
+    // World 0's tiled map is the current one, and the current world is 0.
+    EXPECT_EQ(gCurrentWorld, 0);
+    const WorldMap slot0 = WorldMapSlot(0);
+    ASSERT_EQ(slot0.cells.size(), gWorldMap.cells.size());
+    bool tiled = false;
+    for (size_t i = 0; i < slot0.cells.size(); ++i) {
+        ASSERT_EQ(slot0.cells[i].tile, gWorldMap.cells[i].tile) << i;
+        tiled = tiled || gWorldMap.cells[i].tile != 0;
+    }
+    EXPECT_TRUE(tiled);
+}
+
+TEST_F(NewGameBuild, AScenarioThatCannotBeReadStopsTheBuildAndFreesIt) {
+    // A game built before: the failed build must leave nothing of it.
+    Build(Request(0, 1, "0123456789"));
+    ASSERT_FALSE(gWorld.dungeons.empty());
+    ResetGameRecordDefaults();
+    const uint8_t seeds[5] = {1, 2, 3, 4, 5};
+    StartNewGameBuild(42, 2, seeds);
+    StderrCapture err;
+    RunNewGameBuildStep();
+    const std::string said = err.Take();
+    EXPECT_EQ(gNewGameBuildStep, 0);
+    EXPECT_EQ(gNewGameBuildDone, 0);
+    EXPECT_EQ(NewGameBuildFailed(), 1);
+    EXPECT_NE(NewGameBuildError().find("Sina42"), std::string::npos) << NewGameBuildError();
+    EXPECT_NE(said.find("vm5: the new game cannot be built: "), std::string::npos) << said;
+    EXPECT_TRUE(gWorld.dungeons.empty());
+    EXPECT_TRUE(gWorldMap.cells.empty());
+    EXPECT_TRUE(gScenario.texts.empty());
+    // Nothing more happens on the next frames.
+    RunNewGameBuildStep();
+    EXPECT_EQ(gNewGameBuildStep, 0);
+    // A damaged scenario file is refused the same way.
+    const std::string path = *dir_ / "Data/Sina43.dat";
+    std::vector<uint8_t> bytes = ReadFileBytes(*dir_ / "Data/Sina00.dat");
+    bytes.resize(bytes.size() / 2);
+    WriteFileBytes(path, bytes);
+    StartNewGameBuild(43, 2, seeds);
+    StderrCapture err2;
+    RunNewGameBuildStep();
+    EXPECT_EQ(NewGameBuildFailed(), 1);
+    EXPECT_FALSE(err2.Take().empty());
+}
+
+TEST_F(NewGameBuild, FreeingTheWorldTwiceFreesNothingTheSecondTime) {
+    Build(Request(1, 3, "2468013579"));
+    const int letter = CreateLetter(1, "a", "b", "c", "d");
+    FreeWorldData();
+    EXPECT_TRUE(gWorld.dungeons.empty());
+    EXPECT_TRUE(gWorld.bodies.empty());
+    EXPECT_TRUE(gWorld.towns.empty());
+    EXPECT_TRUE(gWorldMap.cells.empty());
+    EXPECT_EQ(FindLetter(letter), nullptr);
+    FreeWorldData();
+    EXPECT_TRUE(gWorld.dungeons.empty());
+    EXPECT_EQ(WorldMapSlot(0).cells.size(), 0u);
+}
+
+// Every mark the scenario texts may hold.
+const char* const kMarks[] = {"○１", "○２", "○３", "○４", "□１", "□２", "□３", "□４", "■", "△", "▽", "▲", "▼",
+                              "①",   "②",   "③",   "④",   "⑤",   "⑥",   "⑦",   "⑧", "⑨", "⑩", "⑪", "⑫", "⑬"};
+
+bool HasMarkAtCharacter(const std::string& text, const char* mark) {
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, std::strlen(mark), mark) == 0) return true;
+        i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    }
+    return false;
+}
+
+TEST_F(NewGameBuild, TheTextsBesideTheSlotAreWholeAndExpanded) {
+    for (int scenario = 0; scenario < 3; ++scenario) {
+        SCOPED_TRACE(scenario);
+        Build(Request(scenario, 2, "1122334455"));
+        ASSERT_FALSE(gScenario.texts.empty());
+        for (size_t i = 0; i < gScenario.texts.size(); ++i) {
+            const std::vector<uint8_t> bytes = ReadFileBytes(*dir_ / ("save/" + ScenarioTextPath(static_cast<int>(i)).substr(5)));
+            ASSERT_GE(bytes.size(), 5u);
+            ByteReader in(bytes);
+            EXPECT_EQ(static_cast<size_t>(in.ReadI32()), bytes.size() - 4);  // length = text + NUL
+            const std::string text(bytes.begin() + 4, bytes.end() - 1);
+            EXPECT_EQ(bytes.back(), 0);
+            for (const char* mark : kMarks) EXPECT_FALSE(HasMarkAtCharacter(text, mark)) << i << " " << mark;
+            EXPECT_FALSE(HasMarkAtCharacter(text, "★")) << i;
+        }
+        int value = -1, length = 0;
+        ASSERT_EQ(ReadPrologueValue(&value), 1);
+        EXPECT_EQ(value, gScenario.prologueValue);
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 2);
+        ASSERT_EQ(ReadPrologueLength(&length), 1);
+        std::string prologue;
+        ASSERT_EQ(ReadPrologueText(length, &prologue), 1);
+        EXPECT_EQ(prologue.find('\0'), prologue.size() - 1);
+        for (const char* mark : kMarks) EXPECT_FALSE(HasMarkAtCharacter(prologue, mark)) << mark;
+        if (gScenario.intro.find("★") != std::string::npos) {
+            EXPECT_TRUE(HasMarkAtCharacter(prologue, "★"));
+        }
+        EXPECT_NE(prologue.find(std::string(Cp932FieldText(gWorld.head.castleName, kPlaceNameSize))), std::string::npos);
+    }
+}
+
+// --- Golden dumps ---------------------------------------------------------------------------
+//
+// Whole new games of a few codes per sample scenario, kept in
+// tests/worldgen/golden/newgame_*. A change that alters a new game must
+// update them on purpose: run with VM5_REGENERATE_GOLDEN=1 and review.
+
+struct Golden {
+    int scenario;
+    int difficulty;
+    const char* code;
+};
+constexpr Golden kGoldens[] = {
+    {0, 1, "0123456789"}, {0, 3, "9988776655"}, {1, 2, "1357924680"},
+    {1, 1, "0000000000"}, {2, 2, "4242424242"}, {2, 3, "3141592653"},
+};
+
+TEST_F(NewGameBuild, MatchesTheGoldenDumps) {
+    const bool regenerate = std::getenv("VM5_REGENERATE_GOLDEN") != nullptr;
+    for (const Golden& g : kGoldens) {
+        const std::string path = std::string(VM5_GOLDEN_DIR) + "/newgame_sina" + std::to_string(g.scenario) + "_d" +
+                                 std::to_string(g.difficulty) + "_" + g.code + ".txt";
+        SCOPED_TRACE(path);
+        const std::string dump = Build(Request(g.scenario, g.difficulty, g.code));
+        if (regenerate) {
+            std::ofstream(path, std::ios::binary) << dump;
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << "missing golden dump; run with VM5_REGENERATE_GOLDEN=1";
+        std::stringstream expected;
+        expected << in.rdbuf();
+        std::istringstream a(expected.str()), b(dump);
+        std::string la, lb;
+        for (int line = 1;; ++line) {
+            const bool moreA = static_cast<bool>(std::getline(a, la));
+            const bool moreB = static_cast<bool>(std::getline(b, lb));
+            if (!moreA && !moreB) break;
+            ASSERT_EQ(la, lb) << "line " << line;
+        }
+    }
+}
+
+// --- Every code ends ------------------------------------------------------------------------
+
+struct SweepCase {
+    int scenario;
+    int difficulty;
+};
+
+class NewGameSweep : public NewGameBuild, public testing::WithParamInterface<SweepCase> {};
+
+TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
+    const SweepCase c = GetParam();
+    GameRand codes(static_cast<uint32_t>(9100 + c.scenario * 10 + c.difficulty));
+    for (int n = 0; n < kSweepCodes; ++n) {
+        WorldBuildRequest r;
+        r.scenario = c.scenario;
+        r.difficulty = c.difficulty;
+        for (uint8_t& seed : r.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
+        char where[64];
+        std::snprintf(where, sizeof where, "code %02d%02d%02d%02d%02d", r.seeds[0], r.seeds[1], r.seeds[2], r.seeds[3],
+                      r.seeds[4]);
+        SCOPED_TRACE(where);
+        std::string error;
+        ASSERT_TRUE(BuildRequestedNewGame(r, &error)) << error;
+        // Step 4 ran once per attempt and once to report; every regular
+        // dungeon has its floors.
+        EXPECT_GE(NewGameStepCalls(4), JoiningDungeonIndex() + 1);
+        for (int d = 0; d <= JoiningDungeonIndex(); ++d)
+            ASSERT_FALSE(GetDungeonBody(d)->floors.empty()) << "dungeon " << d;
+        ASSERT_EQ(gCurrentScene, SCENE_FIELD);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, NewGameSweep,
+                         testing::Values(SweepCase{0, 1}, SweepCase{0, 2}, SweepCase{0, 3}, SweepCase{1, 1},
+                                         SweepCase{1, 2}, SweepCase{1, 3}, SweepCase{2, 1}, SweepCase{2, 2},
+                                         SweepCase{2, 3}),
+                         [](const testing::TestParamInfo<SweepCase>& info) {
+                             return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" +
+                                    std::to_string(info.param.difficulty);
+                         });
+
+}  // namespace

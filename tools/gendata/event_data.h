@@ -1,0 +1,27 @@
+// The sample Data/Event.dat: 300 side events in the exact layout the game
+// reads (see worldgen/event_table.h), with scripts in the event script
+// language.
+//
+// Record n uses 1 + n % 16 steps, so every step count from 1 to 16 occurs;
+// its random-message record is n. Each step's first script tells a short
+// scene and asks whether to go on (the next step) or leave (the event
+// ends); the last step rewards the party and ends the event. Some steps
+// carry a second script, some set the second-script flag with no script
+// (length 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "worldgen/event_table.h"
+
+// The 300 records. Deterministic.
+std::vector<EventRecord> BuildEventTable();
+
+// The file image: the records back to back.
+std::vector<uint8_t> EncodeEventDat(const std::vector<EventRecord>& table);
+
+// Writes Data/Event.dat under `root` (the Data folder must exist). False
+// with a message in *error when the file cannot be written.
+bool WriteEventData(const std::string& root, std::string* error);
