@@ -281,7 +281,11 @@ void ResetLetters() {
     gLetterBook.letters.clear();
 }
 
-void AppendLetterCopy(const LetterRecord& record) { gLetterBook.letters.push_back(record); }
+void AppendLetterCopy(const LetterRecord& record) {
+    gLetterBook.letters.push_back(record);
+    // A letter written after the load must not take the id of one loaded.
+    if (record.id >= gLetterBook.nextId) gLetterBook.nextId = record.id + 1;
+}
 void AppendKeptLetterCopy(const KeptLetter& entry) { gLetterBook.kept.push_back(entry); }
 void AppendLetterInTransitCopy(const LetterJourney& entry) { gLetterBook.inTransit.push_back(entry); }
 void AppendArrivedLetterCopy(const LetterJourney& entry) { gLetterBook.arrived.push_back(entry); }

@@ -146,7 +146,8 @@ void LetterDateOf(uint32_t clock, int32_t* day, int32_t* month, int32_t* year);
 
 // Empties every list and every letter; the id counter keeps its value.
 void ResetLetters();
-// Loading a game: the records and list entries come back as saved.
+// Loading a game: the records and list entries come back as saved; the next
+// id rises past every letter loaded.
 void AppendLetterCopy(const LetterRecord& record);
 void AppendKeptLetterCopy(const KeptLetter& entry);
 void AppendLetterInTransitCopy(const LetterJourney& entry);

@@ -577,3 +577,66 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
 }
 
 }  // namespace
+
+// --- A new game from the command line ------------------------------------------------------
+
+// Runs vm5-world on the same root; its exit status.
+int RunWorldTool(const std::vector<std::string>& args, const std::string& outputPath) {
+    GameProcess run = Start(args, outputPath, VM5_WORLD_TOOL);
+    return Wait(&run);
+}
+
+TEST_F(GameBinaryTest, ANewGameFromTheCommandLineIsTheToolsGameWhateverThePacing) {
+    const std::string tool = dir_ / "tool.txt";
+    ASSERT_EQ(RunWorldTool({"--root", root_, "--scenario", "2", "--difficulty", "2", "--code", "4242424242",
+                            "--new-game", "--dump", tool},
+                           dir_ / "tool-out.txt"),
+              0);
+    const std::vector<uint8_t> expected = ReadFileBytes(tool);
+    ASSERT_FALSE(expected.empty());
+    // Two runs: the mouse moving through the build in one, keys in the other,
+    // each stopped at a different frame.
+    const std::string scripts[2] = {
+        Script("1 mouse 10 10\n2 mouse 500 300\n3 mouse 900 700\n4 mouse 20 700\n5 mouse 512 384\n"
+               "6 mouse 600 100\n8 mouse 0 0\n12 mouse 1023 767\n"),
+        Script("2 press Enter\n5 press Space\n7 mouse 300 300\n"),
+    };
+    const char* frames[2] = {"90", "150"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string dump = dir_ / ("game" + std::to_string(run) + ".txt");
+        const std::string log = dir_ / ("log" + std::to_string(run) + ".txt");
+        std::string output;
+        ASSERT_EQ(RunGame({"--new-game", "2,2,4242424242", "--dump-game", dump, "--input", scripts[run], "--frames",
+                           frames[run], "--text-log", log},
+                          &output),
+                  0)
+            << output;
+        EXPECT_EQ(ReadFileBytes(dump), expected) << "the game's dump differs from vm5-world's";
+        // The game began: the top bar names the first world.
+        const std::string text = std::string(expected.begin(), expected.end());
+        const size_t at = text.find("== world 0 map \"") + 16;
+        const std::string world = text.substr(at, text.find('"', at) - at);
+        const std::vector<uint8_t> logBytes = ReadFileBytes(log);
+        EXPECT_NE(std::string(logBytes.begin(), logBytes.end()).find(world), std::string::npos) << world;
+    }
+    // The texts stand beside slot 0 of player 0.
+    EXPECT_TRUE(PathExists(root_ + "/save/vel1000019c"));
+    EXPECT_TRUE(PathExists(root_ + "/save/vel1000030c"));
+}
+
+TEST_F(GameBinaryTest, ANewGameThatCannotBeBuiltEndsTheRunAndSaysWhy) {
+    std::string output;
+    EXPECT_EQ(RunGame({"--new-game", "42,1,0123456789", "--frames", "50"}, &output), 1);
+    EXPECT_NE(output.find("vm5: the new game cannot be built: "), std::string::npos) << output;
+    EXPECT_NE(output.find("Sina42"), std::string::npos) << output;
+}
+
+TEST_F(RefusedStartTest, BadNewGameRequestsAreRefused) {
+    for (const char* bad : {"1,4,0123456789", "1,2,012345678", "100,1,0123456789", "1,2", "a,b,c"}) {
+        std::string output;
+        EXPECT_EQ(RunGame({"--new-game", bad}, &output), 2) << bad;
+        EXPECT_NE(output.find("--new-game takes"), std::string::npos) << output;
+    }
+    EXPECT_EQ(RunGame({"--dump-game", dir_ / "x.txt"}), 2);
+}

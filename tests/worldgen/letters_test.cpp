@@ -217,4 +217,14 @@ TEST_F(LettersTest, ResetEmptiesEverythingButKeepsTheIdCounter) {
     EXPECT_EQ(CreateLetter(500, "a", "b", "c", "d"), id + 1);
 }
 
+TEST_F(LettersTest, LettersLoadedFromASaveKeepTheirIdsFromNewOnes) {
+    ResetLetters();
+    LetterRecord loaded{};
+    loaded.id = gLetterBook.nextId + 40;
+    AppendLetterCopy(loaded);
+    const int fresh = CreateLetter(500, "a", "b", "c", "d");
+    EXPECT_EQ(fresh, loaded.id + 1);
+    EXPECT_EQ(FindLetter(loaded.id), &gLetterBook.letters[0]);
+}
+
 }  // namespace

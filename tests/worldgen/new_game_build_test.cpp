@@ -3,11 +3,14 @@
 // which seeds matter, the step-4 frames, a scenario that cannot be read,
 // freeing, the texts written beside the slot, golden dumps and a sweep of
 // codes that must all end.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -47,13 +50,20 @@ WorldBuildRequest Request(int scenario, int difficulty, const char* code) {
     return r;
 }
 
-// One copy of the generated data set for the whole binary: the build reads
-// its scenarios and tables and writes its texts under save/.
+// One copy of the generated Data folder for the whole binary: the build reads
+// its scenarios and tables and writes its texts under save/. It lies in
+// memory when the machine has a memory file system: the sweep builds
+// thousands of games, and each flushes a dozen texts to disk (the benchmark
+// measures the build on disk).
 class NewGameBuild : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0)
+            setenv("VM5_TEST_TMP", "/dev/shm", 1);
         dir_ = new TempDir;
-        ASSERT_TRUE(CopyGeneratedGameRoot(dir_->Path()));
+        std::filesystem::copy(VM5_GENERATED_DATA, *dir_ / "Data", std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
         root_ = new ScopedGameRoot(dir_->Path());
         LoadGameTables();
     }

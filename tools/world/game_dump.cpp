@@ -102,7 +102,8 @@ void DumpItems(std::string& out) {
 }
 
 void DumpLetters(std::string& out) {
-    out += Format("== letters (%zu, next id %d)\n", gLetterBook.letters.size(), gLetterBook.nextId);
+    // Not the next id: it runs on across the games of a session.
+    out += Format("== letters (%zu)\n", gLetterBook.letters.size());
     for (const LetterRecord& l : gLetterBook.letters)
         out += Format("letter %d to %d from \"%s\" to \"%s\"%s: %s\n", static_cast<int>(l.id),
                       static_cast<int>(l.addresseeSerial), Text(l.sender, sizeof l.sender).c_str(),
@@ -163,8 +164,10 @@ WorldBuildRequest gLastRequest;
 }  // namespace
 
 bool BuildRequestedNewGame(const WorldBuildRequest& request, std::string* error) {
-    // The game record of a game just started: its defaults, player 0, slot 0.
+    // The game record and the party of a game just started: their defaults,
+    // player 0, slot 0.
     ResetGameRecordDefaults();
+    ResetParty();
     gGame.player = 0;
     gGame.saveSlot = 0;
     StartNewGameBuild(request.scenario, request.difficulty, request.seeds);

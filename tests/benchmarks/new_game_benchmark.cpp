@@ -1,0 +1,60 @@
+// The whole nine-step build of a new game for the largest sample scenario,
+// through the per-frame driver as the game runs it, texts written to disk.
+//
+//   build/tests/benchmarks/new_game_benchmark --benchmark_repetitions=9
+//
+// Reports the total per build and, as counters, the time of each step (step
+// 4 summed over its frames) and of the slowest single frame: a frame far over
+// 16 ms is a visible hitch in the window.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "gamedata/game_record.h"
+#include "meta/new_game.h"
+#include "meta/system_data.h"
+#include "support/test_support.h"
+#include "world/world_dump.h"
+#include "worldgen/game_tables.h"
+
+namespace {
+
+constexpr int kLargestScenario = 2;
+
+void BM_NewGameBuild(benchmark::State& state) {
+    TempDir dir;
+    if (!CopyGeneratedGameRoot(dir.Path())) {
+        state.SkipWithError("no generated game data");
+        return;
+    }
+    ScopedGameRoot root(dir.Path());
+    LoadGameTables();
+    uint8_t seeds[5];
+    ParseSeedCode("4242424242", seeds);
+    double stepSeconds[10] = {};
+    double slowestFrame = 0;
+    for (auto _ : state) {
+        ResetGameRecordDefaults();
+        StartNewGameBuild(kLargestScenario, 2, seeds);
+        while (gNewGameBuildStep != 0) {
+            const int step = gNewGameBuildStep;
+            const auto start = std::chrono::steady_clock::now();
+            RunNewGameBuildStep();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            stepSeconds[step] += seconds;
+            if (seconds > slowestFrame) slowestFrame = seconds;
+        }
+        if (!gNewGameBuildDone) state.SkipWithError("the build failed");
+    }
+    const double n = static_cast<double>(state.iterations());
+    for (int step = 1; step <= 9; ++step)
+        state.counters["step" + std::to_string(step) + "_ms"] = stepSeconds[step] * 1000.0 / n;
+    state.counters["slowest_frame_ms"] = slowestFrame * 1000.0;
+    FreeGameTables();
+}
+BENCHMARK(BM_NewGameBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
