@@ -1,5 +1,8 @@
 #include "worldgen/game_texts.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -9,6 +12,8 @@
 #include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 #include "ui/text_marks.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_map.h"
@@ -48,12 +53,52 @@ void Replace(char** text, const char* mark, std::string_view name) {
     ReplaceMarkInText(std::strlen(*text), text, mark, replacement.c_str());
 }
 
-int WriteTextFile(const std::string& path, std::span<const int32_t> head, std::string_view text) {
+std::vector<uint8_t> TextFileImage(std::span<const int32_t> head, std::string_view text) {
     ByteWriter out;
     for (int32_t v : head) out.WriteI32(v);
     out.WriteBytes(text.data(), text.size());
     out.WriteU8(0);
-    return WriteFileOrReport(path, out.Bytes());
+    return out.TakeBytes();
+}
+
+int WriteTextFile(const std::string& path, std::span<const int32_t> head, std::string_view text) {
+    return WriteFileOrReport(path, TextFileImage(head, text));
+}
+
+struct PendingFile {
+    std::string gamePath;
+    std::vector<uint8_t> bytes;
+};
+
+// Writes the files as WriteFileAtomically would, each flushed to a temporary
+// beside it and renamed into place, but flushes their folder once for all of
+// them: a new game writes a dozen texts in one frame. A file that cannot be
+// written is said and left as it was.
+void WriteTextFiles(const std::vector<PendingFile>& files) {
+    std::string folder;
+    for (const PendingFile& file : files) {
+        const std::string target = ResolveGamePathForWrite(file.gamePath);
+        std::string why;
+        bool ok = false;
+        if (target.empty()) {
+            why = "cannot make its folder";
+        } else {
+            const std::string temp = target + ".tmp";
+            if (!WritePlainFileDurably(temp, file.bytes.data(), file.bytes.size(), &why)) {
+                ok = false;
+            } else if (::rename(temp.c_str(), target.c_str()) != 0) {
+                why = std::string("cannot put it in place: ") + std::strerror(errno);
+            } else {
+                ok = true;
+            }
+            if (!ok) ::unlink(temp.c_str());
+            folder = target;
+        }
+        if (!ok)
+            ReportOnce("cannot save " + ResolveGamePath(file.gamePath) + " (" + why +
+                       "); the file on disk stays as it was");
+    }
+    if (!folder.empty()) SyncFolderOf(folder);
 }
 
 // Reads the file and hands its bytes out; 0 when it cannot be read.
@@ -120,7 +165,13 @@ int WriteScenarioText(std::string_view text, int index) {
 }
 
 void SaveScenarioTexts(const std::vector<std::string>& texts) {
-    for (size_t i = 0; i < texts.size(); ++i) WriteScenarioText(ExpandScenarioText(texts[i]), static_cast<int>(i));
+    std::vector<PendingFile> files;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string text = ExpandScenarioText(texts[i]);
+        const int32_t head[] = {static_cast<int32_t>(text.size() + 1)};
+        files.push_back({ScenarioTextPath(static_cast<int>(i)), TextFileImage(head, text)});
+    }
+    WriteTextFiles(files);
 }
 
 int ReadScenarioTextLength(int* length, int index) {

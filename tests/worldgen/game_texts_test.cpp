@@ -117,6 +117,15 @@ TEST_F(GameTextsTest, TextsGrowPastAnyFixedBufferAndAreWrittenWhole) {
     EXPECT_EQ(got, "短い");
 }
 
+TEST_F(GameTextsTest, ATextThatCannotBeWrittenIsSaid) {
+    WriteFileBytes(dir_ / "save", {1, 2, 3});  // a file where the folder should be
+    StderrCapture err;
+    SaveScenarioTexts({std::string("一") + '\0', std::string("二") + '\0'});
+    EXPECT_NE(err.Take().find("vm5: cannot save"), std::string::npos);
+    std::string text;
+    EXPECT_EQ(ReadWholeScenarioText(0, &text), 0);
+}
+
 // --- The prologue ---------------------------------------------------------------------------
 
 // A seed whose first draws (each % 2) are the ones given.
