@@ -10,6 +10,7 @@
 #include "platform/task.h"
 #include "ui/menu_keys.h"
 #include "ui/prompt_window.h"
+#include "worldgen/letters.h"
 #include "worldgen/town_maps.h"
 
 GameRecord gGame;
@@ -172,8 +173,8 @@ int AdvanceTime(uint32_t units, int regen) {
             PayWages();
             DailyKinAffinity();
         }
-        if (gClockHooks.ageArrivedLetters) gClockHooks.ageArrivedLetters(units);
-        if (gClockHooks.advanceLetterDelivery) gClockHooks.advanceLetterDelivery(units);
+        AgeArrivedLetters(units);
+        AdvanceLetterDelivery(units);
         AgeRoster();
         TickTransformations();
     }

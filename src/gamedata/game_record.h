@@ -221,13 +221,13 @@ const char* GetCalendarText(uint32_t calendarTime);
 // was not set. It waits: call it from a task.
 int ShowEffectExpired();
 
-// What the clock moves outside the game data model. The field and the post
-// sit above this library, so each owner sets its hook when it is built; a
-// null hook does nothing (and time then always runs). A new month resets the
-// taverns of every town (ResetAllTownsState2 of the town maps).
+// What the clock moves outside the game data model. The field sits above
+// this library, so it sets its hook when it is built; a null hook does
+// nothing (and time then always runs). A new month resets the taverns of
+// every town (ResetAllTownsState2 of the town maps); every step ages the
+// arrived letters and moves the letters in transit (AgeArrivedLetters, then
+// AdvanceLetterDelivery).
 struct ClockHooks {
     int (*timeStandsStill)() = nullptr;     // the party is in a dungeon of kind 2
-    void (*ageArrivedLetters)(uint32_t units) = nullptr;
-    void (*advanceLetterDelivery)(uint32_t units) = nullptr;
 };
 extern ClockHooks gClockHooks;

@@ -18,6 +18,7 @@
 #include "worldgen/place_records.h"
 #include "worldgen/prologue.h"
 #include "worldgen/scenario.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_generator.h"
 #include "worldgen/world_map.h"
 
@@ -122,7 +123,10 @@ int NewGameStep5(int difficulty) {
     return NEW_GAME_STEP_DONE;
 }
 
-int NewGameStep6(int) { return NEW_GAME_STEP_DONE; }
+int NewGameStep6(int difficulty) {
+    BuildAllTownMaps(difficulty);
+    return NEW_GAME_STEP_DONE;
+}
 
 int NewGameStep7(int) {
     ResetItemWorld();
@@ -142,6 +146,7 @@ int NewGameStep8(int difficulty) {
 
 int NewGameStep9(int) {
     TileAllDungeons();
+    TileAllTownMaps();
     return NEW_GAME_STEP_DONE;
 }
 

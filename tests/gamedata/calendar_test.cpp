@@ -10,6 +10,7 @@
 #include "gamedata/party.h"
 #include "platform/game_rand.h"
 #include "support/test_world.h"
+#include "worldgen/letters.h"
 
 namespace {
 
@@ -438,12 +439,10 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
     SetCalendar(13, 1, 1, 12, kMonth20 - 5);  // five units before a new month
     gGame.sleptToday = 1;
     gParty.effectTimer = 10;
+    ResetLetters();
+    const int letter = CreateLetter(0, "a", "b", "c", "d");
+    SendLetter(letter, 5);
     gClockHooks.timeStandsStill = [] { return 1; };
-    gClockHooks.ageArrivedLetters = [](uint32_t) {
-        NoteTowns();
-        gLog.push_back("age letters");
-    };
-    gClockHooks.advanceLetterDelivery = [](uint32_t) { gLog.push_back("deliver"); };
 
     EXPECT_EQ(AdvanceTime(10, 1), 1);
     NoteTowns();
@@ -452,27 +451,39 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
     EXPECT_EQ(gGame.sleptToday, 1);
     EXPECT_TRUE(gLog.empty());
     EXPECT_EQ(gParty.effectTimer, 0u);
+    EXPECT_EQ(GetLetterInTransitCountdown(letter), 5);
 
     gClockHooks.timeStandsStill = [] { return 0; };
     AdvanceTime(10, 1);
+    NoteTowns();
     EXPECT_EQ(gGame.clock, kMonth20 + 5);
     EXPECT_EQ(gGame.sleptToday, 0);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"towns", "age letters", "deliver"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"towns"}));
+    EXPECT_NE(FindArrivedLetter(letter), nullptr);
+    ResetLetters();
 }
 
-TEST_F(CalendarTest, LettersAgeByTheStepAndTownsResetOnlyAtANewMonth) {
+TEST_F(CalendarTest, LettersAgeByTheStepBeforeTheNewOnesArriveAndTownsResetOnlyAtANewMonth) {
     SetCalendar(13, 1, 1, 12, 100);
-    gClockHooks.ageArrivedLetters = [](uint32_t units) {
-        NoteTowns();
-        gLog.push_back("age " + std::to_string(units));
-    };
-    gClockHooks.advanceLetterDelivery = [](uint32_t units) { gLog.push_back("deliver " + std::to_string(units)); };
+    ResetLetters();
+    const int waiting = CreateLetter(0, "a", "b", "c", "d");
+    MarkLetterArrived(waiting);  // ready a day after it arrived
+    const int sent = CreateLetter(0, "a", "b", "c", "d");
+    SendLetter(sent, 500);
 
-    AdvanceTime(1000, 0);  // a new day, the same month
-    EXPECT_EQ(gLog, (std::vector<std::string>{"age 1000", "deliver 1000"}));
-    gLog.clear();
+    AdvanceTime(600, 0);  // the same month
+    NoteTowns();
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(FindArrivedLetter(waiting)->countdown, 800 - 600);
+    ASSERT_NE(FindArrivedLetter(sent), nullptr);
+    // Arrived in this step, after the ageing: a whole day still to wait.
+    EXPECT_EQ(FindArrivedLetter(sent)->countdown, 800);
+    EXPECT_EQ(FindArrivedLetter(sent)->state, LETTER_ARRIVED);
     AdvanceTime(kMonth20, 1);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"towns", "age 16000", "deliver 16000"}));
+    NoteTowns();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"towns"}));
+    EXPECT_EQ(FindArrivedLetter(sent)->state, LETTER_READY);
+    ResetLetters();
 }
 
 // --- Texts of other moments -------------------------------------------------
