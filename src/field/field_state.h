@@ -74,6 +74,61 @@ extern FieldState gFieldState;
 // Index of the world being played, 0-3; saved after the field state.
 extern int32_t gCurrentWorld;
 
+// Directions of a step and of the facings.
+enum StepDirection : int { STEP_WEST = 0, STEP_NORTH = 1, STEP_EAST = 2, STEP_SOUTH = 3 };
+
+// What the overland cell under the party holds.
+enum SiteKind : uint8_t { SITE_NONE = 0, SITE_TOWN = 1, SITE_DUNGEON = 2 };
+
+// The field kind as a command records it.
+enum FieldKindCode : uint8_t { KIND_CODE_OVERLAND = 0, KIND_CODE_TOWN = 1, KIND_CODE_DUNGEON = 2 };
+
+enum FieldCommandClass : uint8_t {
+    CMDCLASS_MOVE = 0,
+    CMDCLASS_PLACE = 16,
+    CMDCLASS_FEATURE = 32,
+    CMDCLASS_MENU = 64,
+    CMDCLASS_NONE = 255,
+};
+
+// Codes of CMDCLASS_PLACE and CMDCLASS_FEATURE; a move's code is its kind
+// code, a menu command's 64-68.
+enum FieldCommandCodeValue : uint8_t {
+    PLACE_TO_OVERLAND = 16,
+    PLACE_TO_TOWN = 17,
+    PLACE_TO_DUNGEON = 18,
+    PLACE_TO_FLOOR = 19,
+    FEATURE_CELL_CHANGE = 32,   // a gate in front of the party opens
+    FEATURE_LOCK_OPENED = 33,
+    FEATURE_FACILITY = 34,
+    FEATURE_NO_ENTRY = 35,
+    FEATURE_NO_EXIT = 36,
+    MENU_CAMP = 64,
+    MENU_A = 65,
+    MENU_MAP = 66,
+    MENU_SAVE = 67,
+    MENU_D = 68,
+    CODE_NONE = 255,
+};
+
+// The command of the current step (not saved).
+struct FieldCommand {
+    uint8_t kindCode;   // FieldKindCode the command was read in, or of the place entered
+    uint8_t cls;        // FieldCommandClass
+    uint8_t code;
+    int32_t targetX;    // the cell of a feature command
+    int32_t targetY;
+    int32_t moved;      // 1 once this step moved the party (or changed the place)
+};
+extern FieldCommand gFieldCommand;
+
+// The world the mini-map was drawn for; the field writes the old world into
+// it when the party crosses into another world.
+extern int gMiniMapWorld;
+
+// The field kind's command code: 0 overland, 1 town, 2 dungeon.
+int FieldKindCodeOf(int fieldKind);
+
 inline LeI32& gGameMode = gFieldState.gameMode;
 inline LeI32& gCurrentScene = gFieldState.currentScene;
 inline LeI32& gGameOverFlag = gFieldState.gameOverFlag;

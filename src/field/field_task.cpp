@@ -1,14 +1,575 @@
 #include "field/field_task.h"
 
+#include "camp/camp_standins.h"
+#include "events/event_slots.h"
+#include "events/field_triggers.h"
+#include "field/dungeon_moves.h"
+#include "field/field_input.h"
+#include "field/field_route.h"
+#include "field/field_standins.h"
+#include "field/field_state.h"
+#include "field/field_view.h"
+#include "field/overland_moves.h"
+#include "field/town_moves.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "gamedata/story_flags.h"
+#include "meta/save_slots.h"
+#include "meta/system_data.h"
+#include "platform/input_manager.h"
+#include "platform/sound_manager.h"
 #include "platform/task.h"
+#include "ui/hud_bars.h"
+#include "ui/message_window.h"
+#include "ui/mouse_pointer.h"
+#include "ui/prompt_window.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/place_records.h"
+#include "worldgen/world_map.h"
+
+int gFieldEventRequest = 0;
+int gFieldSideEventRequest = 0;
+uint16_t gPendingFieldAction = 0xFFFF;
 
 namespace {
 
-// Until exploration is built, the field has nothing to run: it ends at once.
-void FieldTask(void*) {}
+constexpr uint16_t kNoFieldAction = 0xFFFF;
+constexpr int kOverlandStepCost = 10;
+constexpr int kPlaceStepCost = 2;
+constexpr int kFairyTownType = 5;
+constexpr int kTimeStillDungeonKind = 2;
+constexpr int kStepSound = 87;
+constexpr int kMessageLayoutLow = 5;
+
+// The records the field shares with its input and route tasks; they live
+// as long as the field task.
+FieldInputRecord gInput{};
+FieldRouteRecord gRoute{};
+int gMiniMapExit = 0;
 
 void NoOp(void*) {}
+
+bool GameLost() { return gGameOverFlag != 0; }
+
+// The clock stands still in a dungeon of kind 2.
+int TimeStandsStillInDungeon() {
+    if (gFieldState.fieldKind != FIELD_DUNGEON) return 0;
+    const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    return dungeon && dungeon->kind == kTimeStillDungeonKind;
+}
+
+void PlayStepSound() { StartSound(kStepSound, nullptr, -1); }
+
+// The hand-over wrapper of place, feature and menu commands.
+void RunWrapped(FieldRouteRecord* route, void (*handler)()) {
+    ResetAllKeys();
+    SetPointerNormal();
+    route->active = 0;
+    handler();
+    route->active = 1;
+    SetPointerNormal();
+}
+
+// A short notice in the message window, waited for until confirmed.
+void NoticeTask(void* text) { RunStandInScreen(static_cast<const char*>(text)); }
+
+void StartNotice(const char* text, int* running) {
+    *running = 1;
+    if (!SpawnTask(NoticeTask, const_cast<char*>(text), [](void* r) { *static_cast<int*>(r) = 0; }, running))
+        *running = 0;
+}
+
+void WaitWhileSet(const int* flag) {
+    while (*flag) WaitFrames(1);
+}
+
+// Runs the step events again while they answer 2 (the party was moved back);
+// each 1 in a dungeon changes the floor. The last code.
+int RepeatStepEvents() {
+    int code = STEP_MOVED_BACK;
+    while (code == STEP_MOVED_BACK) {
+        gFieldCommand.moved = 1;
+        code = RunStepEvents();
+        if (code == STEP_OVER && gFieldState.fieldKind == FIELD_DUNGEON) {
+            gFieldCommand.code = PLACE_TO_FLOOR;
+            ChangeFieldPlace();
+        }
+    }
+    return code;
+}
+
+bool StopsStep(int code) { return code == STEP_STOP || code == STEP_OVER; }
+
+// An encounter check and the repeat it may cause: true when the step stops.
+bool EncounterStops(int (*check)()) {
+    int code = check();
+    if (code == STEP_MOVED_BACK) code = RepeatStepEvents();
+    return StopsStep(code) || GameLost();
+}
+
+// Hides the view and waits until the slots took every request.
+void RunHeld(int (*runHeld)()) {
+    HideFieldView();
+    while (!runHeld()) WaitFrames(1);
+    ShowFieldView();
+}
+
+void FieldTask(void*) {
+    if (CharaRecord* hero = GetRosterChara(0)) MarkZukanSeen(hero->templ.type, hero->templ.appearance);
+    gFieldCommand = FieldCommand{};
+    gFieldCommand.cls = CMDCLASS_NONE;
+    gFieldCommand.code = CODE_NONE;
+    gFieldEventRequest = 0;
+    gFieldSideEventRequest = 0;
+    gPendingFieldAction = kNoFieldAction;
+    gClockHooks.timeStandsStill = TimeStandsStillInDungeon;
+    StartFieldView();
+    gInput = FieldInputRecord{};
+    gInput.code = FIELDCMD_NONE;
+    StartFieldInputTask(&gInput);
+    gRoute = FieldRouteRecord{1, 0};
+    StartRouteTask(&gRoute);
+    gMiniMapExit = 0;
+    StartMiniMap(&gMiniMapExit);
+    ClearFieldEnemyGroups();
+    gInput.active = 0;
+    RunFieldStep(&gInput, &gRoute);
+    while (!IsFieldSceneOver()) {
+        gInput.active = 1;
+        WaitFrames(1);
+        gInput.active = 0;
+        RunFieldStep(&gInput, &gRoute);
+    }
+    StopFieldView();
+    gInput.exitFlag = 1;
+    gRoute.exitFlag = 1;
+    gMiniMapExit = 1;
+    StopHudBars();
+    StopEventSlotTasks();
+    gClockHooks.timeStandsStill = nullptr;
+    WaitFrames(1);
+}
 
 }  // namespace
 
 void StartFieldTask() { SpawnTask(FieldTask, nullptr, NoOp, nullptr); }
+
+int IsFieldSceneOver() {
+    if (GameLost()) {
+        gCurrentScene = SCENE_GAMEOVER;
+        gGameMode = MODE_GAMEOVER;
+        return 1;
+    }
+    return gCurrentScene == SCENE_TITLE || gCurrentScene == SCENE_ENDING;
+}
+
+void RunFieldStep(FieldInputRecord* input, FieldRouteRecord* route) {
+    route->active = 0;
+    ReadFieldCommand(input);
+    AdvanceFieldClock();
+    route->active = 1;
+    const bool menu = gFieldCommand.cls == CMDCLASS_MENU;
+    DispatchFieldCommand(route);
+    if (gCurrentScene == SCENE_ENDING) return;
+    route->active = 0;
+    if (menu)
+        RunPendingFieldAction();
+    else
+        RunStepResults();
+    route->active = 1;
+    if (gCurrentScene != SCENE_ENDING && !GameLost() && gFieldCommand.moved) gFieldCommand.moved = 0;
+}
+
+void ReadFieldCommand(FieldInputRecord* input) {
+    if (!input->hasCommand) return;
+    input->hasCommand = 0;
+    const int code = input->code;
+    if (code >= FIELDCMD_CAMP && code <= FIELDCMD_MENU_D) {
+        gFieldCommand.cls = CMDCLASS_MENU;
+        gFieldCommand.code = static_cast<uint8_t>(MENU_CAMP + (code - FIELDCMD_CAMP));
+        return;
+    }
+    const bool move = code >= FIELDCMD_LEFT && code <= FIELDCMD_DOWN;
+    const bool act = code >= FIELDCMD_ACT && code <= FIELDCMD_DESCEND;
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND:
+        gFieldCommand.kindCode = KIND_CODE_OVERLAND;
+        if (move) RunOverlandMove(code);
+        if (act) RunOverlandAct(code);
+        break;
+    case FIELD_DUNGEON:
+        gFieldCommand.kindCode = KIND_CODE_DUNGEON;
+        if (move) RunDungeonMove(code);
+        if (act) RunDungeonStairs(code);
+        break;
+    case FIELD_TOWN:
+        gFieldCommand.kindCode = KIND_CODE_TOWN;
+        if (move) RunTownMove(code);
+        if (act || code == FIELDCMD_LEAVE) RunTownAct(code);
+        break;
+    default:
+        break;
+    }
+}
+
+int FieldStepCost() { return gFieldState.fieldKind == FIELD_OVERLAND ? kOverlandStepCost : kPlaceStepCost; }
+
+void AdvanceFieldClock() {
+    if (!gFieldCommand.moved) return;
+    uint32_t cost = static_cast<uint32_t>(FieldStepCost());
+    const bool nightfall = uint64_t(gGame.clock) + cost >= gGame.nextPhase600;
+    if (nightfall && gFieldState.fieldKind == FIELD_TOWN) {
+        const TownRecord* town = GetTownRecord(gFieldState.townIndex);
+        if (town && town->type == kFairyTownType) cost += uint32_t(gGame.daysPerMonth) * kDayLength;
+    }
+    AdvanceTime(cost, 1);
+    UpdateCalendar();
+    if (nightfall) LowerMoraleAtNightfall();
+    if (gGame.phase <= 1) RemoveNightGroups();
+    SetFieldWeaponClass();
+}
+
+void LowerMoraleAtNightfall() {
+    for (int slot = 0; slot < 5; ++slot) {
+        CharaRecord* rec = nullptr;
+        const uint32_t member = TryGetPartyChara(slot, &rec);
+        if (member == kPartySlotEmpty || !rec) continue;
+        if (rec->conditions == 0) AdjustRosterMorale(static_cast<int>(member), -1, 200);
+    }
+}
+
+void SetFieldItemClass() {
+    // The location of the last battle set-up follows the field kind; no
+    // battle has its own record of it yet.
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND:
+    case FIELD_TOWN: SetItemLocationClass(3); break;
+    case FIELD_DUNGEON: SetItemLocationClass(5); break;
+    default: break;
+    }
+}
+
+void SetFieldWeaponClass() {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND:
+    case FIELD_TOWN: SetWeaponLocationClass(gGame.phase <= 1 ? 7 : 9); break;
+    case FIELD_DUNGEON: SetWeaponLocationClass(3); break;
+    default: break;
+    }
+}
+
+void DispatchFieldCommand(FieldRouteRecord* route) {
+    switch (gFieldCommand.cls) {
+    case CMDCLASS_PLACE: RunWrapped(route, ChangeFieldPlace); break;
+    case CMDCLASS_FEATURE: RunWrapped(route, EnterFieldFeature); break;
+    case CMDCLASS_MENU: RunWrapped(route, RunFieldMenuCommand); break;
+    default:
+        FinishFieldMove();
+        RefreshGiftEventMarker();
+        UpdateTownNpcMarker();
+        UpdateQuestNpcMarker();
+        break;
+    }
+    gFieldCommand.cls = CMDCLASS_NONE;
+}
+
+void FinishFieldMove() {
+    UpdateFieldViewOrigin();
+    if (gFieldCommand.moved) {
+        PlayStepSound();
+        RebuildFieldView();
+        while (IsFieldViewRebuilding()) WaitFrames(1);
+    }
+    gFieldCommand.code = CODE_NONE;
+}
+
+void ChangeFieldPlace() {
+    const int code = gFieldCommand.code;
+    switch (code) {
+    case PLACE_TO_OVERLAND:
+        gCurrentScene = gFieldState.fieldKind = FIELD_OVERLAND;
+        gFieldEventRequest = HasEventAt102();
+        gFieldSideEventRequest = HasSideEventAt102();
+        break;
+    case PLACE_TO_TOWN:
+        AutoSave();
+        gCurrentScene = gFieldState.fieldKind = FIELD_TOWN;
+        gFieldEventRequest = HasEventAt102();
+        gFieldSideEventRequest = HasSideEventAt102();
+        break;
+    case PLACE_TO_DUNGEON:
+        AutoSave();
+        gCurrentScene = gFieldState.fieldKind = FIELD_DUNGEON;
+        gFieldEventRequest = HasEventAt102();
+        gFieldSideEventRequest = HasSideEventAt102();
+        break;
+    case PLACE_TO_FLOOR:
+        AutoSave();
+        gCurrentScene = gFieldState.fieldKind = FIELD_DUNGEON;
+        break;
+    default:
+        gFieldCommand.code = CODE_NONE;
+        return;
+    }
+    ClearFieldEnemyGroups();
+    gFieldCommand.moved = 1;
+    ClearFieldRoutes();
+    RefreshGiftEventMarker();
+    UpdateTownNpcMarker();
+    UpdateQuestNpcMarker();
+    UpdateFieldViewOrigin();
+    if (code == PLACE_TO_OVERLAND) AutoSave();
+    gFieldCommand.code = CODE_NONE;
+}
+
+namespace {
+
+struct GateOpenRequest {
+    int32_t dungeonKind;
+    int32_t x;
+    int32_t y;
+    int32_t facing;
+    int32_t done;
+};
+
+// The gate opening until its animation is built: the gate opens at once
+// and the pocket behind it joins the area before it.
+void StartGateOpening(GateOpenRequest* request) {
+    OpenFloorGate(request->x, request->y);
+    DungeonFloor* floor = GetDungeonFloor(gFieldState.dungeonIndex, gFieldState.floor);
+    const DungeonCell* gate = GetDungeonCellRecord(gFieldState.dungeonIndex, gFieldState.floor, request->x, request->y);
+    if (floor && gate) {
+        const DungeonCell* chest = GetDungeonCellRecord(gFieldState.dungeonIndex, gFieldState.floor,
+                                                        floor->gates[0].chestX, floor->gates[0].chestY);
+        if (chest && chest->areaTag != gate->areaTag)
+            RetagFloorCells(gFieldState.dungeonIndex, gFieldState.floor, chest->areaTag, gate->areaTag);
+    }
+    request->done = 1;
+}
+
+}  // namespace
+
+void EnterFieldFeature() {
+    switch (gFieldCommand.code) {
+    case FEATURE_CELL_CHANGE: {
+        const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+        GateOpenRequest request{dungeon ? static_cast<int32_t>(dungeon->kind) : 0, gFieldCommand.targetX,
+                                gFieldCommand.targetY, gFieldState.dungeonFacing, 0};
+        StartGateOpening(&request);
+        while (!request.done) WaitFrames(1);
+        AutoSave();
+        break;
+    }
+    case FEATURE_FACILITY: {
+        FacilityRequest request{};
+        request.kindCode = gFieldCommand.kindCode;
+        request.commandClass = gFieldCommand.cls;
+        request.commandCode = gFieldCommand.code;
+        request.buildingSlot = gFieldCommand.targetX;
+        request.facilityBit = gFieldCommand.targetY;
+        StartFacilityVisit(&request);
+        while (!request.done) WaitFrames(1);
+        if (gCurrentScene == SCENE_ENDING) return;
+        gFieldEventRequest = HasEventAt102();
+        gFieldSideEventRequest = HasSideEventAt102();
+        break;
+    }
+    case FEATURE_NO_ENTRY: {
+        int running = 0;
+        StartEnterNotice(&running);
+        WaitWhileSet(&running);
+        break;
+    }
+    case FEATURE_NO_EXIT: {
+        int running = 0;
+        StartLeaveNotice(&running);
+        WaitWhileSet(&running);
+        break;
+    }
+    default: break;
+    }
+    gFieldCommand.code = CODE_NONE;
+}
+
+void RunFieldMenuCommand() {
+    switch (gFieldCommand.code) {
+    case MENU_CAMP: {
+        SetFieldWeaponClass();
+        gCurrentScene = SCENE_SUBSCREEN;
+        SetFieldItemClass();
+        SetPartyBarStats();
+        HideFieldView();
+        WaitFrames(1);
+        ScreenRequest request{};
+        request.running = 1;
+        request.result = -1;
+        StartCamp(&request);
+        while (request.running) WaitFrames(1);
+        SetPartyBarNormal();
+        ShowFieldView();
+        SetFieldWeaponClass();
+        if (gCurrentScene == SCENE_SUBSCREEN) gCurrentScene = gFieldState.fieldKind;
+        if (gGameMode == MODE_TITLE) break;
+        const int result = request.result;
+        if (result == -1) {
+            gPendingFieldAction = kNoFieldAction;
+        } else if (result == 220) {
+            RunCampKeyUse(request.firstArgument, request.secondArgument);
+        } else if (result == 261) {
+            if (IsCalledAdventurerReady())
+                gPendingFieldAction = 261;
+            else
+                SayNobodyCame(request.firstArgument);
+        } else {
+            gPendingFieldAction = static_cast<uint16_t>(result);
+        }
+        break;
+    }
+    case MENU_MAP: {
+        const int scene = gCurrentScene;
+        gCurrentScene = SCENE_SUBSCREEN;
+        SetFieldItemClass();
+        HideFieldView();
+        WaitFrames(1);
+        ScreenRequest request{};
+        request.running = 1;
+        StartMapScreen(&request);
+        while (request.running) WaitFrames(1);
+        SetPartyBarNormal();
+        ShowFieldView();
+        if (gCurrentScene == SCENE_SUBSCREEN) gCurrentScene = scene;
+        break;
+    }
+    case MENU_SAVE: {
+        // Said only once the slot is written, and a failure said as such.
+        const int saved = SaveSlotAll(gGame.player, gGame.saveSlot, 0);
+        OpenPromptWindow(saved ? "セーブしました。" : "セーブできませんでした。", 0, 0);
+        WaitForConfirm(GetMessageWaitFrames(), PROMPT_WINDOW, 0, nullptr);
+        ClosePromptWindow();
+        break;
+    }
+    default: break;
+    }
+    gFieldCommand.code = CODE_NONE;
+}
+
+int RunStepEvents() {
+    int code = STEP_NOTHING;
+    if (gFieldCommand.moved) {
+        RunSurfaceCellHook();
+        int (*const events[])() = {RunPitEvent, RunStairsEvent, RunTrapEvent, RunChestEvent};
+        for (auto event : events) {
+            code = event();
+            if (code != STEP_NOTHING) break;
+        }
+    }
+    return code;
+}
+
+void RunStepResults() {
+    const bool moved = gFieldCommand.moved != 0;
+    int c1 = RunStepEvents();
+    if (c1 == STEP_OVER && gFieldState.fieldKind == FIELD_DUNGEON) {
+        gFieldCommand.code = PLACE_TO_FLOOR;
+        ChangeFieldPlace();
+    }
+    int c2 = STEP_NOTHING;
+    if (c1 == STEP_MOVED_BACK) c2 = RepeatStepEvents();
+    if (StopsStep(c1) || StopsStep(c2) || GameLost()) return;
+
+    if (gFieldEventRequest || (gFieldCommand.moved && (RollEventStarts(), RaiseEventTrigger(101, 0)))) {
+        RunHeld(RunHeldEvents);
+        gFieldEventRequest = 0;
+    }
+    if (GameLost()) return;
+    bool side = gFieldSideEventRequest != 0;
+    if (!side && gFieldCommand.moved) {
+        StepSideEventSlots();
+        RollSideEventStarts();
+        side = RaiseSideEventTrigger(101, 0) != 0;
+    }
+    if (side) {
+        RunHeld(RunHeldSideEvents);
+        gFieldSideEventRequest = 0;
+    }
+    if (GameLost()) return;
+
+    int storyHook = 0;
+    if (gFieldCommand.moved) PollStoryTriggers();
+    if (GetPendingStoryScene()) RunPendingStoryScene(0, nullptr);
+    if (gFieldCommand.moved) {
+        CheckLetterDelivery();
+        if (IsPartyOnSageCell()) RunSageScene();
+        if (IsQuestMeetingDue()) RunQuestMeetingScene();
+        storyHook = CheckStoryStepHook();
+    }
+    if (AreStatNumbersHiddenHook()) {
+        WaitForAnyKey(0);
+        RunGoddessScene();
+    }
+    (void)moved;
+    const bool skipEncounters = gFieldCommand.moved && storyHook != 0;
+    if (!skipEncounters) {
+        if (gFieldState.fieldKind == FIELD_DUNGEON && gFieldState.dungeonIndex == JoiningDungeonIndex()) return;
+        const TownRecord* town = GetTownRecord(gFieldState.townIndex);
+        const bool quietTown = gFieldState.fieldKind == FIELD_TOWN && (!town || town->changed == 0);
+        if (gFieldCommand.moved && !quietTown) {
+            if (EncounterStops(CheckMeetingAfterPartyMove)) return;
+            if (EncounterStops(CheckMeetingAfterGroupsMove)) return;
+        }
+    }
+    if (gFieldCommand.moved) {
+        CheckMemberQuarrel();
+        SenseSurroundings();
+    }
+}
+
+void RunPendingFieldAction() {
+    switch (gPendingFieldAction) {
+    case 261:
+        if (MeetCalledAdventurer() == STEP_MOVED_BACK) RepeatStepEvents();
+        break;
+    case 275: LayRainbowBridge(); break;
+    case 278: RevealHiddenTownGate(); break;
+    default: break;  // the item scenes 276 and 277 belong to the events
+    }
+    gPendingFieldAction = kNoFieldAction;
+    if (gGameMode != MODE_ENDING && !GameLost() && IsSleepAmbushPending()) {
+        if (RunSleepAmbushBattle() == STEP_MOVED_BACK) RepeatStepEvents();
+    }
+}
+
+int RunCastleGateScene() {
+    int state[2] = {1, 0};
+    HideFieldView();
+    StartCastleGateScene(state);
+    while (state[0] != 0) {
+        if (state[0] == 3) ShowFieldView();
+        if (state[0] == 4) HideFieldView();
+        WaitFrames(1);
+    }
+    ShowFieldView();
+    return state[1] == 1;
+}
+
+void RunDungeonStoryScene(int which) {
+    int state = 1;
+    if (which == 1)
+        StartDungeonStoryScene1(&state);
+    else
+        StartDungeonStoryScene2(&state);
+    while (state != 0) {
+        if (state == 2) HideFieldView();
+        WaitFrames(1);
+    }
+    ShowFieldView();
+}
+
+void ShowDoorShutNotice(int /*mode*/) { RunStandInScreen("扉は固く閉ざされている。"); }
+
+void StartEnterNotice(int* running) { StartNotice("今は入ることができません。", running); }
+
+void StartLeaveNotice(int* running) { StartNotice("今は外に出ることができません。", running); }

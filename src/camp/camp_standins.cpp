@@ -1,0 +1,58 @@
+#include "camp/camp_standins.h"
+
+#include "platform/task.h"
+#include "ui/message_window.h"
+
+namespace {
+
+constexpr int kStandInLayout = 5;  // the plain box in the middle of the screen
+
+void CampTask(void*) { RunStandInScreen("キャンプ（準備中）"); }
+void MapTask(void*) { RunStandInScreen("地図（準備中）"); }
+
+void ClearRunning(void* request) { static_cast<ScreenRequest*>(request)->running = 0; }
+
+const char* FacilityName(int bit) {
+    switch (bit) {
+    case 1:
+    case 2: return "宿屋（準備中）";
+    case 4:
+    case 8: return "道具屋（準備中）";
+    case 16: return "酒場（準備中）";
+    case 32: return "魔法の館（準備中）";
+    case 64: return "神殿（準備中）";
+    case 128: return "城（準備中）";
+    case 256:
+    case 512:
+    case 1024: return "民家（準備中）";
+    default: return "建物（準備中）";
+    }
+}
+
+void FacilityTask(void* request) {
+    RunStandInScreen(FacilityName(static_cast<FacilityRequest*>(request)->facilityBit));
+}
+
+void SetFacilityDone(void* request) { static_cast<FacilityRequest*>(request)->done = 1; }
+
+}  // namespace
+
+void RunStandInScreen(const char* text) {
+    MessageRequest request;
+    int done = 0;
+    InitMessageRequest(&request, kStandInLayout, 1, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
+    ShowMessage(&request);
+    while (done != 0) WaitFrames(1);
+}
+
+void StartCamp(ScreenRequest* request) {
+    if (!SpawnTask(CampTask, request, ClearRunning, request)) request->running = 0;
+}
+
+void StartMapScreen(ScreenRequest* request) {
+    if (!SpawnTask(MapTask, request, ClearRunning, request)) request->running = 0;
+}
+
+void StartFacilityVisit(FacilityRequest* request) {
+    if (!SpawnTask(FacilityTask, request, SetFacilityDone, request)) request->done = 1;
+}

@@ -1,0 +1,42 @@
+// What the field asks of the events: the triggers it raises on arrival and
+// after steps, the waits for the slots to run what they took, the marks
+// running events put on towns, and the story scenes it hands over to.
+//
+// Until the event slots run scripts these are stand-ins: no slot takes a
+// trigger, no event marks a town, and each story scene shows its name,
+// waits for a confirmation and ends the way the real scene does.
+#pragma once
+
+// Occurrence 102 (arrival at a place) over the nine slots and over the
+// three side slots: 1 when a slot took the request.
+int HasEventAt102();
+int HasSideEventAt102();
+// A trigger over the nine slots (the side slots): 1 when a slot took it.
+int RaiseEventTrigger(int occurrence, int argument);
+int RaiseSideEventTrigger(int occurrence, int argument);
+// Per-step upkeep and the start rolls of the slots.
+void RollEventStarts();
+void RollSideEventStarts();
+void StepSideEventSlots();
+// 1 once no request of the slots is pending.
+int RunHeldEvents();
+int RunHeldSideEvents();
+
+int IsTownMarkedByEvent(int town);
+int IsTownEventActive();
+int IsCastleClosedByEvent();
+void RefreshGiftEventMarker();
+
+// The hand-written story events: the check after a move, the pending scene.
+void PollStoryTriggers();
+int GetPendingStoryScene();
+void RunPendingStoryScene(int zero, void* chara);
+
+// The castle-gate scene: the field sets state[0] 1 and state[1] 0; the scene
+// writes 3 (view may show), 4 (hide it), 0 at its end, and leaves 1 in
+// state[1] when the party goes into the castle grounds.
+void StartCastleGateScene(int* state);
+// The two scenes before the story dungeon; each clears *state at its end
+// (scene 1 writes 2 first, when the view should hide) and marks itself run.
+void StartDungeonStoryScene1(int* state);
+void StartDungeonStoryScene2(int* state);

@@ -1,0 +1,253 @@
+#include "field/field_input.h"
+
+#include <cstdlib>
+
+#include "field/field_route.h"
+#include "field/field_state.h"
+#include "field/field_view.h"
+#include "gamedata/game_record.h"
+#include "platform/input_manager.h"
+#include "platform/task.h"
+#include "ui/mouse_pointer.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/place_records.h"
+
+namespace {
+
+enum VirtualKey : int {
+    VK_LBUTTON = 1,
+    VK_RBUTTON = 2,
+    VK_MBUTTON = 4,
+    VK_RETURN = 13,
+    VK_HOME = 36,
+    VK_UP = 38,
+    VK_DOWN = 40,
+    VK_7 = 55,
+    VK_8 = 56,
+    VK_9 = 57,
+    VK_I = 73,
+    VK_K = 75,
+    VK_L = 76,
+    VK_M = 77,
+    VK_O = 79,
+    VK_U = 85,
+    VK_NUM0 = 96,
+    VK_NUM2 = 98,
+    VK_NUM3 = 99,
+    VK_NUM4 = 100,
+    VK_NUM5 = 101,
+    VK_NUM6 = 102,
+    VK_NUM7 = 103,
+    VK_NUM8 = 104,
+    VK_NUM9 = 105,
+    VK_F5 = 116,
+    VK_F8 = 119,
+    VK_F12 = 123,
+};
+
+constexpr int kModeMouse = 0;
+constexpr int kModeKeys = 1;
+constexpr int kModeBoth = 2;
+
+bool Pressed(std::initializer_list<int> keys) {
+    for (int k : keys)
+        if (IsKeyPressed(k)) return true;
+    return false;
+}
+bool Held(std::initializer_list<int> keys) {
+    for (int k : keys)
+        if (IsKeyDown(k)) return true;
+    return false;
+}
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Up (bit 1) and down (bit 2) stairs under the party on a dungeon floor.
+int StairsHere() {
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor, x = gFieldState.dungeonX, y = gFieldState.dungeonY;
+    return (IsDungeonCellStairsUp(d, f, x, y) ? 1 : 0) | (IsDungeonCellStairsDown(d, f, x, y) ? 2 : 0);
+}
+
+bool OnTownExitCell() {
+    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
+    if (!town) return false;
+    return gFieldState.townX == 0 || gFieldState.townX == town->mapWidth - 1 ||
+           gFieldState.townY == town->mapHeight - 1;
+}
+
+bool IsCaveDungeon() {
+    const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    return dungeon && (dungeon->kind == 2 || dungeon->kind == 3);
+}
+
+void TaskBody(void* argument) {
+    FieldInputRecord* record = static_cast<FieldInputRecord*>(argument);
+    while (!record->exitFlag) {
+        if (record->active) {
+            CycleInputModeKey();
+            ReadFieldInput(record);
+        }
+        WaitFrames(1);
+    }
+}
+
+}  // namespace
+
+void StartFieldInputTask(FieldInputRecord* record) { SpawnTask(TaskBody, record, nullptr, nullptr); }
+
+void CycleInputModeKey() {
+    if (!IsKeyPressed(VK_F12)) return;
+    switch (gGame.inputMode) {
+    case kModeMouse: gGame.inputMode = kModeBoth; break;
+    case kModeBoth: gGame.inputMode = kModeKeys; break;
+    default: gGame.inputMode = kModeMouse; break;
+    }
+}
+
+void ReadFieldInput(FieldInputRecord* record) {
+    int code = FIELDCMD_NONE;
+    switch (gGame.inputMode) {
+    case kModeKeys: code = DecodeFieldKeys(); break;
+    case kModeBoth:
+        if (GetRouteCount() == 0) code = DecodeFieldKeys();
+        if (code == FIELDCMD_NONE) code = DecodeFieldMouse();
+        break;
+    default: code = DecodeFieldMouse(); break;
+    }
+    record->code = static_cast<uint8_t>(code);
+    record->hasCommand = code != FIELDCMD_NONE;
+}
+
+int DecodeFieldKeys() {
+    if (Pressed({VK_NUM0, VK_M, VK_DOWN})) return FIELDCMD_DESCEND;
+    if (Pressed({VK_NUM3, VK_L})) return FIELDCMD_MENU_A;
+    if (Pressed({VK_NUM5, VK_I})) return FIELDCMD_MAP;
+    if (Pressed({VK_NUM7, VK_7, VK_UP})) return FIELDCMD_ASCEND;
+    if (Pressed({VK_NUM9, VK_9, VK_HOME})) return FIELDCMD_CAMP;
+    if (Pressed({VK_F5})) return FIELDCMD_SAVE;
+    if (Pressed({VK_F8})) return FIELDCMD_MENU_D;
+    if (Pressed({VK_RETURN})) return FIELDCMD_ACT;
+    if (Held({VK_NUM2, VK_K})) return FIELDCMD_DOWN;
+    if (Held({VK_NUM4, VK_U})) return FIELDCMD_LEFT;
+    if (Held({VK_NUM6, VK_O})) return FIELDCMD_RIGHT;
+    if (Held({VK_NUM8, VK_8})) return FIELDCMD_UP;
+    return FIELDCMD_NONE;
+}
+
+int IsInFieldMapArea(int x, int y) { return In(x, 9, 1015) && In(y, 33, 607); }
+
+void PointerViewCell(int x, int y, int* column, int* row) {
+    *column = (x - 8) / 48 + (gFieldState.fieldKind == FIELD_TOWN ? 0 : 1);
+    *row = (y - 32) / 48;
+}
+
+FieldMouseFrame CurrentFieldMouseFrame() {
+    FieldMouseFrame f{};
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_DUNGEON: {
+        const int px = -8 + 80 * 6, py = -40 + 80 * 4;
+        f = {px, py - 6, px + 40, py + 40, 0, 6, 4};
+        break;
+    }
+    case FIELD_TOWN: {
+        const int x = gFieldState.townX, y = gFieldState.townY;
+        f.anchorX = 48 * x - 9 - 48 * gTownScrollX;
+        f.anchorY = 48 * y - 12 - 48 * gTownScrollY;
+        f.centreX = (x - gTownScrollX) * 48 + 32;
+        f.centreY = (y - gTownScrollY) * 48 + 56;
+        f.range = 2;
+        f.partyColumn = x - gTownScrollX;
+        f.partyRow = y - gTownScrollY;
+        break;
+    }
+    default: {
+        const int px = -40 + 48 * 11, py = 32 + 48 * 6;
+        f = {px - 17, py - 44, px + 24, py + 24, 2, 11, 6};
+        break;
+    }
+    }
+    return f;
+}
+
+int DecodeFieldMouse() {
+    SetPointerNormal();
+    const int mx = GetMouseX(), my = GetMouseY();
+    const bool left = IsKeyPressed(VK_LBUTTON), right = IsKeyPressed(VK_RBUTTON);
+    if (In(my, 0, 32) && In(mx, 30, 226) && left) return FIELDCMD_MENU_A;
+    if (In(my, 0, 32) && In(mx, 980, 1023) && left) return FIELDCMD_MAP;
+    if (IsKeyPressed(VK_MBUTTON)) return FIELDCMD_MAP;
+    if (!IsInFieldMapArea(mx, my)) return FIELDCMD_NONE;
+    int column = 0, row = 0;
+    PointerViewCell(mx, my, &column, &row);
+    const FieldMouseFrame f = CurrentFieldMouseFrame();
+    const int ax = f.anchorX, ay = f.anchorY;
+    const int kind = gFieldState.fieldKind;
+    const bool inColumn = In(mx, ax + 26, ax + 54);
+
+    // What the party stands on, and the feature boxes above and below it.
+    int feature = 0;
+    if (kind == FIELD_OVERLAND) feature = gFieldState.siteKind != SITE_NONE;
+    if (kind == FIELD_DUNGEON) feature = StairsHere();
+    if (kind == FIELD_TOWN) feature = OnTownExitCell() ? 1 : (inColumn && In(my, ay + 16, ay + 44)) ? 2 : 0;
+    bool inFeatureBox = false;
+    if (feature && inColumn) {
+        if (kind == FIELD_OVERLAND && In(my, ay + 48, ay + 76)) {
+            inFeatureBox = true;
+            if (left) return FIELDCMD_ACT;
+        } else if (kind == FIELD_DUNGEON) {
+            const bool cave = IsCaveDungeon();
+            const int upTop = cave ? ay - 16 : ay + 16, downTop = cave ? ay + 14 : ay + 46;
+            if ((feature & 1) && In(my, upTop, upTop + 28)) {
+                inFeatureBox = true;
+                if (left) return FIELDCMD_ASCEND;
+            } else if ((feature & 2) && In(my, downTop, downTop + 28)) {
+                inFeatureBox = true;
+                if (left) return FIELDCMD_DESCEND;
+            }
+        } else if (kind == FIELD_TOWN && feature == 1 && In(my, ay + 46, ay + 74)) {
+            inFeatureBox = true;
+            if (left) return FIELDCMD_ACT;
+        } else if (kind == FIELD_TOWN && feature == 2) {
+            inFeatureBox = true;
+            if (right) return FIELDCMD_LEAVE;
+        }
+    }
+    if (IsWheelDown()) return FIELDCMD_DESCEND;
+    if (IsWheelUp()) return FIELDCMD_ASCEND;
+    if (!inFeatureBox && GetRouteCount() > 0) {
+        int direction = 0;
+        if (TakeNextRouteStep(&direction)) return direction;
+    }
+    // The party's own box: the camp menu on a right click.
+    int partyTop = ay + 16, partyBottom = ay + 76;
+    if (kind == FIELD_DUNGEON && IsCaveDungeon()) {
+        partyTop = ay - 16;
+        partyBottom = ay + 44;
+    }
+    if (kind == FIELD_TOWN) partyTop = ay + 45;
+    const bool inPartyBox = inColumn && In(my, partyTop, partyBottom);
+    if (inPartyBox) {
+        if (!feature) SetPointerShape7();
+        if (right) return FIELDCMD_CAMP;
+    }
+    if (!inFeatureBox && !inPartyBox) {
+        const int range = f.range;
+        const bool near = range == 0 || (std::abs(column - f.partyColumn) <= range && std::abs(row - f.partyRow) <= range);
+        if (near) {
+            const int dx = mx - f.centreX, dy = my - f.centreY;
+            int direction;
+            if (std::abs(dx) >= std::abs(dy))
+                direction = dx < 0 ? FIELDCMD_LEFT : FIELDCMD_RIGHT;
+            else
+                direction = dy < 0 ? FIELDCMD_UP : FIELDCMD_DOWN;
+            switch (direction) {
+            case FIELDCMD_LEFT: SetPointerDirection0(); break;
+            case FIELDCMD_UP: SetPointerDirection1(); break;
+            case FIELDCMD_RIGHT: SetPointerDirection2(); break;
+            default: SetPointerDirection3(); break;
+            }
+            if (IsKeyDown(VK_LBUTTON)) return direction;
+        }
+    }
+    if (IsKeyPressed(VK_F5)) return FIELDCMD_SAVE;
+    return FIELDCMD_NONE;
+}

@@ -1,0 +1,43 @@
+#include "field/field_standins.h"
+
+#include <string>
+
+#include "ui/message_window.h"
+
+void RunSurfaceCellHook() {}
+int RunPitEvent() { return 0; }
+int RunStairsEvent() { return 0; }
+int RunTrapEvent() { return 0; }
+int RunChestEvent() { return 0; }
+void SenseSurroundings() {}
+
+void ClearFieldEnemyGroups() {}
+void RemoveNightGroups() {}
+int CheckMeetingAfterPartyMove() { return 0; }
+int CheckMeetingAfterGroupsMove() { return 0; }
+int IsSleepAmbushPending() { return 0; }
+int RunSleepAmbushBattle() { return 0; }
+
+void CheckLetterDelivery() {}
+int IsPartyOnSageCell() { return 0; }
+void RunSageScene() {}
+int IsQuestMeetingDue() { return 0; }
+void RunQuestMeetingScene() {}
+int CheckStoryStepHook() { return 0; }
+int AreStatNumbersHiddenHook() { return 0; }
+void RunGoddessScene() {}
+int CheckMemberQuarrel() { return 0; }
+void UpdateTownNpcMarker() {}
+void UpdateQuestNpcMarker() {}
+int IsCalledAdventurerReady() { return 0; }
+int MeetCalledAdventurer() { return 0; }
+
+void RunCampKeyUse(int, int) {}
+void SayNobodyCame(int) {}
+void LayRainbowBridge() {}
+void RevealHiddenTownGate() {}
+
+void StartMiniMap(int*) {}
+
+void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
+void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }

@@ -1,0 +1,50 @@
+// The parts of a field step that later field work fills in, called in the
+// step loop's order: the step events of a cell, wandering groups and their
+// meetings, the story hooks and quarrels, the mini-map, the map effects of
+// camp items, and the party's spoken field lines. Until then each does
+// nothing and answers "nothing happened".
+#pragma once
+
+// Step events of the cell under the party; each answers a StepResult.
+void RunSurfaceCellHook();
+int RunPitEvent();
+int RunStairsEvent();
+int RunTrapEvent();
+int RunChestEvent();
+void SenseSurroundings();
+
+// Wandering groups.
+void ClearFieldEnemyGroups();
+void RemoveNightGroups();
+int CheckMeetingAfterPartyMove();
+int CheckMeetingAfterGroupsMove();
+int IsSleepAmbushPending();
+int RunSleepAmbushBattle();
+
+// Story hooks of a step and the special meetings.
+void CheckLetterDelivery();
+int IsPartyOnSageCell();
+void RunSageScene();
+int IsQuestMeetingDue();
+void RunQuestMeetingScene();
+int CheckStoryStepHook();
+int AreStatNumbersHiddenHook();
+void RunGoddessScene();
+int CheckMemberQuarrel();
+void UpdateTownNpcMarker();
+void UpdateQuestNpcMarker();
+int IsCalledAdventurerReady();
+int MeetCalledAdventurer();
+
+// Map effects of items used in camp.
+void RunCampKeyUse(int member, int value);
+void SayNobodyCame(int member);
+void LayRainbowBridge();
+void RevealHiddenTownGate();
+
+// The mini-map overlay's task; it ends when *exitFlag becomes 1.
+void StartMiniMap(int* exitFlag);
+
+// The party's lines at a locked door, by a random speaking member.
+void SayLockedDoor(const char* keyName);
+void SayDoorOpened(const char* keyName);

@@ -1,0 +1,172 @@
+// The step loop with the field task running over a small world: the clock
+// per step, auto-saves around changes of place, the save command's notice,
+// and the hand-overs that return to the field.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "field/field_state.h"
+#include "field/field_task.h"
+#include "field/field_view.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/save_slots.h"
+#include "meta/slot_parts.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "ui/menu_fixture.h"
+#include "ui/message_window.h"
+
+namespace {
+
+constexpr int kNum6 = 102;   // held: a step east
+constexpr int kNum2 = 98;    // held: a step south
+constexpr int kNum9 = 105;   // the camp menu
+constexpr int kF5 = 116;
+
+class FieldStepTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ClearShutdownMark();
+        FreeRoster();
+        ClearPartyRecord();
+        ClearItemInstances();
+        ClearItemList(&gBag);
+        ClearItemList(&gStoredItems);
+        ResetSlotBlocks();
+        std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+        gGame.inputMode = 1;
+        gGame.messageSpeed = 0;
+        SetUpTestWorld({.name = "テスト王国", .towns = {"ミドルの町"}, .mapSize = 40});
+        for (WorldCell& c : gWorldMap.cells) c.overlay = TERRAIN_PLAIN;
+        InitCalendar("テスト王国");
+        // A town on the overland map at (10, 12), a one-cell town.
+        TownRecord* town = GetTownRecord(0);
+        town->value255 = 255;
+        town->x = 10;
+        town->y = 12;
+        gWorldMap.Cell(10, 12).tile = 121;
+        town->layoutType = 13;
+        town->mapWidth = 21;
+        town->mapHeight = 32;
+        town->entranceX = 10;
+        town->entranceY = 31;
+        for (LeI32& b : town->buildings) b = 255;
+        GetTownCells(0)->assign(21 * 32, TownCell{});
+        for (TownCell& c : *GetTownCells(0)) c.code = 1;
+        CopyWorldMapToSlot(0);
+        gFieldState = FieldState{};
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        gCurrentScene = SCENE_FIELD;
+        gFieldState.overlandX = 10;
+        gFieldState.overlandY = 20;
+        StartFieldTask();
+        Frames(3);
+    }
+    void TearDown() override {
+        gCurrentScene = SCENE_TITLE;  // the field task ends
+        Frames(3);
+        FreeGeneratedWorlds();
+        MenuTest::TearDown();
+    }
+    // Holds a key for n frames, then lets go and lets the field settle.
+    void HoldFor(int key, int n) {
+        for (int i = 0; i < n; ++i) {
+            source_.down = {key};
+            Frame();
+        }
+        source_.down.clear();
+        Frames(3);
+    }
+    void Press(int key) {
+        source_.down = {key};
+        Frame();
+        source_.down.clear();
+        Frames(3);
+    }
+    // The field kind word of the slot's saved field state (part 17c).
+    int SavedFieldKind() {
+        const std::vector<uint8_t> part = ReadFileBytes(dir_ / "save/vel1000017c");
+        if (part.size() < 20) return -1;
+        return part[16] | (part[17] << 8) | (part[18] << 16) | (part[19] << 24);
+    }
+    TempDir dir_;
+    ScopedGameRoot root_{dir_.Path()};
+};
+
+TEST_F(FieldStepTest, EveryStepMovesTheClockByTheFieldsCost) {
+    const uint32_t start = gGame.clock;
+    HoldFor(kNum6, 4);
+    const int moved = gFieldState.overlandX - 10;
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(gGame.clock - start, 10u * moved);
+    // Water ahead: the refused steps cost nothing.
+    const int x = gFieldState.overlandX;
+    gWorldMap.Cell(x + 1, 20).tile = 70;
+    const uint32_t before = gGame.clock;
+    HoldFor(kNum6, 4);
+    EXPECT_EQ(gFieldState.overlandX, x);
+    EXPECT_EQ(gGame.clock, before);
+    EXPECT_EQ(gFieldState.overlandFacing, STEP_EAST);
+}
+
+TEST_F(FieldStepTest, PlacesAreEnteredAndLeftFreeOfTimeWithTheirAutoSaves) {
+    gGame.autoSave = 1;
+    gFieldState.overlandY = 11;
+    HoldFor(kNum2, 1);  // onto the town
+    ASSERT_EQ(gFieldState.overlandY, 12);
+    EXPECT_EQ(gFieldState.siteKind, SITE_TOWN);
+    const uint32_t atTown = gGame.clock;
+    Press(13);  // Enter: into the town
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    EXPECT_EQ(gCurrentScene, FIELD_TOWN);
+    EXPECT_EQ(gFieldState.townY, 31);
+    EXPECT_EQ(gGame.clock, atTown);
+    EXPECT_EQ(SavedFieldKind(), FIELD_OVERLAND) << "saved before the switch";
+    // A town step costs 2; the north border only turns.
+    HoldFor(104, 1);
+    EXPECT_EQ(gFieldState.townY, 30);
+    EXPECT_EQ(gGame.clock, atTown + 2);
+    // Out through the south border: saved after the switch.
+    HoldFor(kNum2, 1);
+    HoldFor(kNum2, 1);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gGame.clock, atTown + 4);
+    EXPECT_EQ(SavedFieldKind(), FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, 10);
+    EXPECT_EQ(gFieldState.overlandY, 12);
+}
+
+TEST_F(FieldStepTest, TheSaveNoticeFollowsTheSavesResult) {
+    Press(kF5);
+    EXPECT_STREQ(GetPromptWindowText(nullptr), "セーブしました。");
+    EXPECT_EQ(SavedFieldKind(), FIELD_OVERLAND);
+    Press(13);
+    EXPECT_EQ(IsPromptWindowOpen(), 0);
+    // A save folder that cannot be written: the notice says so.
+    std::filesystem::remove_all(dir_ / "save");
+    WriteFileBytes(dir_ / "save", {1});
+    Press(kF5);
+    EXPECT_STREQ(GetPromptWindowText(nullptr), "セーブできませんでした。");
+    Press(13);
+}
+
+TEST_F(FieldStepTest, TheCampStandInReturnsToTheField) {
+    Press(kNum9);
+    EXPECT_EQ(gCurrentScene, SCENE_SUBSCREEN);
+    EXPECT_EQ(IsFieldViewHidden(), 1);
+    Press(13);
+    Frames(2);
+    EXPECT_EQ(gCurrentScene, FIELD_OVERLAND);
+    EXPECT_EQ(IsFieldViewHidden(), 0);
+    HoldFor(kNum6, 2);
+    EXPECT_GT(gFieldState.overlandX, 10) << "the field walks on";
+}
+
+}  // namespace
