@@ -24,11 +24,11 @@ namespace {
 constexpr int kMapDepth = 6000;
 constexpr int kPlaceLineX = 40;
 constexpr int kPlaceLineY = 560;
-constexpr int kMapX = 220;
-constexpr int kMapY = 90;
-// The placeholder shows 15 x 9 cells around the party.
-constexpr int kHalfWidth = 7;
-constexpr int kHalfHeight = 4;
+constexpr int kMapX = 328;
+constexpr int kMapY = 140;
+// The placeholder shows the 23 x 13 cells around the party.
+constexpr int kHalfWidth = 11;
+constexpr int kHalfHeight = 6;
 
 int gShownKind = 255;
 std::string gShownLine;

@@ -10,6 +10,10 @@
 #include "field/field_route.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
+#include "field/party_affinity.h"
+#include "gamedata/chara.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "field/town_moves.h"
 #include "support/test_world.h"
 #include "worldgen/dungeon_floor.h"
@@ -534,6 +538,28 @@ TEST(TownFacilities, TheBitOfASlotFollowsTheLayoutVariantsPictureGroup) {
         t.buildings[c.slot] = c.building;
         EXPECT_EQ(FacilityBitOfTown(t, c.slot), c.bit) << "variant " << c.variant << " building " << c.building;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartyAffinity, TheAverageTowardTheOthersIsZeroForALoneMember) {
+    AllocRoster();
+    ResetParty();
+    for (int i = 0; i < 3; ++i) {
+        GetRosterEntry(i)->state = ROSTER_ACTIVE;
+        AddPartyMember(i, i);
+    }
+    CharaRecord* hero = GetRosterChara(0);
+    hero->affinity[1] = 40;
+    hero->affinity[2] = 91;
+    EXPECT_EQ(GetAffinityToOtherMembers(0), 65);
+    RemovePartyMember(2);
+    RemovePartyMember(1);
+    EXPECT_EQ(GetAffinityToOtherMembers(0), 0);
+    ResetParty();
+    FreeRoster();
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// The field over a world built from a sample scenario, on the headless
+// backend with the generated game data: the party walks from its start,
+// enters the first dungeon and climbs out again while the HUD bars and the
+// placeholder view follow; the text log shows the place and date change.
+// Set VM5_KEEP_FRAMES to a folder to keep the dumps for a look.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "field/field_state.h"
+#include "field/field_task.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/image_tables.h"
+#include "platform/input_manager.h"
+#include "platform/renderer.h"
+#include "platform/sdl/ttf_fonts.h"
+#include "platform/sound_manager.h"
+#include "platform/sound_tables.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "support/test_support.h"
+#include "ui/hud_bars.h"
+#include "ui/menu_fixture.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/place_records.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_generator.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kUpArrow = 38;
+
+TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
+    TempDir dir;
+    ScopedGameRoot scopedRoot(VM5_GAME_DATA);
+    const char* keep = std::getenv("VM5_KEEP_FRAMES");
+    const std::string out = keep && *keep ? std::string(keep) : dir.Path();
+    HeadlessOptions options;
+    options.frameDumps = {{1, out + "/field_overland.png"}, {2, out + "/field_dungeon.png"}};
+    HeadlessBackend backend(options);
+    ASSERT_TRUE(backend.Open());
+    Renderer renderer(&backend.GetVideo());
+    ImageTables tables;
+    ASSERT_EQ(LoadImageTables(&tables), 1);
+    renderer.SetImageTables(std::move(tables));
+    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
+    std::string fontError;
+    if (fonts->Open(&fontError)) renderer.SetFontRasterizer(fonts.get());
+    SetSpriteRenderer(&renderer);
+    FakeMenuInput keys;
+    InputManager input(&keys);
+    for (int key : kGameKeys) input.AddKey(key);
+    PublishInputManager(&input);
+    SoundManager sound(&backend.GetAudio());
+    sound.Init();
+    sound.SetWaveTables(SoundPathTable(), SoundInfoTable());
+    PublishSoundManager(&sound);
+    ResetTasks();
+    ASSERT_TRUE(OpenTextLog(dir / "shown.log"));
+
+    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+    gGame.messageSpeed = 4;
+    gGame.inputMode = 1;
+    gGame.statusNumbersShown = 1;
+    LoadCharaTemplates();
+    LoadItemTables();
+    AllocRoster();
+    ResetParty();
+    GetRosterEntry(0)->state = ROSTER_ACTIVE;
+    AddPartyMember(0, 0);
+    InitCharaFromTemplate(GetRosterChara(0), kHeroCharaType, 0);
+    StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
+    gFieldState = FieldState{};
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = SCENE_FIELD;
+    // The party stands beside the first dungeon's entrance, west of it.
+    const int dungeon = FirstDungeonOf(0);
+    const DungeonRecord* rec = GetDungeonRecord(dungeon);
+    ASSERT_NE(rec, nullptr);
+    gFieldState.overlandX = rec->x;
+    gFieldState.overlandY = rec->y;
+
+    SetTopBarInfo();
+    SetPartyBarNormal();
+    StartTopBar();
+    StartPartyBar();
+    StartFieldTask();
+    uint32_t frame = 0;
+    uint32_t presented = 0;
+    auto run = [&](int frames, std::set<int> held, bool dump = false) {
+        for (int i = 0; i < frames; ++i) {
+            ++frame;
+            SetCurrentFrame(frame);
+            keys.down = held;
+            PollInput();
+            RunTaskRound();
+            UpdateSound(&sound);
+        }
+        if (dump) {
+            backend.SetNextFrame(++presented);
+            RenderFrame(&renderer);
+        }
+    };
+    run(4, {}, true);
+    const uint32_t clockBefore = gGame.clock;
+    run(1, {kEnter});
+    run(4, {}, true);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_DUNGEON);
+    EXPECT_EQ(gFieldState.dungeonIndex, dungeon);
+    EXPECT_EQ(gGame.clock, clockBefore) << "entering costs no time";
+    // Back up the entry stairs.
+    run(1, {kUpArrow});
+    run(4, {});
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, rec->x);
+    EXPECT_EQ(gFieldState.overlandY, rec->y);
+    // A few steps east, where the land allows, just before the day ends.
+    gGame.clock = (gGame.clock / kDayLength + 1) * kDayLength - 5;
+    UpdateCalendar();
+    const uint32_t clock0 = gGame.clock;
+    const int day0 = gGame.day;
+    const int x0 = gFieldState.overlandX;
+    run(6, {102});
+    run(3, {});
+    const int steps = gFieldState.overlandX - x0;
+    EXPECT_EQ(gGame.clock - clock0, 10u * static_cast<uint32_t>(steps));
+    if (steps > 0) {
+        EXPECT_NE(gGame.day, day0);
+    }
+    char day[16];
+    std::snprintf(day, sizeof day, "%2d日", static_cast<int>(gGame.day));
+
+    CloseTextLog();
+    EXPECT_FALSE(backend.DumpFailed());
+    const std::vector<uint8_t> log = ReadFileBytes(dir / "shown.log");
+    const std::string text(log.begin(), log.end());
+    const std::string name = Cp932ToUtf8(DungeonName(dungeon));
+    auto hasLine = [&](const std::string& head, const std::string& part) {
+        size_t at = 0;
+        while ((at = text.find(head, at)) != std::string::npos) {
+            const size_t end = text.find('\n', at);
+            if (text.substr(at, end - at).find(part) != std::string::npos) return true;
+            at = end;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasLine("top bar: ", name)) << text;
+    EXPECT_TRUE(hasLine("field: ", name + Cp932ToUtf8("　1階"))) << text;
+    EXPECT_TRUE(hasLine("field: ", Cp932ToUtf8("地上"))) << text;
+    EXPECT_TRUE(hasLine("top bar: ", Cp932ToUtf8(day))) << text;
+
+    gCurrentScene = SCENE_TITLE;
+    run(3, {});
+    KillAllTasks();
+    ResetTasks();
+    ReleaseSpriteRenderer();
+    PublishInputManager(nullptr);
+    ReleaseSoundManager();
+    renderer.Shutdown();
+    ResetParty();
+    FreeRoster();
+    FreeItemTables();
+    FreeCharaTemplates();
+    FreeGeneratedWorlds();
+    gFieldState = FieldState{};
+    gCurrentScene = 0;
+}
+
+}  // namespace
