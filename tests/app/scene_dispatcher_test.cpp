@@ -151,11 +151,13 @@ TEST_F(SceneDispatcherTest, TitleRestoresFullSoundAndTheSystemCursor) {
 }
 
 TEST_F(SceneDispatcherTest, ReenteringTheGameStartsOnlyTheField) {
+    // Two bars, nine event slots, and the field with its view, input and
+    // route tasks.
+    constexpr int kGameTasks = 2 + 9 + 4;
     const int before = LiveTaskCount();
     gGameMode = MODE_GAME;
     SceneDispatcher(nullptr);
-    // Two bars and nine event slots stay; the stand-in field ends in its round.
-    EXPECT_EQ(LiveTaskCount(), before + 2 + 9);
+    EXPECT_EQ(LiveTaskCount(), before + kGameTasks);
     EXPECT_TRUE(IsTopBarRunning());
     EXPECT_TRUE(IsPartyBarRunning());
     EXPECT_TRUE(AreEventSlotTasksRunning());
@@ -163,9 +165,13 @@ TEST_F(SceneDispatcherTest, ReenteringTheGameStartsOnlyTheField) {
     EXPECT_EQ(gHudState.partyBarMode, HUD_PARTY_NORMAL);
 
     for (int again = 0; again < 3; ++again) {
+        // Back to the title: the field ends, and with it the bars and slots.
+        gCurrentScene = SCENE_TITLE;
+        for (int frame = 0; frame < 4; ++frame) SceneDispatcher(nullptr);
+        EXPECT_EQ(LiveTaskCount(), before);
         gGameMode = MODE_GAME;
         SceneDispatcher(nullptr);
-        EXPECT_EQ(LiveTaskCount(), before + 2 + 9);
+        EXPECT_EQ(LiveTaskCount(), before + kGameTasks);
         EXPECT_TRUE(IsTopBarRunning());
         EXPECT_TRUE(AreEventSlotTasksRunning());
     }
@@ -193,7 +199,9 @@ TEST_F(SceneDispatcherTest, ReenteringTheGameCancelsAPendingStopOfTheEventSlots)
     SceneDispatcher(nullptr);
     SceneDispatcher(nullptr);
     EXPECT_TRUE(AreEventSlotTasksRunning());
-    EXPECT_EQ(LiveTaskCount(), running);
+    // The new field's four tasks stand beside the first field's, which this
+    // test never ends.
+    EXPECT_EQ(LiveTaskCount(), running + 4);
 }
 
 TEST_F(SceneDispatcherTest, QuitPostsTheDestroyMessage) {
