@@ -14,6 +14,7 @@
 #include "platform/task.h"
 #include "ui/mouse_pointer.h"
 #include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
 namespace {
@@ -47,11 +48,7 @@ void DestroyWaypoint(RouteWaypoint* w) {
 
 // The town cell's code (its first byte); 0 outside the town's map.
 uint8_t TownCellByte(int x, int y) {
-    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
-    const std::vector<TownCell>* cells = GetTownCells(gFieldState.townIndex);
-    if (!town || !cells || x < 0 || y < 0 || x >= town->mapWidth || y >= town->mapHeight) return 0;
-    const size_t i = static_cast<size_t>(y) * town->mapWidth + x;
-    return i < cells->size() ? static_cast<uint8_t>((*cells)[i].code & 0xFF) : 0;
+    return static_cast<uint8_t>(ReadTownCellSafe(gFieldState.townIndex, x, y) & 0xFF);
 }
 
 void TaskBody(void* argument) {

@@ -12,6 +12,7 @@
 #include "platform/text_log.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
 int gFieldViewState = VIEW_STOP;
@@ -77,15 +78,16 @@ const char* DungeonGlyph(int x, int y) {
 
 const char* TownGlyph(int x, int y) {
     const TownRecord* town = GetTownRecord(gFieldState.townIndex);
-    const std::vector<TownCell>* cells = GetTownCells(gFieldState.townIndex);
-    if (!town || !cells || x < 0 || y < 0 || x >= town->mapWidth || y >= town->mapHeight) return "　";
-    const size_t i = static_cast<size_t>(y) * town->mapWidth + x;
-    if (i >= cells->size()) return "　";
-    switch (static_cast<int>((*cells)[i].code)) {
+    if (!town || x < 0 || y < 0 || x >= town->mapWidth || y >= town->mapHeight) return "　";
+    switch (ReadTownCellSafe(gFieldState.townIndex, x, y)) {
     case 0: return "■";
     case 2: return "戸";
     case 4:
-    case 8: return "城";
+    case 8:
+    case 9: return "城";
+    case 225: return "宝";
+    // Until sensing shows it, the entrance of the town's dungeon is marked
+    // all the same, so that the placeholder leaves it findable.
     case 240:
     case 241: return "洞";
     default: return "・";

@@ -12,6 +12,8 @@
 #include "platform/cp932.h"
 #include "platform/task.h"
 #include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
+#include "worldgen/town_tables.h"
 
 namespace {
 
@@ -19,31 +21,13 @@ constexpr int kCellEmpty = 0;
 constexpr int kCellDoor = 2;
 constexpr int kCellCastleGate = 4;
 constexpr int kCellCastleDoor = 8;
-constexpr int kSlotWidth = 6;
-constexpr int kSlotHeight = 7;
 // The facility bits whose doors stay open in a town in ruins: the inns, the
 // temple and the private houses.
 constexpr int kRuinsOpenBits = 0x43 | 0x700;
 
-struct SlotCorner {
-    int x, y;
-};
-// Top-left cells of the building footprints (6 x 7 cells) by layout.
-constexpr SlotCorner kLayout13[] = {{4, 4}, {11, 4}, {3, 13}, {12, 13}, {4, 22}, {11, 22}};
-constexpr SlotCorner kLayout22[] = {{4, 4}, {11, 4}, {4, 12}, {11, 12}, {25, 4}, {32, 4}, {25, 12}, {32, 12}};
-constexpr SlotCorner kLayout23[] = {{4, 4},  {11, 4},  {3, 13},  {12, 13}, {4, 22},  {11, 22},
-                                    {25, 4}, {32, 4}, {24, 13}, {33, 13}, {25, 22}, {32, 22}};
-
 TownRecord* CurrentTown() { return GetTownRecord(gFieldState.townIndex); }
 
-// The code of a cell of the town's map; 0 outside it.
-int TownCode(int town, int x, int y) {
-    const TownRecord* rec = GetTownRecord(town);
-    const std::vector<TownCell>* cells = GetTownCells(town);
-    if (!rec || !cells || x < 0 || y < 0 || x >= rec->mapWidth || y >= rec->mapHeight) return 0;
-    const size_t i = static_cast<size_t>(y) * rec->mapWidth + x;
-    return i < cells->size() ? static_cast<int>((*cells)[i].code) : 0;
-}
+int TownCode(int town, int x, int y) { return ReadTownCellSafe(town, x, y); }
 
 // The first cell of a code, rows from the top; 0 when there is none.
 int FindFirstCell(int town, int code, int* x, int* y) {
@@ -120,19 +104,11 @@ int EnterTown(int index) {
 int FindBuildingSlot(int x, int y) {
     const TownRecord* town = CurrentTown();
     if (!town) return 0;
-    const SlotCorner* corners = kLayout23;
-    int count = 12;
-    if (town->layoutType == 13) {
-        corners = kLayout13;
-        count = 6;
-    } else if (town->layoutType == 22) {
-        corners = kLayout22;
-        count = 8;
-    }
-    for (int s = 0; s < count; ++s)
-        if (x >= corners[s].x && x < corners[s].x + kSlotWidth && y >= corners[s].y &&
-            y < corners[s].y + kSlotHeight)
-            return s;
+    const int cell = y * town->mapWidth + x;
+    const int slots = TownLayoutSizeOf(town->layoutType).slots;
+    for (int s = 0; s < slots; ++s)
+        for (int index : TownBuildingSlot(town->layoutType, s))
+            if (index == cell) return s;
     return 0;
 }
 
