@@ -9,6 +9,7 @@
 #include "field/dungeon_moves.h"
 #include "field/field_route.h"
 #include "field/field_state.h"
+#include "field/field_task.h"
 #include "field/overland_moves.h"
 #include "field/party_affinity.h"
 #include "gamedata/chara.h"
@@ -18,6 +19,7 @@
 #include "support/test_world.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_map.h"
 
@@ -413,6 +415,44 @@ TEST_F(DungeonTest, StepsIntoEachKindOfCell) {
     EXPECT_EQ(gFieldState.dungeonFacing, STEP_WEST);
 }
 
+TEST_F(DungeonTest, BuiltTownsOpenTheirFacilitiesAndTheirDungeon) {
+    int doors = 0;
+    for (int t = FirstTownOf(0); t <= LastTownOf(0); ++t) {
+        ASSERT_EQ(EnterTown(t), 1) << t;
+        const TownRecord* town = GetTownRecord(t);
+        EXPECT_NE(ReadTownCellSafe(t, gFieldState.townX, gFieldState.townY), TCELL_EMPTY);
+        for (int y = 0; y + 1 < town->mapHeight; ++y)
+            for (int x = 0; x < town->mapWidth; ++x) {
+                if (ReadTownCellSafe(t, x, y) != TCELL_DOOR || ReadTownCellSafe(t, x, y + 1) != TCELL_STREET) continue;
+                const int bit = FacilityBitOfSlot(FindBuildingSlot(x, y));
+                gFieldState.townX = x;
+                gFieldState.townY = y + 1;
+                gFieldCommand = FieldCommand{};
+                RunTownMove(STEP_NORTH);
+                EXPECT_EQ(gFieldCommand.cls, CMDCLASS_FEATURE) << t << ": " << x << "," << y;
+                EXPECT_EQ(gFieldCommand.targetY, bit);
+                EXPECT_EQ(gFieldState.townY, y + 1);
+                if (bit != 0) {
+                    ++doors;
+                    EXPECT_TRUE((town->flags & bit) != 0 || bit == 256) << "bit " << bit << " flags " << town->flags;
+                }
+            }
+    }
+    EXPECT_GT(doors, 0);
+    const int d = gWorldPlan.inTownDungeon;
+    if (d < 0) GTEST_SKIP() << "no dungeon inside a town in this world";
+    const DungeonRecord* rec = GetDungeonRecord(d);
+    ASSERT_EQ(EnterTown(rec->place), 1);
+    gFieldState.townX = rec->x;
+    gFieldState.townY = rec->y;
+    RunTownAct(FIELDCMD_ACT);
+    EXPECT_EQ(gFieldCommand.code, PLACE_TO_DUNGEON);
+    EXPECT_EQ(gFieldState.dungeonIndex, d);
+    ASSERT_EQ(RunDungeonStairs(16), 1);
+    EXPECT_EQ(gFieldCommand.code, PLACE_TO_TOWN);
+    EXPECT_EQ(gFieldState.townX, rec->x) << "the party comes out on the entrance cell";
+}
+
 // --- Towns, on a hand-made map ---------------------------------------------------------
 
 class TownTest : public ::testing::Test {
@@ -516,6 +556,7 @@ TEST_F(TownTest, BuildingSlotsAreScannedByLayout) {
     };
     for (const Case& c : cases) {
         GetTownRecord(0)->layoutType = c.layout;
+        GetTownRecord(0)->mapWidth = c.layout == 13 ? 21 : 42;
         EXPECT_EQ(FindBuildingSlot(c.x, c.y), c.slot) << c.layout << ": " << c.x << "," << c.y;
     }
 }
