@@ -72,8 +72,12 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     if (!IsSaveSlot(player, slot)) return 0;
     SlotDirEntry* entry = slot < kSlotsPerPlayer ? &gSlotDirectory[player * kSlotsPerPlayer + slot] : nullptr;
     if (entry && keepEntry != 0) {
-        if (char* name = CurrentWorldName())
+        // The map being played takes the name too: part 03c stores it over
+        // its slot, which would otherwise lose the name again.
+        if (char* name = CurrentWorldName()) {
             StoreCp932Field(name, kWorldNameSize, Cp932FieldText(entry->worldName, sizeof entry->worldName));
+            std::memcpy(gWorldMap.rec.secondName, name, kWorldNameSize);
+        }
     }
     const std::string record = SlotFileName(player, slot, "commit");
     // Whatever an earlier save left half done is finished first: its
@@ -130,6 +134,9 @@ int LoadSlotAll(int player, int slot) {
         return 0;
     }
     for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging.get());
+    // The world being played becomes the current map, with its place's
+    // encounter table.
+    LoadWorldMap(gCurrentWorld);
     // What was written into the chronicle since the save is forgotten with
     // the rest of the unsaved state.
     ClearChronicleWorking();

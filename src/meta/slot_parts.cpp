@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "meta/slot_part_codecs.h"
+
 namespace {
 
 // Indexes of the rows below.
@@ -11,42 +13,10 @@ enum PartIndex : int {
 };
 static_assert(P27 == kSlotPartCount - 1);
 
-// A WorldMap slot as part 03c stores it with no cells and no regions: the
-// first word, both names, three sizes, three shown codes, the cell byte size,
-// the land names, three region sizes and the region byte size.
-constexpr size_t kEmptyWorldMapBytes = 4 + 21 + 21 + 3 * 4 + 3 * 4 + 4 + 30 * 21 + 3 * 4 + 4;
-// Part 04c of a world without dungeons or towns: the record's two head
-// pieces, dungeon count, key count and capacity, town count and capacity.
-constexpr size_t kEmptyWorldRecordBytes = 45 + 40 + 3 * 4 + 2 * 4;
-// Part 26c without event groups: three words, nine list counts, the count of
-// the trailing records and its 7 bytes.
-constexpr size_t kEmptyScenarioEventBytes = 3 * 4 + 9 * 4 + 1 + 7;
-constexpr int kDropPlaceLists = 20;
-
 std::vector<uint8_t> InitialBlock(int part) {
     switch (part) {
-    case P01: return std::vector<uint8_t>(kSideEventBlockSize, 0);
-    case P02: return std::vector<uint8_t>(kStoryStateSize, 0);
-    case P03: return std::vector<uint8_t>(kWorldSlotCount * kEmptyWorldMapBytes, 0);
-    case P04: return std::vector<uint8_t>(kEmptyWorldRecordBytes, 0);
-    case P06: return std::vector<uint8_t>(2 * 4, 0);  // group serial, group count
     case P07: return std::vector<uint8_t>(5 * 4, 0);  // letter id, the four counts
     case P08: return std::vector<uint8_t>(3 * 2, 0);  // key, lock and held-key counts
-    case P10: return std::vector<uint8_t>(2 * 4, 0);  // town lists, dungeons
-    case P11: {                                        // 20 empty place lists, no dungeon
-        ByteWriter out;
-        out.WriteI32(kDropPlaceLists);
-        out.WriteI32(0);
-        out.WriteZeros(kDropPlaceLists * 4);
-        return out.Bytes();
-    }
-    case P12: return std::vector<uint8_t>(4, 0);      // town count
-    case P15: return std::vector<uint8_t>(4 * 4, 0);  // the once-flag words, byte size 0
-    case P18: return std::vector<uint8_t>(kStoryQuestSize, 0);
-    case P23: return std::vector<uint8_t>(kWorldPlanSize, 0);
-    case P25: return std::vector<uint8_t>(kScenarioBlockSize, 0);
-    case P26: return std::vector<uint8_t>(kEmptyScenarioEventBytes, 0);
-    case P27: return std::vector<uint8_t>(kEventSlotBlockSize, 0);
     default: return {};
     }
 }
@@ -91,17 +61,17 @@ void CommitBlock(SlotStaging* staging) {
 
 void Write02(ByteWriter* out) {
     out->WriteBytes(&gGame, kGameRecordSavedSize);
-    WriteBlock<P02>(out);
+    WritePart02Story(out);
 }
 
 int Read02(ByteReader* in, SlotStaging* staging, std::string* why) {
     in->ReadBytes(staging->head, sizeof staging->head);
-    return ReadBlock<P02>(in, staging, why);
+    return ReadPart02Story(in, staging, why);
 }
 
 void Commit02(SlotStaging* staging) {
     std::memcpy(static_cast<void*>(&gGame), staging->head, kGameRecordSavedSize);
-    CommitBlock<P02>(staging);
+    CommitPart02Story(staging);
 }
 
 // --- 05c: the roster ------------------------------------------------------------
@@ -120,7 +90,7 @@ void Commit05(SlotStaging* staging) { ApplyRosterBlock(&staging->roster); }
 
 void Write06(ByteWriter* out) {
     WritePartyBlock(out);
-    WriteBlock<P06>(out);
+    WritePart06Groups(out);
 }
 
 int Read06(ByteReader* in, SlotStaging* staging, std::string* why) {
@@ -128,23 +98,13 @@ int Read06(ByteReader* in, SlotStaging* staging, std::string* why) {
         *why = "the party or its guests are cut short";
         return 0;
     }
-    // The groups travel as they were read, serial and count included, once
-    // their count is known to match the bytes.
-    ByteReader groups = *in;
-    in->ReadI32();  // the group serial
-    const uint32_t count = in->ReadCount(kMaxEnemyGroups, kEnemyGroupSize);
-    if (!in->Ok() || in->Remaining() != static_cast<size_t>(count) * kEnemyGroupSize) {
-        *why = "the wandering groups do not match their count";
-        return 0;
-    }
-    in->Skip(in->Remaining());
-    staging->blocks[P06] = TakeRest(&groups);
-    return 1;
+    return ReadPart06Groups(in, staging, why);
 }
 
+// The guests of kinds 1 and 2 link to the event slots committed before.
 void Commit06(SlotStaging* staging) {
     ApplyPartyBlock(staging->party);
-    CommitBlock<P06>(staging);
+    CommitPart06Groups(staging);
 }
 
 // --- 09c, 13c, 14c: item instances, the bag and the stored items ---------------
@@ -257,33 +217,36 @@ void Commit24(SlotStaging* staging) {
 
 }  // namespace
 
+#define VM5_PART(n) WritePart##n, ReadPart##n, CommitPart##n
+
 const SlotPart kSlotParts[kSlotPartCount] = {
-    {"01c", kSideEventBlockSize, VM5_BLOCK_PART(P01)},
+    {"01c", kSideEventBlockSize, VM5_PART(01)},
     {"02c", kGameRecordSavedSize + kStoryStateSize, Write02, Read02, Commit02},
-    {"03c", 0, VM5_BLOCK_PART(P03)},
-    {"04c", 0, VM5_BLOCK_PART(P04)},
+    {"03c", 0, VM5_PART(03)},
+    {"04c", 0, VM5_PART(04)},
     {"05c", 8 + kRosterByteSize, Write05, Read05, Commit05},
     {"06c", 0, Write06, Read06, Commit06},
     {"07c", 0, VM5_BLOCK_PART(P07)},
     {"08c", 0, VM5_BLOCK_PART(P08)},
     {"09c", 0, Write09, Read09, Commit09},
-    {"10c", 0, VM5_BLOCK_PART(P10)},
-    {"11c", 0, VM5_BLOCK_PART(P11)},
-    {"12c", 0, VM5_BLOCK_PART(P12)},
+    {"10c", 0, VM5_PART(10)},
+    {"11c", 0, VM5_PART(11)},
+    {"12c", 0, VM5_PART(12)},
     {"13c", 0, Write13, Read13, Commit13},
     {"14c", 0, Write14, Read14, Commit14},
-    {"15c", 0, VM5_BLOCK_PART(P15)},
+    {"15c", 0, VM5_PART(15)},
     {"16c", 8 + kZukanByteSize, Write16, Read16, Commit16},
     {"17c", sizeof(FieldState) + 4, Write17, Read17, Commit17},
-    {"18c", kStoryQuestSize, VM5_BLOCK_PART(P18)},
+    {"18c", kStoryQuestSize, VM5_PART(18)},
     {"20c", 0, Write20, Read20, Commit20},
-    {"23c", kWorldPlanSize, VM5_BLOCK_PART(P23)},
+    {"23c", kWorldPlanSize, VM5_PART(23)},
     {"24c", kPerWorldBlockSize, Write24, Read24, Commit24},
-    {"25c", kScenarioBlockSize, VM5_BLOCK_PART(P25)},
-    {"26c", 0, VM5_BLOCK_PART(P26)},
-    {"27c", kEventSlotBlockSize, VM5_BLOCK_PART(P27)},
+    {"25c", kScenarioBlockSize, VM5_PART(25)},
+    {"26c", 0, VM5_PART(26)},
+    {"27c", kEventSlotBlockSize, VM5_PART(27)},
 };
 
+#undef VM5_PART
 #undef VM5_BLOCK_PART
 
 const int kSlotCommitOrder[kSlotPartCount] = {
@@ -294,6 +257,7 @@ const int kSlotCommitOrder[kSlotPartCount] = {
 void ResetSlotBlocks() {
     std::vector<uint8_t>* blocks = Blocks();
     for (int part = 0; part < kSlotPartCount; ++part) blocks[part] = InitialBlock(part);
+    ResetEventRecords();
 }
 
 const std::vector<uint8_t>& SlotBlockBytes(int part) {

@@ -7,18 +7,20 @@
 // game; it cannot fail). A load replaces nothing until every part has been
 // read into staging.
 //
-// Parts whose records have no owner yet travel as blocks: the bytes read are
-// kept and written back as they are; a new game starts them from an initial
-// image (zeroed blocks, or the empty form of a counted layout), until their
-// owners take the rows over.
+// Parts whose records are not built yet travel as blocks: the bytes read are
+// kept and written back as they are; a new game starts them from the empty
+// form of their layout, until their owners take the rows over.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "events/event_records.h"
+#include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
@@ -28,13 +30,17 @@
 #include "gamedata/roster.h"
 #include "gamedata/chara.h"
 #include "platform/codec.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/kingdoms.h"
+#include "worldgen/place_records.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
 
 inline constexpr int kSlotPartCount = 24;
 // The largest part file a load reads; a world of four kingdoms stays far
 // below it.
 inline constexpr size_t kMaxSlotPartBytes = 64u << 20;
 
-// Sizes of the blocks whose owners come later.
 inline constexpr size_t kSideEventBlockSize = 79349;   // 01c
 inline constexpr size_t kStoryStateSize = 574;         // 02c after the record head
 inline constexpr size_t kStoryQuestSize = 607;         // 18c
@@ -55,8 +61,29 @@ struct SlotStaging {
     FieldState field{};
     int32_t world = 0;
     HeardLog heard;
-    // Per part: the bytes of a part (or of the piece of a part) that travels
-    // as a block.
+    // 01c
+    SideEventSlot sideSlots[kSideEventSlots]{};
+    int32_t usedSideEvents[kUsedSideEventCount] = {};
+    uint8_t sideEventHeroLevel = 0;
+    StoryState story{};                   // 02c
+    std::array<WorldMap, kWorldCount> maps;  // 03c
+    WorldRecord worldRecord;              // 04c
+    int32_t currentEnemyGroup = 0;        // 06c
+    std::vector<EnemyGroup> enemyGroups;
+    std::vector<TreasureSpot> townTreasure;                // 10c
+    std::vector<std::vector<TreasureSpot>> floorTreasure;
+    std::array<ItemIdList, kPlaceLevelCount> placeDrops;   // 11c
+    std::vector<std::vector<ItemIdList>> floorDrops;
+    std::vector<std::array<ItemIdList, 2>> townStock;      // 12c
+    EncounterOnceFlags onceFlags;         // 15c
+    StoryQuest quest{};                   // 18c
+    WorldPlan plan{};                     // 23c
+    ScenarioBlock scenarioBlock{};        // 25c
+    ScenarioEvents events;                // 26c
+    EventSlot eventSlots[kScenarioEventSlots]{};  // 27c
+    uint8_t epilogueTextNumber = 0;
+    int32_t evidenceStates[kEvidenceStateCount] = {};
+    // Per part: the bytes of a part that travels as a block.
     std::vector<uint8_t> blocks[kSlotPartCount];
 };
 
@@ -75,7 +102,8 @@ extern const SlotPart kSlotParts[kSlotPartCount];
 // the party's guests after the event slots they may stand for, the bag last.
 extern const int kSlotCommitOrder[kSlotPartCount];
 
-// Every block part and piece back to its initial image (a new game).
+// Every block part back to its initial image and the event records to a
+// new game's state (a new game).
 void ResetSlotBlocks();
 // The bytes a block part holds now (for the tests); empty for a part that is
 // not a block.

@@ -179,6 +179,17 @@ void ParseEventList(Parser& p, std::vector<SinaGroup>* list, size_t k) {
     }
 }
 
+void ParseEventBlock(Parser& p, ScenarioEvents* events) {
+    for (int32_t& v : events->ints) v = p.I32("event block");
+    for (size_t k = 0; k < kScenarioEventListCount && !p.Failed(); ++k) ParseEventList(p, &events->lists[k], k);
+    const uint8_t evidence = p.U8("evidence count");
+    if (p.CountFits(evidence, sizeof(SinaEvidence), "evidence names")) {
+        events->evidence.resize(evidence);
+        p.Bytes(events->evidence.data(), evidence * sizeof(SinaEvidence), "evidence names");
+    }
+    p.Bytes(events->tail, sizeof events->tail, "trailing bytes");
+}
+
 void WriteFloorData(ByteWriter& out, const std::vector<std::array<uint8_t, kFloorDataSize>>& entries) {
     out.WriteU8(static_cast<uint8_t>(entries.size()));
     for (const auto& e : entries) out.WriteBytes(e.data(), e.size());
@@ -213,14 +224,7 @@ int ParseScenario(std::span<const uint8_t> bytes, Scenario* out, std::string* re
     p.Bytes(s.afterTexts, sizeof s.afterTexts, "header");
     p.Bytes(s.roster, sizeof s.roster, "roster presets");
     for (size_t w = 0; w < kScenarioPlaceCount && !p.Failed(); ++w) ParsePlace(p, &s.places[w], w);
-    for (int32_t& v : s.events.ints) v = p.I32("event block");
-    for (size_t k = 0; k < kScenarioEventListCount && !p.Failed(); ++k) ParseEventList(p, &s.events.lists[k], k);
-    const uint8_t evidence = p.U8("evidence count");
-    if (p.CountFits(evidence, sizeof(SinaEvidence), "evidence names")) {
-        s.events.evidence.resize(evidence);
-        p.Bytes(s.events.evidence.data(), evidence * sizeof(SinaEvidence), "evidence names");
-    }
-    p.Bytes(s.events.tail, sizeof s.events.tail, "trailing bytes");
+    ParseEventBlock(p, &s.events);
     if (!p.Failed() && p.Remaining() != 0) p.Fail(std::to_string(p.Remaining()) + " bytes after the end of the scenario");
     if (p.Failed()) {
         if (reason) *reason = p.Error();
@@ -286,14 +290,22 @@ int ValidateScenario(const Scenario& s, std::string* reason) {
                                    "size (%d and %d groups); join them inside the land (kinds 4 and 5) instead",
                                    a, b, kind, sizeA, sizeB));
         }
+    return ValidateEvents(s.events, reason);
+}
+
+int ValidateEvents(const ScenarioEvents& events, std::string* reason) {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return 0;
+    };
     for (int k = 0; k < kScenarioEventListCount; ++k)
-        for (size_t e = 0; e < s.events.lists[k].size(); ++e)
-            if (s.events.lists[k][e].steps.size() > kScenarioMaxSteps)
+        for (size_t e = 0; e < events.lists[k].size(); ++e)
+            if (events.lists[k][e].steps.size() > kScenarioMaxSteps)
                 return fail(Format("event line %d event %d has %d steps; at most 32 fit", k, static_cast<int>(e),
-                                   static_cast<int>(s.events.lists[k][e].steps.size())));
-    if (s.events.evidence.size() > kScenarioMaxEvidence)
+                                   static_cast<int>(events.lists[k][e].steps.size())));
+    if (events.evidence.size() > kScenarioMaxEvidence)
         return fail(Format("the scenario has %d evidence names; at most 16 fit",
-                           static_cast<int>(s.events.evidence.size())));
+                           static_cast<int>(events.evidence.size())));
     return 1;
 }
 
@@ -336,31 +348,49 @@ std::vector<uint8_t> EncodeScenario(const Scenario& s) {
         }
         out.WriteBytes(place.tail, sizeof place.tail);
     }
-    for (int32_t v : s.events.ints) out.WriteI32(v);
-    for (const std::vector<SinaGroup>& list : s.events.lists) {
-        out.WriteI32(static_cast<int32_t>(list.size()));
+    WriteScenarioEvents(&out, s.events);
+    return out.Bytes();
+}
+
+void WriteScenarioEvents(ByteWriter* out, const ScenarioEvents& events) {
+    for (int32_t v : events.ints) out->WriteI32(v);
+    for (const std::vector<SinaGroup>& list : events.lists) {
+        out->WriteI32(static_cast<int32_t>(list.size()));
         for (const SinaGroup& g : list) {
-            out.WriteU16(g.startChance);
-            out.WriteU8(g.byte2);
-            out.WriteI32(g.int3);
-            out.WriteU16(g.u16At7);
-            out.WriteU8(static_cast<uint8_t>(g.steps.size()));
-            out.WriteI32(g.intAfterCount);
+            out->WriteU16(g.startChance);
+            out->WriteU8(g.byte2);
+            out->WriteI32(g.int3);
+            out->WriteU16(g.u16At7);
+            out->WriteU8(static_cast<uint8_t>(g.steps.size()));
+            out->WriteI32(g.intAfterCount);
             for (const SinaEventEntry& step : g.steps) {
-                out.WriteRecord(step.fields);
-                out.WriteI32(static_cast<int32_t>(step.script1.size()));
-                out.WriteI32(static_cast<int32_t>(step.script2.size()));
-                out.WriteBytes(step.script1.data(), step.script1.size());
-                out.WriteBytes(step.script2.data(), step.script2.size());
-                out.WriteBytes(step.tail, sizeof step.tail);
+                out->WriteRecord(step.fields);
+                out->WriteI32(static_cast<int32_t>(step.script1.size()));
+                out->WriteI32(static_cast<int32_t>(step.script2.size()));
+                out->WriteBytes(step.script1.data(), step.script1.size());
+                out->WriteBytes(step.script2.data(), step.script2.size());
+                out->WriteBytes(step.tail, sizeof step.tail);
             }
-            out.WriteBytes(g.tail, sizeof g.tail);
+            out->WriteBytes(g.tail, sizeof g.tail);
         }
     }
-    out.WriteU8(static_cast<uint8_t>(s.events.evidence.size()));
-    out.WriteBytes(s.events.evidence.data(), s.events.evidence.size() * sizeof(SinaEvidence));
-    out.WriteBytes(s.events.tail, sizeof s.events.tail);
-    return out.Bytes();
+    out->WriteU8(static_cast<uint8_t>(events.evidence.size()));
+    out->WriteBytes(events.evidence.data(), events.evidence.size() * sizeof(SinaEvidence));
+    out->WriteBytes(events.tail, sizeof events.tail);
+}
+
+int ParseScenarioEvents(std::span<const uint8_t> bytes, ScenarioEvents* out, std::string* reason) {
+    Parser p(bytes);
+    ScenarioEvents events;
+    ParseEventBlock(p, &events);
+    if (!p.Failed() && p.Remaining() != 0) p.Fail(std::to_string(p.Remaining()) + " bytes after the event tables");
+    if (p.Failed()) {
+        if (reason) *reason = p.Error();
+        return 0;
+    }
+    if (!ValidateEvents(events, reason)) return 0;
+    *out = std::move(events);
+    return 1;
 }
 
 int ReadScenario(int number) {

@@ -280,6 +280,16 @@ int ParseScenario(std::span<const uint8_t> bytes, Scenario* out, std::string* re
 // names. 1 when all hold, else 0 with the reason.
 int ValidateScenario(const Scenario& scenario, std::string* reason);
 
+// The event tables alone (ints, the nine lines, the evidence names and the
+// trailing bytes), in the layout of the scenario file's event block; save
+// slots carry the summary copy this way.
+void WriteScenarioEvents(ByteWriter* out, const ScenarioEvents& events);
+// Reads exactly that layout (no byte may follow) and checks it as
+// ValidateScenario checks the events: 1 on success, else 0 with the reason
+// and *out untouched.
+int ParseScenarioEvents(std::span<const uint8_t> bytes, ScenarioEvents* out, std::string* reason);
+int ValidateEvents(const ScenarioEvents& events, std::string* reason);
+
 // The file image of a scenario (the data generator's writer).
 std::vector<uint8_t> EncodeScenario(const Scenario& scenario);
 

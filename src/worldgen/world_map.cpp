@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
@@ -272,6 +273,14 @@ WorldCell* WorldMapSlotCell(int w, int x, int y) {
     const size_t index = static_cast<size_t>(y) * static_cast<size_t>(static_cast<int>(rec.width)) + static_cast<size_t>(x);
     std::vector<WorldCell>& cells = gSlotArrays[w].cells;
     return index < cells.size() ? &cells[index] : nullptr;
+}
+
+void PutWorldMapSlot(int w, WorldMap map) {
+    if (!IsWorld(w)) return;
+    SlotRecord(w) = map.rec;
+    ClearArraySlots(&SlotRecord(w));
+    gSlotArrays[w].cells = std::move(map.cells);
+    gSlotArrays[w].regions = std::move(map.regions);
 }
 
 void CopyWorldMapToSlot(int w) {

@@ -159,6 +159,8 @@ WorldMap WorldMapSlot(int w);
 // A cell of world w's stored map, to change in place; null for a world out
 // of range or a cell off that map (or beyond the arrays a slot holds).
 WorldCell* WorldMapSlotCell(int w, int x, int y);
+// Replaces slot w with the map (a saved game's).
+void PutWorldMapSlot(int w, WorldMap map);
 // gWorldMap into slot w, and slot w into gWorldMap; each copy owns its arrays.
 void CopyWorldMapToSlot(int w);
 void CopyWorldMapFromSlot(int w);

@@ -97,7 +97,7 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         size_t at;
         uint32_t value;
     };
-    const size_t guests = 1;
+    const size_t guests = 3;
     const size_t groupCount = 53 + 4 + 4 + guests * 21 + 2652 + 4;
     const Case cases[] = {
         {"05c", 4, 0x7FFFFFFF},     // the roster's byte size
@@ -114,6 +114,28 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"16c", 4, 50},             // and its byte size
         {"17c", 93, 4},             // a world that does not exist
         {"17c", 93, 0xFFFFFFFF},
+        {"01c", 0, 300},            // a side event beyond Event.dat
+        {"01c", 26428, 0xFFFFFFFE},
+        {"03c", 46, 0x7FFFFFFF},    // an overland map's width
+        {"03c", 54, 401},           // its cell count
+        {"03c", 70, 0x7FFFFFF0},    // its cells' byte size
+        {"04c", 85, 0x7FFFFFFF},    // the dungeon count
+        {"04c", 85, 4},
+        {"04c", 93, 0},             // the dungeon array's size
+        {"04c", 97 + 105 + 16, 0x7FFFFFFF - 431},  // the first dungeon's floor capacity
+        {"04c", 97 + 105 + 16, 2 * 432},
+        {"06c", groupCount + 4 + 37, 6},  // a group of six
+        {"10c", 0, 0x7FFFFFFF},     // the towns with chests
+        {"10c", 4, 1025},           // the dungeons
+        {"10c", 16, 0x40000000},    // the first chest's items
+        {"11c", 0, 21},             // not 20 place lists
+        {"11c", 8, 0xFFFFFFFF},     // the first place's loot
+        {"12c", 0, 0x7FFFFFFF},     // the towns' stock
+        {"12c", 4, 1000},
+        {"15c", 8, 0x7FFFFFFF},     // more once-flags than their bits
+        {"15c", 12, 0x7FFFFFFF},    // their byte size
+        {"26c", 12, 0x7FFFFFFF},    // the first event line's count
+        {"27c", 4 * 28712, 5},      // slot 4 saying it is slot 5
         {"20c", 0, 0x7FFFFFFF},     // the message count
         {"20c", 8 + 10, 0xFFFF0000u},  // the first text's length (after the source and line bytes)
     };

@@ -67,9 +67,15 @@ TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
         {"20c", 8},     {"23c", 11104}, {"24c", 15797}, {"25c", 6472}, {"26c", 56},   {"27c", 258473},
     };
     for (const Size& size : sizes) EXPECT_EQ(Part(1, 3, size.suffix).size(), size.bytes) << size.suffix;
+    // The fixed parts keep their sizes whatever the game holds.
+    FillGame(3);
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    for (const SlotPart& part : kSlotParts)
+        if (part.fixedSize) EXPECT_EQ(Part(1, 3, part.suffix).size(), part.fixedSize) << part.suffix;
     std::vector<uint8_t> part02 = Part(1, 3, "02c");
     EXPECT_EQ(std::vector<uint8_t>(part02.begin(), part02.begin() + 401), head);
-    EXPECT_EQ(std::vector<uint8_t>(part02.begin() + 401, part02.end()), std::vector<uint8_t>(574, 0));
+    const auto* story = reinterpret_cast<const uint8_t*>(&gStoryState);
+    EXPECT_EQ(std::vector<uint8_t>(part02.begin() + 401, part02.end()), std::vector<uint8_t>(story, story + 574));
     std::vector<uint8_t> part16 = Part(1, 3, "16c");
     EXPECT_EQ(std::vector<uint8_t>(part16.begin(), part16.begin() + 8),
               (std::vector<uint8_t>{0x90, 0x01, 0, 0, 51, 0, 0, 0}));  // 400 entries, 51 bytes
@@ -302,6 +308,42 @@ TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
     ASSERT_EQ(GetRosterRefIdAt(0, &id), 1);
     ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
     EXPECT_EQ(guest, GetRosterChara(9));  // relinked to the loaded roster
+    // The guests of a running side event and of a scenario event slot are
+    // relinked to the actors those records hold.
+    ASSERT_EQ(GetRosterRefIdAt(1, &id), 1);
+    ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
+    EXPECT_EQ(guest, &gSideEventSlots[1].held[0].record);
+    EXPECT_EQ(guest->serial, 4244);
+    ASSERT_EQ(GetRosterRefIdAt(2, &id), 1);
+    ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
+    EXPECT_EQ(guest, &gEventSlots[3].held[2].record);
+    // The map of the world being played is the current map again.
+    const WorldMap slot = WorldMapSlot(gCurrentWorld);
+    EXPECT_EQ(gWorldMap.rec.width, slot.rec.width);
+    EXPECT_EQ(gWorldMap.cells.size(), slot.cells.size());
+    EXPECT_EQ(Cp932FieldText(gWorldMap.rec.secondName, 21), "エルシオン");
+    ASSERT_EQ(EventSlotLine(6).size(), 1u);
+    EXPECT_EQ(EventSlotLine(6)[0].steps[1].script2, std::string("end") + '\0');
+}
+
+// A guest whose event no longer holds it, or names a slot or step that does
+// not exist, resolves to nothing after a load.
+TEST_F(SaveSlotsTest, GuestsOfMissingActorsResolveToNothing) {
+    FillGame(2);
+    gSideEventSlots[1].held[0].step = 3;   // the side event's actor is gone
+    RegisterEventGuest(9, 5, 3, nullptr);  // a slot beyond the nine
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    ResetGame();
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    ASSERT_EQ(CountRosterRefs(), 4);
+    CharaRecord* guest = nullptr;
+    uint32_t id = 0;
+    for (int n : {1, 3}) {
+        ASSERT_EQ(GetRosterRefIdAt(n, &id), 1);
+        EXPECT_EQ(GetRosterRefChara(id, &guest), 0) << n;
+    }
+    ASSERT_EQ(GetRosterRefIdAt(2, &id), 1);
+    EXPECT_EQ(GetRosterRefChara(id, &guest), 1);
 }
 
 TEST_F(SaveSlotsTest, SlotFilesExistNeedsEveryPartAndTheDirectory) {

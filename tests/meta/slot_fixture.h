@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "events/event_records.h"
+#include "field/enemy_groups.h"
 #include "gamedata/chara.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
@@ -18,6 +20,11 @@
 #include "meta/slot_parts.h"
 #include "meta_test_fixture.h"
 #include "platform/cp932.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/kingdoms.h"
+#include "worldgen/place_records.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
 
 class SlotTest : public GameRootTest {
 protected:
@@ -43,6 +50,143 @@ protected:
         gGameZukanBits.bits = nullptr;
         gCurrentWorld = 0;
         gCharaSerialCounter = 0;
+        FreeWorldMaps();
+        gWorld = WorldRecord{};
+        FreeItemWorld();
+        FreeEncounterOnceFlags();
+        gWorldPlan = WorldPlan{};
+        gScenarioBlock = ScenarioBlock{};
+        FreeScenario();
+        gEnemyGroups.clear();
+        gCurrentEnemyGroup = 0;
+    }
+
+    template <typename T>
+    static void Pattern(T* record, int seed) {
+        auto* bytes = reinterpret_cast<uint8_t*>(record);
+        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(i * 3 + seed * 17 + 7);
+    }
+
+    // A small built world: four maps, dungeons with floors and links, towns
+    // with maps, the world's item lists and once-flags, the plan, the
+    // scenario block and event tables, the event records and two groups.
+    void FillWorld(int seed) {
+        for (int w = 0; w < kWorldCount; ++w) {
+            WorldMap map;
+            Pattern(&map.rec, seed + w);
+            AllocateWorldCells(&map, 20 + 10 * ((w + seed) % 3));
+            AllocateRegionCells(&map);
+            for (size_t i = 0; i < map.cells.size(); ++i) map.cells[i].terrain = static_cast<int32_t>(i % 90 + seed);
+            for (size_t i = 0; i < map.regions.size(); ++i) map.regions[i].placeNumber = static_cast<int32_t>(i + w);
+            PutWorldMapSlot(w, std::move(map));
+        }
+        gWorld = WorldRecord{};
+        Pattern(&gWorld.head, seed);
+        for (int d = 0; d < 3; ++d) {
+            DungeonRecord rec;
+            Pattern(&rec, seed + d);
+            DungeonBody body;
+            const int floors = d == 2 ? 0 : 3 + d;  // the last not built yet
+            rec.floorCount = floors ? floors : 4;
+            rec.floorBytes = floors * static_cast<int32_t>(sizeof(DungeonFloor));
+            for (int f = 0; f < floors; ++f) {
+                DungeonFloorData floor;
+                Pattern(&floor.rec, seed + f);
+                floor.rec.width = 20;
+                floor.rec.height = 20 + f;
+                floor.rec.cellCount = 20 * (20 + f);
+                floor.rec.cellBytes = floor.rec.cellCount * 24;
+                floor.cells.resize(static_cast<size_t>(20 * (20 + f)));
+                for (size_t i = 0; i < floor.cells.size(); ++i) floor.cells[i].code = static_cast<int32_t>(i % 97);
+                body.floors.push_back(std::move(floor));
+            }
+            body.links1.resize(floors ? 50 : 0);
+            body.links2.resize(floors ? 50 : 0);
+            if (floors) body.links1[11].type = 16 + d;
+            rec.links1Capacity = static_cast<int32_t>(body.links1.size());
+            rec.links2Capacity = static_cast<int32_t>(body.links2.size());
+            gWorld.dungeons.push_back(rec);
+            gWorld.bodies.push_back(std::move(body));
+        }
+        for (int t = 0; t < 2; ++t) {
+            TownRecord rec;
+            Pattern(&rec, seed + t);
+            std::vector<TownCell> cells;
+            rec.mapWidth = t ? 0 : 24;
+            rec.mapHeight = t ? 0 : 18;
+            rec.mapCellCount = rec.mapWidth * rec.mapHeight;
+            cells.resize(static_cast<size_t>(static_cast<int32_t>(rec.mapCellCount)));
+            for (size_t i = 0; i < cells.size(); ++i) cells[i].code = static_cast<int32_t>(i % 3);
+            gWorld.towns.push_back(rec);
+            gWorld.townCells.push_back(std::move(cells));
+        }
+        gWorld.head.dungeonCount = 3;
+        gWorld.head.townCount = 2;
+        const int floorCounts[] = {3, 4, 0};
+        AllocItemWorldLists(2, floorCounts);
+        for (int i = 0; i < 3 + seed; ++i) {
+            AddTownTreasureItem(i % 2, 100 + i);
+            AddFloorTreasureItem(1, i % 4, 200 + i);
+            AddPlaceDropItem(i % kPlaceLevelCount, 300 + i);
+            AddFloorDropItem(0, i % 3, 400 + i);
+            AddTownStockItem(i % 2, 500 + i);
+            AddTownStockItem2(1, 600 + i);
+        }
+        SetTownTreasurePosition(1, 7, 9);
+        SetFloorTreasurePosition(0, 2, 11, 13);
+        ResetEncounterOnceFlags();
+        SetEncounterOnceFlag(17 + seed);
+        gEncounterOnceFlags.counter1 = seed;
+        Pattern(&gWorldPlan, seed);
+        Pattern(&gScenarioBlock, seed);
+
+        gScenarioSummary = ScenarioEvents{};
+        gScenarioSummary.ints[0] = 1;
+        for (int k = 0; k < kScenarioEventListCount; k += 3) {
+            SinaGroup group;
+            group.startChance = static_cast<uint16_t>(100 + k);
+            group.int3 = seed;
+            for (int n = 0; n < 2; ++n) {
+                SinaEventEntry step;
+                Pattern(&step.fields, seed + n);
+                step.script1 = std::string("\\msg 北の森へ") + std::string(1, '\0');
+                step.script2 = n ? std::string("end") + std::string(1, '\0') : std::string();
+                group.steps.push_back(step);
+            }
+            gScenarioSummary.lists[k].push_back(group);
+        }
+        gScenarioSummary.evidence.resize(2);
+        StoreCp932Field(gScenarioSummary.evidence[0].name, 24, "王家の護符");
+
+        ResetEventRecords();
+        gSideEventSlots[1].eventNumber = 40 + seed;
+        gSideEventSlots[1].state = 2;
+        gSideEventSlots[1].held[0].refId = 9;
+        gSideEventSlots[1].held[0].step = 2;
+        gSideEventSlots[1].held[0].actor = 1;
+        gSideEventSlots[1].held[0].record.serial = 4242 + seed;
+        gUsedSideEvents[0] = 40 + seed;
+        gSideEventHeroLevel = static_cast<uint8_t>(seed);
+        gEventSlots[3].held[2].refId = 10;
+        gEventSlots[3].held[2].step = 5;
+        gEventSlots[3].held[2].actor = 3;
+        gEventSlots[3].held[2].record.serial = 777 + seed;
+        gEventSlots[3].bankE[4] = seed;
+        gEpilogueTextNumber = static_cast<uint8_t>(seed);
+        gEvidenceStates[3] = 1;
+        gStoryState.sageState = 2 + seed % 3;
+        gStoryQuest.type = static_cast<uint8_t>(1 + seed % 6);
+        RegisterSideEventGuest(static_cast<uint32_t>(40 + seed), 2, 1, &gSideEventSlots[1].held[0].record);
+        RegisterEventGuest(3, 5, 3, &gEventSlots[3].held[2].record);
+
+        gEnemyGroups.clear();
+        for (int g = 0; g < 2; ++g) {
+            EnemyGroup group;
+            Pattern(&group, seed + g);
+            group.memberCount = static_cast<uint32_t>(g + 1);
+            gEnemyGroups.push_back(group);
+        }
+        gCurrentEnemyGroup = 1;
     }
 
     // A game in progress, different for every seed, in every record a slot
@@ -93,8 +237,10 @@ protected:
         gCurrentScene = SCENE_FIELD;
         gGameOverFlag = 0;
         gCurrentWorld = seed % kWorldSlotCount;
+        FillWorld(seed);
         char* worldName = reinterpret_cast<char*>(gGame.worldMapSlots[gCurrentWorld] + 25);
         StoreCp932Field(worldName, 21, seed % 2 ? "ガルディア" : "エルシオン");
+        CopyWorldMapFromSlot(gCurrentWorld);
 
         ResetHeardLog();
         for (int i = 0; i < 3 + seed; ++i) AddHeardMessage(i, 5 + i % 3, "「北の森で青い火を見たそうだ。」");
