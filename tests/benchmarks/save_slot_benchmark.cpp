@@ -2,13 +2,15 @@
 // save makes, in a game root on the disk the tests use (VM5_TEST_TMP, else
 // /tmp).
 //
-// The game is a journey well under way in the records that exist so far: the
-// full roster, a party with a guest, 3,000 item instances, a full bag and
-// store, this game's encyclopedia bits and 200 heard messages; the parts
-// whose owners come later travel at their initial sizes.
+// The game is a journey well under way in the world of the largest sample
+// scenario (the most place groups and dungeons): the built world with its
+// maps, dungeons, towns and item lists, the full roster, a party with a
+// guest, 3,000 item instances, a full bag and store, this game's
+// encyclopedia bits and 200 heard messages.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "field/field_state.h"
 #include "gamedata/item_instances.h"
@@ -16,12 +18,42 @@
 #include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
 #include "gamedata/roster.h"
+#include "gendata/scenario_data.h"
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
 #include "support/test_support.h"
+#include "world/world_dump.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/scenario.h"
 
 namespace {
+
+int LargestSampleScenario() {
+    int best = 0, bestSize = -1;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario scenario = BuildSampleScenario(n);
+        int size = 0;
+        for (const SinaPlace& place : scenario.places)
+            for (const SinaPlaceMember& member : place.members) size += 1 + static_cast<int>(member.dungeons.size());
+        if (size > bestSize) best = n, bestSize = size;
+    }
+    return best;
+}
+
+bool BuildLargestWorld() {
+    const int scenario = LargestSampleScenario();
+    std::string reason;
+    if (!ParseScenario(EncodeScenario(BuildSampleScenario(scenario)), &gScenario, &reason)) return false;
+    gScenarioSummary = gScenario.events;
+    WorldBuildRequest request;
+    request.scenario = scenario;
+    request.difficulty = 3;
+    if (!ParseSeedCode("2718281828", request.seeds)) return false;
+    if (!BuildRequestedWorld(request, &reason)) return false;
+    ResetEncounterOnceFlags();
+    return true;
+}
 
 class BenchGame {
 public:
@@ -30,6 +62,7 @@ public:
         gGame.player = 0;
         gGame.saveSlot = 0;
         ResetSlotBlocks();
+        built_ = BuildLargestWorld();
         AllocRoster();
         for (int i = 0; i < kRosterCount; ++i) GetRosterChara(i)->templ.level = static_cast<uint8_t>(1 + i);
         ResetParty();
@@ -55,7 +88,10 @@ public:
         ResetHeardLog();
     }
 
+    bool Built() const { return built_; }
+
 private:
+    bool built_ = false;
     TempDir dir_;
     ScopedGameRoot root_{dir_.Path()};
     uint8_t zukan_[kZukanByteSize] = {};
@@ -63,6 +99,7 @@ private:
 
 void BM_SaveSlotAll(benchmark::State& state) {
     BenchGame game;
+    if (!game.Built()) state.SkipWithError("the world could not be built");
     for (auto _ : state) {
         if (!SaveSlotAll(0, 0, 0)) state.SkipWithError("the save failed");
     }
@@ -71,6 +108,7 @@ BENCHMARK(BM_SaveSlotAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadSlotAll(benchmark::State& state) {
     BenchGame game;
+    if (!game.Built()) state.SkipWithError("the world could not be built");
     if (!SaveSlotAll(0, 0, 0)) state.SkipWithError("the save failed");
     for (auto _ : state) {
         if (!LoadSlotAll(0, 0)) state.SkipWithError("the load failed");
