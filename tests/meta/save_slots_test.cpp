@@ -67,11 +67,6 @@ TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
         {"20c", 8},     {"23c", 11104}, {"24c", 15797}, {"25c", 6472}, {"26c", 56},   {"27c", 258473},
     };
     for (const Size& size : sizes) EXPECT_EQ(Part(1, 3, size.suffix).size(), size.bytes) << size.suffix;
-    // The fixed parts keep their sizes whatever the game holds.
-    FillGame(3);
-    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
-    for (const SlotPart& part : kSlotParts)
-        if (part.fixedSize) EXPECT_EQ(Part(1, 3, part.suffix).size(), part.fixedSize) << part.suffix;
     std::vector<uint8_t> part02 = Part(1, 3, "02c");
     EXPECT_EQ(std::vector<uint8_t>(part02.begin(), part02.begin() + 401), head);
     const auto* story = reinterpret_cast<const uint8_t*>(&gStoryState);
@@ -80,6 +75,11 @@ TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     EXPECT_EQ(std::vector<uint8_t>(part16.begin(), part16.begin() + 8),
               (std::vector<uint8_t>{0x90, 0x01, 0, 0, 51, 0, 0, 0}));  // 400 entries, 51 bytes
     EXPECT_EQ(gSlotDirectory[1 * kSlotsPerPlayer + 3].saveCount, 1);
+    // The fixed parts keep their sizes whatever the game holds.
+    FillGame(3);
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    for (const SlotPart& part : kSlotParts)
+        if (part.fixedSize) EXPECT_EQ(Part(1, 3, part.suffix).size(), part.fixedSize) << part.suffix;
 }
 
 // A save that cannot be written fails, and says so once with the slot and
