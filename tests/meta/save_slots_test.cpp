@@ -78,8 +78,11 @@ TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     // The fixed parts keep their sizes whatever the game holds.
     FillGame(3);
     ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
-    for (const SlotPart& part : kSlotParts)
-        if (part.fixedSize) EXPECT_EQ(Part(1, 3, part.suffix).size(), part.fixedSize) << part.suffix;
+    for (const SlotPart& part : kSlotParts) {
+        if (part.fixedSize) {
+            EXPECT_EQ(Part(1, 3, part.suffix).size(), part.fixedSize) << part.suffix;
+        }
+    }
 }
 
 // A save that cannot be written fails, and says so once with the slot and
