@@ -5,6 +5,7 @@
 
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
+#include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/equipment.h"
 #include "gamedata/roster_item_hooks.h"
@@ -34,8 +35,9 @@ void ResetTactics(RosterEntry* entry, int index) {
 uint32_t Clock() { return gGame.clock; }
 
 uint8_t PickTown(int index) {
-    if (!gRosterItemHooks.pickHomeTown) return kRosterNone;
-    const int town = gRosterItemHooks.pickHomeTown(index);
+    // The entry must not count as a resident of the town its header held.
+    GetRosterEntry(index)->town = kRosterNone;
+    const int town = PickHomeTown(index);
     return town >= 0 && town < kRosterNone ? static_cast<uint8_t>(town) : kRosterNone;
 }
 
@@ -99,6 +101,7 @@ void ReturnSlot(CharaRecord* rec, int kind) {
 void AllocRoster() {
     gRoster.entries.reset(new RosterEntry[kRosterCount]());
     gRoster.byteSize = kRosterByteSize;
+    gCharaSerialCounter = 0;
     for (int i = 0; i < kRosterCount; ++i) gRoster.entries[i].state = ROSTER_EMPTY;
 }
 
@@ -240,7 +243,7 @@ void ActivatePendingRoster(int index) {
     entry->state = ROSTER_ACTIVE;
     entry->subState = kRosterCauseActive;
     CharaRecord& rec = entry->chara;
-    rec.templ.type = entry->trueType;
+    rec.templ.appearance = entry->trueAppearance;
     // Cleared and ended within the field, never split inside a character,
     // also when the header's name fills its 19 bytes without a NUL.
     StoreCp932Field(rec.personalName, sizeof rec.personalName, Cp932FieldText(entry->trueName, sizeof entry->trueName));

@@ -79,8 +79,8 @@ inline constexpr uint32_t kDefaultTacticsValue = 4;
 
 struct RosterEntry {
     uint8_t origin;            // RosterOrigin
-    LeU16 trueType;            // a pending newcomer's own template number
-    char trueName[kCharaNameSize];  // and its own name, put back on activation
+    LeU16 trueAppearance;      // a pending newcomer's own picture while it shows a disguise
+    char trueName[kCharaNameSize];  // and its own name, both put back on activation
     uint8_t partyMark;         // 1 while in the party (entries 1 and 37-40 start with 2)
     uint8_t always255;
     uint8_t state;             // RosterState
@@ -101,7 +101,7 @@ struct RosterEntry {
     CharaRecord chara;
 };
 VM5_CHECK_RECORD(RosterEntry, kRosterEntrySize);
-VM5_CHECK_OFFSET(RosterEntry, trueType, 1);
+VM5_CHECK_OFFSET(RosterEntry, trueAppearance, 1);
 VM5_CHECK_OFFSET(RosterEntry, trueName, 3);
 VM5_CHECK_OFFSET(RosterEntry, partyMark, 22);
 VM5_CHECK_OFFSET(RosterEntry, always255, 23);
@@ -128,7 +128,8 @@ struct Roster {
 };
 extern Roster gRoster;
 
-// A new game: 41 zeroed entries, each state ROSTER_EMPTY.
+// A new game: 41 zeroed entries, each state ROSTER_EMPTY, and serials
+// counted from 0 again.
 void AllocRoster();
 // With the world data.
 void FreeRoster();
@@ -245,8 +246,8 @@ void CreateRosterEntry(int index, const CharaRecord* chara);
 void ClearRosterEntry(int index);
 // Stamp 0, location kind none.
 void ClearRosterLocation(int index);
-// Stamp = clock, location kind 3 and a home town from the PickHomeTown hook
-// (255 while there is none).
+// Stamp = clock, location kind 3 and a home town by PickHomeTown (255 while
+// there is no town).
 void PlaceRosterInRandomTown(int index);
 // The character goes away: state ROSTER_TRAVEL, sub-state 12 with flag else
 // 11, stamp = clock, location kind / town / destination = kind / place /
@@ -258,8 +259,8 @@ void SetRosterTravelQuiet(int index, int flag, int kind, int place, int place2, 
 // State ROSTER_GONE, stamp = clock; stripped (without resisting) when strip
 // is set.
 void SetRosterGone(int index, int strip);
-// Only for sub-state 3: becomes active, the record takes the true template
-// number and name from the header, its age becomes known, and the
+// Only for sub-state 3: becomes active, the record takes its true picture
+// and name back from the header, its age becomes known, and the
 // encyclopedia marks it seen.
 void ActivatePendingRoster(int index);
 // Only for state and sub-state 2: becomes active, offset 30 := 1, and the

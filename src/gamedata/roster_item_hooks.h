@@ -1,7 +1,6 @@
 // What the roster, the party and the item lists need from parts of the game
-// that are not built yet: the new-game roster's choice of a home town, the
-// scenario events, the encyclopedia of the system data and the wandering
-// groups of the field. (The world's towns and dungeons are asked directly.)
+// that are not built yet: the scenario events, the encyclopedia of the system
+// data and the wandering groups of the field. (The world's towns and dungeons are asked directly.)
 //
 // The owners sit above this library, so each sets its hook when it is built
 // (as with gClockHooks); a null hook does nothing and answers "none", and the
@@ -13,10 +12,6 @@
 struct CharaRecord;
 
 struct RosterItemHooks {
-    // PickHomeTown of the new-game roster: a town without a story change that
-    // allows residents and has room; 255 when there is none.
-    int (*pickHomeTown)(int rosterIndex) = nullptr;
-
     // ReclaimQuestItem of the scenario events: takes the story quest's item
     // back from a character who leaves; the id taken, or -1.
     int32_t (*reclaimQuestItem)(CharaRecord* rec) = nullptr;

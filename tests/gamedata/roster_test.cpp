@@ -12,6 +12,7 @@
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/item_tables.h"
+#include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/roster_item_hooks.h"
 #include "gamedata/story_flags.h"
@@ -31,7 +32,7 @@ TEST(RosterLayout, EntryHeaderAndRecordLieAtTheirSaveOffsets) {
     EXPECT_EQ(kRosterByteSize, 20664u);
     ExpectLayout<E>({
         {0, 1, 6, [](const E& e) { return uint32_t(e.origin); }},
-        {1, 2, 0x0123, [](const E& e) { return uint32_t(e.trueType); }},
+        {1, 2, 0x0123, [](const E& e) { return uint32_t(e.trueAppearance); }},
         {3, 1, 0x82, [](const E& e) { return uint32_t(uint8_t(e.trueName[0])); }},
         {21, 1, 0x41, [](const E& e) { return uint32_t(uint8_t(e.trueName[18])); }},
         {22, 1, 2, [](const E& e) { return uint32_t(e.partyMark); }},
@@ -315,7 +316,7 @@ TEST_F(RosterTest, ResistingDependsOnAffinityTowardTheHero) {
 
 TEST_F(RosterTest, CreateRosterEntryRecordsAMetCharacterInATown) {
     gGame.clock = 4321;
-    gRosterItemHooks.pickHomeTown = [](int) { return 2; };
+    gWorld.towns[2].flags = kTownFlagTavern;  // the one town that takes residents
     CharaRecord met;
     InitCharaFromTemplate(&met, 0, 0);
     std::memset(met.affinity, 100, sizeof met.affinity);
@@ -396,7 +397,7 @@ TEST_F(RosterTest, ActivationOnlyFromItsOwnStateAndMarksTheEncyclopedia) {
     RosterEntry* pending = GetRosterEntry(15);
     pending->state = ROSTER_PENDING;
     pending->subState = 3;
-    pending->trueType = 250;
+    pending->trueAppearance = 250;
     std::memset(pending->trueName, 'A', sizeof pending->trueName);  // a full field: no NUL
     pending->chara.templ.type = 100;
     pending->chara.templ.appearance = 251;
@@ -404,7 +405,8 @@ TEST_F(RosterTest, ActivationOnlyFromItsOwnStateAndMarksTheEncyclopedia) {
     ActivatePendingRoster(15);
     EXPECT_TRUE(RosterStateIs(15, ROSTER_ACTIVE));
     EXPECT_TRUE(RosterCauseIs(15, 4));
-    EXPECT_EQ(pending->chara.templ.type, 250);
+    EXPECT_EQ(pending->chara.templ.appearance, 250);  // its own picture back
+    EXPECT_EQ(pending->chara.templ.type, 100);
     EXPECT_EQ(std::string(pending->chara.personalName), std::string(18, 'A'));
     EXPECT_EQ(pending->chara.ageKnown, 1);
 
@@ -421,7 +423,7 @@ TEST_F(RosterTest, ActivationOnlyFromItsOwnStateAndMarksTheEncyclopedia) {
     EXPECT_EQ(waiting->activated, 1);
 
     ActivatePendingRoster(16);  // sub-state is 4 now: nothing
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{250, 251}, {120, 7}}), seen);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{100, 250}, {120, 7}}), seen);
 }
 
 TEST_F(RosterTest, TownWalkFindsTheMatchingResidentsInOrder) {
