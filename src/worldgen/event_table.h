@@ -33,7 +33,7 @@
 //     +12 byte effect kind (1 town mark, 2 prices doubled, 4 town-wide,
 //              5 facility closed)
 //     +13 u16  mask: town kinds or facility bits
-//     +15 5 x 6 bytes actor specs {byte kind, u16 a, u16 b, byte extra}
+//     +15 5 x 6 bytes actor entries {byte kind, u16 a, u16 b, byte extra}
 //     +45 byte second-script flag
 //     +46 int  N1, script 1 length
 //     +50 int  N2, script 2 length
@@ -74,13 +74,13 @@ VM5_CHECK_OFFSET(EventRecordHead, conditionKind, 2);
 VM5_CHECK_OFFSET(EventRecordHead, conditionValue, 3);
 VM5_CHECK_OFFSET(EventRecordHead, stepCount, 11);
 
-struct EventActorSpec {
+struct EventActorEntry {
     uint8_t kind;
     LeU16 a;
     LeU16 b;
     uint8_t extra;
 };
-VM5_CHECK_RECORD(EventActorSpec, 6);
+VM5_CHECK_RECORD(EventActorEntry, 6);
 
 struct EventStepFields {
     uint8_t kept0;
@@ -93,7 +93,7 @@ struct EventStepFields {
     uint8_t timedFlag;
     uint8_t effectKind;
     LeU16 mask;
-    EventActorSpec actors[5];
+    EventActorEntry actors[5];
     uint8_t secondScript;
     LeI32 script1Length;
     LeI32 script2Length;

@@ -88,7 +88,7 @@
 //   byte; u16 world number 1-4; u16 area number 1-5; byte location kind;
 //   byte dungeon number; byte occurrence code; byte condition kind;
 //   int condition value; byte deadline days; byte timed flag; byte effect
-//   kind; u16 member mask; 5 actor specs {byte kind, u16 a, u16 b, byte
+//   kind; u16 member mask; 5 actor entries {byte kind, u16 a, u16 b, byte
 //   extra}; byte second-script flag; int N1; int N2; N1 bytes of script 1;
 //   N2 bytes of script 2; 7 bytes kept. Scripts are the event script
 //   language; the lengths alone decide which bytes follow.
@@ -188,13 +188,13 @@ struct SinaPlace {
     uint8_t tail[5] = {};
 };
 
-struct SinaActorSpec {
+struct SinaActorEntry {
     uint8_t kind;
     LeU16 a;
     LeU16 b;
     uint8_t extra;
 };
-VM5_CHECK_RECORD(SinaActorSpec, 6);
+VM5_CHECK_RECORD(SinaActorEntry, 6);
 
 // The fixed fields of a step, as the file holds them before its lengths.
 struct SinaStepFields {
@@ -210,7 +210,7 @@ struct SinaStepFields {
     uint8_t timedFlag;
     uint8_t effectKind;
     LeU16 memberMask;
-    SinaActorSpec actors[5];
+    SinaActorEntry actors[5];
     uint8_t secondScript;
 };
 VM5_CHECK_RECORD(SinaStepFields, 49);

@@ -15,17 +15,17 @@ struct Corner {
 
 // One variant: streets laid over the layout's own streets, then open ground
 // laid over them.
-struct VariantSpec {
+struct VariantTable {
     std::vector<Rect> streets;
     std::vector<Rect> ground;
 };
 
-struct LayoutSpec {
+struct LayoutTable {
     int type;
     TownLayoutSize size;
     std::vector<Corner> slots;
     std::vector<Rect> streets;  // every variant's
-    VariantSpec variants[kTownVariantCount];
+    VariantTable variants[kTownVariantCount];
 };
 
 // The street plans. Every slot's bottom row (the street row of its picture)
@@ -34,8 +34,8 @@ struct LayoutSpec {
 // which leaves room for the 3 x 3 squares of item spots and a dungeon's
 // entrance. Variants differ in their outer roads, squares, ponds and exits;
 // a road that joins nothing is dropped by the town builder.
-const LayoutSpec& Spec(int index) {
-    static const LayoutSpec kSpecs[3] = {
+const LayoutTable& LayoutAt(int index) {
+    static const LayoutTable kLayouts[3] = {
         {13,
          {21, 32, 6, 10, 31},
          {{4, 4}, {11, 4}, {3, 13}, {12, 13}, {4, 22}, {11, 22}},
@@ -95,7 +95,7 @@ const LayoutSpec& Spec(int index) {
              {{}, {{20, 15, 2, 3}}},
          }},
     };
-    return kSpecs[index];
+    return kLayouts[index];
 }
 
 int LayoutIndex(int layoutType) { return layoutType == 22 ? 1 : layoutType == 23 ? 2 : 0; }
@@ -174,17 +174,17 @@ const Tables& BuiltTables() {
     static const Tables tables = [] {
         Tables t;
         for (int i = 0; i < 3; ++i) {
-            const LayoutSpec& spec = Spec(i);
-            const int w = spec.size.width, h = spec.size.height;
+            const LayoutTable& layout = LayoutAt(i);
+            const int w = layout.size.width, h = layout.size.height;
             for (int v = 0; v < kTownVariantCount; ++v) {
                 std::vector<uint8_t>& cells = t.layouts[i][v];
                 cells.assign(static_cast<size_t>(w) * h, 0);
-                for (const Rect& r : spec.streets) Fill(cells, w, h, r, 1);
-                for (const Rect& r : spec.variants[v].streets) Fill(cells, w, h, r, 1);
-                for (const Rect& r : spec.variants[v].ground) Fill(cells, w, h, r, 0);
-                if (IsCastleVariant(v)) PutCastle(cells, w, spec.slots[kCastleSlot], spec.type == 22 && v >= 9);
+                for (const Rect& r : layout.streets) Fill(cells, w, h, r, 1);
+                for (const Rect& r : layout.variants[v].streets) Fill(cells, w, h, r, 1);
+                for (const Rect& r : layout.variants[v].ground) Fill(cells, w, h, r, 0);
+                if (IsCastleVariant(v)) PutCastle(cells, w, layout.slots[kCastleSlot], layout.type == 22 && v >= 9);
             }
-            for (const Corner& c : spec.slots) {
+            for (const Corner& c : layout.slots) {
                 std::vector<int> indices;
                 for (int dy = 0; dy < kTownPictureHeight; ++dy)
                     for (int dx = 0; dx < kTownPictureWidth; ++dx) indices.push_back((c.y + dy) * w + c.x + dx);
@@ -205,7 +205,7 @@ const Tables& BuiltTables() {
 
 }  // namespace
 
-TownLayoutSize TownLayoutSizeOf(int layoutType) { return Spec(LayoutIndex(layoutType)).size; }
+TownLayoutSize TownLayoutSizeOf(int layoutType) { return LayoutAt(LayoutIndex(layoutType)).size; }
 
 bool IsCastleVariant(int variant) { return (variant >= 0 && variant <= 2) || (variant >= 9 && variant <= 11); }
 
@@ -226,11 +226,11 @@ std::span<const int> TownBuildingSlot(int layoutType, int slot) {
 }
 
 void TownSlotCorner(int layoutType, int slot, int* x, int* y) {
-    const LayoutSpec& spec = Spec(LayoutIndex(layoutType));
-    if (slot < 0 || static_cast<size_t>(slot) >= spec.slots.size()) {
+    const LayoutTable& layout = LayoutAt(LayoutIndex(layoutType));
+    if (slot < 0 || static_cast<size_t>(slot) >= layout.slots.size()) {
         *x = *y = -1;
         return;
     }
-    *x = spec.slots[static_cast<size_t>(slot)].x;
-    *y = spec.slots[static_cast<size_t>(slot)].y;
+    *x = layout.slots[static_cast<size_t>(slot)].x;
+    *y = layout.slots[static_cast<size_t>(slot)].y;
 }

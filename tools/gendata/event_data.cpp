@@ -94,7 +94,7 @@ EventRecord BuildRecord(int n) {
         f.effectKind = kEffects[(n + k) % 5];
         f.mask = static_cast<uint16_t>(1u << ((n + k) % 7));
         for (int a = 0; a < 5; ++a) {
-            EventActorSpec& actor = f.actors[a];
+            EventActorEntry& actor = f.actors[a];
             if (a > (n + k) % 3) break;  // one to three actors
             actor.kind = static_cast<uint8_t>(1 + (n + a) % 3);
             actor.a = static_cast<uint16_t>((n * 13 + k * 5 + a * 29) % 400);

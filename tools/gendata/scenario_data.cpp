@@ -19,7 +19,7 @@ void PutField(char* field, size_t width, std::string_view text) {
 }
 
 // One dungeon of a group: kind code, floors, floor size, time mode.
-struct DungeonSpec {
+struct DungeonSample {
     uint8_t kind;
     uint8_t floors;
     uint8_t size;
@@ -28,13 +28,13 @@ struct DungeonSpec {
     uint8_t labyrinth = 0;    // 1: its last floors are kept for the labyrinth
 };
 
-struct GroupSpec {
+struct GroupSample {
     uint8_t level;
-    std::vector<DungeonSpec> dungeons;
+    std::vector<DungeonSample> dungeons;
     bool fairyTown = false;
 };
 
-struct WorldSpec {
+struct WorldSample {
     const char* name;
     const char* secondName;
     int sizeGroupFlag;
@@ -42,17 +42,17 @@ struct WorldSpec {
     uint8_t linkKinds[3];  // towards the other three worlds in increasing order
     uint8_t specialKind;
     int8_t specialSite;
-    std::vector<GroupSpec> groups;
+    std::vector<GroupSample> groups;
 };
 
-struct PresetSpec {
+struct PresetSample {
     uint16_t type;
     const char* name;  // nullptr: the build names the character
     uint8_t placement;
     uint8_t secondCode;
 };
 
-struct StepSpec {
+struct StepSample {
     uint8_t world;
     uint8_t area;
     uint8_t locationKind;
@@ -61,14 +61,14 @@ struct StepSpec {
     const char* script2;  // nullptr: none
 };
 
-struct ScenarioSpec {
+struct ScenarioSample {
     const char* title;
     uint8_t heroGender;
     uint8_t prologueValue;
     const char* intro;
     std::vector<const char*> texts;
-    PresetSpec presets[kScenarioRosterPresetCount];
-    WorldSpec worlds[kScenarioPlaceCount];
+    PresetSample presets[kScenarioRosterPresetCount];
+    WorldSample worlds[kScenarioPlaceCount];
     const char* evidence[4];
     const char* lineTitles[kScenarioEventListCount];
 };
@@ -87,7 +87,7 @@ std::vector<SinaGroup> EventLine(int k, const char* title, int worldCount) {
     const std::string last = k == kScenarioEventListCount - 1
                                  ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
                                  : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n";
-    const StepSpec steps[3] = {
+    const StepSample steps[3] = {
         {world, area, 1, 102, nullptr, nullptr},
         {world, static_cast<uint8_t>(area + 1), 1, 102, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
         {world, static_cast<uint8_t>(area + 2), 1, 102, nullptr, nullptr},
@@ -123,8 +123,8 @@ std::string EncounterFileName(int scenario, int place) {
 
 // The three samples. World 3 is the special world of each; the links form a
 // tree: every world is reached from world 0 through its partners.
-const ScenarioSpec& Spec(int n) {
-    static const ScenarioSpec kSpecs[kSampleScenarioCount] = {
+const ScenarioSample& SampleAt(int n) {
+    static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
             "妖精王国の継承", 0, 0,
             "こうして若き勇者の旅が始まった。@n失われた王家の護符を求めて。",
@@ -205,21 +205,21 @@ const ScenarioSpec& Spec(int n) {
             {"砂の民", "オアシスの噂", "塔の影", "蜃気楼", "古代王", "砂嵐", "碑文", "月の夜", "王冠の帰還"},
         },
     };
-    return kSpecs[n];
+    return kSamples[n];
 }
 
 }  // namespace
 
 Scenario BuildSampleScenario(int n) {
-    const ScenarioSpec& spec = Spec(n);
+    const ScenarioSample& sample = SampleAt(n);
     Scenario s;
-    PutField(s.title, sizeof s.title, spec.title);
-    s.heroGender = spec.heroGender;
-    s.prologueValue = spec.prologueValue;
-    s.intro = spec.intro;
-    for (const char* text : spec.texts) s.texts.emplace_back(text);
+    PutField(s.title, sizeof s.title, sample.title);
+    s.heroGender = sample.heroGender;
+    s.prologueValue = sample.prologueValue;
+    s.intro = sample.intro;
+    for (const char* text : sample.texts) s.texts.emplace_back(text);
     for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
-        const PresetSpec& p = spec.presets[i];
+        const PresetSample& p = sample.presets[i];
         SinaRosterPreset& r = s.roster[i];
         r.type = p.type;
         r.nameGiven = p.name ? 1 : 0;
@@ -228,7 +228,7 @@ Scenario BuildSampleScenario(int n) {
         r.secondCode = p.secondCode;
     }
     for (int w = 0; w < kScenarioPlaceCount; ++w) {
-        const WorldSpec& ws = spec.worlds[w];
+        const WorldSample& ws = sample.worlds[w];
         SinaPlace& place = s.places[w];
         PutField(place.head.name, sizeof place.head.name, ws.name);
         PutField(place.head.secondName, sizeof place.head.secondName, ws.secondName);
@@ -243,12 +243,12 @@ Scenario BuildSampleScenario(int n) {
         place.head.specialKind = ws.specialKind;
         place.head.specialSite = ws.specialSite;
         for (size_t g = 0; g < ws.groups.size(); ++g) {
-            const GroupSpec& gs = ws.groups[g];
+            const GroupSample& gs = ws.groups[g];
             SinaPlaceMember m;
             m.level = gs.level;
             PutField(m.encounterFile, sizeof m.encounterFile,
                      EncounterFileName(n, w * 5 + static_cast<int>(g) + 1));
-            for (const DungeonSpec& ds : gs.dungeons) {
+            for (const DungeonSample& ds : gs.dungeons) {
                 SinaDungeonDef d;
                 d.kind = ds.kind;
                 d.floorCount = ds.floors;
@@ -267,8 +267,8 @@ Scenario BuildSampleScenario(int n) {
     }
     s.events.ints[0] = 1;
     const int worlds = kScenarioPlaceCount;
-    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, spec.lineTitles[k], worlds);
-    for (const char* name : spec.evidence) {
+    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, sample.lineTitles[k], worlds);
+    for (const char* name : sample.evidence) {
         if (!name) break;
         SinaEvidence e{};
         PutField(e.name, sizeof e.name, name);
