@@ -29,11 +29,13 @@ PlayerRecord* CurrentPlayer() {
 
 }  // namespace
 
-std::string PlayerRecordPath(int player) {
-    char path[32];
-    std::snprintf(path, sizeof path, "save\\vel1c%02d", player);
-    return path;
+std::string PlayerRecordFileName(int player) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vel1c%02d", player);
+    return name;
 }
+
+std::string PlayerRecordPath(int player) { return "save\\" + PlayerRecordFileName(player); }
 
 int LoadPlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;

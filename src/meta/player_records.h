@@ -40,6 +40,8 @@ inline constexpr uint8_t kPlayerMale = 2;
 inline constexpr uint8_t kPlayerFemale = 3;
 inline constexpr int kPlayerEventCount = 300;
 
+// "vel1c" + the two-digit player number: the file's name inside save\.
+std::string PlayerRecordFileName(int player);
 // "save\vel1c" + the two-digit player number.
 std::string PlayerRecordPath(int player);
 // Reads the player's file into gPlayers[player]. 0 when the player is out of

@@ -12,6 +12,7 @@
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
 #include "meta/chronicle.h"
+#include "meta/player_records.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
@@ -88,11 +89,17 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
         return 0;
     }
     std::vector<FileSetMember> members;
-    members.reserve(kSlotPartCount + 2);
+    members.reserve(kSlotPartCount + 3);
     for (const SlotPart& part : kSlotParts) {
         ByteWriter out;
         part.write(&out);
         members.push_back({SlotFileName(player, slot, part.suffix), out.TakeBytes()});
+    }
+    // The player's record (events done, weapon mastery) goes with the slot
+    // it was played in; a free player has none to write.
+    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
+        members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }
     AddChronicleCommit(&members);
     std::string why;

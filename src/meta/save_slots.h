@@ -23,8 +23,9 @@ std::string SlotFileName(int player, int slot, const char* suffix);
 // "save\vel1" + player + slot + suffix.
 std::string SlotPartPath(int player, int slot, const char* suffix);
 
-// Writes every part of the slot (and moves the chronicle's new entries into
-// its committed file) in one commit. For slots 0-5, keepEntry 1 first copies
+// Writes every part of the slot, the record of the game record's player, and
+// moves the chronicle's new entries into its committed file, all in one
+// commit. For slots 0-5, keepEntry 1 first copies
 // the directory entry's world name into the current world's stored map (the
 // first save of a new game); keepEntry 0 updates the entry once the slot is
 // written: the save count (negative restarts at 0, then one more, stopping

@@ -17,6 +17,7 @@ inline constexpr uint32_t kMaxSavedFloors = 256;
 inline constexpr uint32_t kMaxSavedLinks = 1024;
 inline constexpr uint32_t kMaxSavedListItems = 1u << 20;
 inline constexpr uint32_t kMaxOnceFlagBytes = 1u << 16;
+inline constexpr uint32_t kMaxSavedLetters = 1u << 16;  // letters, and each list of them
 
 #define VM5_SLOT_PART_CODEC(n)                                                 \
     void WritePart##n(ByteWriter* out);                                        \
@@ -40,5 +41,7 @@ VM5_SLOT_PART_CODEC(02Story)
 VM5_SLOT_PART_CODEC(06Groups)
 VM5_SLOT_PART_CODEC(18)
 VM5_SLOT_PART_CODEC(27)
+// The letters (slot_parts_letters.cpp).
+VM5_SLOT_PART_CODEC(07)
 
 #undef VM5_SLOT_PART_CODEC

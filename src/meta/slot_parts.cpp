@@ -15,7 +15,6 @@ static_assert(P27 == kSlotPartCount - 1);
 
 std::vector<uint8_t> InitialBlock(int part) {
     switch (part) {
-    case P07: return std::vector<uint8_t>(5 * 4, 0);  // letter id, the four counts
     case P08: return std::vector<uint8_t>(3 * 2, 0);  // key, lock and held-key counts
     default: return {};
     }
@@ -226,7 +225,7 @@ const SlotPart kSlotParts[kSlotPartCount] = {
     {"04c", 0, VM5_PART(04)},
     {"05c", 8 + kRosterByteSize, Write05, Read05, Commit05},
     {"06c", 0, Write06, Read06, Commit06},
-    {"07c", 0, VM5_BLOCK_PART(P07)},
+    {"07c", 0, VM5_PART(07)},
     {"08c", 0, VM5_BLOCK_PART(P08)},
     {"09c", 0, Write09, Read09, Commit09},
     {"10c", 0, VM5_PART(10)},

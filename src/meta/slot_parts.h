@@ -32,6 +32,7 @@
 #include "platform/codec.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/kingdoms.h"
+#include "worldgen/letters.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_map.h"
@@ -70,6 +71,7 @@ struct SlotStaging {
     WorldRecord worldRecord;              // 04c
     int32_t currentEnemyGroup = 0;        // 06c
     std::vector<EnemyGroup> enemyGroups;
+    LetterBook letters;                   // 07c
     std::vector<TreasureSpot> townTreasure;                // 10c
     std::vector<std::vector<TreasureSpot>> floorTreasure;
     std::array<ItemIdList, kPlaceLevelCount> placeDrops;   // 11c

@@ -7,6 +7,7 @@
 
 #include "events/event_slots.h"
 #include "meta/slot_part_codecs.h"
+#include "worldgen/event_table.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ int ReadPart01(ByteReader* in, SlotStaging* staging, std::string* why) {
     for (int slot = 0; slot < kSideEventSlots; ++slot) {
         SideEventSlot& image = staging->sideSlots[slot];
         in->ReadRecord(&image);
-        // A slot finds its event's record by the number; a number that names
-        // no event of Event.dat would reach beyond the table.
+        // A slot finds its event's record by the number: one that names no
+        // record of the loaded Event.dat would leave the slot without it.
         const int32_t event = image.eventNumber;
-        if (event < -1 || event >= kSideEventCount) {
+        if (event != -1 && !GetEventRecord(event)) {
             *why = "side-event slot " + std::to_string(slot) + " names event " + std::to_string(event) +
-                   ", which does not exist";
+                   ", which Data\\Event.dat does not hold";
             return 0;
         }
     }

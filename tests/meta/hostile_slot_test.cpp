@@ -2,6 +2,7 @@
 // up or with random damage: each is either read whole or refused, and a
 // refused load leaves every record of the running game, and its unsaved
 // chronicle entries, exactly as they were.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,12 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"27c", 4 * 28712, 5},      // slot 4 saying it is slot 5
         {"20c", 0, 0x7FFFFFFF},     // the message count
         {"20c", 8 + 10, 0xFFFF0000u},  // the first text's length (after the source and line bytes)
+        {"07c", 0, 0x80000000u},    // a negative next letter id
+        {"07c", 4, 0x7FFFFFFF},     // the letter count
+        {"07c", 4, 0xFFFFFFFF},
+        {"07c", 8, 0x00100000},     // the kept letters, far beyond the bytes
+        {"07c", 12, 0xFFFFFFFF},    // the letters in transit
+        {"07c", 16, 2},             // one arrived letter too many for the bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.suffix << " at " << c.at << " = " << c.value);
@@ -161,6 +168,33 @@ TEST_F(HostileSlotTest, AMessageWithoutItsEndIsRefused) {
     bytes[8 + 14 + length - 1] = 'x';
     PutPart(index, bytes);
     ExpectRefused(index);
+}
+
+// A side event is found by its number in the loaded Event.dat: a slot whose
+// event that table does not hold is refused, not played on without it.
+TEST_F(HostileSlotTest, ASideEventTheLoadedTableDoesNotHoldIsRefused) {
+    AllocEventTable(&gEventTable, 40);  // the saved slot runs event 41
+    ExpectRefused(IndexOf("01c"));
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EXPECT_EQ(LoadSlotAll(1, 2), 1);
+}
+
+// A letter's texts are read as C strings: each must end inside its field.
+TEST_F(HostileSlotTest, ALetterTextWithoutItsEndIsRefused) {
+    const int index = IndexOf("07c");
+    const size_t letter = 20;  // after the next id and the four counts
+    struct Field {
+        size_t at, size;
+    };
+    for (const Field f : {Field{29, 19}, Field{48, 19}, Field{67, 11}, Field{78, 400}}) {
+        SCOPED_TRACE(f.at);
+        std::vector<uint8_t> bytes = good_[index];
+        ASSERT_LE(letter + 479, bytes.size());
+        std::fill_n(bytes.begin() + static_cast<long>(letter + f.at), f.size, 'x');
+        PutPart(index, bytes);
+        ExpectRefused(index);
+    }
+    PutPart(index, good_[index]);
 }
 
 TEST_F(HostileSlotTest, RandomlyDamagedParts) {

@@ -21,7 +21,9 @@
 #include "meta_test_fixture.h"
 #include "platform/cp932.h"
 #include "worldgen/encounter_table.h"
+#include "worldgen/event_table.h"
 #include "worldgen/kingdoms.h"
+#include "worldgen/letters.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_map.h"
@@ -31,10 +33,13 @@ protected:
     void SetUp() override {
         GameRootTest::SetUp();
         ResetGame();
+        // A read-only table of the whole run: the side events name its records.
+        AllocEventTable(&gEventTable, kEventRecordCount);
     }
 
     void TearDown() override {
         ResetGame();
+        FreeEventTable(&gEventTable);
         GameRootTest::TearDown();
     }
 
@@ -59,6 +64,7 @@ protected:
         FreeScenario();
         gEnemyGroups.clear();
         gCurrentEnemyGroup = 0;
+        gLetterBook = LetterBook{};
     }
 
     template <typename T>
@@ -241,6 +247,13 @@ protected:
         char* worldName = reinterpret_cast<char*>(gGame.worldMapSlots[gCurrentWorld] + 25);
         StoreCp932Field(worldName, 21, seed % 2 ? "ガルディア" : "エルシオン");
         CopyWorldMapFromSlot(gCurrentWorld);
+
+        gLetterBook = LetterBook{};
+        gLetterBook.nextId = 10 * seed;
+        for (int i = 0; i < 3 + seed; ++i) CreateLetter(2000 + i, "レオン", "ミラ", "様", "北の森で待っています。");
+        KeepLetter(10 * seed);
+        SendLetter(10 * seed + 1, 3 + seed);
+        MarkLetterArrived(10 * seed + 2);
 
         ResetHeardLog();
         for (int i = 0; i < 3 + seed; ++i) AddHeardMessage(i, 5 + i % 3, "「北の森で青い火を見たそうだ。」");
