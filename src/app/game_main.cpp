@@ -8,6 +8,8 @@
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "meta/new_game.h"
+#include "meta/new_game_setup.h"
+#include "meta/player_records.h"
 #include "meta/save_slots.h"
 #include "meta/system_data.h"
 #include "platform/clock.h"
@@ -44,9 +46,13 @@ void RunFrame(AppWindow* window, Renderer* renderer, SoundManager* sound) {
     UpdateSound(sound);
 }
 
-// The command line's new game: once built, its dump is written and the game
-// begins; a build that failed ends the run.
+// The command line's new game (player 0, slot 0, as a player's first game
+// in a fresh folder would be): once built, its dump is written, the slot is
+// saved and recorded as the title's new-game setup does, and the game
+// begins; a build or a first save that failed ends the run.
 struct NewGameWatch {
+    static constexpr int kPlayer = 0;
+    static constexpr int kSlot = 0;
     const NewGameLaunch* launch;
     bool handled = false;
     bool failed = false;
@@ -64,10 +70,18 @@ struct NewGameWatch {
                     failed = true;
                 }
             }
+            if (!RecordNewGameSlot(kPlayer, kSlot)) {
+                std::fprintf(stderr, "vm5: the new game's first save failed; slot %d of player %d stays as it was\n",
+                             kSlot + 1, kPlayer + 1);
+                failed = true;
+                window->PostDestroy();
+                return;
+            }
             gGameMode = MODE_GAME;
         } else if (NewGameBuildFailed()) {
             handled = true;
             failed = true;
+            AbandonNewGameSlot(kPlayer, kSlot);
             window->PostDestroy();
         }
     }
@@ -118,8 +132,12 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     ResetParty();
     NewGameWatch newGame{&options.newGame};
     if (options.newGame.requested) {
-        gGame.player = 0;
-        gGame.saveSlot = 0;
+        // The player's record takes the slot, as the title's setup would.
+        LoadPlayerRecord(NewGameWatch::kPlayer);
+        gGame.player = NewGameWatch::kPlayer;
+        gGame.saveSlot = NewGameWatch::kSlot;
+        BeginNewGameSlot(NewGameWatch::kPlayer, NewGameWatch::kSlot, options.newGame.seeds,
+                         options.newGame.difficulty, 0);
         StartNewGameBuild(options.newGame.scenario, options.newGame.difficulty, options.newGame.seeds);
     }
 

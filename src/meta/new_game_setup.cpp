@@ -231,12 +231,9 @@ void PlaySaveAnimation(int slot) {
 // Runs the world build through the scene dispatcher, a step a frame. 1 when
 // it finished.
 int BuildWorlds(int scenario, int difficulty, const uint8_t seeds[5]) {
-    (void)scenario;
-    (void)difficulty;
-    (void)seeds;
-    gNewGameBuildStep = 1;
+    StartNewGameBuild(scenario, difficulty, seeds);
     while (gNewGameBuildStep != 0) WaitFrames(1);
-    return 0;
+    return gNewGameBuildDone;
 }
 
 // Makes the game in the chosen slot: the directory entry, the build, the
@@ -244,33 +241,20 @@ int BuildWorlds(int scenario, int difficulty, const uint8_t seeds[5]) {
 int StartNewGame() {
     const int player = gTitle.player;
     const int slot = gNewGameChoices.slot;
-    ClearSlotDirEntry(player, slot);
-    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
-    SeedsFromDigits(gNewGameChoices.digits, entry.seeds);
-    std::memcpy(gGame.worldSeeds, entry.seeds, sizeof gGame.worldSeeds);
-    entry.difficulty = gNewGameChoices.difficulty;
-    entry.optionBits = gNewGameChoices.optionBits;
-    entry.level = 1;
-    ReadSlotPart99c(player, slot);
-    const int built = BuildWorlds(gNewGameChoices.scenario, gNewGameChoices.difficulty, entry.seeds);
+    uint8_t seeds[5];
+    SeedsFromDigits(gNewGameChoices.digits, seeds);
+    BeginNewGameSlot(player, slot, seeds, gNewGameChoices.difficulty, gNewGameChoices.optionBits);
+    const int built = BuildWorlds(gNewGameChoices.scenario, gNewGameChoices.difficulty, seeds);
     gCurrentScene = SCENE_TITLE;
     if (!built) {
-        ClearSlotDirEntry(player, slot);
+        AbandonNewGameSlot(player, slot);
         return 0;
     }
-    StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle,
-                    Cp932FieldText(gScenario.title, sizeof gScenario.title));
-    StoreCp932Field(entry.worldName, sizeof entry.worldName,
-                    Cp932FieldText(gWorldMap.rec.secondName, sizeof gWorldMap.rec.secondName));
     PlaySaveAnimation(slot);
-    gGame.saveSlot = slot;
-    gCurrentScene = SCENE_FIELD;
-    const int saved = SaveSlotAll(player, slot, 1);
-    if (!saved) ClearSlotDirEntry(player, slot);  // a slot that was not written is not listed
-    const int listed = WriteSlotDirectory();
+    const int made = RecordNewGameSlot(player, slot);
     FreeScenario();
     gCurrentScene = SCENE_TITLE;
-    return saved && listed;
+    return made;
 }
 
 int CommitState() {
@@ -287,14 +271,7 @@ int CommitState() {
     const int slot = gNewGameChoices.slot;
     gGame.saveSlot = slot;
     gGame.player = static_cast<uint8_t>(player);
-    int made = StartNewGame();
-    if (made) {
-        PlayerRecord& record = gPlayers[player];
-        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
-        record.slotMastery[slot] = static_cast<int32_t>(record.mastery);
-        made = SavePlayerRecord(player);
-        if (made) made = ClearChronicleCommitted();
-    }
+    const int made = StartNewGame();
     screen.Close();
     ShowTitlePointer();
     if (!made) {
@@ -306,6 +283,57 @@ int CommitState() {
 }
 
 }  // namespace
+
+namespace {
+
+// The entry as it stood before the making began.
+SlotDirEntry gEntryBeforeMaking{};
+
+}  // namespace
+
+void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficulty, int optionBits) {
+    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+    gEntryBeforeMaking = entry;
+    ClearSlotDirEntry(player, slot);
+    std::memcpy(entry.seeds, seeds, sizeof entry.seeds);
+    std::memcpy(gGame.worldSeeds, seeds, sizeof gGame.worldSeeds);
+    entry.difficulty = difficulty;
+    entry.optionBits = optionBits;
+    entry.level = 1;
+    ReadSlotPart99c(player, slot);
+}
+
+void AbandonNewGameSlot(int player, int slot) {
+    gSlotDirectory[player * kSlotsPerPlayer + slot] = gEntryBeforeMaking;
+}
+
+int RecordNewGameSlot(int player, int slot) {
+    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+    StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle,
+                    Cp932FieldText(gScenario.title, sizeof gScenario.title));
+    StoreCp932Field(entry.worldName, sizeof entry.worldName,
+                    Cp932FieldText(gWorldMap.rec.secondName, sizeof gWorldMap.rec.secondName));
+    gGame.player = static_cast<uint8_t>(player);
+    gGame.saveSlot = slot;
+    const int scene = gCurrentScene;
+    gCurrentScene = SCENE_FIELD;  // the slot is saved as a game on the field
+    const int saved = SaveSlotAll(player, slot, 1);
+    gCurrentScene = scene;
+    // A slot that was not written keeps the entry of the game still on disk.
+    if (!saved) AbandonNewGameSlot(player, slot);
+    const int listed = WriteSlotDirectory();
+    if (!saved || !listed) return 0;
+    // The new game's chronicle begins empty (a failure is said, and the game
+    // is made all the same).
+    ClearChronicleCommitted();
+    PlayerRecord& record = gPlayers[player];
+    // The command line may make a game for a player not yet made: the slot
+    // is written, and the player record stays free.
+    if (record.gender == kPlayerFree) return 1;
+    record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+    record.slotMastery[slot] = static_cast<int32_t>(record.mastery);
+    return SavePlayerRecord(player);
+}
 
 int CodeEntry::Key(int code) {
     if (code >= 0 && code <= 9) {

@@ -51,6 +51,21 @@ struct ScenarioListEntry {
 // female hero), in file-number order.
 std::vector<ScenarioListEntry> ListScenarios(uint8_t playerGender);
 
+// The making of a new game in slot `slot` (0-5) of player `player` (0-3),
+// around its world build (the title's setup and the command line's new game
+// go through the same three calls):
+// Begin fills the slot's directory entry from the seeds, the difficulty and
+// the option bits (level 1) and reads the slot's priority events (99c).
+// Record, once the build is done, names the entry after the scenario and
+// the world, writes the first save (the entry kept), the slot directory,
+// and the slot's bit and weapon mastery in the player record, then empties
+// the slot's committed chronicle; 1 when the slot is written and recorded.
+// Abandon (a build or a first save that failed) puts the entry back as it
+// was before Begin: the slot on disk is still the old one.
+void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficulty, int optionBits);
+int RecordNewGameSlot(int player, int slot);
+void AbandonNewGameSlot(int player, int slot);
+
 // The dialogue, from the title's slot screen (a task). 1 when a game was
 // made; 0 when the player cancelled or the game could not be made (said on
 // the screen and on standard error).

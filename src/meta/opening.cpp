@@ -10,7 +10,9 @@
 #include "meta/title_common.h"
 #include "platform/clock.h"
 #include "platform/input_manager.h"
+#include "platform/path_resolver.h"
 #include "platform/renderer.h"
+#include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
@@ -18,6 +20,7 @@
 #include "platform/word_wrap.h"
 #include "ui/sound_effects.h"
 #include "ui/text_marks.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/world_map.h"
 
 namespace {
@@ -81,11 +84,22 @@ const SlotDirEntry* CurrentEntry() {
     return &gSlotDirectory[player * kSlotsPerPlayer + slot];
 }
 
-// The prologue file of the slot: its value and its text. Until the game's
-// texts are kept beside the slot there is none: no text, value 0.
+// The prologue file of the slot (written by the new-game build): its value
+// and its text. A missing or damaged file gives value 0 and no text, so the
+// prologue still ends (said once).
 void ReadPrologue(int* value, std::string* text) {
     *value = 0;
     text->clear();
+    constexpr int kMaxPrologueBytes = 1 << 16;
+    int stored = 0, length = 0;
+    std::string bytes;
+    if (!ReadPrologueValue(&stored) || !ReadPrologueLength(&length) || length < 1 || length > kMaxPrologueBytes ||
+        !ReadPrologueText(length, &bytes)) {
+        ReportOnce("cannot read the prologue " + ResolveGamePath(ProloguePath()) + "; it is shown without its text");
+        return;
+    }
+    *value = stored;
+    *text = bytes.substr(0, bytes.find('\0'));
 }
 
 void PrologueBackdrop(void*) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -517,9 +518,34 @@ const std::string kTypedNewGame = "230 press 1\n" + kNewGameTo(3) +
                                   "560 press 0\n570 press Enter\n"
                                   "600 press 1\n";   // メイキング
 
-TEST_F(GameBinaryTest, TheNewGameSetupTakesATypedCode) {
-    std::string log = dir_ / "text.log", output;
-    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + kTypedNewGame), "--text-log", log, "--frames", "900"}, &output),
+// The parts of a save slot, in file order.
+const char* const kSlotParts[] = {"01c", "02c", "03c", "04c", "05c", "06c", "07c", "08c", "09c", "10c", "11c", "12c",
+                                  "13c", "14c", "15c", "16c", "17c", "18c", "20c", "23c", "24c", "25c", "26c", "27c"};
+
+// The top bar's texts in a text log, without their frames.
+std::string TopBars(const std::string& log) {
+    std::string bars;
+    size_t at = 0;
+    while ((at = log.find(" top bar: ", at)) != std::string::npos) {
+        const size_t end = log.find('\n', at);
+        bars += log.substr(at + 1, end - at);
+        at = end;
+    }
+    return bars;
+}
+
+// A player makes a new game in slot 3 through the setup: the slot is written
+// whole and recorded. The next start loads it through the title and the
+// prologue into the same game the command line's new game builds, and a save
+// there gives the slot back.
+TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
+    std::string log = dir_ / "made.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + kTypedNewGame +
+                                         "800 press 9\n"    // the slot screen: back
+                                         "830 press 9\n" +  // the player list: back
+                                         QuitAt(860)),
+                       "--text-log", log, "--frames", "2000"},
+                      &output),
               0)
         << output;
     const std::string shown = ReadText(log);
@@ -528,16 +554,83 @@ TEST_F(GameBinaryTest, TheNewGameSetupTakesATypedCode) {
     EXPECT_EQ(shown.find("menu: 星降る谷の誓い\n"), std::string::npos) << shown;  // written for a heroine
     EXPECT_NE(shown.find("title: [　１２-３４-５６-７８-９　　]\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("title: 12-34-56-78-90\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("prompt: メイキング中です・・・\n"), std::string::npos) << shown;
-    // Until the world build stands, the making stops there: said, and the
-    // slot is not recorded.
-    EXPECT_NE(shown.find("caption: ゲームを作成できませんでした。"), std::string::npos) << shown;
-    std::vector<uint8_t> player = ReadFileBytes(root_ + "/save/vel1c00");
-    ASSERT_EQ(player.size(), 460u);
-    EXPECT_EQ(player[186] | (player[187] << 8), 0);
-    std::vector<uint8_t> directory = ReadFileBytes(root_ + "/save/vel10000c");
+    const size_t making = shown.find("prompt: メイキング中です・・・\n");
+    ASSERT_NE(making, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ゲームを作成できませんでした。"), std::string::npos) << shown;
+    // Back at the slot screen, slot 3 shows the new game.
+    EXPECT_NE(shown.find("title: [ 12-34-56-78-90 ]\n", making), std::string::npos) << shown;
+    EXPECT_EQ(output.find("vm5: "), std::string::npos) << output;
+
+    const std::string save = root_ + "/save/";
+    std::vector<std::vector<uint8_t>> first;
+    for (const char* part : kSlotParts) {
+        first.push_back(ReadFileBytes(save + "vel10002" + part));
+        EXPECT_FALSE(first.back().empty()) << part;
+    }
+    EXPECT_EQ(first[1].size(), 975u);
+    EXPECT_TRUE(PathExists(save + "vel1000219c"));  // the prologue
+    EXPECT_TRUE(PathExists(save + "vel10002adv"));  // the chronicle, empty
+    EXPECT_TRUE(ReadFileBytes(save + "vel10002adv").empty());
+    EXPECT_FALSE(PathExists(save + "vel10002commit"));
+    EXPECT_FALSE(PathExists(save + "vel1000201c.new"));
+    const std::vector<uint8_t> directory = ReadFileBytes(save + "vel10000c");
     ASSERT_EQ(directory.size(), 1538u);
-    EXPECT_EQ(directory[2 + 64 * 2], 0xFF);  // slot 3 of player 1 stays empty
+    const uint8_t* entry = directory.data() + 2 + 64 * 2;
+    EXPECT_EQ(std::vector<uint8_t>(entry, entry + 6), (std::vector<uint8_t>{12, 34, 56, 78, 90, 0}));
+    auto word = [&](int at) { return entry[at] | entry[at + 1] << 8 | entry[at + 2] << 16 | entry[at + 3] << 24; };
+    EXPECT_EQ(word(6), 1);   // easy
+    EXPECT_EQ(word(10), 0);  // no options
+    EXPECT_EQ(word(14), 1);  // level 1
+    EXPECT_EQ(word(60), 0);  // not saved since
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + 18)), Utf8ToCp932("妖精王国の継承"));
+    const std::string world(reinterpret_cast<const char*>(entry + 39));
+    EXPECT_FALSE(world.empty());
+    EXPECT_NE(shown.find("title: " + Cp932ToUtf8(world) + "\n", making), std::string::npos) << shown;
+    const std::vector<uint8_t> player = ReadFileBytes(save + "vel1c00");
+    ASSERT_EQ(player.size(), 460u);
+    EXPECT_EQ(player[186] | (player[187] << 8), 1 << 2);
+
+    // The next start: player 1, slot 3, the whole prologue (the slot was never
+    // saved since), the field; then F5.
+    std::string loaded = dir_ / "loaded.log";
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n3300 press F5\n"),
+                       "--text-log", loaded, "--frames", "3400"},
+                      &output),
+              0)
+        << output;
+    const std::string played = ReadText(loaded);
+    EXPECT_EQ(played.find("prologue: ゲーム開始"), std::string::npos) << played;  // a new game has no button
+    EXPECT_NE(played.find("prologue: 　"), std::string::npos) << played;          // the game's own prologue
+    EXPECT_NE(played.find("prompt: セーブしました。"), std::string::npos) << played;
+    const std::string bars = TopBars(played);
+    ASSERT_FALSE(bars.empty()) << played;
+    // The save after the load gives every part back but the overland map,
+    // where the party has stood since.
+    for (size_t i = 0; i < first.size(); ++i) {
+        const std::vector<uint8_t> again = ReadFileBytes(save + "vel10002" + kSlotParts[i]);
+        if (std::string(kSlotParts[i]) == "03c")
+            EXPECT_EQ(again.size(), first[i].size());
+        else
+            EXPECT_TRUE(again == first[i]) << kSlotParts[i];
+    }
+    EXPECT_EQ(ReadFileBytes(save + "vel10000c")[2 + 64 * 2 + 60], 1);  // saved once
+
+    // The command line's new game of the same scenario, difficulty and code,
+    // for the same player, is this game: its slot 1 holds the same parts but
+    // the game record's slot number, and it begins under the same top bar.
+    std::string fresh = dir_ / "fresh.log";
+    ASSERT_EQ(RunGame({"--new-game", "0,1,1234567890", "--text-log", fresh, "--frames", "60"}, &output), 0) << output;
+    EXPECT_EQ(TopBars(ReadText(fresh)), bars.substr(0, bars.find('\n') + 1));
+    for (size_t i = 0; i < first.size(); ++i) {
+        std::vector<uint8_t> made = ReadFileBytes(save + "vel10000" + kSlotParts[i]);
+        if (std::string(kSlotParts[i]) == "02c") {
+            ASSERT_EQ(made.size(), first[i].size());
+            EXPECT_EQ(made[0], 0);  // the slot
+            made[0] = first[i][0];
+        }
+        EXPECT_TRUE(made == first[i]) << kSlotParts[i];
+    }
+    EXPECT_EQ(ReadFileBytes(save + "vel1c00")[186], (1 << 2) | 1);
 }
 
 // A slot whose files are all there but cannot be read is offered, and its
@@ -630,6 +723,19 @@ TEST_F(GameBinaryTest, ANewGameThatCannotBeBuiltEndsTheRunAndSaysWhy) {
     EXPECT_EQ(RunGame({"--new-game", "42,1,0123456789", "--frames", "50"}, &output), 1);
     EXPECT_NE(output.find("vm5: the new game cannot be built: "), std::string::npos) << output;
     EXPECT_NE(output.find("Sina42"), std::string::npos) << output;
+}
+
+// A first save that cannot be written ends the run as a failed build does:
+// a game without its slot would be lost at the next start.
+TEST_F(GameBinaryTest, ANewGameWhoseFirstSaveFailsEndsTheRunAndSaysWhy) {
+    std::filesystem::remove_all(root_ + "/save");
+    WriteFileBytes(root_ + "/save", {1});  // a file where the folder should be
+    std::string output;
+    EXPECT_EQ(RunGame({"--new-game", "0,1,1234567890", "--frames", "60"}, &output), 1);
+    EXPECT_NE(output.find("vm5: cannot save " + root_ + "/save/vel10000* ("), std::string::npos) << output;
+    EXPECT_NE(output.find("vm5: the new game's first save failed; slot 1 of player 1 stays as it was\n"),
+              std::string::npos)
+        << output;
 }
 
 TEST_F(RefusedStartTest, BadNewGameRequestsAreRefused) {
