@@ -1,0 +1,181 @@
+// A new game made in its slot the way the title's setup and the command line
+// make it: the first save, the slot's directory entry, the player's slot bit
+// and the chronicle; a made slot loads and saves back byte for byte; a first
+// save that fails leaves the slot, its entry and the player as they were.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "meta/chronicle.h"
+#include "meta/new_game.h"
+#include "meta/new_game_setup.h"
+#include "meta/player_records.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "meta/slot_parts.h"
+#include "meta/system_data.h"
+#include "platform/cp932.h"
+#include "support/test_support.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr uint8_t kSeeds[5] = {31, 41, 59, 26, 53};
+constexpr int kPlayer = 0;
+constexpr int kSlot = 2;
+
+// Every test in a game root of its own, holding a copy of the generated
+// Data folder; the tables are loaded from it.
+class NewGameSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code error;
+        std::filesystem::copy(VM5_GENERATED_DATA, dir_ / "Data", std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        for (int p = 0; p < kPlayerCount; ++p)
+            for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
+        std::memset(gPlayers, 0, sizeof gPlayers);
+        LoadGameTables();
+    }
+    void TearDown() override {
+        FreeWorldData();
+        FreeScenario();
+        FreeGameTables();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+    }
+
+    static void MakePlayer() {
+        gPlayers[kPlayer].gender = kPlayerMale;
+        std::strcpy(gPlayers[kPlayer].name, "ユウ");
+        gPlayers[kPlayer].mastery = 0x15;
+    }
+
+    // The new game as the setup makes it, up to the first save.
+    static void Build(int scenario, const uint8_t seeds[5]) {
+        ResetGameRecordDefaults();
+        ResetParty();
+        gGame.player = kPlayer;
+        gGame.saveSlot = kSlot;
+        BeginNewGameSlot(kPlayer, kSlot, seeds, 2, 4);
+        StartNewGameBuild(scenario, 2, seeds);
+        for (long calls = 0; gNewGameBuildStep != 0 && calls < 100000; ++calls) RunNewGameBuildStep();
+        ASSERT_EQ(gNewGameBuildDone, 1) << NewGameBuildError();
+    }
+
+    std::vector<uint8_t> OnDisk(const std::string& name) const { return ReadFileBytes(dir_ / ("save/" + name)); }
+
+    std::vector<std::vector<uint8_t>> Slot(int slot) const {
+        std::vector<std::vector<uint8_t>> parts;
+        for (const SlotPart& part : kSlotParts) parts.push_back(OnDisk(SlotFileName(kPlayer, slot, part.suffix)));
+        return parts;
+    }
+
+    TempDir dir_;
+    ScopedGameRoot root_{dir_.Path()};
+};
+
+class NewGameSlotScenarioTest : public NewGameSlotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewGameSlotScenarioTest, TheSlotIsMadeAndLoadsAndSavesBackByteForByte) {
+    MakePlayer();
+    Build(GetParam(), kSeeds);
+    if (HasFatalFailure()) return;
+    ChronicleFenrir();  // a working entry from before the first save is not the new game's
+    ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+
+    const SlotDirEntry& entry = gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot];
+    EXPECT_EQ(std::memcmp(entry.seeds, kSeeds, 5), 0);
+    EXPECT_EQ(entry.cleared, 0);
+    EXPECT_EQ(entry.difficulty, 2);
+    EXPECT_EQ(entry.optionBits, 4);
+    EXPECT_EQ(entry.level, 1);
+    EXPECT_EQ(entry.saveCount, 0);
+    EXPECT_EQ(Cp932FieldText(entry.scenarioTitle, 21), Cp932FieldText(gScenario.title, sizeof gScenario.title));
+    EXPECT_EQ(Cp932FieldText(entry.worldName, 21), Cp932FieldText(gWorldMap.rec.secondName, 21));
+    EXPECT_FALSE(Cp932FieldText(entry.worldName, 21).empty());
+    // The list on disk holds the entry.
+    const std::vector<uint8_t> directory = OnDisk("vel10000c");
+    ASSERT_EQ(directory.size(), kSlotDirectoryFileSize);
+    EXPECT_EQ(std::memcmp(directory.data() + 2 + 64 * (kPlayer * kSlotsPerPlayer + kSlot), &entry, 64), 0);
+    // The player's record on disk holds the slot and its weapon mastery.
+    const std::vector<uint8_t> player = OnDisk("vel1c00");
+    ASSERT_EQ(player.size(), sizeof(PlayerRecord));
+    PlayerRecord record;
+    std::memcpy(&record, player.data(), sizeof record);
+    EXPECT_EQ(record.slotMask, 1 << kSlot);
+    EXPECT_EQ(record.slotMastery[kSlot], 0x15);
+    // The chronicle begins empty.
+    EXPECT_TRUE(OnDisk("vel10002adv").empty());
+    EXPECT_TRUE(OnDisk("vel10002tmp").empty());
+    EXPECT_EQ(SlotFilesExist(kPlayer, kSlot), 1);
+    const auto made = Slot(kSlot);
+    EXPECT_EQ(made[1].size(), 975u);
+
+    // Another game in memory, then the made slot back: saved again it is
+    // the same, part for part.
+    const uint8_t other[5] = {7, 7, 7, 7, 7};
+    Build((GetParam() + 1) % 3, other);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    ASSERT_EQ(SaveSlotAll(kPlayer, 5, 0), 1);
+    const auto again = Slot(5);
+    for (int part = 0; part < kSlotPartCount; ++part) {
+        const size_t i = static_cast<size_t>(part);
+        if (std::string(kSlotParts[part].suffix) == "02c") {
+            // The game record's slot number is the only difference.
+            ASSERT_EQ(again[i].size(), made[i].size());
+            EXPECT_EQ(std::memcmp(again[i].data() + 1, made[i].data() + 1, made[i].size() - 1), 0);
+        } else {
+            EXPECT_TRUE(again[i] == made[i]) << kSlotParts[part].suffix;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, NewGameSlotScenarioTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Scenario" + std::to_string(info.param); });
+
+// A slot that cannot be written leaves the game on disk, its entry and the
+// player's record as they were, and says why.
+TEST_F(NewGameSlotTest, AFirstSaveThatFailsLeavesTheOldSlotListed) {
+    MakePlayer();
+    SlotDirEntry& entry = gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot];
+    const uint8_t old[5] = {1, 2, 3, 4, 5};
+    std::memcpy(entry.seeds, old, 5);
+    entry.level = 12;
+    entry.saveCount = 40;
+    const SlotDirEntry before = entry;
+    Build(0, kSeeds);
+    if (HasFatalFailure()) return;
+    std::filesystem::remove_all(dir_ / "save");
+    WriteFileBytes(dir_ / "save", {1});  // a file where the folder should be
+    StderrCapture capture;
+    EXPECT_EQ(RecordNewGameSlot(kPlayer, kSlot), 0);
+    EXPECT_NE(capture.Take().find("vm5: cannot save "), std::string::npos);
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
+}
+
+// The command line may make a game before any player was made: the slot is
+// written, and no player record appears.
+TEST_F(NewGameSlotTest, AFreePlayersSlotIsWrittenWithoutAPlayerRecord) {
+    Build(1, kSeeds);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+    EXPECT_EQ(SlotFilesExist(kPlayer, kSlot), 1);
+    EXPECT_FALSE(PathExists(dir_ / "save/vel1c00"));
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+}  // namespace
