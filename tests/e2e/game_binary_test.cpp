@@ -631,6 +631,18 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
         EXPECT_TRUE(made == first[i]) << kSlotParts[i];
     }
     EXPECT_EQ(ReadFileBytes(save + "vel1c00")[186], (1 << 2) | 1);
+
+    // Without its prologue file the slot still plays: the prologue runs
+    // without text and ends, and the missing file is said.
+    std::filesystem::remove(save + "vel1000219c");
+    std::string bare = dir_ / "bare.log";
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n"), "--text-log", bare,
+                       "--frames", "3400"},
+                      &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("vm5: cannot read the prologue " + save + "vel1000219c"), std::string::npos) << output;
+    EXPECT_EQ(TopBars(ReadText(bare)), bars.substr(0, bars.find('\n') + 1));
 }
 
 // A slot whose files are all there but cannot be read is offered, and its

@@ -10,6 +10,7 @@
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "meta/player_records.h"
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
 #include "meta/system_data.h"
@@ -25,6 +26,7 @@ protected:
         std::memset(&gGame, 0, sizeof gGame);
         std::memset(&gFieldState, 0, sizeof gFieldState);
         std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        std::memset(gPlayers, 0, sizeof gPlayers);
         FreeSeenBits();
     }
 

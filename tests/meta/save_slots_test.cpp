@@ -327,6 +327,31 @@ TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
     EXPECT_EQ(Cp932FieldText(gWorldMap.rec.secondName, 21), "エルシオン");
     ASSERT_EQ(EventSlotLine(6).size(), 1u);
     EXPECT_EQ(EventSlotLine(6)[0].steps[1].script2, std::string("end") + '\0');
+    // The letters and their lists, and the id the next letter takes.
+    ASSERT_EQ(gLetterBook.letters.size(), 5u);
+    EXPECT_EQ(gLetterBook.nextId, 25);
+    const char* body = nullptr;
+    ASSERT_EQ(GetLetterBody(22, &body), 1);
+    EXPECT_STREQ(body, "北の森で待っています。");
+    EXPECT_EQ(BeginKeptLetters(), 1);
+    EXPECT_EQ(GetKeptLetterId(0), 20);
+    EXPECT_EQ(GetLetterInTransitId(0), 21);
+    EXPECT_EQ(GetArrivedLetterId(0), 22);
+    EXPECT_EQ(CreateLetter(7, "a", "b", "c", "d"), 25);
+}
+
+// The player's record (the events done, the weapon mastery) is written with
+// the slot of the game record's player; a free player has none.
+TEST_F(SaveSlotsTest, TheMadePlayersRecordGoesWithTheSlot) {
+    gPlayers[1].gender = kPlayerFemale;
+    gPlayers[1].eventsDone[3] = 0x55;
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    const auto* record = reinterpret_cast<const uint8_t*>(&gPlayers[1]);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel1c01")), std::vector<uint8_t>(record, record + sizeof(PlayerRecord)));
+    gPlayers[1] = PlayerRecord{};
+    std::filesystem::remove(OnDisk("save/vel1c01"));
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    EXPECT_FALSE(PathExists(OnDisk("save/vel1c01")));
 }
 
 // A guest whose event no longer holds it, or names a slot or step that does
