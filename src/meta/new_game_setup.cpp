@@ -46,6 +46,15 @@ constexpr MenuPos kNone = {-1, -1};
 
 const char* const kDifficultyNames[4] = {"", "ＥＡＳＹ", "ＮＯＲＭＡＬ", "ＨＡＲＤ"};
 
+// The entry as it stood before the making began.
+SlotDirEntry gEntryBeforeMaking{};
+
+// The directory entry of one of a player's six slots; null for any other.
+SlotDirEntry* SlotEntry(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return nullptr;
+    return &gSlotDirectory[player * kSlotsPerPlayer + slot];
+}
+
 bool EndingReached(int difficulty) { return gEndingFlags[difficulty - 1] != 0; }
 bool AnyEndingReached() { return EndingReached(1) || EndingReached(2) || EndingReached(3); }
 
@@ -284,15 +293,10 @@ int CommitState() {
 
 }  // namespace
 
-namespace {
-
-// The entry as it stood before the making began.
-SlotDirEntry gEntryBeforeMaking{};
-
-}  // namespace
-
 void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficulty, int optionBits) {
-    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+    SlotDirEntry* made = SlotEntry(player, slot);
+    if (!made) return;
+    SlotDirEntry& entry = *made;
     gEntryBeforeMaking = entry;
     ClearSlotDirEntry(player, slot);
     std::memcpy(entry.seeds, seeds, sizeof entry.seeds);
@@ -304,11 +308,13 @@ void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficul
 }
 
 void AbandonNewGameSlot(int player, int slot) {
-    gSlotDirectory[player * kSlotsPerPlayer + slot] = gEntryBeforeMaking;
+    if (SlotDirEntry* entry = SlotEntry(player, slot)) *entry = gEntryBeforeMaking;
 }
 
 int RecordNewGameSlot(int player, int slot) {
-    SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+    SlotDirEntry* made = SlotEntry(player, slot);
+    if (!made) return 0;
+    SlotDirEntry& entry = *made;
     StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle,
                     Cp932FieldText(gScenario.title, sizeof gScenario.title));
     StoreCp932Field(entry.worldName, sizeof entry.worldName,
