@@ -593,8 +593,8 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     // The next start: player 1, slot 3, the whole prologue (the slot was never
     // saved since), the field; then F5.
     std::string loaded = dir_ / "loaded.log";
-    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n3300 press F5\n"),
-                       "--text-log", loaded, "--frames", "3400"},
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n2850 press F5\n"),
+                       "--text-log", loaded, "--frames", "2900"},
                       &output),
               0)
         << output;
@@ -637,7 +637,7 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     std::filesystem::remove(save + "vel1000219c");
     std::string bare = dir_ / "bare.log";
     ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n"), "--text-log", bare,
-                       "--frames", "3400"},
+                       "--frames", "2100"},
                       &output),
               0)
         << output;
