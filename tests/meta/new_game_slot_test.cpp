@@ -178,4 +178,25 @@ TEST_F(NewGameSlotTest, AFreePlayersSlotIsWrittenWithoutAPlayerRecord) {
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
 }
 
+// The events a slot's part 99c names are drawn first by the game made in
+// that slot: the build keeps them, and the first save holds them.
+TEST_F(NewGameSlotTest, ThePriorityEventsOfTheSlotGoIntoTheNewGame) {
+    std::vector<uint8_t> ids;
+    for (int i = 0; i < 16; ++i) {
+        ids.push_back(static_cast<uint8_t>(i < 3 ? 100 + i : 0xFF));
+        ids.push_back(static_cast<uint8_t>(i < 3 ? 0 : 0xFF));
+    }
+    std::filesystem::create_directories(dir_ / "save");
+    WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kSlot, "99c")), ids);
+    Build(2, kSeeds);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+    const std::vector<uint8_t> head = OnDisk(SlotFileName(kPlayer, kSlot, "02c"));
+    ASSERT_EQ(head.size(), 975u);
+    constexpr size_t kPairs = 273;  // 16 pairs of a taken flag and an event id
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(head[kPairs + 4 * i + 2] | head[kPairs + 4 * i + 3] << 8, i < 3 ? 100 + static_cast<int>(i) : 0xFFFF)
+            << i;
+}
+
 }  // namespace
