@@ -645,6 +645,31 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     EXPECT_EQ(TopBars(ReadText(bare)), bars.substr(0, bars.find('\n') + 1));
 }
 
+// A scenario that is listed but cannot be built: the making says so, on the
+// screen and on standard error, and neither the slot list nor the player
+// records the slot.
+TEST_F(GameBinaryTest, ANewGameThatCannotBeBuiltIsSaidAndNotRecorded) {
+    std::vector<uint8_t> scenario = ReadFileBytes(root_ + "/Data/Sina00.dat");
+    ASSERT_GT(scenario.size(), 100u);
+    scenario.resize(100);  // its title and hero stay readable
+    WriteFileBytes(root_ + "/Data/Sina00.dat", scenario);
+    std::string log = dir_ / "text.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + kTypedNewGame), "--text-log", log, "--frames", "900"}, &output),
+              0)
+        << output;
+    const std::string shown = ReadText(log);
+    EXPECT_NE(shown.find("prompt: メイキング中です・・・\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("caption: ゲームを作成できませんでした。"), std::string::npos) << shown;
+    EXPECT_NE(output.find("vm5: the new game cannot be built: "), std::string::npos) << output;
+    std::vector<uint8_t> player = ReadFileBytes(root_ + "/save/vel1c00");
+    ASSERT_EQ(player.size(), 460u);
+    EXPECT_EQ(player[186] | (player[187] << 8), 0);
+    std::vector<uint8_t> directory = ReadFileBytes(root_ + "/save/vel10000c");
+    ASSERT_EQ(directory.size(), 1538u);
+    EXPECT_EQ(directory[2 + 64 * 2], 0xFF);  // slot 3 of player 1 stays empty
+    EXPECT_FALSE(PathExists(root_ + "/save/vel1000201c"));
+}
+
 // A slot whose files are all there but cannot be read is offered, and its
 // load is refused: the title says so and stays, instead of playing on from
 // whatever was read.
