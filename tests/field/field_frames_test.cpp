@@ -18,16 +18,9 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/image_tables.h"
-#include "platform/input_manager.h"
-#include "platform/renderer.h"
-#include "platform/sdl/ttf_fonts.h"
-#include "platform/sound_manager.h"
-#include "platform/sound_tables.h"
-#include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "support/headless_frames.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
@@ -44,30 +37,9 @@ constexpr int kUpArrow = 38;
 TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     TempDir dir;
     ScopedGameRoot scopedRoot(VM5_GAME_DATA);
-    const char* keep = std::getenv("VM5_KEEP_FRAMES");
-    const std::string out = keep && *keep ? std::string(keep) : dir.Path();
-    HeadlessOptions options;
-    options.frameDumps = {{1, out + "/field_overland.png"}, {2, out + "/field_dungeon.png"}};
-    HeadlessBackend backend(options);
-    ASSERT_TRUE(backend.Open());
-    Renderer renderer(&backend.GetVideo());
-    ImageTables tables;
-    ASSERT_EQ(LoadImageTables(&tables), 1);
-    renderer.SetImageTables(std::move(tables));
-    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
-    std::string fontError;
-    if (fonts->Open(&fontError)) renderer.SetFontRasterizer(fonts.get());
-    SetSpriteRenderer(&renderer);
     FakeMenuInput keys;
-    InputManager input(&keys);
-    for (int key : kGameKeys) input.AddKey(key);
-    PublishInputManager(&input);
-    SoundManager sound(&backend.GetAudio());
-    sound.Init();
-    sound.SetWaveTables(SoundPathTable(), SoundInfoTable());
-    PublishSoundManager(&sound);
-    ResetTasks();
-    ASSERT_TRUE(OpenTextLog(dir / "shown.log"));
+    HeadlessFrames frames(dir.Path(), {{1, "field_overland.png"}, {2, "field_dungeon.png"}}, &keys);
+    ASSERT_TRUE(frames.Ready());
 
     ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
     gGame.messageSpeed = 4;
@@ -97,20 +69,16 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     StartPartyBar();
     StartFieldTask();
     uint32_t frame = 0;
-    uint32_t presented = 0;
-    auto run = [&](int frames, std::set<int> held, bool dump = false) {
-        for (int i = 0; i < frames; ++i) {
+    auto run = [&](int count, std::set<int> held, bool dump = false) {
+        for (int i = 0; i < count; ++i) {
             ++frame;
             SetCurrentFrame(frame);
             keys.down = held;
             PollInput();
             RunTaskRound();
-            UpdateSound(&sound);
+            UpdateSound(&frames.Sound());
         }
-        if (dump) {
-            backend.SetNextFrame(++presented);
-            RenderFrame(&renderer);
-        }
+        if (dump) frames.Present();
     };
     run(4, {}, true);
     const uint32_t clockBefore = gGame.clock;
@@ -141,20 +109,10 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     char day[16];
     std::snprintf(day, sizeof day, "%2d日", static_cast<int>(gGame.day));
 
-    CloseTextLog();
-    EXPECT_FALSE(backend.DumpFailed());
-    const std::vector<uint8_t> log = ReadFileBytes(dir / "shown.log");
-    const std::string text(log.begin(), log.end());
+    EXPECT_FALSE(frames.Backend().DumpFailed());
+    const std::string text = frames.TakeLog();
     const std::string name = Cp932ToUtf8(DungeonName(dungeon));
-    auto hasLine = [&](const std::string& head, const std::string& part) {
-        size_t at = 0;
-        while ((at = text.find(head, at)) != std::string::npos) {
-            const size_t end = text.find('\n', at);
-            if (text.substr(at, end - at).find(part) != std::string::npos) return true;
-            at = end;
-        }
-        return false;
-    };
+    auto hasLine = [&](const std::string& head, const std::string& part) { return LogHasLine(text, head, part); };
     EXPECT_TRUE(hasLine("top bar: ", name)) << text;
     EXPECT_TRUE(hasLine("field: ", name + Cp932ToUtf8("　1階"))) << text;
     EXPECT_TRUE(hasLine("field: ", Cp932ToUtf8("地上"))) << text;
@@ -162,12 +120,7 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
 
     gCurrentScene = SCENE_TITLE;
     run(3, {});
-    KillAllTasks();
-    ResetTasks();
-    ReleaseSpriteRenderer();
-    PublishInputManager(nullptr);
-    ReleaseSoundManager();
-    renderer.Shutdown();
+    frames.Shutdown();
     ResetParty();
     FreeRoster();
     FreeItemTables();

@@ -3,9 +3,9 @@
 // VM5_KEEP_FRAMES to a folder to keep the dumps for a look.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamedata/equipment.h"
@@ -16,16 +16,10 @@
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/image_tables.h"
-#include "platform/input_manager.h"
-#include "platform/renderer.h"
-#include "platform/sdl/ttf_fonts.h"
 #include "platform/sound_manager.h"
-#include "platform/sound_tables.h"
-#include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "support/headless_frames.h"
 #include "support/test_support.h"
 
 namespace {
@@ -33,50 +27,15 @@ namespace {
 constexpr int kGlowX = 248;  // party slot 1
 constexpr int kGlowY = 712;
 
-// The frame the renderer last handed to the video output.
-std::vector<uint16_t> PresentedFrame(const Renderer& renderer) {
-    const Surface& shown = renderer.Presented();
-    return std::vector<uint16_t>(shown.Pixels(), shown.Pixels() + static_cast<size_t>(shown.Pitch()) * shown.Height());
-}
-
-// Pixels that differ between two frames inside a rectangle.
-int Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += a[y * kScreenWidth + x] != b[y * kScreenWidth + x];
-    return n;
-}
-
 TEST(LevelUpFrames, TheSceneShowsItsGlowAndItsLines) {
     TempDir dir;
     const std::string root = dir / "game";
     ASSERT_TRUE(CopyGeneratedGameRoot(root));
     ScopedGameRoot scopedRoot(root);
-    const char* keep = std::getenv("VM5_KEEP_FRAMES");
-    const std::string out = keep && *keep ? std::string(keep) : dir.Path();
-
-    HeadlessOptions options;
-    for (uint32_t frame : {2u, 40u, 100u, 300u, 540u})
-        options.frameDumps.push_back({frame, out + "/level_up_" + std::to_string(frame) + ".png"});
-    HeadlessBackend backend(options);
-    ASSERT_TRUE(backend.Open());
-    Renderer renderer(&backend.GetVideo());
-    ImageTables tables;
-    ASSERT_EQ(LoadImageTables(&tables), 1);
-    renderer.SetImageTables(std::move(tables));
-    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
-    std::string fontError;
-    if (fonts->Open(&fontError)) renderer.SetFontRasterizer(fonts.get());
-    SetSpriteRenderer(&renderer);
-    InputManager input(&backend.GetInput());
-    for (int key : kGameKeys) input.AddKey(key);
-    PublishInputManager(&input);
-    SoundManager sound(&backend.GetAudio());
-    sound.Init();
-    sound.SetWaveTables(SoundPathTable(), SoundInfoTable());
-    PublishSoundManager(&sound);
-    ResetTasks();
-    ASSERT_TRUE(OpenTextLog(dir / "shown.log"));
+    std::vector<std::pair<uint32_t, std::string>> pictures;
+    for (uint32_t frame : {2u, 40u, 100u, 300u, 540u}) pictures.push_back({frame, "level_up_" + std::to_string(frame) + ".png"});
+    HeadlessFrames run(dir.Path(), pictures);
+    ASSERT_TRUE(run.Ready());
 
     std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
     gGame.messageSpeed = 4;
@@ -109,42 +68,34 @@ TEST(LevelUpFrames, TheSceneShowsItsGlowAndItsLines) {
     int soundsAtStart = 0;
     while (!request.done && frame < 2000) {
         SetCurrentFrame(++frame);
-        backend.SetNextFrame(frame);
         PollInput();
         RunTaskRound();
-        RenderFrame(&renderer);
+        run.Present();
         if (frame == 1) {
             SoundChannelState state;
             for (int handle = 0; handle < 64; ++handle)
-                if (sound.GetChannelState(handle, &state) && state.soundId == 86) ++soundsAtStart;
+                if (run.Sound().GetChannelState(handle, &state) && state.soundId == 86) ++soundsAtStart;
         }
-        UpdateSound(&sound);
-        if (frame == 40) during = PresentedFrame(renderer);
+        UpdateSound(&run.Sound());
+        if (frame == 40) during = run.PresentedFrame();
     }
     // A frame more with the scene gone.
     SetCurrentFrame(++frame);
     RunTaskRound();
-    RenderFrame(&renderer);
-    const std::vector<uint16_t> after = PresentedFrame(renderer);
-    CloseTextLog();
+    run.Present();
+    const std::vector<uint16_t> after = run.PresentedFrame();
 
     EXPECT_EQ(request.done, 1);
     EXPECT_EQ(soundsAtStart, 1);
-    EXPECT_FALSE(backend.DumpFailed());
+    EXPECT_FALSE(run.Backend().DumpFailed());
     ASSERT_EQ(during.size(), after.size());
     // The glow over the member's panel and the strip above the bar were drawn.
-    EXPECT_GT(Differences(during, after, kGlowX, kGlowY, 32, 32), 0);
-    EXPECT_GT(Differences(during, after, 24, 616, 300, 28), 0);
-    const std::vector<uint8_t> log = ReadFileBytes(dir / "shown.log");
-    const std::string text(log.begin(), log.end());
+    EXPECT_GT(FrameDifferences(during, after, kGlowX, kGlowY, 32, 32), 0);
+    EXPECT_GT(FrameDifferences(during, after, 24, 616, 300, 28), 0);
+    const std::string text = run.TakeLog();
     EXPECT_NE(text.find(Cp932ToUtf8("ロランは、レベルが5に上がった！")), std::string::npos) << text;
 
-    KillAllTasks();
-    ResetTasks();
-    ReleaseSpriteRenderer();
-    PublishInputManager(nullptr);
-    ReleaseSoundManager();
-    renderer.Shutdown();
+    run.Shutdown();
     ResetParty();
     FreeRoster();
     FreeItemTables();

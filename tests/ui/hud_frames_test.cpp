@@ -5,10 +5,10 @@
 // VM5_KEEP_FRAMES to a folder to keep the dumps for a look.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/field_state.h"
@@ -24,35 +24,14 @@
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/image_tables.h"
-#include "platform/input_manager.h"
-#include "platform/renderer.h"
-#include "platform/sdl/ttf_fonts.h"
-#include "platform/sound_manager.h"
-#include "platform/sound_tables.h"
-#include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "support/headless_frames.h"
 #include "support/test_support.h"
 #include "support/test_world.h"
 #include "ui/hud_bars.h"
 
 namespace {
-
-// The frame the renderer last handed to the video output.
-std::vector<uint16_t> PresentedFrame(const Renderer& renderer) {
-    const Surface& shown = renderer.Presented();
-    return std::vector<uint16_t>(shown.Pixels(), shown.Pixels() + static_cast<size_t>(shown.Pitch()) * shown.Height());
-}
-
-// Pixels that differ between two frames inside a rectangle.
-int Differences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += a[y * kScreenWidth + x] != b[y * kScreenWidth + x];
-    return n;
-}
 
 // The first weapon record of that type, as an instance.
 int32_t WeaponOfType(int type) {
@@ -87,35 +66,15 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
     TempDir dir;
     // The data the build generated; nothing here writes into it.
     ScopedGameRoot scopedRoot(VM5_GAME_DATA);
-    const char* keep = std::getenv("VM5_KEEP_FRAMES");
-    const std::string out = keep && *keep ? std::string(keep) : dir.Path();
 
     const std::map<uint32_t, std::string> dumps = {
         {4, "hud_normal"}, {10, "hud_level_up"}, {82, "hud_tall"}, {88, "hud_hidden"}, {96, "hud_strip"},
     };
     // Only these frames are presented: the backend counts presented frames.
-    HeadlessOptions options;
-    uint32_t presented = 0;
-    for (const auto& entry : dumps) options.frameDumps.push_back({++presented, out + "/" + entry.second + ".png"});
-    HeadlessBackend backend(options);
-    ASSERT_TRUE(backend.Open());
-    Renderer renderer(&backend.GetVideo());
-    ImageTables tables;
-    ASSERT_EQ(LoadImageTables(&tables), 1);
-    renderer.SetImageTables(std::move(tables));
-    std::unique_ptr<FontRasterizer> fonts = CreateTtfFontRasterizer();
-    std::string fontError;
-    if (fonts->Open(&fontError)) renderer.SetFontRasterizer(fonts.get());
-    SetSpriteRenderer(&renderer);
-    InputManager input(&backend.GetInput());
-    for (int key : kGameKeys) input.AddKey(key);
-    PublishInputManager(&input);
-    SoundManager sound(&backend.GetAudio());
-    sound.Init();
-    sound.SetWaveTables(SoundPathTable(), SoundInfoTable());
-    PublishSoundManager(&sound);
-    ResetTasks();
-    ASSERT_TRUE(OpenTextLog(dir / "shown.log"));
+    std::vector<std::pair<uint32_t, std::string>> pictures;
+    for (const auto& entry : dumps) pictures.push_back({static_cast<uint32_t>(pictures.size() + 1), entry.second + ".png"});
+    HeadlessFrames run(dir.Path(), pictures);
+    ASSERT_TRUE(run.Ready());
 
     // The world and the party.
     std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
@@ -170,7 +129,6 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
     std::map<std::string, std::vector<uint16_t>> frames;
     for (uint32_t frame = 1; frame <= 96; ++frame) {
         SetCurrentFrame(frame);
-        backend.SetNextFrame(frame);
         switch (frame) {
         case 6: ASSERT_EQ(StartLevelUpTask(&levelUp), 1); break;
         case 40: gFieldState.overlandX = 3; break;  // into the other land
@@ -197,35 +155,28 @@ TEST(HudFrames, TheBarsFollowTheWorldAndTheParty) {
         // Only the frames looked at are composed: the bars redraw every frame
         // whether composed or not, and composing is what costs.
         if (dumps.count(frame)) {
-            RenderFrame(&renderer);
-            frames[dumps.at(frame)] = PresentedFrame(renderer);
+            run.Present();
+            frames[dumps.at(frame)] = run.PresentedFrame();
         }
-        UpdateSound(&sound);
+        UpdateSound(&run.Sound());
     }
-    CloseTextLog();
-    EXPECT_FALSE(backend.DumpFailed());
+    EXPECT_FALSE(run.Backend().DumpFailed());
 
     // The level-up glow stands in the member's panel; the party bar is gone
     // while hidden and the tall bar covers more of the screen.
-    EXPECT_GT(Differences(frames["hud_level_up"], frames["hud_normal"], 248, 712, 32, 32), 0);
-    EXPECT_GT(Differences(frames["hud_normal"], frames["hud_hidden"], 0, 640, 1024, 128), 10000);
-    EXPECT_GT(Differences(frames["hud_tall"], frames["hud_normal"], 0, 456, 1024, 150), 10000);
-    EXPECT_GT(Differences(frames["hud_strip"], frames["hud_normal"], 0, 32, 1024, 90), 10000);
+    EXPECT_GT(FrameDifferences(frames["hud_level_up"], frames["hud_normal"], 248, 712, 32, 32), 0);
+    EXPECT_GT(FrameDifferences(frames["hud_normal"], frames["hud_hidden"], 0, 640, 1024, 128), 10000);
+    EXPECT_GT(FrameDifferences(frames["hud_tall"], frames["hud_normal"], 0, 456, 1024, 150), 10000);
+    EXPECT_GT(FrameDifferences(frames["hud_strip"], frames["hud_normal"], 0, 32, 1024, 90), 10000);
 
-    const std::vector<uint8_t> log = ReadFileBytes(dir / "shown.log");
-    const std::string text(log.begin(), log.end());
+    const std::string text = run.TakeLog();
     for (const char* line : {"top bar: アルシア王国　ラーグ山地　", "top bar: アルシア王国　エルムの森　",
                              "party bar: ミーナ　HP   6/ 85　MP  22/ 22　LV  9　病毒",
                              "ミーナは、レベルが10に上がった！", "party bar: ミーナ　HP   6/ 85　MP  22/ 22　LV 10　病毒",
                              "stats panel: アレン　攻撃力 "})
         EXPECT_NE(text.find(Cp932ToUtf8(line)), std::string::npos) << line << "\n" << text;
 
-    KillAllTasks();
-    ResetTasks();
-    ReleaseSpriteRenderer();
-    PublishInputManager(nullptr);
-    ReleaseSoundManager();
-    renderer.Shutdown();
+    run.Shutdown();
     ResetParty();
     FreeRoster();
     FreeItemWorld();
