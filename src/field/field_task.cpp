@@ -174,6 +174,8 @@ void RunFieldStep(FieldInputRecord* input, FieldRouteRecord* route) {
     const bool menu = gFieldCommand.cls == CMDCLASS_MENU;
     DispatchFieldCommand(route);
     if (gCurrentScene == SCENE_ENDING) return;
+    // The step's clock may have ended the party's protective effect.
+    ShowEffectExpired();
     route->active = 0;
     if (menu)
         RunPendingFieldAction();

@@ -11,6 +11,7 @@
 #include "meta/save_slots.h"
 #include "platform/cp932.h"
 #include "platform/task.h"
+#include "town/facility_modes.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/town_tables.h"
@@ -62,7 +63,9 @@ void SetLeave() {
 // The castle gate in front of the party; 1 when the step is over.
 int RunCastleGate() {
     if (IsCastleClosedByEvent()) {
-        ShowDoorShutNotice(CurrentTown() && CurrentTown()->type == TOWN_FAIRY ? 4203 : 4200);
+        // No visit starts: the field itself names the castle for the notice.
+        gFacilityMode = CurrentTown() && CurrentTown()->type == TOWN_FAIRY ? FAC_CASTLE_FAIRY : FAC_CASTLE;
+        ShowDoorShutNotice(gFacilityMode);
         return 1;
     }
     if (!RunCastleGateScene()) return 0;

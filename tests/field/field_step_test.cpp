@@ -17,6 +17,8 @@
 #include "gamedata/roster.h"
 #include "meta/save_slots.h"
 #include "meta/slot_parts.h"
+#include "platform/cp932.h"
+#include "platform/text_log.h"
 #include "support/test_support.h"
 #include "support/test_world.h"
 #include "ui/menu_fixture.h"
@@ -167,6 +169,28 @@ TEST_F(FieldStepTest, TheCampStandInReturnsToTheField) {
     EXPECT_EQ(IsFieldViewHidden(), 0);
     HoldFor(kNum6, 2);
     EXPECT_GT(gFieldState.overlandX, 10) << "the field walks on";
+}
+
+TEST_F(FieldStepTest, TheStepThatEndsTheProtectiveEffectSaysSoAndWaits) {
+    ASSERT_TRUE(OpenTextLog(dir_ / "shown.log"));
+    gParty.effectTimer = 15;
+    HoldFor(kNum6, 1);
+    EXPECT_EQ(gParty.effectTimer, 5u);
+    HoldFor(kNum6, 1);  // the effect runs out with this step
+    const int x = gFieldState.overlandX;
+    EXPECT_EQ(x, 12);
+    // The notice holds the field until it is confirmed.
+    HoldFor(kNum6, 3);
+    EXPECT_EQ(gFieldState.overlandX, x);
+    Press(13);
+    HoldFor(kNum6, 1);
+    EXPECT_EQ(gFieldState.overlandX, x + 1);
+    CloseTextLog();
+    const std::vector<uint8_t> log = ReadFileBytes(dir_ / "shown.log");
+    const std::string text(log.begin(), log.end());
+    const std::string notice = Cp932ToUtf8("ディナドの効力が切れました!!");
+    ASSERT_NE(text.find(notice), std::string::npos) << text;
+    EXPECT_EQ(text.find(notice, text.find(notice) + 1), std::string::npos) << "said once";
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "town/facility_modes.h"
+
+int gFacilityMode = 0;
