@@ -1,7 +1,6 @@
 // Runs the real game binary headless and checks what it leaves behind.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,70 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/game_process.h"
 #include "platform/bmp_reader.h"
 #include "platform/cp932.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace {
-
-constexpr int kTimedOut = -1000;
-
-struct GameProcess {
-    pid_t pid = -1;
-    std::string output;  // stdout and stderr together
-    std::string outputPath;
-};
-
-// Starts the game (or a copy of its binary), in `folder` when one is named,
-// with `extraEnvironment` ("NAME=value") added to the environment.
-GameProcess Start(const std::vector<std::string>& args, const std::string& outputPath,
-                  std::string binary = VM5_BINARY, const std::string& folder = "",
-                  const std::vector<std::string>& extraEnvironment = {}) {
-    GameProcess run;
-    run.outputPath = outputPath;
-    std::vector<char*> argv;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> extra = extraEnvironment;
-    std::vector<char*> envp;
-    for (std::string& e : extra) envp.push_back(e.data());
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    if (posix_spawn(&run.pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) run.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-// Waits for the process; its exit status, or kTimedOut (it is then killed).
-int Wait(GameProcess* run, int seconds = 60) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    for (;;) {
-        pid_t r = waitpid(run->pid, &status, WNOHANG);
-        if (r == run->pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(run->pid, SIGKILL);
-            waitpid(run->pid, &status, 0);
-            return kTimedOut;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::ifstream in(run->outputPath);
-    run->output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return -WTERMSIG(status);
-}
 
 // Enter skips the opening movie; the title's main menu stands from frame 13.
 const std::string kSkipOpening = "10 press Enter\n";
@@ -271,13 +213,13 @@ TEST_F(RefusedStartTest, WithoutGameDataNothingIsWrittenAndTheStartIsRefused) {
                             dir_ / "noroot1.txt");
     EXPECT_EQ(Wait(&run), 2);
     EXPECT_NE(run.output.find("no game data in '" + empty.Path() + "'"), std::string::npos) << run.output;
-    run = Start({"--headless", "--root", "", "--lock-dir", lock_, "--frames", "5"}, dir_ / "noroot2.txt", VM5_BINARY,
+    run = Start({"--headless", "--root", "", "--lock-dir", lock_, "--frames", "5"}, dir_ / "noroot2.txt", GameBinary(),
                 empty.Path());
     EXPECT_EQ(Wait(&run), 2);
     // Without --root, from a folder without data and a binary with no data
     // beside it: both places are named.
     std::string binary = dir_ / "bin/vm5";
-    ASSERT_EQ(std::system(("mkdir " + dir_ / "bin" + " && cp " + std::string(VM5_BINARY) + " " + binary).c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir " + dir_ / "bin" + " && cp " + GameBinary() + " " + binary).c_str()), 0);
     run = Start({"--headless", "--lock-dir", lock_, "--frames", "5"}, dir_ / "noroot3.txt", binary, empty.Path());
     EXPECT_EQ(Wait(&run), 2);
     EXPECT_NE(run.output.find("neither the current folder '" + empty.Path() + "' nor '" + dir_ / "bin/game" + "'"),
@@ -327,7 +269,7 @@ TEST_F(GameBinaryTest, OutputsThatCannotBeWrittenMakeTheRunFail) {
 // unseen.
 TEST_F(RefusedStartTest, AVideoDriverThatShowsNothingIsRefused) {
     GameProcess run = Start({"--root", root_, "--lock-dir", lock_, "--window", "--frames", "5"}, dir_ / "nodisplay.txt",
-                            VM5_BINARY, "", {"SDL_VIDEODRIVER=dummy"});
+                            GameBinary(), "", {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(Wait(&run), 255);
     EXPECT_NE(run.output.find("vm5: no display to show the game on (SDL's video driver 'dummy' shows nothing); start "
                               "it from a desktop, or use --headless\n"),
@@ -712,7 +654,7 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
 
 // Runs vm5-world on the same root; its exit status.
 int RunWorldTool(const std::vector<std::string>& args, const std::string& outputPath) {
-    GameProcess run = Start(args, outputPath, VM5_WORLD_TOOL);
+    GameProcess run = Start(args, outputPath, WorldToolBinary());
     return Wait(&run);
 }
 

@@ -98,13 +98,3 @@ int FrameDifferences(const std::vector<uint16_t>& a, const std::vector<uint16_t>
         for (int x = x0; x < x0 + w; ++x) n += a[y * kScreenWidth + x] != b[y * kScreenWidth + x];
     return n;
 }
-
-bool LogHasLine(const std::string& log, const std::string& head, const std::string& part) {
-    size_t at = 0;
-    while ((at = log.find(head, at)) != std::string::npos) {
-        const size_t end = log.find('\n', at);
-        if (log.substr(at, end - at).find(part) != std::string::npos) return true;
-        at = end;
-    }
-    return false;
-}

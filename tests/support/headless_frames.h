@@ -61,7 +61,3 @@ private:
 
 // Pixels that differ between two frames inside a rectangle.
 int FrameDifferences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h);
-
-// Whether a line of the text log starts with `head` (after its frame number)
-// and holds `part`.
-bool LogHasLine(const std::string& log, const std::string& head, const std::string& part);

@@ -62,6 +62,16 @@ bool PathExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+bool LogHasLine(const std::string& log, const std::string& head, const std::string& part) {
+    size_t at = 0;
+    while ((at = log.find(head, at)) != std::string::npos) {
+        const size_t end = log.find('\n', at);
+        if (log.substr(at, end - at).find(part) != std::string::npos) return true;
+        at = end;
+    }
+    return false;
+}
+
 StderrCapture::StderrCapture() { testing::internal::CaptureStderr(); }
 
 StderrCapture::~StderrCapture() {

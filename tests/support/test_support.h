@@ -40,6 +40,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
 
+// Whether the text log holds a line whose text from `head` on (the part
+// after the frame number, "top bar: " …) holds `part`.
+bool LogHasLine(const std::string& log, const std::string& head, const std::string& part);
+
 // Captures what the code under test says on standard error, for as long as
 // the object lives (an ASSERT that leaves the test early ends it too).
 class StderrCapture {
