@@ -5,6 +5,7 @@
 #include "gendata/chara_data.h"
 #include "gendata/image_catalogue.h"
 #include "gendata/item_data.h"
+#include "gendata/key_name_data.h"
 #include "gendata/movie_files.h"
 #include "gendata/output_files.h"
 #include "gendata/placeholder_pictures.h"
@@ -47,5 +48,6 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
         if (!MakeFolder(root + "/" + kGameRootFolders[i], error)) return false;
     return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
            WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error) &&
-           WriteRandMsgData(root, error) && WriteEventData(root, error);
+           WriteRandMsgData(root, error) && WriteEventData(root, error) &&
+           WriteKeyNameData(root, error);
 }

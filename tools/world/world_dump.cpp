@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "field/field_state.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_lists.h"
 #include "gamedata/story_flags.h"
 #include "meta/new_game.h"
 #include "platform/cp932.h"
@@ -321,6 +323,11 @@ bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error) 
     }
     FinishDungeons(request.difficulty);
     BuildAllTownMaps(request.difficulty);
+    // The keys and items of the new game (its roster is built between the
+    // item world's reset and the keys).
+    ResetKeyTables();
+    ResetItemWorld();
+    SetUpKeys();
     SealMarkedGates(request.difficulty);
     return true;
 }
