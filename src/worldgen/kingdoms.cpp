@@ -58,18 +58,15 @@ void CopyKingdomDungeon(const SinaDungeonDef& from, KingdomDungeonDef* to) {
     to->value = from.value;
     const size_t kept = std::min(from.floors.size(), std::size(to->floorEntries));
     to->floorEntryCount = static_cast<uint8_t>(kept);
-    for (size_t i = 0; i < kept; ++i) std::memcpy(to->floorEntries[i], from.floors[i].data(), kFloorDataSize);
+    for (size_t i = 0; i < kept; ++i) std::memcpy(&to->floorEntries[i], from.floors[i].data(), kFloorDataSize);
     std::memcpy(to->tail, from.tail, sizeof to->tail);
 }
 
 void CopyKingdomTown(const SinaTownDef& from, KingdomTownDef* to) {
     std::memset(to, 0, sizeof *to);
     to->kind = from.kind == 1 ? 1 : 0;
-    to->value = from.kind;
     const size_t kept = std::min(from.entries.size(), std::size(to->entries));
-    to->entryCount = static_cast<uint8_t>(kept);
-    for (size_t i = 0; i < kept; ++i) std::memcpy(to->entries[i], from.entries[i].data(), kFloorDataSize);
-    std::memcpy(to->tail, from.tail, sizeof to->tail);
+    for (size_t i = 0; i < kept; ++i) std::memcpy(&to->entries[i], from.entries[i].data(), kFloorDataSize);
 }
 
 void BuildDefinition(const KingdomDungeonDef& from, int placeNumber, DungeonDefinition* to) {
@@ -82,7 +79,7 @@ void BuildDefinition(const KingdomDungeonDef& from, int placeNumber, DungeonDefi
     to->placeNumber = placeNumber;
     to->inTown = from.inTown;
     to->townPlace = from.townPlace;
-    for (int f = 0; f < from.floorEntryCount; ++f) std::memcpy(to->floorData + 4 * f, from.floorEntries[f], 4);
+    for (int f = 0; f < from.floorEntryCount; ++f) std::memcpy(to->floorData + 4 * f, &from.floorEntries[f], 4);
 }
 
 // Replaces the first of the four marks found in the field by the random name

@@ -24,6 +24,21 @@ inline constexpr uint8_t kNoStoryFlag = 255;
 inline constexpr uint8_t kNoSpecialArea = 255;
 
 // A dungeon definition as the kingdom keeps it from the scenario.
+// One item a scenario lays in a town or at the bottom of a dungeon: present
+// (nonzero), is-item (1 an item.dat number, else a Weapon.dat one), the
+// number, and four bytes kept.
+inline constexpr int kScenarioItemEntrySize = 8;
+inline constexpr int kTownItemEntries = 10;
+inline constexpr int kDungeonItemEntries = 5;
+struct ScenarioItemEntry {
+    uint8_t present;
+    uint8_t isItem;
+    LeU16 number;
+    uint8_t kept[4];
+};
+VM5_CHECK_RECORD(ScenarioItemEntry, kScenarioItemEntrySize);
+
+// A dungeon definition as the kingdom keeps it from the scenario.
 struct KingdomDungeonDef {
     uint8_t kind;        // scenario code 0-4
     uint8_t timeMode;
@@ -33,7 +48,8 @@ struct KingdomDungeonDef {
     uint8_t townPlace;
     LeI32 value;
     uint8_t floorEntryCount;
-    uint8_t floorEntries[5][8];  // the first five per-floor entries
+    // The first five per-floor entries: the items laid at its bottom.
+    ScenarioItemEntry floorEntries[kDungeonItemEntries];
     uint8_t tail[3];
     uint8_t unused54[3];
 };
@@ -41,11 +57,8 @@ VM5_CHECK_RECORD(KingdomDungeonDef, 57);
 
 struct KingdomTownDef {
     uint8_t kind;        // 1 the fairy town
-    LeI32 value;         // the definition's kind as the scenario wrote it
-    uint8_t entryCount;
-    uint8_t entries[8][8];  // the first eight entries
-    uint8_t tail[9];
-    uint8_t unused79[6];
+    ScenarioItemEntry entries[kTownItemEntries];  // the town's items
+    uint8_t unused81[4];
 };
 VM5_CHECK_RECORD(KingdomTownDef, 85);
 

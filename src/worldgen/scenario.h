@@ -74,11 +74,15 @@
 //   int  value       1 flags the dungeon's last floors as reserved for the
 //                    dungeon builder's labyrinth (one dungeon of the
 //                    first sample)
-//   byte P, P x 8 bytes of per-floor data, 3 bytes kept
+//   byte P, P x 8 bytes of per-floor data, 3 bytes kept; the first five
+//                    entries are items laid at the dungeon's bottom:
+//                    {byte present, byte is-item (1 item.dat, else
+//                    Weapon.dat), u16 number, 4 bytes kept}
 //
 // Town definition (list B):
 //   int  kind        1 the fairy town, 0 an ordinary town
-//   byte Q, Q x 8 bytes kept, 9 bytes kept
+//   byte Q, Q x 8 bytes, 9 bytes kept: the first ten entries are items
+//                    of the town, laid out as the dungeon's
 //
 // Event line (list k runs in event slot k; slot 8's leads to the ending):
 //   int E, then E events:

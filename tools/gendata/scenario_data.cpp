@@ -1,6 +1,7 @@
 #include "gendata/scenario_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -16,6 +17,12 @@ namespace {
 void PutField(char* field, size_t width, std::string_view text) {
     if (text.size() >= width) throw std::length_error("text too long for its field: " + Cp932ToUtf8(text));
     StoreCp932Field(field, width, text);
+}
+
+// A scenario item entry: present, is-item, number.
+std::array<uint8_t, kFloorDataSize> ItemEntry(bool isItem, int number) {
+    return {1, static_cast<uint8_t>(isItem ? 1 : 0), static_cast<uint8_t>(number & 0xFF),
+            static_cast<uint8_t>(number >> 8), 0, 0, 0, 0};
 }
 
 // One dungeon of a group: kind code, floors, floor size, time mode.
@@ -248,8 +255,12 @@ Scenario BuildSampleScenario(int n) {
             m.level = gs.level;
             PutField(m.encounterFile, sizeof m.encounterFile,
                      EncounterFileName(n, w * 5 + static_cast<int>(g) + 1));
+            // Scenario items: each town holds a scroll or item and a weapon,
+            // and each group's first dungeon an item at its bottom.
+            const int placeNumber = w * 5 + static_cast<int>(g);
             for (const DungeonSample& ds : gs.dungeons) {
                 SinaDungeonDef d;
+                if (&ds == &gs.dungeons.front()) d.floors.push_back(ItemEntry(true, 150 + placeNumber));
                 d.kind = ds.kind;
                 d.floorCount = ds.floors;
                 d.floorSize = ds.size;
@@ -261,6 +272,8 @@ Scenario BuildSampleScenario(int n) {
             }
             SinaTownDef town;
             town.kind = gs.fairyTown ? 1 : 0;
+            town.entries.push_back(ItemEntry(true, 100 + placeNumber));
+            town.entries.push_back(ItemEntry(false, 20 + placeNumber));
             m.towns.push_back(town);
             place.members.push_back(m);
         }

@@ -7,6 +7,8 @@
 #include "field/field_state.h"
 #include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_distribution.h"
+#include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/story_flags.h"
 #include "meta/new_game.h"
@@ -328,12 +330,57 @@ bool BuildRequestedPlaces(const WorldBuildRequest& request, std::string* error) 
     ResetKeyTables();
     ResetItemWorld();
     SetUpKeys();
+    DistributeNewGameItems(request.difficulty);
     SealMarkedGates(request.difficulty);
     return true;
 }
 
 bool BuildRequestedWorld(const WorldBuildRequest& request, std::string* error) {
     return GenerateRequestedWorlds(request, error) && BuildRequestedPlaces(request, error);
+}
+
+// The keys and locks, and every list of items with what it holds (kind:number
+// per item, a trailing "*" for a sealed scroll).
+static void DumpKeysAndItems(std::string& out) {
+    out += Format("keys %d locks %d\n", KeyCount(), LockCount());
+    for (int k = 0; k < KeyCount(); ++k) {
+        const KeyRecord* key = GetKeyRecord(k);
+        out += Format("  key %d name %d \"%s\" placed %d dungeon %d floor %d lie %d area %d\n", k,
+                      static_cast<int>(key->nameNumber),
+                      Cp932ToUtf8(Cp932FieldText(key->name, kKeyNameFieldSize)).c_str(), static_cast<int>(key->placed),
+                      static_cast<int>(key->dungeon), static_cast<int>(key->floor), key->lie, key->area);
+    }
+    for (int i = 0; i < LockCount(); ++i) {
+        const LockRecord* lock = GetLockRecord(i);
+        out += Format("  lock door %d key %d dungeon %d floor %d position %d\n", static_cast<int>(lock->doorKey),
+                      static_cast<int>(lock->key), static_cast<int>(lock->dungeon), static_cast<int>(lock->floor),
+                      lock->routePosition);
+    }
+    auto list = [&](const std::string& name, const ItemIdList& items) {
+        if (items.ids.empty()) return;
+        out += "  " + name + ":";
+        for (int32_t id : items.ids)
+            out += Format(" %d:%d%s", GetItemKind(id), GetItemNumber(id),
+                          GetItemState(id) == ITEM_STATE_SEALED ? "*" : "");
+        out += "\n";
+    };
+    out += Format("items %d\n", CountItemInstances());
+    for (size_t t = 0; t < gTownTreasure.size(); ++t) {
+        const std::string town = "town " + std::to_string(t);
+        list(town + Format(" chest (%d, %d)", static_cast<int>(gTownTreasure[t].x), static_cast<int>(gTownTreasure[t].y)),
+             gTownTreasure[t].items);
+        list(town + " store", gTownStock[t][0]);
+        list(town + " magic", gTownStock[t][1]);
+    }
+    for (size_t d = 0; d < gFloorTreasure.size(); ++d)
+        for (size_t f = 0; f < gFloorTreasure[d].size(); ++f) {
+            const std::string at = "dungeon " + std::to_string(d) + " floor " + std::to_string(f);
+            const TreasureSpot& spot = gFloorTreasure[d][f];
+            list(at + Format(" chest (%d, %d)", static_cast<int>(spot.x), static_cast<int>(spot.y)), spot.items);
+            list(at + " loot", gFloorDrops[d][f]);
+        }
+    for (size_t p = 0; p < gPlaceDrops.size(); ++p) list("place level " + std::to_string(p), gPlaceDrops[p]);
+    list("bag", gBag);
 }
 
 std::string DumpWorlds(const WorldBuildRequest& request) {
@@ -346,6 +393,7 @@ std::string DumpWorlds(const WorldBuildRequest& request) {
     DumpPlaces(out);
     DumpDungeonFloors(out);
     DumpTownMaps(out);
+    DumpKeysAndItems(out);
     DumpGame(out);
     return out;
 }
