@@ -110,7 +110,10 @@ bool InPass(int type, KeyPass pass) {
 }
 
 // The floor and area where the party reaches route position p - 1 of the
-// dungeon: the floor met just before the door at position p.
+// dungeon: the floor met just before the door at position p. A labyrinth
+// leaves the position before the deepest floor empty (the party goes on
+// through the labyrinth's exit): then the nearest earlier position holds
+// the floor met last before the door.
 bool FloorBeforePosition(int dungeon, int p, Target* t) {
     if (p == 0) {
         t->floor = 0;
@@ -118,20 +121,20 @@ bool FloorBeforePosition(int dungeon, int p, Target* t) {
         return true;
     }
     const int floors = BuiltFloors(dungeon);
+    int best = -1;
     for (int f = 0; f < floors; ++f) {
         const DungeonFloor* fr = &Floor(dungeon, f);
-        if (fr->area1Position + 1 == p) {
+        const int positions[2] = {fr->area1Position, fr->area2Position};
+        for (int a = 0; a < 2; ++a) {
+            const int at = positions[a];
+            if (at < 0 || at >= p || at <= best) continue;
+            best = at;
             t->floor = f;
-            t->area = AREA_ONE;
-            return true;
-        }
-        if (fr->area2Position + 1 == p) {
-            t->floor = f;
-            t->area = AREA_TWO;
-            return true;
+            t->area = a == 0 ? AREA_ONE : AREA_TWO;
+            if (at + 1 == p) return true;
         }
     }
-    return false;
+    return best >= 0;
 }
 
 void PlaceKeysOfDungeon(int d, KeyPass pass, Target* previous) {

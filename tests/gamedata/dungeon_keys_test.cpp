@@ -234,6 +234,24 @@ TEST_F(DungeonKeysTest, ADoorBeforeEveryFloorKeepsItsKeyOnFloorZero) {
     EXPECT_EQ(GetKeyRecord(0)->floor, 0);
 }
 
+TEST_F(DungeonKeysTest, TheDoorAfterALabyrinthKeepsItsKeyInTheLabyrinth) {
+    // Floors 2 and 3 are the labyrinth at positions 2 and 3; position 4 stays
+    // empty and the deepest floor (position 5) is reached through the
+    // labyrinth's exit. A key laid before dungeon 1 must not decide where
+    // this one lies.
+    SetUpDungeons({3, 5, 3});
+    const int positions[] = {0, 1, 2, 3, 5};
+    for (int f = 0; f < 5; ++f) FloorRec(1, f).area1Position = positions[f];
+    SetDoor(0, 1, 0, 9);  // its key lies on floor 1, area 2
+    FloorRec(0, 1).area2Position = 2;
+    SetDoor(1, 4, 1, 5);
+    SetUpKeys();
+    const KeyRecord* key = GetKeyRecord(GetLockKey(1));
+    EXPECT_EQ(key->dungeon, 1);
+    EXPECT_EQ(key->floor, 3);
+    EXPECT_EQ(key->area, AREA_ONE);
+}
+
 TEST_F(DungeonKeysTest, TheFinalDungeonKeepsItsDeepKeyAsFinalLoot) {
     // Two dungeons and the joining one: dungeon 1 is the final dungeon, a
     // special one, with a door on its deepest floor.
