@@ -4,8 +4,11 @@
 
 #include "field/field_state.h"
 #include "gamedata/chara.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_distribution.h"
 #include "gamedata/item_lists.h"
+#include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
 #include "gamedata/roster.h"
@@ -70,6 +73,7 @@ void FreeWorldData() {
     FreeEncounterOnceFlags();
     // The bits may be a loaded game's; the next game starts with none seen.
     if (gGameZukanBits.bits) std::memset(gGameZukanBits.bits, 0, kZukanByteSize);
+    FreeKeyTables();
     FreeItemWorld();
     ResetLetters();
 }
@@ -128,8 +132,14 @@ int NewGameStep6(int difficulty) {
     return NEW_GAME_STEP_DONE;
 }
 
-int NewGameStep7(int) {
+int NewGameStep7(int difficulty) {
+    // The roster's draws come between the item world's reset and the keys:
+    // the order is part of what a seed code means.
+    ResetKeyTables();
     ResetItemWorld();
+    InitCharaTablesForNewGame(difficulty);  // difficulty 1 sees every encyclopedia entry
+    SetUpKeys();
+    DistributeNewGameItems(difficulty);
     return NEW_GAME_STEP_DONE;
 }
 

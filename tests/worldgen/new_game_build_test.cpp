@@ -17,7 +17,10 @@
 #include <string>
 
 #include "field/field_state.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/roster.h"
 #include "meta/new_game.h"
 #include "meta/system_data.h"
 #include "platform/codec.h"
@@ -198,8 +201,13 @@ TEST_F(NewGameBuild, AScenarioThatCannotBeReadStopsTheBuildAndFreesIt) {
 TEST_F(NewGameBuild, FreeingTheWorldTwiceFreesNothingTheSecondTime) {
     Build(Request(1, 3, "2468013579"));
     const int letter = CreateLetter(1, "a", "b", "c", "d");
+    ASSERT_GT(KeyCount(), 0);
     FreeWorldData();
     EXPECT_TRUE(gWorld.dungeons.empty());
+    EXPECT_EQ(KeyCount(), 0);
+    EXPECT_EQ(LockCount(), 0);
+    EXPECT_EQ(CountItemInstances(), 0);
+    EXPECT_EQ(gRoster.entries, nullptr);
     EXPECT_TRUE(gWorld.bodies.empty());
     EXPECT_TRUE(gWorld.towns.empty());
     EXPECT_TRUE(gWorldMap.cells.empty());
@@ -323,6 +331,12 @@ TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
         EXPECT_GE(NewGameStepCalls(4), JoiningDungeonIndex() + 1);
         for (int d = 0; d <= JoiningDungeonIndex(); ++d)
             ASSERT_FALSE(GetDungeonBody(d)->floors.empty()) << "dungeon " << d;
+        // Step 7 made the roster, a key laid for every locked door and the
+        // items.
+        ASSERT_NE(gRoster.entries, nullptr);
+        ASSERT_EQ(KeyCount(), static_cast<int>(gWorld.head.keyCount));
+        for (int k = 0; k < KeyCount(); ++k) ASSERT_EQ(GetKeyRecord(k)->placed, 1) << "key " << k;
+        EXPECT_GT(CountItemInstances(), KeyCount());
         ASSERT_EQ(gCurrentScene, SCENE_FIELD);
     }
 }
