@@ -427,24 +427,36 @@ void WriteKeyTables(ByteWriter* out) {
     for (uint16_t id : gKeys.held) out->WriteU16(id);
 }
 
-int ParseKeyTables(ByteReader* in, KeyTables* out) {
+int ParseKeyTables(ByteReader* in, KeyTables* out, std::string* why) {
+    auto refuse = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return 0;
+    };
     const uint16_t keys = in->ReadU16();
     const uint16_t locks = in->ReadU16();
     const uint16_t held = in->ReadU16();
-    if (!in->Ok()) return 0;
+    if (!in->Ok()) return refuse("the key counts are cut short");
     const size_t need = keys * sizeof(KeyRecord) + locks * sizeof(LockRecord) + held * size_t{2};
-    if (need > in->Remaining()) return 0;
+    if (need > in->Remaining())
+        return refuse(std::to_string(keys) + " keys, " + std::to_string(locks) + " locks and " + std::to_string(held) +
+                      " held keys need " + std::to_string(need) + " bytes, " + std::to_string(in->Remaining()) +
+                      " present");
     KeyTables t;
     t.keys.resize(keys);
     t.locks.resize(locks);
-    for (KeyRecord& key : t.keys) in->ReadRecord(&key);
+    for (KeyRecord& key : t.keys) {
+        in->ReadRecord(&key);
+        // Names are read as NUL-ended texts.
+        if (std::memchr(key.name, 0, sizeof key.name) == nullptr)
+            return refuse("key " + std::to_string(&key - t.keys.data()) + " has a name without its end");
+    }
     for (LockRecord& lock : t.locks) in->ReadRecord(&lock);
     for (uint16_t k = 0; k < held; ++k) {
         const uint16_t id = in->ReadU16();
-        if (id >= keys) return 0;
+        if (id >= keys) return refuse("held key " + std::to_string(id) + " does not exist");
         t.held.push_back(id);
     }
-    if (!in->Ok()) return 0;
+    if (!in->Ok()) return refuse("the key tables are cut short");
     *out = std::move(t);
     return 1;
 }

@@ -171,7 +171,8 @@ int KeyIdAt(int n);
 // uint16 key, lock and held counts, the 41-byte keys, the 17-byte locks and
 // the held ids (uint16 each).
 void WriteKeyTables(ByteWriter* out);
-// Reads that layout aside; 0 (nothing changed) when it is short or a held
-// id names no key.
-int ParseKeyTables(ByteReader* in, KeyTables* out);
+// Reads that layout aside, every count checked against the bytes present
+// first; 0 (nothing changed, `why` says what) when it is short, a key's name
+// has no NUL or a held id names no key.
+int ParseKeyTables(ByteReader* in, KeyTables* out, std::string* why = nullptr);
 void ApplyKeyTables(KeyTables&& from);

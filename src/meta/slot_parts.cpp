@@ -15,7 +15,6 @@ static_assert(P27 == kSlotPartCount - 1);
 
 std::vector<uint8_t> InitialBlock(int part) {
     switch (part) {
-    case P08: return std::vector<uint8_t>(3 * 2, 0);  // key, lock and held-key counts
     default: return {};
     }
 }
@@ -105,6 +104,16 @@ void Commit06(SlotStaging* staging) {
     ApplyPartyBlock(staging->party);
     CommitPart06Groups(staging);
 }
+
+// --- 08c: the dungeon keys, their locks and the held keys ---------------------
+
+void Write08(ByteWriter* out) { WriteKeyTables(out); }
+
+int Read08(ByteReader* in, SlotStaging* staging, std::string* why) {
+    return ParseKeyTables(in, &staging->keys, why);
+}
+
+void Commit08(SlotStaging* staging) { ApplyKeyTables(std::move(staging->keys)); }
 
 // --- 09c, 13c, 14c: item instances, the bag and the stored items ---------------
 
@@ -226,7 +235,7 @@ const SlotPart kSlotParts[kSlotPartCount] = {
     {"05c", 8 + kRosterByteSize, Write05, Read05, Commit05},
     {"06c", 0, Write06, Read06, Commit06},
     {"07c", 0, VM5_PART(07)},
-    {"08c", 0, VM5_BLOCK_PART(P08)},
+    {"08c", 0, Write08, Read08, Commit08},
     {"09c", 0, Write09, Read09, Commit09},
     {"10c", 0, VM5_PART(10)},
     {"11c", 0, VM5_PART(11)},

@@ -29,6 +29,7 @@
 #include "gamedata/rand_msg.h"
 #include "gamedata/roster.h"
 #include "gamedata/chara.h"
+#include "gamedata/dungeon_keys.h"
 #include "platform/codec.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/kingdoms.h"
@@ -69,6 +70,7 @@ struct SlotStaging {
     StoryState story{};                   // 02c
     std::array<WorldMap, kWorldCount> maps;  // 03c
     WorldRecord worldRecord;              // 04c
+    KeyTables keys;                       // 08c
     int32_t currentEnemyGroup = 0;        // 06c
     std::vector<EnemyGroup> enemyGroups;
     LetterBook letters;                   // 07c

@@ -145,6 +145,10 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"07c", 8, 0x00100000},     // the kept letters, far beyond the bytes
         {"07c", 12, 0xFFFFFFFF},    // the letters in transit
         {"07c", 16, 2},             // one arrived letter too many for the bytes
+        {"08c", 0, 0x0003FFFF},     // the key count
+        {"08c", 0, 0x00030004},     // one key too many
+        {"08c", 2, 0x00FF0003},     // the held keys
+        {"08c", 6 + 3 * 41 + 3 * 17, 0x00020003},  // a held key that does not exist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.suffix << " at " << c.at << " = " << c.value);
@@ -195,6 +199,15 @@ TEST_F(HostileSlotTest, ALetterTextWithoutItsEndIsRefused) {
         ExpectRefused(index);
     }
     PutPart(index, good_[index]);
+}
+
+TEST_F(HostileSlotTest, AKeyNameWithoutItsEndIsRefused) {
+    const int index = IndexOf("08c");
+    std::vector<uint8_t> bytes = good_[index];
+    // The first key's 21-byte name, after the counts and its three words.
+    std::fill(bytes.begin() + 6 + 6, bytes.begin() + 6 + 6 + 21, 'x');
+    PutPart(index, bytes);
+    ExpectRefused(index);
 }
 
 TEST_F(HostileSlotTest, RandomlyDamagedParts) {

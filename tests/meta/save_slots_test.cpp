@@ -306,6 +306,13 @@ TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
     EXPECT_EQ(gCharaSerialCounter, 502u);
     EXPECT_EQ(gGame.storedItemCount, 7);
     EXPECT_EQ(CountItemInstances(), 42);
+    ASSERT_EQ(KeyCount(), 3);
+    EXPECT_EQ(BeginHeldKeyList(), 2);
+    EXPECT_EQ(HeldKeyAt(0), 2);
+    char keyName[kKeyNameFieldSize];
+    ASSERT_EQ(GetKeyName(1, keyName), 1);
+    EXPECT_EQ(Cp932FieldText(keyName, kKeyNameFieldSize), "古い鉄の鍵");
+    EXPECT_EQ(GetLockKey(GetLockRecord(2)->doorKey), GetLockRecord(2)->key);
     CharaRecord* guest = nullptr;
     uint32_t id = 0;
     ASSERT_EQ(GetRosterRefIdAt(0, &id), 1);

@@ -11,6 +11,7 @@
 #include "events/event_records.h"
 #include "field/enemy_groups.h"
 #include "gamedata/chara.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
@@ -59,6 +60,7 @@ protected:
         gWorld = WorldRecord{};
         FreeItemWorld();
         FreeEncounterOnceFlags();
+        FreeKeyTables();
         gWorldPlan = WorldPlan{};
         gScenarioBlock = ScenarioBlock{};
         FreeScenario();
@@ -145,6 +147,7 @@ protected:
         gEncounterOnceFlags.counter1 = seed;
         Pattern(&gWorldPlan, seed);
         Pattern(&gScenarioBlock, seed);
+        FillKeys(seed);
 
         gScenarioSummary = ScenarioEvents{};
         gScenarioSummary.ints[0] = 1;
@@ -193,6 +196,24 @@ protected:
             gEnemyGroups.push_back(group);
         }
         gCurrentEnemyGroup = 1;
+    }
+
+    // Three keys and their locks, two of them held (08c).
+    static void FillKeys(int seed) {
+        KeyTables t;
+        for (int k = 0; k < 3; ++k) {
+            KeyRecord key;
+            Pattern(&key, seed + k);
+            key.id = static_cast<uint16_t>(k);
+            StoreCp932Field(key.name, kKeyNameFieldSize, k ? "古い鉄の鍵" : "銀の鍵");
+            t.keys.push_back(key);
+            LockRecord lock;
+            Pattern(&lock, seed + k);
+            lock.key = static_cast<uint16_t>(k);
+            t.locks.push_back(lock);
+        }
+        t.held = {2, static_cast<uint16_t>(seed % 2)};
+        ApplyKeyTables(std::move(t));
     }
 
     // A game in progress, different for every seed, in every record a slot

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gendata/scenario_data.h"
+#include "gamedata/dungeon_keys.h"
 #include "slot_fixture.h"
 #include "world/world_dump.h"
 
@@ -37,6 +38,8 @@ TEST_P(SlotRoundTripTest, LoadThenSaveGivesEveryPartBack) {
     if (HasFatalFailure()) return;
     ASSERT_GT(gWorld.dungeons.size(), 0u);
     ASSERT_GT(gWorld.bodies[0].floors.size(), 0u);
+    ASSERT_GT(KeyCount(), 0);
+    TakeKey(1);  // a key found on the way
     ASSERT_EQ(SaveSlotAll(2, 1, 1), 1);
     const auto saved = SlotOnDisk(2, 1);
     const auto image = GameImage();
