@@ -533,10 +533,11 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     EXPECT_EQ(player[186] | (player[187] << 8), 1 << 2);
 
     // The next start: player 1, slot 3, the whole prologue (the slot was never
-    // saved since), the field; then F5.
+    // saved since), the field; then F5. How long the prologue runs depends on
+    // the wording the world drew: leave it room.
     std::string loaded = dir_ / "loaded.log";
-    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n2850 press F5\n"),
-                       "--text-log", loaded, "--frames", "2900"},
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n3300 press F5\n"),
+                       "--text-log", loaded, "--frames", "3400"},
                       &output),
               0)
         << output;
