@@ -1,0 +1,142 @@
+// Who speaks on the field and how long a line stays.
+#include "field/field_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "platform/game_rand.h"
+#include "ui/menu_fixture.h"
+#include "ui/message_window.h"
+
+namespace {
+
+class FieldLinesTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+        gGame.inputMode = 1;
+        AllocRoster();
+        ResetParty();
+        SRand(7);
+    }
+    void TearDown() override {
+        ResetParty();
+        FreeRoster();
+        MenuTest::TearDown();
+    }
+    CharaRecord* Member(int hp, int insight, uint16_t conditions = 0, bool speaks = true) {
+        const int slot = CountPartyMembers();
+        const int index = slot + 1;
+        RosterEntry* entry = GetRosterEntry(index);
+        entry->state = ROSTER_ACTIVE;
+        CharaRecord* rec = &entry->chara;
+        *rec = CharaRecord{};
+        rec->templ.speechKind = speaks ? SPEECH_SPEAKS : 0;
+        rec->curStats[STAT_HP] = static_cast<uint16_t>(hp);
+        rec->curStats[STAT_INSIGHT] = static_cast<uint16_t>(insight);
+        rec->conditions = conditions;
+        AddPartyMember(slot, index);
+        return rec;
+    }
+    // Runs the body in a task until it ends; the frames it took.
+    template <typename F>
+    int RunInTask(F body) {
+        struct Run {
+            F* body;
+            int done;
+        } run{&body, 0};
+        SpawnTask([](void* a) { (*static_cast<Run*>(a)->body)(); }, &run,
+                  [](void* a) { static_cast<Run*>(a)->done = 1; }, &run);
+        int frames = 0;
+        while (!run.done && frames < 2000) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(FieldLinesTest, NobodyAbleMeansNoSpeaker) {
+    Member(10, 10, COND_SLEEP);
+    Member(20, 20, COND_CHARM);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(PickSturdySpeaker(), -1);
+        EXPECT_EQ(PickInsightfulSpeaker(), -1);
+        EXPECT_EQ(PickAnySpeaker(), -1);
+    }
+    EXPECT_EQ(PickMostInsightful(), -1);
+}
+
+TEST_F(FieldLinesTest, ParalysedAndDyingMaySpeakButNotStoned) {
+    Member(50, 90, COND_STONE);
+    Member(10, 30, COND_PARALYSIS);
+    Member(20, 40, COND_DYING);
+    EXPECT_EQ(PickMostInsightful(), 2);
+    for (int i = 0; i < 50; ++i) {
+        const int slot = PickSturdySpeaker();
+        EXPECT_TRUE(slot == 1 || slot == 2) << slot;
+    }
+}
+
+TEST_F(FieldLinesTest, HighestValueWinsSeventyPercentFirstOnTies) {
+    Member(30, 5);
+    Member(30, 5);
+    Member(10, 5);
+    int counts[3] = {};
+    for (int i = 0; i < 3000; ++i) ++counts[PickSturdySpeaker()];
+    // 70 % by the rule (slot 0 on the tie), 30 % spread over all three.
+    EXPECT_NEAR(counts[0], 2400, 150);
+    EXPECT_NEAR(counts[1], 300, 100);
+    EXPECT_NEAR(counts[2], 300, 100);
+}
+
+TEST_F(FieldLinesTest, TalkersMustSpeak) {
+    Member(90, 90, 0, false);
+    Member(10, 10);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(PickSturdyTalker(), 1);
+        EXPECT_EQ(PickAnyTalker(), 1);
+    }
+}
+
+TEST_F(FieldLinesTest, NonSpeakersShowSymbolsSpeakersTheLine) {
+    Member(10, 10, 0, false);
+    Member(10, 10);
+    struct Case {
+        void (*say)();
+        const char* shown;
+    } cases[] = {
+        {[] { SayFoundChest(0); }, "＄"},
+        {[] { SaySomethingNear(0, 1); }, "↑"},
+        {[] { SayLabyrinthEntrance(1); }, "どうやら迷宮の入口らしい！"},
+    };
+    for (const Case& c : cases) {
+        SpawnTask([](void* f) { reinterpret_cast<void (*)()>(f)(); }, reinterpret_cast<void*>(c.say), nullptr, nullptr);
+        Frames(3);
+        std::string shown = Text(GetMessageTextSprite());
+        for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 2);
+        EXPECT_EQ(shown, c.shown);
+        KillAllTasks();
+        Frames(1);
+    }
+}
+
+TEST_F(FieldLinesTest, TimedLinesStayByMessageSpeed) {
+    Member(10, 10);
+    gGame.messageSpeed = 4;
+    const int fast = RunInTask([] { SayNoHarm(0); });
+    gGame.messageSpeed = 1;
+    const int slow = RunInTask([] { SayNoHarm(0); });
+    EXPECT_NEAR(fast, 15, 4);
+    EXPECT_NEAR(slow, 90, 4);
+    gGame.messageSpeed = 0;  // waits for Enter
+    const int waited = RunInTask([] { SayNoHarm(0); });
+    EXPECT_GE(waited, 2000);
+}
+
+}  // namespace
