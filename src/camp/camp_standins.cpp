@@ -10,6 +10,13 @@ constexpr int kStandInLayout = 5;  // the plain box in the middle of the screen
 void CampTask(void*) { RunStandInScreen("キャンプ（準備中）"); }
 void MapTask(void*) { RunStandInScreen("地図（準備中）"); }
 
+void SortTask(void* request) {
+    RunStandInScreen("持ち物の整理（準備中）");
+    static_cast<SortItemsRequest*>(request)->giveUp = 1;
+}
+
+void EndSort(void* request) { static_cast<SortItemsRequest*>(request)->state = 0; }
+
 void ClearRunning(void* request) { static_cast<ScreenRequest*>(request)->running = 0; }
 
 const char* FacilityName(int bit) {
@@ -47,6 +54,13 @@ void RunStandInScreen(const char* text) {
 
 void StartCamp(ScreenRequest* request) {
     if (!SpawnTask(CampTask, request, ClearRunning, request)) request->running = 0;
+}
+
+void StartSortItemsScreen(SortItemsRequest* request) {
+    if (!SpawnTask(SortTask, request, EndSort, request)) {
+        request->giveUp = 1;
+        request->state = 0;
+    }
 }
 
 void StartMapScreen(ScreenRequest* request) {

@@ -31,7 +31,18 @@ struct FacilityRequest {
 };
 VM5_CHECK_RECORD(FacilityRequest, 19);
 
+// The sort-possessions screen a full bag opens before a find is kept.
+struct SortItemsRequest {
+    LeI32 giveUp;  // 1 when the player gave the sort up
+    LeI32 one;     // always 1
+    LeI32 state;   // the parent sets 1; 2 while the screen runs over the hidden field; 0 when done
+};
+VM5_CHECK_RECORD(SortItemsRequest, 12);
+
 void StartCamp(ScreenRequest* request);
+// Until the possessions screen exists nothing can be sorted: the player
+// gives the sort up once the notice is confirmed.
+void StartSortItemsScreen(SortItemsRequest* request);
 void StartMapScreen(ScreenRequest* request);
 void StartFacilityVisit(FacilityRequest* request);
 

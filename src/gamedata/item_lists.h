@@ -33,6 +33,12 @@ struct TreasureSpot {
 };
 
 inline constexpr int kPlaceLevelCount = 20;  // overland place levels 0-19
+// The overland drop list of a region level 1-20: the new-game distribution
+// lays loot there and the field's battles take it from there, so both use
+// this one index (clamped to the lists).
+inline int PlaceDropIndex(int level) {
+    return level - 1 < 0 ? 0 : level - 1 >= kPlaceLevelCount ? kPlaceLevelCount - 1 : level - 1;
+}
 // Bounds on the world shape taken from the world records, so that a damaged
 // count cannot size a huge allocation.
 inline constexpr int kMaxItemWorldTowns = 1024;
