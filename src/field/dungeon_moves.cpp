@@ -264,6 +264,7 @@ int FallThroughPit() {
 }
 
 int WarpAtRandom() {
+    constexpr int kWarpDraws = 4096;
     const int dungeon = CurrentDungeon();
     const DungeonRecord* rec = GetDungeonRecord(dungeon);
     const DungeonFloor* here = GetDungeonFloor(dungeon, CurrentFloor());
@@ -291,22 +292,31 @@ int WarpAtRandom() {
     if (candidateFloor < 0) return 0;
     const DungeonFloor* floor = GetDungeonFloor(dungeon, candidateFloor);
     if (floor->width < 3 || floor->height < 3) return 0;
-    // The floor reached is known to hold a cell of that area; the draws are
-    // bounded all the same, so that a damaged floor cannot hang the game.
-    for (int attempt = 0; attempt < 1000000; ++attempt) {
-        const int x = Rand() % (floor->width - 2) + 1;
-        const int y = Rand() % (floor->height - 2) + 1;
+    auto fits = [&](int x, int y) {
         const DungeonCell* c = GetDungeonCellRecord(dungeon, candidateFloor, x, y);
-        if (!c || c->code != DCELL_FLOOR) continue;
+        if (!c || c->code != DCELL_FLOOR) return false;
         const int a = c->areaTag % 10;
         const int position = a == 1 ? static_cast<int>(floor->area1Position)
                                     : a == 2 ? static_cast<int>(floor->area2Position) : -2;
-        if (position != candidatePosition) continue;
+        return position == candidatePosition;
+    };
+    auto land = [&](int x, int y) {
         gFieldState.floor = candidateFloor;
         gFieldState.dungeonX = x;
         gFieldState.dungeonY = y;
         return 1;
+    };
+    // Random draws, bounded so that a floor without such a cell cannot hang
+    // the game; then the first such cell in reading order; else the party
+    // stays where it is.
+    for (int attempt = 0; attempt < kWarpDraws; ++attempt) {
+        const int x = Rand() % (floor->width - 2) + 1;
+        const int y = Rand() % (floor->height - 2) + 1;
+        if (fits(x, y)) return land(x, y);
     }
+    for (int y = 1; y < floor->height - 1; ++y)
+        for (int x = 1; x < floor->width - 1; ++x)
+            if (fits(x, y)) return land(x, y);
     return 0;
 }
 

@@ -4,20 +4,6 @@
 
 #include "ui/message_window.h"
 
-void RunSurfaceCellHook() {}
-int RunPitEvent() { return 0; }
-int RunStairsEvent() { return 0; }
-int RunTrapEvent() { return 0; }
-int RunChestEvent() { return 0; }
-void SenseSurroundings() {}
-
-void ClearFieldEnemyGroups() {}
-void RemoveNightGroups() {}
-int CheckMeetingAfterPartyMove() { return 0; }
-int CheckMeetingAfterGroupsMove() { return 0; }
-int IsSleepAmbushPending() { return 0; }
-int RunSleepAmbushBattle() { return 0; }
-
 void CheckLetterDelivery() {}
 int IsPartyOnSageCell() { return 0; }
 void RunSageScene() {}

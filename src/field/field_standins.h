@@ -1,25 +1,8 @@
 // The parts of a field step that later field work fills in, called in the
-// step loop's order: the step events of a cell, wandering groups and their
-// meetings, the story hooks and quarrels, the mini-map, the map effects of
-// camp items, and the party's spoken field lines. Until then each does
-// nothing and answers "nothing happened".
+// step loop's order: the story hooks and quarrels, the mini-map, the map
+// effects of camp items, and the party's lines at locked doors. Until then
+// each does nothing and answers "nothing happened".
 #pragma once
-
-// Step events of the cell under the party; each answers a StepResult.
-void RunSurfaceCellHook();
-int RunPitEvent();
-int RunStairsEvent();
-int RunTrapEvent();
-int RunChestEvent();
-void SenseSurroundings();
-
-// Wandering groups.
-void ClearFieldEnemyGroups();
-void RemoveNightGroups();
-int CheckMeetingAfterPartyMove();
-int CheckMeetingAfterGroupsMove();
-int IsSleepAmbushPending();
-int RunSleepAmbushBattle();
 
 // Story hooks of a step and the special meetings.
 void CheckLetterDelivery();

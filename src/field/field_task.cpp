@@ -9,6 +9,8 @@
 #include "field/field_standins.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/step_events.h"
+#include "field/wandering_groups.h"
 #include "field/overland_moves.h"
 #include "field/town_moves.h"
 #include "gamedata/chara.h"
