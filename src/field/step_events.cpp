@@ -327,6 +327,10 @@ int RunChestEvent() {
         ChestSceneRequest scene{};
         StartChestTreasureScene(&scene);
         while (!scene.done) WaitFrames(1);
+        // A find given up for a full bag stays in the chest, and the chest
+        // stays closed so that it can be opened again.
+        if (dungeon ? BeginFloorTreasureList(D(), F()) > 0 : BeginTownTreasureList(gFieldState.townIndex) > 0)
+            return STEP_NOTHING;
         if (dungeon && D() == gGoalDungeon[0] && F() == gGoalFloor[0]) {
             const DungeonFloor* floor = GetDungeonFloor(D(), F());
             if (floor && floor->doors[0].chestX == x && floor->doors[0].chestY == y) {

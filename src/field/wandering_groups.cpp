@@ -370,9 +370,7 @@ void TrySpawnWanderingGroup() {
 
 int IsAdventurerType(int type) {
     if (!IsUniqueCharaType(type)) return 0;
-    CharaRecord probe{};
-    CreateChara(type, 2, &probe, 1, 0);
-    return (probe.templ.traits & 0x01) == 0 ? 1 : 0;
+    return (GetCharaTemplate(type)->traits & 0x01) == 0 ? 1 : 0;
 }
 
 void RebuildAsAdventurerGroup(EnemyGroup* group, int type, int kind) {

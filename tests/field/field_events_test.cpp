@@ -1,0 +1,585 @@
+// The step events, the treasure, the enemy groups and the field battle on a
+// world built from a sample scenario, run in a task the way the field runs
+// them, with the headless menu frame answering the waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "battle/battle_request.h"
+#include "field/dungeon_moves.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "field/field_task.h"
+#include "worldgen/world_generator.h"
+#include "field/step_events.h"
+#include "field/treasure.h"
+#include "field/wandering_groups.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/slot_directory.h"
+#include "platform/game_rand.h"
+#include "ui/menu_fixture.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/place_records.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr int kFoeType = 120;
+
+class FieldEventsTest : public MenuTest {
+protected:
+    static void SetUpTestSuite() { built_ = BuildSampleWorld(Request(0, 1, "0123456789")); }
+    static void TearDownTestSuite() { FreeGeneratedWorlds(); }
+
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(built_);
+        gFieldState = FieldState{};
+        gCurrentWorld = 0;
+        CopyWorldMapFromSlot(0);
+        gGame.inputMode = 1;
+        gGame.messageSpeed = 4;
+        gGame.animationSpeed = 4;
+        gGame.autoSave = 0;
+        gGame.player = 0;
+        gGame.saveSlot = 0;
+        gGameOverFlag = 0;
+        ClearSlotDirEntry(0, 0);
+        gSlotDirectory[0].difficulty = 2;
+        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
+        for (int t = 0; t < kCharaTemplateCount; ++t) {
+            gCharaTemplates[t].type = static_cast<uint16_t>(t);
+            gCharaTemplates[t].followerTypes[0] = kNoCharaType;
+            gCharaTemplates[t].followerTypes[1] = kNoCharaType;
+        }
+        FreeRoster();
+        AllocRoster();
+        ResetParty();
+        ClearEnemyGroups();
+        ResetItemWorld();
+        gBattleStandInChoice = 0;
+        AllocEncounterTable(kEncounterRowCount);
+        SRand(99);
+    }
+    void TearDown() override {
+        gBattleStandInChoice = 0;
+        KillAllTasks();
+        ClearEnemyGroups();
+        ResetParty();
+        FreeRoster();
+        FreeCharaTemplates();
+        ClearSlotDirEntry(0, 0);
+        gGameOverFlag = 0;
+        MenuTest::TearDown();
+    }
+
+    // Roster entries 0.. as party members with that HP.
+    CharaRecord* Member(int hp = 50, int level = 5, int rosterIndex = -1) {
+        const int index = rosterIndex >= 0 ? rosterIndex : CountPartyMembers();
+        RosterEntry* entry = GetRosterEntry(index);
+        entry->state = ROSTER_ACTIVE;
+        CharaRecord* rec = &entry->chara;
+        *rec = CharaRecord{};
+        rec->templ.type = static_cast<uint16_t>(300 + index);
+        rec->templ.level = static_cast<uint8_t>(level);
+        rec->templ.speechKind = SPEECH_SPEAKS;
+        rec->baseStats[STAT_MAX_HP] = rec->effStats[STAT_MAX_HP] = rec->curStats[STAT_MAX_HP] = 999;
+        rec->curStats[STAT_HP] = static_cast<uint16_t>(hp);
+        for (auto& slot : rec->equip) slot = kEmptySlot;
+        for (auto& slot : rec->spellScroll) slot = kEmptySlot;
+        for (auto& slot : rec->tools) slot = kEmptySlot;
+        rec->mainWeaponMemo = kEmptySlot;
+        std::memcpy(rec->personalName, "\x83\x41\x83\x8B", 4);  // アル
+        AddPartyMember(CountPartyMembers(), index);
+        return rec;
+    }
+
+    // Every candidate of every row is the foe type.
+    static void FillEncounterTable(int type = kFoeType) {
+        for (EncounterRow& row : gEncounterTable)
+            for (EncounterCandidate& c : row.candidates) {
+                c.type = static_cast<uint16_t>(type);
+                c.kind = ENCOUNTER_ANY;
+            }
+    }
+
+    // Runs the body in a task to its end, confirming every few frames.
+    void RunInTask(std::function<void()> body, int limit = 20000) {
+        struct Run {
+            std::function<void()>* body;
+            int done;
+        } run{&body, 0};
+        ASSERT_TRUE(SpawnTask([](void* a) { (*static_cast<Run*>(a)->body)(); }, &run,
+                              [](void* a) { static_cast<Run*>(a)->done = 1; }, &run));
+        for (int frame = 0; frame < limit && !run.done; ++frame) {
+            if (frame % 7 == 6)
+                Release({kVkEnter});
+            else
+                Idle();
+            RunTaskRound();
+        }
+        ASSERT_EQ(run.done, 1) << "still running";
+    }
+
+    // The party on the first cell of a code, on floor minFloor or deeper,
+    // of the first dungeon that has one. The dungeon names no encounter
+    // file, so the table the test wrote stays.
+    bool StandOn(int code, int minFloor = 0) {
+        for (int d = 0; d < TotalDungeonCount(); ++d)
+            for (int f = minFloor; f < DungeonFloorCount(d); ++f) {
+                const DungeonFloor* floor = GetDungeonFloor(d, f);
+                for (int y = 0; floor && y < floor->height; ++y)
+                    for (int x = 0; x < floor->width; ++x)
+                        if (GetDungeonCell(d, f, x, y) == code) {
+                            GetDungeonRecord(d)->placeNumber = 0;
+                            gFieldState.fieldKind = FIELD_DUNGEON;
+                            gCurrentScene = FIELD_DUNGEON;
+                            gFieldState.dungeonIndex = d;
+                            gFieldState.floor = f;
+                            gFieldState.dungeonX = x;
+                            gFieldState.dungeonY = y;
+                            return true;
+                        }
+            }
+        return false;
+    }
+    // The party on a plain floor cell of a dungeon floor, made a cell of that code.
+    void StandOnFloorMadeInto(int code, int minFloor = 0) {
+        ASSERT_TRUE(StandOn(DCELL_FLOOR, minFloor));
+        SwapDungeonCell(code, gFieldState.dungeonIndex, gFieldState.floor, gFieldState.dungeonX, gFieldState.dungeonY);
+    }
+
+    static bool built_;
+};
+bool FieldEventsTest::built_ = false;
+
+TEST_F(FieldEventsTest, GoldAwardsScaleByDifficultyAndOption) {
+    struct Case {
+        int difficulty, bits;
+        uint32_t award;
+    } cases[] = {{1, 0, 202}, {2, 0, 101}, {3, 0, 51}, {1, 4, 404}};
+    Member();
+    Member();
+    for (const Case& c : cases) {
+        gSlotDirectory[0].difficulty = c.difficulty;
+        gSlotDirectory[0].optionBits = c.bits;
+        EXPECT_EQ(ScaleGoldAward(101), c.award);
+        gParty.gold = 7;
+        RunInTask([] { AwardGold(101); });
+        EXPECT_EQ(gParty.gold, 7 + c.award) << c.difficulty << " " << c.bits;
+    }
+}
+
+TEST_F(FieldEventsTest, ChestGoldNeedsALevelOfAtLeastOne) {
+    StandOnFloorMadeInto(DCELL_CHEST);
+    DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    struct Case {
+        int level, lo, hi;
+    } cases[] = {{0, 18, 117}, {1, 18, 117}, {2, 18, 117}, {9, 1010, 1509}};
+    for (const Case& c : cases) {
+        dungeon->level = c.level;
+        for (int i = 0; i < 300; ++i) {
+            const int gold = RollChestGold();
+            EXPECT_GE(gold, c.lo) << c.level;
+            EXPECT_LE(gold, c.hi) << c.level;
+        }
+    }
+    // A town's gold cell with a dungeon index beyond the world.
+    gFieldState.dungeonIndex = 100000;
+    const int gold = RollChestGold();
+    EXPECT_GE(gold, 18);
+    EXPECT_LE(gold, 117);
+}
+
+TEST_F(FieldEventsTest, AChestOfThreeItemsFillsTheBagAndOpens) {
+    Member();
+    StandOnFloorMadeInto(DCELL_BARRIER_CHEST);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor, x = gFieldState.dungeonX, y = gFieldState.dungeonY;
+    while (BeginFloorTreasureList(d, f) > 0) RemoveFloorTreasureItem(d, f, FloorTreasureListAt(0));
+    for (int i = 0; i < 3; ++i) AddFloorTreasureItem(d, f, CreateItemInstance(ITEM_KIND_WEAPON, 1 + i, ITEM_STATE_EQUIPMENT, 0));
+    EXPECT_EQ(ClassifyTreasureHere(), TREASURE_ITEMS);
+    int result = -1;
+    RunInTask([&] { result = RunChestEvent(); });
+    EXPECT_EQ(result, STEP_NOTHING);
+    EXPECT_EQ(BeginBagList(), 3);
+    EXPECT_EQ(BeginFloorTreasureList(d, f), 0);
+    EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST_OPENED);
+    // An empty list makes the chest a gold chest.
+    SwapDungeonCell(DCELL_BARRIER_CHEST, d, f, x, y);
+    EXPECT_EQ(ClassifyTreasureHere(), TREASURE_GOLD);
+}
+
+TEST_F(FieldEventsTest, AFullBagWhoseSortIsGivenUpChangesNothing) {
+    Member();
+    StandOnFloorMadeInto(DCELL_BARRIER_CHEST);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor, x = gFieldState.dungeonX, y = gFieldState.dungeonY;
+    while (BeginFloorTreasureList(d, f) > 0) RemoveFloorTreasureItem(d, f, FloorTreasureListAt(0));
+    for (int i = 0; i < 3; ++i) AddFloorTreasureItem(d, f, CreateItemInstance(ITEM_KIND_WEAPON, 1 + i, ITEM_STATE_EQUIPMENT, 0));
+    for (int i = 0; i < kBagFullCount; ++i) AddBagItem(CreateItemInstance(ITEM_KIND_ITEM, 5, ITEM_STATE_ITEM, 0));
+    RunInTask([] { RunChestEvent(); });
+    EXPECT_EQ(BeginBagList(), kBagFullCount);
+    EXPECT_EQ(BeginFloorTreasureList(d, f), 3);
+    EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST);
+}
+
+TEST_F(FieldEventsTest, AKindSixtyFourChestHidesAMonsterOneTimeInFloorPlusOne) {
+    struct Case {
+        int floor;
+        double share;
+    } cases[] = {{0, 1.0}, {3, 0.25}};
+    for (const Case& c : cases) {
+        StandOnFloorMadeInto(DCELL_CHEST, c.floor);
+        ASSERT_EQ(gFieldState.floor, c.floor);
+        int monsters = 0;
+        for (int i = 0; i < 2000; ++i) monsters += ClassifyTreasureHere() == TREASURE_MONSTER;
+        EXPECT_NEAR(monsters / 2000.0, c.share, 0.04) << c.floor;
+    }
+}
+
+TEST_F(FieldEventsTest, APitDropsThePartyAndLeavesEveryoneOneHpAtLeast) {
+    Member(1);
+    Member(3);
+    ASSERT_TRUE(StandOn(DCELL_PIT_HIDDEN));
+    const int floor = gFieldState.floor;
+    int result = -1;
+    RunInTask([&] { result = RunPitEvent(); });
+    EXPECT_EQ(result, STEP_OVER);
+    EXPECT_NE(gFieldState.floor, floor);
+    EXPECT_GE(GetPartyChara(0)->curStats[STAT_HP], 1);
+    EXPECT_GE(GetPartyChara(1)->curStats[STAT_HP], 1);
+}
+
+TEST_F(FieldEventsTest, ARopeInTheBagSparesTheFallIntoASeenPit) {
+    Member(10);
+    Member(10);
+    ASSERT_TRUE(StandOn(DCELL_PIT_HIDDEN));
+    SwapDungeonCell(DCELL_PIT, gFieldState.dungeonIndex, gFieldState.floor, gFieldState.dungeonX, gFieldState.dungeonY);
+    AddBagItem(CreateItemInstance(ITEM_KIND_ITEM, kRopeItemNumber, ITEM_STATE_ITEM, 0));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(StandOn(DCELL_PIT));
+        RunInTask([] { RunPitEvent(); });
+    }
+    EXPECT_EQ(GetPartyChara(0)->curStats[STAT_HP], 10);
+    EXPECT_EQ(GetPartyChara(1)->curStats[STAT_HP], 10);
+}
+
+TEST_F(FieldEventsTest, TrapsHurtOneOrEveryoneByTheDungeonLevel) {
+    for (int i = 0; i < 4; ++i) Member(999);
+    StandOnFloorMadeInto(DCELL_TRAP_SEEN);  // kind 1
+    GetDungeonRecord(gFieldState.dungeonIndex)->level = 10;
+    struct Case {
+        int code;
+        bool everyone;
+    } cases[] = {{DCELL_TRAP_SEEN, false}, {DCELL_TRAP_SEEN + 1, false}, {DCELL_TRAP_SEEN + 3, true}, {DCELL_TRAP_SEEN + 4, true}};
+    for (const Case& c : cases) {
+        int most = 0;
+        std::set<int> hurtCounts;
+        for (int run = 0; run < 40; ++run) {
+            for (int s = 0; s < 4; ++s) {
+                GetPartyChara(s)->curStats[STAT_HP] = 999;
+                GetPartyChara(s)->conditions = 0;
+            }
+            SwapDungeonCell(c.code, gFieldState.dungeonIndex, gFieldState.floor, gFieldState.dungeonX, gFieldState.dungeonY);
+            RunInTask([] { RunTrapEvent(); });
+            int hurt = 0;
+            for (int s = 0; s < 4; ++s) {
+                const int lost = 999 - GetPartyChara(s)->curStats[STAT_HP];
+                most = std::max(most, lost);
+                hurt += lost > 0;
+                // A condition only with damage.
+                if (lost == 0) EXPECT_EQ(GetPartyChara(s)->conditions & (COND_PARALYSIS | COND_POISON), 0);
+            }
+            hurtCounts.insert(hurt);
+        }
+        EXPECT_LE(most, 23) << c.code;
+        EXPECT_EQ(*hurtCounts.rbegin() > 1, c.everyone) << c.code;
+    }
+}
+
+TEST_F(FieldEventsTest, TheRandomWarpStaysWhenNoCellQualifies) {
+    ASSERT_TRUE(StandOn(DCELL_FLOOR));
+    // No floor above the party's: no warp target, and no endless drawing.
+    gFieldState.floor = 0;
+    EXPECT_EQ(WarpAtRandom(), 0);
+}
+
+TEST_F(FieldEventsTest, GroupLevelsFollowTheBandsOfHeroAndPlace) {
+    Member(50, 1);
+    StandOn(DCELL_FLOOR);
+    DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    dungeon->level = 3;  // P = 3
+    struct Case {
+        int hero, difficulty, lo, hi;
+    } cases[] = {
+        {12, 1, 9, 9},   {12, 3, 11, 11},  // H >= 2P + 6
+        {10, 1, 7, 9},   {10, 2, 8, 10},   {11, 3, 10, 12},  // 2P + 4 <= H < 2P + 6
+        {6, 1, 3, 7},    {9, 3, 8, 12},    // 2P <= H < 2P + 4
+        {2, 1, 1, 3},    {5, 3, 6, 8},     // H < 2P
+        {40, 3, 23, 23}, {1, 1, 1, 2},     // clamped to 1..23
+    };
+    for (const Case& c : cases) {
+        GetRosterChara(0)->templ.level = static_cast<uint8_t>(c.hero);
+        gSlotDirectory[0].difficulty = c.difficulty;
+        std::set<int> seen;
+        for (int i = 0; i < 300; ++i) seen.insert(RollEnemyGroupLevel());
+        EXPECT_EQ(*seen.begin(), c.lo) << c.hero << "/" << c.difficulty;
+        EXPECT_EQ(*seen.rbegin(), c.hi) << c.hero << "/" << c.difficulty;
+    }
+    // The last dungeon of all counts the hero as level 20.
+    gFieldState.dungeonIndex = TotalDungeonCount() - 1;
+    GetDungeonRecord(gFieldState.dungeonIndex)->level = 0;
+    GetRosterChara(0)->templ.level = 1;
+    gSlotDirectory[0].difficulty = 1;
+    EXPECT_EQ(RollEnemyGroupLevel(), 17);
+}
+
+TEST_F(FieldEventsTest, PlaceClassesByDungeonKindAndTheTenPercentDraw) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    struct Case {
+        int kind, placeClass;
+        bool drawsZero;
+    } cases[] = {{0, 8, true}, {2, 13, false}, {3, 12, false}};
+    for (const Case& c : cases) {
+        dungeon->kind = c.kind;
+        int zeros = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const int pc = GetEncounterPlaceClass();
+            if (pc == 0) {
+                ++zeros;
+                continue;
+            }
+            ASSERT_EQ(pc, c.placeClass);
+        }
+        if (c.drawsZero)
+            EXPECT_NEAR(zeros, 200, 50);
+        else
+            EXPECT_EQ(zeros, 0);
+    }
+}
+
+TEST_F(FieldEventsTest, GroupRollsTakeTheRowOfClassAndLevel) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    // Every row offers its own type: class * 23 + level - 1 + 1.
+    for (int r = 0; r < kEncounterRowCount; ++r)
+        for (EncounterCandidate& c : gEncounterTable[static_cast<size_t>(r)].candidates) {
+            c.type = static_cast<uint16_t>(r + 1 > 399 ? 399 : r + 1);
+            c.kind = ENCOUNTER_ANY;
+        }
+    EnemyGroup group{};
+    group.placeClass = 8;
+    group.level = 5;
+    gCharaTemplates[8 * 23 + 5].followerTypes[0] = 7;
+    ASSERT_EQ(RollEnemyGroup(&group), 1);
+    EXPECT_EQ(group.kind, GROUP_WANDERING);
+    EXPECT_EQ(group.moveState, MOVE_WANDER);
+    EXPECT_EQ(group.members[0].templ.type, 8 * 23 + 5);
+    for (uint32_t m = 1; m < group.memberCount; ++m)
+        EXPECT_TRUE(group.members[m].templ.type == 7 || group.members[m].templ.type == 8 * 23 + 5) << m;
+    // A unique leader comes alone.
+    for (EncounterCandidate& c : gEncounterTable[8 * 23 + 4].candidates) c.type = kUniqueCharaTypes[0];
+    gCharaTemplates[kUniqueCharaTypes[0]].followerTypes[0] = 7;
+    group.level = 5;
+    ASSERT_EQ(RollEnemyGroup(&group), 1);
+    EXPECT_EQ(group.memberCount, 1u);
+}
+
+TEST_F(FieldEventsTest, GroupsVanishByPlaceAndPartyEffect) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    struct Case {
+        bool dungeon;
+        uint32_t effect;
+        int vanish;
+    } cases[] = {{true, 0, 60}, {true, 100, 90}, {false, 0, 40}, {false, 100, 80}};
+    for (const Case& c : cases) {
+        if (c.dungeon) {
+            StandOn(DCELL_FLOOR);
+        } else {
+            gFieldState.fieldKind = FIELD_OVERLAND;
+            gFieldState.overlandX = 5;
+            gFieldState.overlandY = 5;
+        }
+        gParty.effectTimer = c.effect;
+        int gone = 0;
+        for (int trial = 0; trial < 200; ++trial) {
+            ClearEnemyGroups();
+            for (int g = 0; g < 10; ++g) AddEnemyGroupToList(EnemyGroup{});  // still groups
+            MoveEnemyGroups();
+            gone += 10 - GetEnemyGroupCount();
+        }
+        EXPECT_NEAR(gone / 20.0, c.vanish, 4) << c.dungeon << " " << c.effect;
+    }
+}
+
+TEST_F(FieldEventsTest, NewGroupsAppearByPlaceAndPartyEffect) {
+    Member();
+    FillEncounterTable();
+    StandOn(DCELL_FLOOR);
+    // A party boxed in nowhere: pick a floor cell with four open neighbours.
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    const DungeonFloor* floor = GetDungeonFloor(d, f);
+    bool found = false;
+    for (int y = 1; y < floor->height - 1 && !found; ++y)
+        for (int x = 1; x < floor->width - 1 && !found; ++x) {
+            gFieldState.dungeonX = x;
+            gFieldState.dungeonY = y;
+            found = !IsCellBlockedForGroups(x, y) && !IsCellBlockedForGroups(x - 1, y) &&
+                    !IsCellBlockedForGroups(x + 1, y) && !IsCellBlockedForGroups(x, y - 1) &&
+                    !IsCellBlockedForGroups(x, y + 1);
+        }
+    ASSERT_TRUE(found);
+    struct Case {
+        uint32_t effect;
+        int chance;
+    } cases[] = {{0, 10}, {100, 5}};
+    for (const Case& c : cases) {
+        gParty.effectTimer = c.effect;
+        int made = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            ClearEnemyGroups();
+            TrySpawnWanderingGroup();
+            made += GetEnemyGroupCount();
+        }
+        EXPECT_NEAR(made / 40.0, c.chance, 1.5) << c.effect;
+    }
+}
+
+TEST_F(FieldEventsTest, NoSurpriseWhileThePartyEffectRuns) {
+    Member(50, 1);
+    StandOn(DCELL_FLOOR);
+    EnemyGroup group{};
+    group.kind = GROUP_WANDERING;
+    group.candidateKind = 0;
+    int surprises = 0;
+    for (int i = 0; i < 3000; ++i) surprises += CheckSurprise(&group);
+    EXPECT_GT(surprises, 0);
+    gParty.effectTimer = 50;
+    for (int i = 0; i < 3000; ++i) EXPECT_EQ(CheckSurprise(&group), 0);
+    gParty.effectTimer = 0;
+    group.candidateKind = 1;  // never surprises
+    for (int i = 0; i < 3000; ++i) EXPECT_EQ(CheckSurprise(&group), 0);
+}
+
+TEST_F(FieldEventsTest, GroupListAndMembersKeepTheirOrder) {
+    EnemyGroup group{};
+    CharaRecord rec{};
+    for (int i = 0; i < 5; ++i) {
+        rec.serial = 10 + i;
+        EXPECT_EQ(AddEnemyGroupMember(&group, rec), i);
+    }
+    EXPECT_EQ(AddEnemyGroupMember(&group, rec), -1);
+    RemoveEnemyGroupMember(&group, 1);
+    EXPECT_EQ(group.memberCount, 4u);
+    EXPECT_EQ(group.members[1].serial, 12);
+    EXPECT_EQ(group.members[3].serial, 14);
+    EXPECT_EQ(group.members[4].serial, 0);
+    RemoveEnemyGroupMember(&group, 7);
+    EXPECT_EQ(group.memberCount, 4u);
+    EnemyGroup* out = nullptr;
+    EXPECT_EQ(GetEnemyGroup(0, &out), 0);
+    EXPECT_EQ(RemoveEnemyGroup(0), 0);
+    EXPECT_EQ(AddEnemyGroupToList(group), 0);
+    EXPECT_EQ(AddEnemyGroupToList(group), 1);
+    EXPECT_EQ(GetEnemyGroup(1, &out), 1);
+    gCurrentEnemyGroup = 1;
+    ClearEnemyGroups();
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(gCurrentEnemyGroup, 0);
+}
+
+TEST_F(FieldEventsTest, DirectionToThePartyTestsOneCoordinateAtATime) {
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gFieldState.overlandX = 10;
+    gFieldState.overlandY = 10;
+    struct Case {
+        int x, y, dir;
+    } cases[] = {{11, 10, STEP_WEST}, {9, 10, STEP_EAST}, {10, 11, STEP_NORTH}, {10, 9, STEP_SOUTH},
+                 {11, 11, STEP_WEST}, {9, 3, STEP_EAST},  {10, 10, kNoDirection}};
+    for (const Case& c : cases) EXPECT_EQ(GetDirectionToPlayer(c.x, c.y), c.dir) << c.x << "," << c.y;
+}
+
+// --- The field battle ------------------------------------------------------------
+
+class FieldBattleTest : public FieldEventsTest {
+protected:
+    void SetUp() override {
+        FieldEventsTest::SetUp();
+        Member(50, 5);
+        Member(50, 5);
+        StandOn(DCELL_FLOOR);
+        gFieldState.dungeonFacing = STEP_EAST;
+        gCharaTemplates[kFoeType].expFactor = 10;
+        gCharaTemplates[kFoeType].goldFactor = 10;
+        gCharaTemplates[kFoeType].level = 5;
+        FillEncounterTable();
+        EnemyGroup group{};
+        group.level = 5;
+        group.placeClass = 8;
+        group.x = gFieldState.dungeonX;
+        group.y = gFieldState.dungeonY;
+        ASSERT_EQ(RollEnemyGroup(&group), 1);
+        gCurrentEnemyGroup = AddEnemyGroupToList(group);
+    }
+    int Fight(int choice) {
+        gBattleStandInChoice = choice;
+        int result = -1;
+        RunInTask([&] { result = RunFieldBattle(0, gCurrentEnemyGroup, 0, 0, 1, 0); });
+        return result;
+    }
+};
+
+TEST_F(FieldBattleTest, VictoryRemovesTheGroupAndPaysScaledGold) {
+    gSlotDirectory[0].difficulty = 1;
+    gParty.gold = 0;
+    const int32_t exp = GetPartyChara(0)->exp;
+    EXPECT_EQ(Fight(1), 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_GT(gParty.gold, 0u);
+    EXPECT_EQ(gParty.gold % 2, 0u);  // doubled on difficulty 1
+    EXPECT_GT(GetPartyChara(0)->exp, exp);
+    EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
+}
+
+TEST_F(FieldBattleTest, RetreatStepsBackByTheExitSideAndCountsAFlight) {
+    const int x = gFieldState.dungeonX;
+    EXPECT_EQ(Fight(2), STEP_MOVED_BACK);
+    // Facing east, the party leaves by the west side.
+    EXPECT_EQ(gFieldState.dungeonX, x - 1);
+    EXPECT_EQ(gFieldState.dungeonFacing, STEP_WEST);
+    ASSERT_EQ(GetEnemyGroupCount(), 1);
+    EXPECT_EQ(gEnemyGroups[0].flights, 1);
+}
+
+TEST_F(FieldBattleTest, TheHerosFallEndsTheGame) {
+    EXPECT_EQ(Fight(3), STEP_GAME_LOST);
+    EXPECT_EQ(gGameOverFlag, 1);
+}
+
+TEST_F(FieldBattleTest, AnOrdinaryFallenMemberLeavesForTheCurrentPlace) {
+    ResetParty();
+    Member(50, 5, 0);
+    Member(50, 5, 11);
+    BattleRequest request{};
+    request.result = RESULT_VICTORY;
+    request.memberOutcome[0] = OUTCOME_PRESENT;
+    request.memberOutcome[1] = OUTCOME_FALLEN;
+    ApplyBattleLosses(&request);
+    EXPECT_EQ(gGameOverFlag, 0);
+    EXPECT_EQ(CountPartyMembers(), 1);
+    EXPECT_EQ(GetRosterEntry(11)->state, ROSTER_TRAVEL);
+}
+
+}  // namespace
