@@ -583,3 +583,96 @@ TEST_F(FieldBattleTest, AnOrdinaryFallenMemberLeavesForTheCurrentPlace) {
 }
 
 }  // namespace
+
+// --- A walk into a group with the field task running -------------------------------
+
+namespace {
+
+constexpr int kNum6 = 102;
+
+class FieldWalkBattleTest : public FieldBattleTest {
+protected:
+    void SetUp() override {
+        FieldBattleTest::SetUp();
+        // A floor cell with floor to the east; the group waits there.
+        const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+        const DungeonFloor* floor = GetDungeonFloor(d, f);
+        bool found = false;
+        for (int y = 1; y < floor->height - 1 && !found; ++y)
+            for (int x = 1; x < floor->width - 2 && !found; ++x)
+                if (GetDungeonCell(d, f, x, y) == DCELL_FLOOR && GetDungeonCell(d, f, x + 1, y) == DCELL_FLOOR) {
+                    gFieldState.dungeonX = x;
+                    gFieldState.dungeonY = y;
+                    found = true;
+                }
+        ASSERT_TRUE(found);
+        startX_ = gFieldState.dungeonX;
+        EnemyGroup group = gEnemyGroups[0];
+        group.x = startX_ + 1;
+        group.y = gFieldState.dungeonY;
+        group.moveState = MOVE_STILL;
+        gFieldState.dungeonFacing = STEP_EAST;
+        gGameMode = MODE_GAME;
+        StartFieldTask();  // starts with an empty list
+        Frames(3);
+        AddEnemyGroupToList(group);
+    }
+    void TearDown() override {
+        gCurrentScene = SCENE_TITLE;  // the field task ends
+        Frames(3);
+        FieldBattleTest::TearDown();
+    }
+    // One step east, then the stand-in's key, then confirmations until the
+    // field is back (or the game is over).
+    void StepIntoGroupAndChoose(int key) {
+        source_.down = {kNum6};
+        Frame();
+        source_.down.clear();
+        for (int i = 0; i < 30 && gCurrentScene != SCENE_BATTLE; ++i) Frame();
+        ASSERT_EQ(gCurrentScene, SCENE_BATTLE);
+        for (int i = 0; i < 3000 && gCurrentScene != FIELD_DUNGEON && gCurrentScene != SCENE_GAMEOVER; ++i) {
+            if (gCurrentScene == SCENE_BATTLE && i % 5 == 2)
+                Release({key});
+            else if (i % 5 == 4)
+                Release({kVkEnter});
+            else
+                Idle();
+            RunTaskRound();
+        }
+        // The rewards follow once the field is back: confirm their messages.
+        for (int i = 0; i < 600; ++i) {
+            if (i % 5 == 4)
+                Release({kVkEnter});
+            else
+                Idle();
+            RunTaskRound();
+        }
+    }
+    int startX_ = 0;
+};
+
+TEST_F(FieldWalkBattleTest, VictoryOnTheWalkRemovesTheGroupAndPays) {
+    gParty.gold = 0;
+    StepIntoGroupAndChoose('1');
+    EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
+    EXPECT_EQ(gFieldState.dungeonX, startX_ + 1);
+    for (const EnemyGroup& g : gEnemyGroups) EXPECT_FALSE(g.x == startX_ + 1 && g.y == gFieldState.dungeonY);
+    EXPECT_GT(gParty.gold, 0u);
+}
+
+TEST_F(FieldWalkBattleTest, RetreatOnTheWalkStepsBackTheWayThePartyCame) {
+    const uint32_t clock = gGame.clock;
+    StepIntoGroupAndChoose('2');
+    EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
+    EXPECT_EQ(gFieldState.dungeonX, startX_);
+    // The step and the battle's turns both moved the clock.
+    EXPECT_GE(gGame.clock - clock, 2u + kStandInBattleTurns);
+}
+
+TEST_F(FieldWalkBattleTest, TheHerosFallOnTheWalkReachesTheGameOver) {
+    StepIntoGroupAndChoose('3');
+    EXPECT_EQ(gCurrentScene, SCENE_GAMEOVER);
+    EXPECT_EQ(gGameMode, MODE_GAMEOVER);
+}
+
+}  // namespace
