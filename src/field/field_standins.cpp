@@ -15,8 +15,6 @@ void RunGoddessScene() {}
 int CheckMemberQuarrel() { return 0; }
 void UpdateTownNpcMarker() {}
 void UpdateQuestNpcMarker() {}
-int IsCalledAdventurerReady() { return 0; }
-int MeetCalledAdventurer() { return 0; }
 
 void RunCampKeyUse(int, int) {}
 void SayNobodyCame(int) {}

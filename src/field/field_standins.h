@@ -16,8 +16,6 @@ void RunGoddessScene();
 int CheckMemberQuarrel();
 void UpdateTownNpcMarker();
 void UpdateQuestNpcMarker();
-int IsCalledAdventurerReady();
-int MeetCalledAdventurer();
 
 // Map effects of items used in camp.
 void RunCampKeyUse(int member, int value);

@@ -32,6 +32,7 @@
 #include "worldgen/world_map.h"
 
 int gSleepAmbushPending = 0;
+int gCalledAdventurerReady = 0;
 
 namespace {
 
@@ -160,25 +161,22 @@ int MeetAndFight(int moved) {
     return result;
 }
 
-// A group made on the party's cell and fought at once; 0 with *fought 0
-// when the table gave no group.
-int FightGroupHere(int* fought, bool revealed) {
-    *fought = 0;
+// A new group of the kind on the party's cell; its index.
+int SpawnGroupAtParty() {
     int x = 0, y = 0;
     GetPartyPosition(&x, &y);
     const int index = SpawnEnemyGroup({GROUP_NEW, x, y});
     Group(index)->rosterIndex = kNoRosterIndex;
-    if (!RollEnemyGroup(Group(index))) {
-        RemoveEnemyGroup(index);
-        return 0;
+    return index;
+}
+
+bool AnotherMemberSleeps(int speaker) {
+    for (int slot = 0; slot < kPartySlotCount; ++slot) {
+        CharaRecord* rec = nullptr;
+        if (slot == speaker || TryGetPartyChara(slot, &rec) == kPartySlotEmpty || !rec) continue;
+        if (rec->conditions & COND_SLEEP) return true;
     }
-    *fought = 1;
-    gCurrentEnemyGroup = index;
-    if (revealed) {
-        const int speaker = PickInsightfulSpeaker();
-        if (speaker >= 0) SayEnemyRevealed(speaker);
-    }
-    return RunFieldBattle(0, index, 0, 1, revealed ? 1 : 0, 0);
+    return false;
 }
 
 }  // namespace
@@ -531,14 +529,7 @@ int RunFieldBattle(int surprised, int groupIndex, int groupMoved, int removeAfte
                 SayPursuer(speaker);
             else
                 SaySameOnesAgain(speaker, static_cast<int>(group->memberCount));
-            for (int slot = 0; slot < kPartySlotCount; ++slot) {
-                CharaRecord* rec = nullptr;
-                if (slot == speaker || TryGetPartyChara(slot, &rec) == kPartySlotEmpty || !rec) continue;
-                if (rec->conditions & COND_SLEEP) {
-                    SayWakeUp(speaker);
-                    break;
-                }
-            }
+            if (AnotherMemberSleeps(speaker)) SayWakeUp(speaker);
         }
     }
     SetTopBarParty();
@@ -724,13 +715,73 @@ int RunSleepAmbushBattle() {
 }
 
 int FightAlarmGroup() {
-    int fought = 0;
-    const int result = FightGroupHere(&fought, false);
-    return fought ? result : -1;
+    const int index = SpawnGroupAtParty();
+    if (!RollEnemyGroup(Group(index))) {
+        RemoveEnemyGroup(index);
+        return -1;
+    }
+    gCurrentEnemyGroup = index;
+    return RunFieldBattle(0, index, 0, 1, 0, 0);
 }
 
 int FightChestMonster() {
-    int fought = 0;
-    const int result = FightGroupHere(&fought, true);
-    return fought ? result : 0;
+    const int speaker = PickInsightfulSpeaker();
+    if (speaker >= 0) {
+        SayEnemyRevealed(speaker);
+        if (AnotherMemberSleeps(speaker)) SayWakeUp(speaker);
+    }
+    const int index = SpawnGroupAtParty();
+    RollEnemyGroupFromTemplate298(Group(index));
+    gCurrentEnemyGroup = index;
+    return RunFieldBattle(0, index, 0, 1, 1, 0);
+}
+
+int PrepareCalledAdventurer() {
+    // A call that fails leaves no earlier call standing.
+    gCalledAdventurerReady = 0;
+    const int index = SpawnGroupAtParty();
+    EnemyGroup* group = Group(index);
+    if (!RollEnemyGroup(group)) {
+        RemoveEnemyGroup(index);
+        return 0;
+    }
+    if (Rand() % 100 < SumPartyEquipEffect1() + 15) {
+        const int adventurer = PickWanderingAdventurer(group);
+        if (adventurer < 0) {
+            RemoveEnemyGroup(index);
+            return 0;
+        }
+        MakeLoneAdventurerGroup(group, adventurer);
+        group->rosterIndex = adventurer;
+    } else {
+        const int type = group->members[0].templ.type;
+        if (!IsAdventurerType(type)) {
+            RemoveEnemyGroup(index);
+            return 0;
+        }
+        group->kind = GROUP_ADVENTURERS;
+        RebuildAsAdventurerGroup(group, type, GROUP_ADVENTURERS);
+    }
+    gCalledAdventurerReady = 1;
+    gCurrentEnemyGroup = index;
+    return 1;
+}
+
+int IsCalledAdventurerReady() { return gCalledAdventurerReady; }
+
+int MeetCalledAdventurer() {
+    const int ready = gCalledAdventurerReady;
+    gCalledAdventurerReady = 0;
+    // Only the group the call made, still waiting on the party's cell.
+    EnemyGroup* group = Group(gCurrentEnemyGroup);
+    int x = 0, y = 0;
+    GetPartyPosition(&x, &y);
+    if (!ready || !group || group->x != x || group->y != y ||
+        (group->kind != GROUP_ADVENTURERS && group->kind != GROUP_LONE_ADVENTURER))
+        return 0;
+    for (int slot = 0; slot < kPartySlotCount; ++slot) {
+        const uint32_t member = GetPartyMember(slot);
+        if (member != kPartySlotEmpty && member < kCharaAffinityCount) group->members[0].affinity[member] = 150;
+    }
+    return RunEncounterWithTalk(gCurrentEnemyGroup);
 }

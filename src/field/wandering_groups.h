@@ -57,9 +57,19 @@ void RebuildAsAdventurerGroup(EnemyGroup* group, int type, int kind);
 int IsAdventurerType(int type);
 
 // Battles the step events start: a group made on the party's cell and
-// fought at once. The StepResult (240 when the game was lost).
+// fought at once. The StepResult (240 when the game was lost); the alarm
+// answers -1 when the table gave no group.
 int FightAlarmGroup();
 int FightChestMonster();
 
+// The camp's calling item: an adventurer group made on the party's cell to
+// meet it after the camp; 1 when one waits.
+int PrepareCalledAdventurer();
+int IsCalledAdventurerReady();
+// Meets the waiting adventurer (only the group the call made); the
+// StepResult. The call is spent either way.
+int MeetCalledAdventurer();
+
 // 1 while the sleep ambush waits to be fought.
 extern int gSleepAmbushPending;
+extern int gCalledAdventurerReady;

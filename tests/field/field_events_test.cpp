@@ -297,7 +297,9 @@ TEST_F(FieldEventsTest, TrapsHurtOneOrEveryoneByTheDungeonLevel) {
                 most = std::max(most, lost);
                 hurt += lost > 0;
                 // A condition only with damage.
-                if (lost == 0) EXPECT_EQ(GetPartyChara(s)->conditions & (COND_PARALYSIS | COND_POISON), 0);
+                if (lost == 0) {
+                    EXPECT_EQ(GetPartyChara(s)->conditions & (COND_PARALYSIS | COND_POISON), 0);
+                }
             }
             hurtCounts.insert(hurt);
         }
@@ -471,6 +473,40 @@ TEST_F(FieldEventsTest, NoSurpriseWhileThePartyEffectRuns) {
     gParty.effectTimer = 0;
     group.candidateKind = 1;  // never surprises
     for (int i = 0; i < 3000; ++i) EXPECT_EQ(CheckSurprise(&group), 0);
+}
+
+TEST_F(FieldEventsTest, ACalledAdventurerIsMetOnceAndAFailedCallLeavesNoneReady) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    // Every candidate is an adventurer type: the call succeeds.
+    const int adventurer = kUniqueCharaTypes[0];
+    gCharaTemplates[adventurer].traits = 0;
+    FillEncounterTable(adventurer);
+    ASSERT_EQ(PrepareCalledAdventurer(), 1);
+    EXPECT_EQ(IsCalledAdventurerReady(), 1);
+    EXPECT_EQ(gEnemyGroups[static_cast<size_t>(gCurrentEnemyGroup)].kind, GROUP_ADVENTURERS);
+    RunInTask([] { MeetCalledAdventurer(); });
+    EXPECT_EQ(IsCalledAdventurerReady(), 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    // A second call that finds no adventurer leaves nothing ready, and a
+    // meeting without a call meets nobody.
+    ASSERT_EQ(PrepareCalledAdventurer(), 1);
+    gCharaTemplates[adventurer].traits = 0x01;  // no longer an adventurer; no wanderer fits
+    EXPECT_EQ(PrepareCalledAdventurer(), 0);
+    EXPECT_EQ(IsCalledAdventurerReady(), 0);
+    // A stale index that names another kind of group is not met.
+    ClearEnemyGroups();
+    gCalledAdventurerReady = 1;
+    int x = 0, y = 0;
+    GetPartyPosition(&x, &y);
+    EnemyGroup wanderers{};
+    wanderers.kind = GROUP_WANDERING;
+    wanderers.x = x;
+    wanderers.y = y;
+    gCurrentEnemyGroup = AddEnemyGroupToList(wanderers);
+    RunInTask([] { EXPECT_EQ(MeetCalledAdventurer(), 0); });
+    EXPECT_EQ(GetEnemyGroupCount(), 1);
+    EXPECT_EQ(IsCalledAdventurerReady(), 0);
 }
 
 TEST_F(FieldEventsTest, GroupListAndMembersKeepTheirOrder) {
