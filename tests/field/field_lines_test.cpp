@@ -43,9 +43,10 @@ protected:
         AddPartyMember(slot, index);
         return rec;
     }
-    // Runs the body in a task until it ends; the frames it took.
+    // Runs the body in a task until it ends; the frames it took. From frame
+    // confirmFrom on, Enter is pressed every frame.
     template <typename F>
-    int RunInTask(F body) {
+    int RunInTask(F body, int confirmFrom = 100000) {
         struct Run {
             F* body;
             int done;
@@ -54,7 +55,11 @@ protected:
                   [](void* a) { static_cast<Run*>(a)->done = 1; }, &run);
         int frames = 0;
         while (!run.done && frames < 2000) {
-            Frame();
+            if (frames >= confirmFrom)
+                Release({kVkEnter});
+            else
+                Idle();
+            RunTaskRound();
             ++frames;
         }
         return frames;
@@ -116,13 +121,22 @@ TEST_F(FieldLinesTest, NonSpeakersShowSymbolsSpeakersTheLine) {
         {[] { SayLabyrinthEntrance(1); }, "どうやら迷宮の入口らしい！"},
     };
     for (const Case& c : cases) {
-        SpawnTask([](void* f) { reinterpret_cast<void (*)()>(f)(); }, reinterpret_cast<void*>(c.say), nullptr, nullptr);
+        struct Run {
+            void (*say)();
+            int done;
+        } run{c.say, 0};
+        SpawnTask([](void* r) { static_cast<Run*>(r)->say(); }, &run, [](void* r) { static_cast<Run*>(r)->done = 1; },
+                  &run);
         Frames(3);
         std::string shown = Text(GetMessageTextSprite());
         for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 2);
         EXPECT_EQ(shown, c.shown);
-        KillAllTasks();
-        Frames(1);
+        // At message speed 0 the line waits for its confirmation.
+        for (int i = 0; i < 100 && !run.done; ++i) {
+            Release({kVkEnter});
+            RunTaskRound();
+        }
+        EXPECT_EQ(run.done, 1);
     }
 }
 
@@ -134,9 +148,10 @@ TEST_F(FieldLinesTest, TimedLinesStayByMessageSpeed) {
     const int slow = RunInTask([] { SayNoHarm(0); });
     EXPECT_NEAR(fast, 15, 4);
     EXPECT_NEAR(slow, 90, 4);
-    gGame.messageSpeed = 0;  // waits for Enter
-    const int waited = RunInTask([] { SayNoHarm(0); });
-    EXPECT_GE(waited, 2000);
+    gGame.messageSpeed = 0;  // waits for Enter, however long
+    const int waited = RunInTask([] { SayNoHarm(0); }, 500);
+    EXPECT_GT(waited, 500);
+    EXPECT_LT(waited, 510);
 }
 
 }  // namespace
