@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_main.h"
+#include "field/wandering_groups.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_backend.h"
@@ -48,6 +49,7 @@ const char kUsage[] =
     "  --new-game S,D,CODE build a new game of scenario S, difficulty D (1-3) and the\n"
     "                      ten-digit code at start-up (player 0, slot 0) and begin it\n"
     "  --dump-game FILE    with --new-game: write every record of the built game to FILE\n"
+    "  --no-encounters     headless: no wandering groups appear on the field (walk tests)\n"
     "  --help              this text\n";
 
 struct CommandLine {
@@ -58,6 +60,7 @@ struct CommandLine {
     std::vector<FrameDumpRequest> dumps;
     std::string textLogPath;
     std::string dumpGamePath;
+    bool noEncounters = false;
     LaunchOptions launch;
 };
 
@@ -128,6 +131,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
                 std::fprintf(stderr, "vm5: --new-game takes SCENARIO,DIFFICULTY,CODE: 0-99, 1-3 and ten digits\n");
                 return kExitRefused;
             }
+        } else if (arg == "--no-encounters") {
+            cl->noEncounters = true;
         } else if (arg == "--dump-game" && value(&v)) {
             cl->dumpGamePath = v;
         } else if (arg == "--dump-frame" && value(&v)) {
@@ -151,8 +156,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
     }
     cl->launch.newGame.dumpPath = cl->dumpGamePath;
     cl->launch.newGame.dump = DumpBuiltGame;
-    if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty())) {
-        std::fprintf(stderr, "vm5: --input and --dump-frame go with --headless\n");
+    if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty() || cl->noEncounters)) {
+        std::fprintf(stderr, "vm5: --input, --dump-frame and --no-encounters go with --headless\n");
         return kExitRefused;
     }
     return 0;
@@ -281,6 +286,7 @@ int main(int argc, char** argv) {
     HeadlessBackend* headlessBackend = nullptr;
     if (cl.headless) {
         headless.frameDumps = cl.dumps;
+        gWanderingGroupsOff = cl.noEncounters ? 1 : 0;
         auto made = std::make_unique<HeadlessBackend>(std::move(headless));
         headlessBackend = made.get();
         backend = std::move(made);

@@ -33,6 +33,7 @@
 
 int gSleepAmbushPending = 0;
 int gCalledAdventurerReady = 0;
+int gWanderingGroupsOff = 0;
 
 namespace {
 
@@ -355,6 +356,7 @@ void MoveEnemyGroups() {
 }
 
 void TrySpawnWanderingGroup() {
+    if (gWanderingGroupsOff) return;
     const int chance = PartyEffectRuns() ? 5 : InDungeon() ? 10 : 15;
     if (Rand() % 100 >= chance) return;
     int x = 0, y = 0;

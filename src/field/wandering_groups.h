@@ -73,3 +73,5 @@ int MeetCalledAdventurer();
 // 1 while the sleep ambush waits to be fought.
 extern int gSleepAmbushPending;
 extern int gCalledAdventurerReady;
+// Set by the headless test option: no new group appears beside the party.
+extern int gWanderingGroupsOff;

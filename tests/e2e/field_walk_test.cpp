@@ -139,8 +139,10 @@ protected:
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
         const std::string code = std::to_string(kScenario) + "," + std::to_string(kDifficulty) + "," + kCode;
-        GameProcess run = Start({"--headless", "--root", root_, "--lock-dir", lock_, "--new-game", code, "--input",
-                                 input, "--text-log", logPath, "--frames", std::to_string(frames)},
+        // Wandering groups would stop the walk for battles at frames no
+        // script can know.
+        GameProcess run = Start({"--headless", "--no-encounters", "--root", root_, "--lock-dir", lock_, "--new-game", code,
+                                 "--input", input, "--text-log", logPath, "--frames", std::to_string(frames)},
                                 dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
         EXPECT_GT(run.pid, 0);
