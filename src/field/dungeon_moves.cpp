@@ -1,9 +1,12 @@
 #include "field/dungeon_moves.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "field/field_standins.h"
 #include "field/field_state.h"
+#include "gamedata/dungeon_keys.h"
 #include "meta/chronicle.h"
 #include "meta/save_slots.h"
 #include "platform/cp932.h"
@@ -139,12 +142,50 @@ int TakeStairs(int fromBase, int toBase, bool down) {
     return 1;
 }
 
+constexpr int kOpenedDoor = 33;
+
+// Every door the key opens becomes an opened door, its record's state 0,
+// and the pocket behind it joins the area before it; then the key is used
+// up. Each door's pocket is found through its own floor's door record: a
+// key of two doors opens a second door on another floor, whose pocket lies
+// elsewhere than the one in front of the party.
+void OpenLocksOfKey(int key) {
+    std::vector<int> doorKeys;
+    BeginLocksOfKey(key);
+    for (int doorKey = FindNextLockOfKey(); doorKey != kNoKey; doorKey = FindNextLockOfKey())
+        doorKeys.push_back(doorKey);
+    for (int doorKey : doorKeys) {
+        int dungeon = -1, floorIndex = -1;
+        if (!GetLockPosition(doorKey, &dungeon, &floorIndex)) continue;
+        DungeonFloor* floor = GetDungeonFloor(dungeon, floorIndex);
+        if (!floor) continue;
+        DoorRecord& door = floor->doors[0];
+        if (!GetDungeonCellRecord(dungeon, floorIndex, door.doorX, door.doorY)) continue;
+        SetDungeonCellAndRetile(dungeon, floorIndex, door.doorX, door.doorY, kOpenedDoor, 1);
+        door.state = 0;
+        const DungeonCell* cell = GetDungeonCellRecord(dungeon, floorIndex, door.doorX, door.doorY);
+        const DungeonCell* pocket = GetDungeonCellRecord(dungeon, floorIndex, door.chestX, door.chestY);
+        if (cell && pocket && pocket->areaTag != cell->areaTag)
+            RetagFloorCells(dungeon, floorIndex, pocket->areaTag, cell->areaTag);
+    }
+    UseKey(key);
+}
+
 // A locked door in front of the party: 1 when the party held its key and
-// the door is open now. Until the keys are built no key is ever held, and
-// the door only tells that it is locked.
-int TryOpenLockedDoor(int /*doorKeyNumber*/) {
-    SayLockedDoor("扉");
-    return 0;
+// the door (with every other door of that key) is open now.
+int TryOpenLockedDoor(int doorKeyNumber) {
+    const int key = GetLockKey(doorKeyNumber);
+    char name[kKeyNameFieldSize] = {};
+    // A door no lock names (a damaged save) still says it is locked.
+    if (!GetKeyName(key, name) || !name[0]) std::snprintf(name, sizeof name, "%s", "扉");
+    if (!IsKeyHeld(key)) {
+        SayLockedDoor(name);
+        return 0;
+    }
+    StartSound(kDoorSound, nullptr, -1);
+    OpenLocksOfKey(key);
+    SayDoorOpened(name);
+    return 1;
 }
 
 void ChangeCell(int x, int y, int code) { SetDungeonCellAndRetile(CurrentDungeon(), CurrentFloor(), x, y, code, 1); }

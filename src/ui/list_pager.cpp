@@ -7,6 +7,7 @@
 
 #include "events/event_queries.h"
 #include "field/field_state.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/equipment.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
@@ -381,6 +382,24 @@ void FreeRows(uint16_t** ids) {
 void FreeRowArray(ListRow** rows) { FreeRows(rows); }
 
 // --- Id lists -----------------------------------------------------------------------------
+
+int AllocShortRows(uint16_t** ids, ShortPager* pager, int extra) {
+    const int count = std::max(BeginHeldKeyList(), 0) + (extra != -1 ? 1 : 0);
+    *ids = count > 0 ? new uint16_t[static_cast<size_t>(count)]() : nullptr;
+    pager->page = 1;
+    pager->count = count;
+    pager->pages = ListPageCount(count);
+    return count;
+}
+
+int FillShortRows(uint16_t* ids, int count, int extra) {
+    if (!ids) return 0;
+    const int held = BeginHeldKeyList();
+    int n = 0;
+    for (; n < count && n < held; ++n) ids[n] = static_cast<uint16_t>(HeldKeyAt(n));
+    if (extra != -1 && n < count) ids[n++] = static_cast<uint16_t>(extra);
+    return n;
+}
 
 int AllocLetterRows(uint16_t** ids, ShortPager* pager) {
     const int count = std::max(BeginKeptLetters(), 0);

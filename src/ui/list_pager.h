@@ -119,6 +119,11 @@ void FreeRowArray(ListRow** rows);
 
 // --- Id lists -----------------------------------------------------------------------
 
+// The held keys' ids in pick-up order, and the extra id after them unless
+// it is -1: Alloc sizes the array (none for 0) and the pager; answers the
+// count. Fill writes at most count ids and answers how many.
+int AllocShortRows(uint16_t** ids, ShortPager* pager, int extra);
+int FillShortRows(uint16_t* ids, int count, int extra);
 // The kept letters' ids, oldest first: Alloc sizes the array (none for 0)
 // and the pager (at least one page); answers the count.
 int AllocLetterRows(uint16_t** ids, ShortPager* pager);

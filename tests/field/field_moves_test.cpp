@@ -13,6 +13,7 @@
 #include "field/overland_moves.h"
 #include "field/party_affinity.h"
 #include "gamedata/chara.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "field/town_moves.h"
@@ -454,6 +455,107 @@ TEST_F(DungeonTest, BuiltTownsOpenTheirFacilitiesAndTheirDungeon) {
 }
 
 // --- Towns, on a hand-made map ---------------------------------------------------------
+
+// Two locked doors on two floors made the pair of one key, as a pairing of
+// locks would: the held key opens both, each pocket joins the area before
+// its own door, and the key is used up.
+class LockedDoorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(BuildSampleWorld(Request(0, 1, "0123456789")));
+        gFieldState = FieldState{};
+        gFieldCommand = FieldCommand{};
+        gCurrentWorld = 0;
+        CopyWorldMapFromSlot(0);
+        ResetKeyTables();
+    }
+    void TearDown() override {
+        FreeKeyTables();
+        FreeGeneratedWorlds();
+    }
+};
+
+TEST_F(LockedDoorTest, AHeldKeyOpensEveryDoorOfItsLockAndIsUsedUp) {
+    struct Door {
+        int dungeon;
+        int floor;
+    };
+    std::vector<Door> doors;
+    for (int d = 0; GetDungeonRecord(d) && doors.size() < 2; ++d)
+        for (int f = 0; GetDungeonFloor(d, f) && doors.size() < 2; ++f) {
+            const DoorRecord& r = GetDungeonFloor(d, f)->doors[0];
+            if (r.keyNumber != 0xFFFF && GetDungeonCell(d, f, r.doorX, r.doorY) == DCELL_LOCKED_DOOR)
+                doors.push_back({d, f});
+        }
+    ASSERT_EQ(doors.size(), 2u);
+    AllocKeys(2);
+    for (const Door& door : doors) {
+        LockRecord lock{};
+        lock.doorKey = GetDungeonFloor(door.dungeon, door.floor)->doors[0].keyNumber;
+        lock.key = 1;
+        lock.placed = 1;
+        lock.dungeon = door.dungeon;
+        lock.floor = door.floor;
+        gKeys.locks.push_back(lock);
+    }
+    // The party in front of the first door.
+    const DoorRecord& first = GetDungeonFloor(doors[0].dungeon, doors[0].floor)->doors[0];
+    gFieldState.dungeonIndex = doors[0].dungeon;
+    gFieldState.floor = doors[0].floor;
+    int toDoor = -1;
+    for (int dir = 0; dir < 4 && toDoor < 0; ++dir) {
+        const int x = first.doorX - (dir == STEP_EAST) + (dir == STEP_WEST);
+        const int y = first.doorY - (dir == STEP_SOUTH) + (dir == STEP_NORTH);
+        if (GetDungeonCellRecord(doors[0].dungeon, doors[0].floor, x, y) &&
+            !IsDungeonCellRock(doors[0].dungeon, doors[0].floor, x, y)) {
+            gFieldState.dungeonX = x;
+            gFieldState.dungeonY = y;
+            toDoor = dir;
+        }
+    }
+    ASSERT_GE(toDoor, 0);
+    const int x0 = gFieldState.dungeonX, y0 = gFieldState.dungeonY;
+    auto step = [&] {
+        gFieldCommand = FieldCommand{};
+        gFieldCommand.cls = CMDCLASS_NONE;
+        RunDungeonMove(toDoor);
+    };
+
+    // Without the key the door stays shut.
+    TakeKey(0);
+    step();
+    EXPECT_EQ(gFieldCommand.cls, CMDCLASS_NONE);
+    EXPECT_EQ(GetDungeonCell(doors[0].dungeon, doors[0].floor, first.doorX, first.doorY), DCELL_LOCKED_DOOR);
+    EXPECT_EQ(gFieldState.dungeonX, x0);
+
+    TakeKey(1);
+    ASSERT_EQ(BeginHeldKeyList(), 2);
+    step();
+    EXPECT_EQ(gFieldCommand.cls, CMDCLASS_FEATURE);
+    EXPECT_EQ(gFieldCommand.code, FEATURE_LOCK_OPENED);
+    EXPECT_EQ(gFieldCommand.moved, 0);
+    EXPECT_EQ(gFieldState.dungeonX, x0);
+    EXPECT_EQ(gFieldState.dungeonY, y0);
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.floor);
+        const DoorRecord& r = GetDungeonFloor(door.dungeon, door.floor)->doors[0];
+        EXPECT_EQ(GetDungeonCell(door.dungeon, door.floor, r.doorX, r.doorY), 33);
+        EXPECT_EQ(r.state, 0);
+        const DungeonCell* pocket = GetDungeonCellRecord(door.dungeon, door.floor, r.chestX, r.chestY);
+        ASSERT_NE(pocket, nullptr);
+        EXPECT_EQ(pocket->areaTag, GetDungeonCellRecord(door.dungeon, door.floor, r.doorX, r.doorY)->areaTag);
+    }
+    // The key is used up; the other one is still held.
+    EXPECT_EQ(BeginHeldKeyList(), 1);
+    EXPECT_EQ(HeldKeyAt(0), 0);
+    EXPECT_EQ(GetKeyRecord(1)->held, KEY_USED);
+    for (const LockRecord& lock : gKeys.locks) EXPECT_EQ(lock.opened, kLockOpened);
+    // The open door lets the party through.
+    step();
+    EXPECT_EQ(gFieldCommand.moved, 1);
+    EXPECT_EQ(gFieldState.dungeonX, static_cast<int>(first.doorX));
+    EXPECT_EQ(gFieldState.dungeonY, static_cast<int>(first.doorY));
+}
 
 class TownTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/dungeon_keys.h"
 #include "list_fixture.h"
 #include "ui/menu_checks.h"
 
@@ -340,6 +341,46 @@ TEST_F(ListPagerTest, RecruitableIdsInOrder) {
     EXPECT_EQ(ids[2], 30);
     FreeRows(&ids);
     EXPECT_EQ(ids, nullptr);
+}
+
+TEST_F(ListPagerTest, HeldKeysInPickUpOrderWithTheExtraIdLast) {
+    ResetKeyTables();
+    AllocKeys(12);
+    uint16_t* ids = nullptr;
+    ShortPager pager;
+    // Nothing held and no extra id: no rows, no pages, no array.
+    EXPECT_EQ(AllocShortRows(&ids, &pager, -1), 0);
+    EXPECT_EQ(ids, nullptr);
+    EXPECT_EQ(pager.pages, 0);
+    EXPECT_EQ(FillShortRows(ids, 0, -1), 0);
+
+    for (int key : {7, 2, 9, 0, 11, 4, 5, 3}) TakeKey(key);
+    UseKey(2);  // used keys leave the list
+    struct Case {
+        int extra;
+        std::vector<uint16_t> rows;
+        int pages;
+    };
+    const Case cases[] = {
+        {-1, {7, 9, 0, 11, 4, 5, 3}, 1},
+        {500, {7, 9, 0, 11, 4, 5, 3, 500}, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(AllocShortRows(&ids, &pager, c.extra), static_cast<int>(c.rows.size())) << c.extra;
+        EXPECT_EQ(pager.page, 1);
+        EXPECT_EQ(pager.pages, c.pages);
+        ASSERT_EQ(FillShortRows(ids, pager.count, c.extra), pager.count);
+        EXPECT_EQ(std::vector<uint16_t>(ids, ids + pager.count), c.rows) << c.extra;
+        FreeRows(&ids);
+    }
+    // A ninth row opens a second page; a short array is filled no further.
+    TakeKey(8);
+    ASSERT_EQ(AllocShortRows(&ids, &pager, 500), 9);
+    EXPECT_EQ(pager.pages, 2);
+    EXPECT_EQ(FillShortRows(ids, 4, 500), 4);
+    EXPECT_EQ(std::vector<uint16_t>(ids, ids + 4), (std::vector<uint16_t>{7, 9, 0, 11}));
+    FreeRows(&ids);
+    FreeKeyTables();
 }
 
 }  // namespace
