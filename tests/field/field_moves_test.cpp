@@ -17,6 +17,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "field/town_moves.h"
+#include "support/test_support.h"
 #include "support/test_world.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
@@ -256,6 +257,9 @@ protected:
         return false;
     }
     static bool built_;
+    // Entering a dungeon writes the chronicle: keep it out of the folder the test runs in.
+    TempDir dir_;
+    ScopedGameRoot root_{dir_.Path()};
 };
 bool DungeonTest::built_ = false;
 
