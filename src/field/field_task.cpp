@@ -6,6 +6,7 @@
 #include "field/dungeon_moves.h"
 #include "field/field_input.h"
 #include "field/field_route.h"
+#include "field/field_sounds.h"
 #include "field/field_standins.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
@@ -43,7 +44,6 @@ constexpr int kOverlandStepCost = 10;
 constexpr int kPlaceStepCost = 2;
 constexpr int kFairyTownType = 5;
 constexpr int kTimeStillDungeonKind = 2;
-constexpr int kStepSound = 87;
 constexpr int kMessageLayoutLow = 5;
 
 // The records the field shares with its input and route tasks; they live
@@ -62,8 +62,6 @@ int TimeStandsStillInDungeon() {
     const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
     return dungeon && dungeon->kind == kTimeStillDungeonKind;
 }
-
-void PlayStepSound() { StartSound(kStepSound, nullptr, -1); }
 
 // The hand-over wrapper of place, feature and menu commands.
 void RunWrapped(FieldRouteRecord* route, void (*handler)()) {

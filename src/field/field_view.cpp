@@ -4,172 +4,237 @@
 #include <cstdio>
 #include <string>
 
+#include "field/dungeon_view.h"
+#include "field/field_markers.h"
+#include "field/field_route.h"
+#include "field/field_sounds.h"
 #include "field/field_state.h"
-#include "field/overland_moves.h"
+#include "field/overland_view.h"
+#include "field/town_view.h"
+#include "field/view_grid.h"
+#include "gamedata/chara_pictures.h"
+#include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
-#include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
-#include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
 int gFieldViewState = VIEW_STOP;
 int gOverlandOriginX = 0, gOverlandOriginY = 0;
 int gDungeonOriginX = 0, gDungeonOriginY = 0;
 int gTownScrollX = 0, gTownScrollY = 0;
+int gFieldGlideDone = 0;
 
 namespace {
 
-constexpr int kMapDepth = 6000;
-constexpr int kPlaceLineX = 40;
-constexpr int kPlaceLineY = 560;
-constexpr int kMapX = 328;
-constexpr int kMapY = 140;
-// The placeholder shows the 23 x 13 cells around the party.
-constexpr int kHalfWidth = 11;
-constexpr int kHalfHeight = 6;
+constexpr int kPartyDepth = 5000;
+constexpr int kShownNone = 255;
 
-int gShownKind = 255;
-std::string gShownLine;
-std::string gShownMap;
+int gShownKind = kShownNone;
+int gSwitchCount = 0;
+std::string gLoggedLine;
+Sprite* gPartyBody = nullptr;
+Sprite* gPartyOverlay = nullptr;
 
-// One full-width character per cell.
-const char* OverlandGlyph(int x, int y) {
-    int tile = 0, overlay = 0;
-    if (gWorldMap.OnMap(x, y)) {
-        tile = gWorldMap.Cell(x, y).tile;
-        overlay = gWorldMap.Cell(x, y).overlay;
-    } else {
-        WorldCell cell{};
-        if (!ReadBeyondBorderCell(x, y, &cell)) return "　";
-        tile = cell.tile;
-        overlay = cell.overlay;
-    }
-    int index = 0;
-    if (gWorldMap.OnMap(x, y) && FindTownAt(x, y, &index)) return "町";
-    if (gWorldMap.OnMap(x, y) && FindDungeonEntranceAt(x, y, &index)) return "洞";
-    if (IsWorldTile1128(tile) || IsWorldTile1130to1133(tile)) return "門";
-    if (IsWorldTile65to111(tile) || IsWorldTile112to119(tile)) return overlay == 38 ? "橋" : "～";
-    if (!IsOverlandTilePassable(tile, overlay)) return "▲";
-    return "・";
-}
+int ShownKindOf(int fieldKind) { return FieldKindCodeOf(fieldKind); }
 
-const char* DungeonGlyph(int x, int y) {
-    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
-    const DungeonCell* cell = GetDungeonCellRecord(d, f, x, y);
-    if (!cell) return "　";
-    switch (cell->code) {
-    case DCELL_ROCK:
-    case DCELL_SEALED_GATE: return "■";
-    case DCELL_STAIRS_UP: return "上";
-    case DCELL_STAIRS_DOWN: return "下";
-    case DCELL_STAIRS_BOTH: return "段";
-    case DCELL_CLOSED_GATE: return "門";
-    case DCELL_LOCKED_DOOR: return "扉";
-    case DCELL_LINK: return "＊";
-    case DCELL_CHEST:
-    case DCELL_BARRIER_CHEST:
-    case DCELL_PLACED_CHEST: return "箱";
-    default: return "・";
+void HideParty() { HidePoseSprites(gPartyBody, gPartyOverlay); }
+
+void HideKind(int kind) {
+    switch (kind) {
+    case KIND_CODE_OVERLAND: HideOverlandView(); break;
+    case KIND_CODE_TOWN: HideTownView(); break;
+    case KIND_CODE_DUNGEON: HideDungeonView(); break;
+    default: break;
     }
 }
 
-const char* TownGlyph(int x, int y) {
-    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
-    if (!town || x < 0 || y < 0 || x >= town->mapWidth || y >= town->mapHeight) return "　";
-    switch (ReadTownCellSafe(gFieldState.townIndex, x, y)) {
-    case 0: return "■";
-    case 2: return "戸";
-    case 4:
-    case 8:
-    case 9: return "城";
-    case 225: return "宝";
-    // Until sensing shows it, the entrance of the town's dungeon is marked
-    // all the same, so that the placeholder leaves it findable.
-    case 240:
-    case 241: return "洞";
-    default: return "・";
+int PartyFacing(int kind) {
+    switch (kind) {
+    case KIND_CODE_TOWN: return gFieldState.townFacing;
+    case KIND_CODE_DUNGEON: return gFieldState.dungeonFacing;
+    default: return gFieldState.overlandFacing;
     }
 }
 
-void Compose(std::string* line, std::string* map) {
-    char buffer[160];
-    int px = 0, py = 0;
-    const char* (*glyph)(int, int) = OverlandGlyph;
-    const std::string world(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        px = gFieldState.dungeonX;
-        py = gFieldState.dungeonY;
-        glyph = DungeonGlyph;
-        std::snprintf(buffer, sizeof buffer, "（仮の画面）%s　%d階　(%d,%d)",
-                      std::string(DungeonName(gFieldState.dungeonIndex)).c_str(),
-                      static_cast<int>(gFieldState.floor) + 1, px, py);
+// Where the party figure stands in the current kind.
+void PartyPosition(int kind, int* x, int* y) {
+    switch (kind) {
+    case KIND_CODE_TOWN:
+        TownPartyAnchor(gFieldState.townX, gFieldState.townY, kTownCellSize * gTownScrollX,
+                        kTownCellSize * gTownScrollY, x, y);
         break;
-    case FIELD_TOWN:
-        px = gFieldState.townX;
-        py = gFieldState.townY;
-        glyph = TownGlyph;
-        std::snprintf(buffer, sizeof buffer, "（仮の画面）%s　(%d,%d)",
-                      std::string(TownName(gFieldState.townIndex)).c_str(), px, py);
+    case KIND_CODE_DUNGEON:
+        *x = kDungeonPartyX;
+        *y = kDungeonPartyY - (IsCaveEntranceKind(CurrentDungeonEntranceKind()) ? kCaveLift : 0);
         break;
     default:
-        px = gFieldState.overlandX;
-        py = gFieldState.overlandY;
-        std::snprintf(buffer, sizeof buffer, "（仮の画面）%s　地上　(%d,%d)", world.c_str(), px, py);
+        *x = kOverlandPartyX;
+        *y = kOverlandPartyY;
         break;
-    }
-    *line = buffer;
-    map->clear();
-    for (int y = py - kHalfHeight; y <= py + kHalfHeight; ++y) {
-        for (int x = px - kHalfWidth; x <= px + kHalfWidth; ++x) *map += (x == px && y == py) ? "＠" : glyph(x, y);
-        if (y < py + kHalfHeight) *map += "\r\n";
     }
 }
 
-void FieldViewTask(void*) {
-    Sprite* line = nullptr;
-    Sprite* map = nullptr;
-    CreateSprite(&line);
-    CreateSprite(&map);
-    gShownKind = 255;
-    gShownLine.clear();
-    gShownMap.clear();
-    bool shown = false;
-    while (gFieldViewState != VIEW_STOP) {
-        if (gFieldViewState == VIEW_HIDE) {
-            if (shown) {
-                if (line) line->ClearText();
-                if (map) map->ClearText();
-                gShownLine.clear();
-                gShownMap.clear();
-                shown = false;
+void DrawParty(int kind) {
+    CharaRecord* hero = GetRosterChara(0);
+    int32_t image = 0;
+    if (!hero || !GetCharaFieldImage(hero, &image, 1)) {
+        HideParty();
+        return;
+    }
+    SetPoseSpritesAnimated(gPartyBody, AddPoseOffset(image, PartyFacing(kind)), gPartyOverlay,
+                           GetAppearanceBodyKind(hero));
+    int x = 0, y = 0;
+    PartyPosition(kind, &x, &y);
+    for (Sprite* s : {gPartyBody, gPartyOverlay})
+        if (s) s->SetPosition(x, y);
+    SetDepthIfChanged(gPartyBody, kPartyDepth);
+    SetDepthIfChanged(gPartyOverlay, kPartyDepth + 1);
+}
+
+void DrawKind(int kind) {
+    switch (kind) {
+    case KIND_CODE_OVERLAND: DrawOverlandView(); break;
+    case KIND_CODE_TOWN: DrawTownView(); break;
+    case KIND_CODE_DUNGEON: DrawDungeonView(); break;
+    default: break;
+    }
+    DrawParty(kind);
+}
+
+void LogPlaceLine() {
+    char line[160];
+    ComposeFieldPlaceLine(line, sizeof line);
+    if (line != gLoggedLine) {
+        LogShownText("field", line);
+        gLoggedLine = line;
+    }
+}
+
+void ShowFrame() {
+    SelectFieldMusic();
+    const int kind = ShownKindOf(gFieldState.fieldKind);
+    if (kind != gShownKind) {
+        for (int other = KIND_CODE_OVERLAND; other <= KIND_CODE_DUNGEON; ++other)
+            if (other != kind) HideKind(other);
+        HideParty();
+        gShownKind = kind;
+        ++gSwitchCount;
+    }
+    DrawKind(kind);
+    UpdateFieldMarkers();
+    LogPlaceLine();
+}
+
+void HideFrame() {
+    HideFieldMarkers();
+    HideKind(gShownKind);
+    HideParty();
+    ClearFieldRoutes();
+}
+
+// The one-cell scroll after a move: 1 when the frame wait is to be skipped.
+void Rebuild() {
+    const int kind = gShownKind;
+    if (kind != ShownKindOf(gFieldState.fieldKind)) {
+        gFieldViewState = VIEW_SHOW;  // the place changed: the next frame switches
+        return;
+    }
+    const int step = FieldGlideStep();
+    const int facing = PartyFacing(kind);
+    int dx = 0, dy = 0;
+    FacingStep(facing, &dx, &dy);
+    int partyDone = 1;
+    if (kind == KIND_CODE_OVERLAND) {
+        StartOverlandGlide(facing, step);
+        StartFieldMarkerGlides(dx * kOverlandCellSize, dy * kOverlandCellSize, step);
+    } else if (kind == KIND_CODE_DUNGEON) {
+        StartDungeonGlide(facing, step);
+        StartFieldMarkerGlides(dx * kDungeonCellSize, dy * kDungeonCellSize, step);
+    } else {
+        // The town glides its pictures from the scroll of the cell the
+        // party came from, and the party figure from its old anchor.
+        const TownRecord* town = GetTownRecord(gFieldState.townIndex);
+        const int layout = town ? static_cast<int>(town->layoutType) : 13;
+        int oldX = 0, oldY = 0, newX = 0, newY = 0;
+        TownScrollPixels(layout, gFieldState.townX - dx, gFieldState.townY - dy, &oldX, &oldY);
+        TownScrollPixels(layout, gFieldState.townX, gFieldState.townY, &newX, &newY);
+        StartTownGlide(facing, step);
+        StartFieldMarkerGlides(newX - oldX, newY - oldY, step);
+        DrawParty(kind);
+        int fromX = 0, fromY = 0, toX = 0, toY = 0;
+        TownPartyAnchor(gFieldState.townX - dx, gFieldState.townY - dy, oldX, oldY, &fromX, &fromY);
+        TownPartyAnchor(gFieldState.townX, gFieldState.townY, newX, newY, &toX, &toY);
+        for (Sprite* s : {gPartyBody, gPartyOverlay})
+            if (s) {
+                s->SetPosition(fromX, fromY);
+                s->SetGlide(toX, toY, step);
             }
-        } else {
-            // A rebuild has nothing to glide yet: it is done at once.
-            if (gFieldViewState == VIEW_REBUILD) gFieldViewState = VIEW_SHOW;
-            std::string text, cells;
-            Compose(&text, &cells);
-            if (text != gShownLine && line) {
-                line->PrintText(0, text.c_str(), static_cast<int>(text.size()), kPlaceLineX, kPlaceLineY);
-                line->SetDepth(kMapDepth);
-                LogShownText("field", text);
-                gShownLine = text;
-            }
-            if (cells != gShownMap && map) {
-                map->PrintText(0, cells.c_str(), static_cast<int>(cells.size()), kMapX, kMapY);
-                map->SetDepth(kMapDepth);
-                gShownMap = cells;
-            }
-            gShownKind = gFieldState.fieldKind;
-            shown = true;
+        partyDone = 0;
+    }
+    if (kind != KIND_CODE_DUNGEON) StartRouteMarkerGlides();
+    gFieldGlideDone = 0;
+    while (gFieldViewState == VIEW_REBUILD) {
+        int done = 1;
+        if (kind == KIND_CODE_OVERLAND) done = StepOverlandGlide();
+        else if (kind == KIND_CODE_DUNGEON) done = StepDungeonGlide();
+        else done = StepTownGlide();
+        if (!partyDone) {
+            partyDone = 1;
+            for (Sprite* s : {gPartyBody, gPartyOverlay})
+                if (s && !s->StepGlide()) partyDone = 0;
+            if (!gPartyBody) partyDone = 1;
+        }
+        StepFieldMarkerGlides();
+        if (kind != KIND_CODE_DUNGEON) StepRouteMarkerGlides();
+        if (done && partyDone) {
+            gFieldGlideDone = 1;
+            gFieldViewState = VIEW_SHOW;
+            return;  // the frame that finishes does not wait
         }
         WaitFrames(1);
     }
-    DestroySprite(&map);
-    DestroySprite(&line);
+}
+
+void DestroyLayers(void*) {
+    DestroyOverlandView();
+    DestroyDungeonView();
+    DestroyTownView();
+    ClearAllFieldMarkers();
+    DestroySprite(&gPartyBody);
+    DestroySprite(&gPartyOverlay);
+}
+
+void FieldViewTask(void*) {
+    CreateOverlandView();
+    CreateTownView();
+    CreateDungeonView();
+    CreateSprite(&gPartyBody);
+    CreateSprite(&gPartyOverlay);
+    ClearAllFieldMarkers();
+    gShownKind = kShownNone;
+    gLoggedLine.clear();
+    while (gFieldViewState != VIEW_STOP) {
+        switch (gFieldViewState) {
+        case VIEW_SHOW:
+            ShowFrame();
+            WaitFrames(1);
+            break;
+        case VIEW_HIDE:
+            HideFrame();
+            while (gFieldViewState == VIEW_HIDE) WaitFrames(1);
+            gLoggedLine.clear();
+            break;
+        case VIEW_REBUILD:
+            Rebuild();
+            break;
+        default:
+            gFieldViewState = VIEW_SHOW;
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -177,7 +242,7 @@ void FieldViewTask(void*) {
 void StartFieldView() {
     gFieldViewState = VIEW_SHOW;
     UpdateFieldViewOrigin();
-    if (!SpawnTask(FieldViewTask, nullptr, nullptr, nullptr)) gFieldViewState = VIEW_STOP;
+    if (!SpawnTask(FieldViewTask, nullptr, DestroyLayers, nullptr)) gFieldViewState = VIEW_STOP;
 }
 
 void ShowFieldView() {
@@ -193,6 +258,8 @@ void StopFieldView() { gFieldViewState = VIEW_STOP; }
 int IsFieldViewHidden() { return gFieldViewState == VIEW_HIDE; }
 int IsFieldViewRebuilding() { return gFieldViewState == VIEW_REBUILD; }
 void ResetShownKind() { gShownKind = -1; }
+int GetShownFieldKind() { return gShownKind; }
+int FieldViewSwitchCount() { return gSwitchCount; }
 
 void TownScrollFor(int layoutType, int x, int y, int* scrollX, int* scrollY) {
     *scrollX = layoutType == 13 ? 0 : std::clamp(x - 10, 0, 21);
@@ -207,4 +274,25 @@ void UpdateFieldViewOrigin() {
     const TownRecord* town = GetTownRecord(gFieldState.townIndex);
     TownScrollFor(town ? static_cast<int>(town->layoutType) : 13, gFieldState.townX, gFieldState.townY, &gTownScrollX,
                   &gTownScrollY);
+}
+
+void ComposeFieldPlaceLine(char* out, int size) {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_DUNGEON:
+        std::snprintf(out, static_cast<size_t>(size), "%s　%d階　(%d,%d)",
+                      std::string(DungeonName(gFieldState.dungeonIndex)).c_str(),
+                      static_cast<int>(gFieldState.floor) + 1, static_cast<int>(gFieldState.dungeonX),
+                      static_cast<int>(gFieldState.dungeonY));
+        break;
+    case FIELD_TOWN:
+        std::snprintf(out, static_cast<size_t>(size), "%s　(%d,%d)",
+                      std::string(TownName(gFieldState.townIndex)).c_str(), static_cast<int>(gFieldState.townX),
+                      static_cast<int>(gFieldState.townY));
+        break;
+    default:
+        std::snprintf(out, static_cast<size_t>(size), "%s　地上　(%d,%d)",
+                      std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)).c_str(),
+                      static_cast<int>(gFieldState.overlandX), static_cast<int>(gFieldState.overlandY));
+        break;
+    }
 }

@@ -1,10 +1,10 @@
-// The field view: one task that draws the field around the party, steered
-// by a single state (shown, hidden, rebuilding after a step, stopped), and
-// the view origins the input and the route measure the screen from.
-//
-// Until the map views are drawn, the view is a plain placeholder: a text
-// map of the cells around the party and a line naming the place and the
-// position, which also goes to the text log whenever it changes.
+// The field view: one task that draws the field around the party for the
+// current field kind (the overland map, a town, a dungeon floor), the
+// party's own figure and the field markers, steered by a single state:
+// shown (drawn every frame), hidden (while a menu, facility, event or battle
+// covers the field), rebuilding (the one-cell scroll after a move) and
+// stopped. It also asks for the field music every shown frame, and writes
+// a line naming the place and position to the text log whenever it changes.
 #pragma once
 
 enum FieldViewState : int { VIEW_SHOW = 0, VIEW_HIDE = 1, VIEW_REBUILD = 2, VIEW_STOP = 255 };
@@ -16,6 +16,8 @@ extern int gFieldViewState;
 extern int gOverlandOriginX, gOverlandOriginY;
 extern int gDungeonOriginX, gDungeonOriginY;
 extern int gTownScrollX, gTownScrollY;
+// Set when a rebuilding scroll has finished.
+extern int gFieldGlideDone;
 
 void StartFieldView();
 void ShowFieldView();
@@ -26,7 +28,14 @@ int IsFieldViewHidden();
 int IsFieldViewRebuilding();
 // Recomputes the three origins from gFieldState.
 void UpdateFieldViewOrigin();
-// Forces the next shown frame to redraw everything (after a load).
+// Forces the next shown frame to switch the layers (after a load).
 void ResetShownKind();
-// The town scroll of a party cell by the town's layout type.
+// The kind the view shows: 0 overland, 1 town, 2 dungeon; 255 before the
+// first frame, -1 after ResetShownKind.
+int GetShownFieldKind();
+// How many times the view has switched its layers to a kind (for tests).
+int FieldViewSwitchCount();
+// The town scroll (column, row) of a party cell by the town's layout type.
 void TownScrollFor(int layoutType, int x, int y, int* scrollX, int* scrollY);
+// The line naming the place and the position, as the text log shows it.
+void ComposeFieldPlaceLine(char* out, int size);

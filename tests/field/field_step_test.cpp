@@ -45,6 +45,7 @@ protected:
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
         gGame.inputMode = 1;
         gGame.messageSpeed = 0;
+        gGame.movementSpeed = 4;  // the view glides a step over 3 to 5 frames
         SetUpTestWorld({.name = "テスト王国", .towns = {"ミドルの町"}, .mapSize = 40});
         for (WorldCell& c : gWorldMap.cells) c.overlay = TERRAIN_PLAIN;
         InitCalendar("テスト王国");
@@ -77,21 +78,23 @@ protected:
         FreeGeneratedWorlds();
         MenuTest::TearDown();
     }
-    // Holds a key for n frames, then lets go and lets the field settle.
+    // Holds a key for n frames, then lets go and lets the field settle
+    // (the view's glide after a step included).
     void HoldFor(int key, int n) {
         for (int i = 0; i < n; ++i) {
             source_.down = {key};
             Frame();
         }
         source_.down.clear();
-        Frames(3);
+        Frames(kSettleFrames);
     }
     void Press(int key) {
         source_.down = {key};
         Frame();
         source_.down.clear();
-        Frames(3);
+        Frames(kSettleFrames);
     }
+    static constexpr int kSettleFrames = 8;
     // The field kind word of the slot's saved field state (part 17c).
     int SavedFieldKind() {
         const std::vector<uint8_t> part = ReadFileBytes(dir_ / "save/vel1000017c");
