@@ -128,7 +128,10 @@ TEST_F(FieldStepTest, PlacesAreEnteredAndLeftFreeOfTimeWithTheirAutoSaves) {
     ASSERT_EQ(gFieldState.overlandY, 12);
     EXPECT_EQ(gFieldState.siteKind, SITE_TOWN);
     const uint32_t atTown = gGame.clock;
+    const int switches = FieldViewSwitchCount();
     Press(13);  // Enter: into the town
+    EXPECT_EQ(FieldViewSwitchCount(), switches + 1) << "the view switches its layers once";
+    EXPECT_EQ(GetShownFieldKind(), KIND_CODE_TOWN);
     EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
     EXPECT_EQ(gCurrentScene, FIELD_TOWN);
     EXPECT_EQ(gFieldState.townY, 31);
@@ -138,6 +141,12 @@ TEST_F(FieldStepTest, PlacesAreEnteredAndLeftFreeOfTimeWithTheirAutoSaves) {
     HoldFor(104, 1);
     EXPECT_EQ(gFieldState.townY, 30);
     EXPECT_EQ(gGame.clock, atTown + 2);
+    EXPECT_EQ(FieldViewSwitchCount(), switches + 1) << "a step in the same place keeps the layers";
+    // A loaded game switches the layers even in the same kind of place.
+    ResetShownKind();
+    Frames(2);
+    EXPECT_EQ(FieldViewSwitchCount(), switches + 2);
+    EXPECT_EQ(GetShownFieldKind(), KIND_CODE_TOWN);
     // Out through the south border: saved after the switch.
     HoldFor(kNum2, 1);
     HoldFor(kNum2, 1);

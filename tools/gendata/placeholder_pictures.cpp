@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "gendata/field_pictures.h"
 #include "platform/codec.h"
 
 namespace {
@@ -60,7 +61,73 @@ void DrawNumber(Canvas& canvas, int number, int x0, int y0, int x1, int y1, int 
     }
 }
 
+Rgb Darker(Rgb c, int percent) {
+    auto f = [&](uint8_t v) { return static_cast<uint8_t>(std::max(1, v * percent / 100)); };
+    return Rgb{f(c.r), f(c.g), f(c.b)};
+}
+
+// A field picture: see field_pictures.h. Pixel (0,0) stays black.
+void DrawFieldCell(IndexedPicture* picture, const ImageCell& cell, FieldLook look, int number) {
+    Canvas canvas{picture, cell.left, cell.top};
+    const int w = cell.right - cell.left, h = cell.bottom - cell.top;
+    FieldShape shape = look.shape;
+    if (shape == FieldShape::House && w < 100) {  // a door
+        look.fill = Rgb{110, 64, 30};
+        shape = FieldShape::Inset;
+    }
+    const uint8_t fill = PaletteIndex(picture, look.fill);
+    const uint8_t rim = PaletteIndex(picture, Darker(look.fill, 65));
+    auto block = [&](int x0, int y0, int x1, int y1) {
+        canvas.Fill(x0, y0, x1, y1, rim);
+        canvas.Fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
+    };
+    switch (shape) {
+    case FieldShape::Tile:
+        block(0, 0, w, h);
+        DrawNumber(canvas, number, 2, h / 2 - 4, w - 2, h / 2 + 4, 1, rim);
+        break;
+    case FieldShape::Inset: {
+        canvas.Fill(0, 0, w, h, 0);
+        const int m = std::max(2, std::min(w, h) / 5);
+        block(m, m, w - m, h - m);
+        DrawNumber(canvas, number, m + 1, m + 1, w - m - 1, h - m - 1, 1, rim);
+        break;
+    }
+    case FieldShape::Band:
+        canvas.Fill(0, 0, w, h, 0);
+        block(0, 0, w, std::max(3, h / 6));
+        break;
+    case FieldShape::Veil:
+        canvas.Fill(0, 0, w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = (y & 1); x < w; x += 2) canvas.Set(x, y, fill);
+        break;
+    case FieldShape::Ground: {
+        canvas.Fill(0, 0, w, h, fill);
+        for (int y = 0; y < h; y += 48) canvas.Fill(0, y, w, y + 1, rim);
+        for (int x = 0; x < w; x += 48) canvas.Fill(x, 0, x + 1, h, rim);
+        DrawNumber(canvas, number, 4, 4, 96, 24, 2, rim);
+        break;
+    }
+    case FieldShape::House: {
+        canvas.Fill(0, 0, w, h, 0);
+        const int m = 6;
+        block(m, m, w - m, h - m);
+        const uint8_t roof = PaletteIndex(picture, Darker(Rgb{look.fill.r, look.fill.b, look.fill.b}, 80));
+        canvas.Fill(m + 1, m + 1, w - m - 1, m + h / 4, roof);
+        DrawNumber(canvas, number, m + 2, m + h / 4 + 4, w - m - 2, h - m - 2, 3, rim);
+        break;
+    }
+    }
+    canvas.Set(0, 0, 0);
+}
+
 void DrawCell(IndexedPicture* picture, const ImageCell& cell, CellRole role, int number) {
+    FieldLook look{};
+    if (FieldLookOf(number, &look)) {
+        DrawFieldCell(picture, cell, look, number);
+        return;
+    }
     const RoleColours colours = ColoursOfRole(role);
     const uint8_t fill = PaletteIndex(picture, colours.fill);
     const uint8_t border = PaletteIndex(picture, colours.border);
