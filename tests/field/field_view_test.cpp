@@ -61,7 +61,9 @@ TEST(OverlandView, EachTileRuleChoosesItsPictures) {
         SCOPED_TRACE(c.tile);
         const OverlandCellPictures p = OverlandCellImages(c.tile, c.upper, c.overlay, P, S);
         EXPECT_EQ(p.front, c.front);
-        if (p.front != X) EXPECT_EQ(p.frontDepth, c.frontDepth);
+        if (p.front != X) {
+            EXPECT_EQ(p.frontDepth, c.frontDepth);
+        }
         EXPECT_EQ(p.tile, c.tile2);
         EXPECT_EQ(p.back, c.back);
         EXPECT_EQ(p.animateBack, c.water);
@@ -213,10 +215,14 @@ TEST(TownPictures, TheTablesNameCellsOfTheirKindInThePictureSet) {
             const int building = TownBuildingCell(id, night, changed);
             EXPECT_EQ(role(building), CellRole::Building) << id << " " << n;
             const int door = TownDoorCell(id, night, changed);
-            if (door != kTownNoPicture) EXPECT_EQ(role(door), CellRole::Door) << id << " " << n;
+            if (door != kTownNoPicture) {
+                EXPECT_EQ(role(door), CellRole::Door) << id << " " << n;
+            }
             int dx = 0, dy = 0;
             TownDoorOffset(id, &dx, &dy);
-            if (id >= 9 && id <= 12) EXPECT_EQ(dx, kTownNoDoorOffset) << "fillers have no door";
+            if (id >= 9 && id <= 12) {
+                EXPECT_EQ(dx, kTownNoDoorOffset) << "fillers have no door";
+            }
             if (dx == kTownNoDoorOffset) {
                 EXPECT_EQ(door, kTownNoPicture) << "a door picture needs a place " << id << " " << n;
                 continue;
@@ -259,7 +265,9 @@ TEST(DungeonView, EachShownOverlayChoosesItsPictures) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.t << " " << c.o << " " << c.lit);
         const DungeonCellPictures p = DungeonCellImages(c.kind, c.t, c.o, c.lit);
         EXPECT_EQ(p.ground, c.ground);
-        if (p.ground >= 0) EXPECT_EQ(p.groundDepth, c.groundDepth);
+        if (p.ground >= 0) {
+            EXPECT_EQ(p.groundDepth, c.groundDepth);
+        }
         EXPECT_EQ(p.tile, c.tile);
         EXPECT_EQ(p.top, c.top);
         EXPECT_EQ(p.water, c.water);

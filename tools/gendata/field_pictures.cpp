@@ -56,6 +56,21 @@ FieldLook DungeonCode(int code) {
     return {Rgb{50, 100, 200}, FieldShape::Tile};                        // water
 }
 
+// Town cells start 8 pixels right of a left-hand piece (at x 0) and on
+// the edge of a right-hand one (at x 1016): the narrow layout's pieces, the
+// first half of each wide group and the three-piece groups are left-hand.
+int GroundGridX(int cell) {
+    if (In(cell, 2586, 2657)) return 8;
+    if (In(cell, 2720, 2727)) return (cell - 2720) % 4 < 2 ? 8 : 0;
+    static const int kGroups[13] = {6, 6, 6, 6, 4, 4, 6, 3, 3, 3, 6, 6, 6};
+    int first = cell >= 48371 ? 48371 : 48306;
+    for (int count : kGroups) {
+        if (cell < first + count) return count == 3 || cell - first < count / 2 ? 8 : 0;
+        first += count;
+    }
+    return 0;
+}
+
 bool TownNight(int cell) {
     if (In(cell, 2586, 2657)) return (cell - 2586) / 3 % 2 == 1;
     if (In(cell, 2658, 2711)) return (cell - 2658) % 6 >= 3;
@@ -93,7 +108,7 @@ int FieldLookOf(int cell, FieldLook* out) {
         look = code == 1 ? FieldLook{Rgb{70, 64, 58}, FieldShape::Tile} : FieldLook{Rgb{96, 88, 78}, FieldShape::Band};
     } else if (In(cell, 2586, 2657) || In(cell, 2720, 2727) || In(cell, 48306, 48435)) {
         const bool ruined = In(cell, 48346, 48370) || In(cell, 48411, 48435);
-        look = {ruined ? Rgb{150, 140, 120} : Rgb{196, 184, 140}, FieldShape::Ground};
+        look = {ruined ? Rgb{150, 140, 120} : Rgb{196, 184, 140}, FieldShape::Ground, GroundGridX(cell)};
         if (TownNight(cell)) look.fill = Shade(look.fill, 55);
     } else if (In(cell, 2658, 2897) || In(cell, 48202, 48301)) {
         look = {Rgb{190, 120, 80}, FieldShape::House};

@@ -23,6 +23,7 @@ enum class FieldShape : uint8_t {
 struct FieldLook {
     Rgb fill;
     FieldShape shape;
+    int gridX = 0;  // Ground: where the first cell line of a piece lies
 };
 
 // 1 with the look of an image cell that depicts part of the field; 0 for

@@ -105,7 +105,7 @@ void DrawFieldCell(IndexedPicture* picture, const ImageCell& cell, FieldLook loo
     case FieldShape::Ground: {
         canvas.Fill(0, 0, w, h, fill);
         for (int y = 0; y < h; y += 48) canvas.Fill(0, y, w, y + 1, rim);
-        for (int x = 0; x < w; x += 48) canvas.Fill(x, 0, x + 1, h, rim);
+        for (int x = look.gridX; x < w; x += 48) canvas.Fill(x, 0, x + 1, h, rim);
         DrawNumber(canvas, number, 4, 4, 96, 24, 2, rim);
         break;
     }
