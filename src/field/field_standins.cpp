@@ -21,7 +21,6 @@ void SayNobodyCame(int) {}
 void LayRainbowBridge() {}
 void RevealHiddenTownGate() {}
 
-void StartMiniMap(int*) {}
 
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }

@@ -1,6 +1,6 @@
 // The parts of a field step that later field work fills in, called in the
-// step loop's order: the story hooks and quarrels, the mini-map, the map
-// effects of camp items, and the party's lines at locked doors. Until then
+// step loop's order: the story hooks and quarrels, the map effects
+// of camp items, and the party's lines at locked doors. Until then
 // each does nothing and answers "nothing happened".
 #pragma once
 
@@ -23,8 +23,6 @@ void SayNobodyCame(int member);
 void LayRainbowBridge();
 void RevealHiddenTownGate();
 
-// The mini-map overlay's task; it ends when *exitFlag becomes 1.
-void StartMiniMap(int* exitFlag);
 
 // The party's lines at a locked door, by a random speaking member.
 void SayLockedDoor(const char* keyName);

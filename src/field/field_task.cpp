@@ -10,6 +10,7 @@
 #include "field/field_standins.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/mini_map.h"
 #include "field/step_events.h"
 #include "field/wandering_groups.h"
 #include "field/overland_moves.h"

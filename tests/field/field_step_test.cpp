@@ -11,6 +11,7 @@
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_view.h"
+#include "field/mini_map.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
@@ -203,6 +204,29 @@ TEST_F(FieldStepTest, TheStepThatEndsTheProtectiveEffectSaysSoAndWaits) {
     const std::string notice = Cp932ToUtf8("ディナドの効力が切れました!!");
     ASSERT_NE(text.find(notice), std::string::npos) << text;
     EXPECT_EQ(text.find(notice, text.find(notice) + 1), std::string::npos) << "said once";
+}
+
+TEST_F(FieldStepTest, KeypadThreeTogglesTheMiniMapOnlyOnTheOverlandMap) {
+    constexpr int kNum3 = 99;
+    Press(kNum3);
+    EXPECT_EQ(IsMiniMapShown(), 1);
+    HoldFor(kNum6, 1);
+    EXPECT_EQ(IsMiniMapShown(), 1) << "it stays while the party walks";
+    Press(kNum3);
+    EXPECT_EQ(IsMiniMapShown(), 0);
+    Press(kNum3);
+    Press(kNum9);  // a menu over the field hides it
+    EXPECT_EQ(IsMiniMapShown(), 0);
+    Press(13);
+    Frames(2);
+    // In a town the key does nothing.
+    gFieldState.overlandX = 10;
+    gFieldState.overlandY = 11;
+    HoldFor(kNum2, 1);
+    Press(13);
+    ASSERT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    Press(kNum3);
+    EXPECT_EQ(IsMiniMapShown(), 0);
 }
 
 }  // namespace

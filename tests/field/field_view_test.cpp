@@ -11,6 +11,7 @@
 #include "field/field_sounds.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/mini_map.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
 #include "gamedata/chara.h"
@@ -346,6 +347,44 @@ TEST_F(FieldViewWorld, MarkersKeepOnePerKeyAndStandInFrontOfOrBehindTheParty) {
     EXPECT_EQ(sx, -8 + 480 + 17);
     EXPECT_EQ(sy, -40 + 320 + 24);
     EXPECT_EQ(FieldMarkerScreenPosition(17, 10, 0, &sx, &sy), 0);
+}
+
+TEST_F(FieldViewWorld, MiniMapDotsFollowTerrainAndSites) {
+    const struct {
+        int terrain, tile, cell;
+    } cases[] = {
+        {36, 0, 48}, {35, 0, 47}, {34, 0, 46}, {33, 0, 45}, {32, 0, 44}, {31, 0, 43}, {70, 0, 43},
+        {30, 0, 42}, {3, 7, 45},  {3, 1010, 45}, {3, 124, 46}, {3, 1140, 46}, {3, 70, 42},
+    };
+    for (const auto& c : cases) {
+        gWorldMap.Cell(5, 5).terrain = c.terrain;
+        gWorldMap.Cell(5, 5).tile = c.tile;
+        EXPECT_EQ(MiniMapDotCell(5, 5), c.cell) << c.terrain << " " << c.tile;
+    }
+    // A town block: visited, hidden under forest, plain; only its top-left
+    // cell finds the town.
+    TownRecord* town = GetTownRecord(0);
+    town->x = 8, town->y = 9;
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) gWorldMap.Cell(8 + dx, 9 + dy).terrain = 39;
+    EXPECT_EQ(MiniMapDotCell(8, 9), 44);
+    town->hidden = 1;
+    town->hiddenTerrain[0] = 33;
+    EXPECT_EQ(MiniMapDotCell(8, 9), 45);
+    town->campWord = 1;
+    EXPECT_EQ(MiniMapDotCell(8, 9), 49);
+    EXPECT_EQ(MiniMapDotCell(9, 10), 44);
+    EXPECT_EQ(MiniMapDotCell(-1, 3), 42);
+    DungeonRecord* dungeon = GetDungeonRecord(0);
+    dungeon->x = 20, dungeon->y = 20;
+    gWorldPlan.inTownDungeon = 0;
+    gWorldMap.Cell(20, 20).terrain = 41;
+    dungeon->campWord = 1;
+    EXPECT_EQ(MiniMapDotCell(20, 20), 44) << "the in-town dungeon is not looked for";
+    gWorldPlan.inTownDungeon = -1;
+    gWorldMap.Cell(20, 20).terrain = 41;
+    dungeon->campWord = 1;
+    EXPECT_EQ(MiniMapDotCell(20, 20), 50);
 }
 
 TEST(FieldMusic, EachPlaceHasItsPiece) {
