@@ -10,6 +10,7 @@
 #include "field/field_standins.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/gate_opening.h"
 #include "field/mini_map.h"
 #include "field/step_events.h"
 #include "field/wandering_groups.h"
@@ -327,33 +328,6 @@ void ChangeFieldPlace() {
     if (code == PLACE_TO_OVERLAND) AutoSave();
     gFieldCommand.code = CODE_NONE;
 }
-
-namespace {
-
-struct GateOpenRequest {
-    int32_t dungeonKind;
-    int32_t x;
-    int32_t y;
-    int32_t facing;
-    int32_t done;
-};
-
-// The gate opening until its animation is built: the gate opens at once
-// and the pocket behind it joins the area before it.
-void StartGateOpening(GateOpenRequest* request) {
-    OpenFloorGate(request->x, request->y);
-    DungeonFloor* floor = GetDungeonFloor(gFieldState.dungeonIndex, gFieldState.floor);
-    const DungeonCell* gate = GetDungeonCellRecord(gFieldState.dungeonIndex, gFieldState.floor, request->x, request->y);
-    if (floor && gate) {
-        const DungeonCell* chest = GetDungeonCellRecord(gFieldState.dungeonIndex, gFieldState.floor,
-                                                        floor->gates[0].chestX, floor->gates[0].chestY);
-        if (chest && chest->areaTag != gate->areaTag)
-            RetagFloorCells(gFieldState.dungeonIndex, gFieldState.floor, chest->areaTag, gate->areaTag);
-    }
-    request->done = 1;
-}
-
-}  // namespace
 
 void EnterFieldFeature() {
     switch (gFieldCommand.code) {

@@ -11,6 +11,7 @@
 #include "field/field_sounds.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/gate_opening.h"
 #include "field/mini_map.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
@@ -385,6 +386,37 @@ TEST_F(FieldViewWorld, MiniMapDotsFollowTerrainAndSites) {
     gWorldMap.Cell(20, 20).terrain = 41;
     dungeon->campWord = 1;
     EXPECT_EQ(MiniMapDotCell(20, 20), 50);
+}
+
+// A sealed gate east of the party: a labyrinth opens it before its
+// animation, a cave after it; either way with its own sound, and the pocket
+// behind the gate joins the party's area.
+TEST_F(FieldViewWorld, GatesOpenBeforeTheAnimationExceptInCaves) {
+    for (int kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        GetDungeonBody(0)->floors.clear();
+        MakeFloor();
+        GetDungeonRecord(0)->kind = kind;
+        GetDungeonRecord(0)->entranceKind = kind;
+        SetDungeonCellAndRetile(0, 0, 6, 4, DCELL_SEALED_GATE, 1);
+        DungeonFloor* floor = GetDungeonFloor(0, 0);
+        floor->gates[0].chestX = 7;
+        floor->gates[0].chestY = 4;
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        gFieldState.dungeonIndex = 0;
+        gFieldState.dungeonX = 5, gFieldState.dungeonY = 4;
+        UpdateFieldViewOrigin();
+        TakeSounds();
+        GateOpenRequest request{kind, 6, 4, STEP_EAST, 0};
+        StartGateOpening(&request);
+        Frames(3);
+        EXPECT_EQ(GetDungeonCell(0, 0, 6, 4), kind == 0 ? DCELL_OPEN_GATE : DCELL_CLOSED_GATE);
+        EXPECT_EQ(TakeSounds(), std::vector<int>{kind == 0 ? 82 : 83});
+        Frames(40);
+        EXPECT_EQ(request.done, 1);
+        EXPECT_EQ(GetDungeonCell(0, 0, 6, 4), DCELL_OPEN_GATE);
+        EXPECT_EQ(GetDungeonCellRecord(0, 0, 7, 4)->areaTag, GetDungeonCellRecord(0, 0, 6, 4)->areaTag);
+    }
 }
 
 TEST(FieldMusic, EachPlaceHasItsPiece) {
