@@ -1,5 +1,6 @@
 #include "camp/camp_standins.h"
 
+#include "field/town_view.h"
 #include "platform/task.h"
 #include "ui/message_window.h"
 
@@ -36,8 +37,16 @@ const char* FacilityName(int bit) {
     }
 }
 
+// The door of the building shows while the party walks in, for 32 frames
+// before the facility opens, and goes when the visit ends.
+constexpr int kWalkInFrames = 32;
+
 void FacilityTask(void* request) {
-    RunStandInScreen(FacilityName(static_cast<FacilityRequest*>(request)->facilityBit));
+    auto* r = static_cast<FacilityRequest*>(request);
+    RedrawBuilding(r->buildingSlot);
+    WaitFrames(kWalkInFrames);
+    RunStandInScreen(FacilityName(r->facilityBit));
+    ClearBuilding(r->buildingSlot);
 }
 
 void SetFacilityDone(void* request) { static_cast<FacilityRequest*>(request)->done = 1; }

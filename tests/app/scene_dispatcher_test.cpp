@@ -151,9 +151,9 @@ TEST_F(SceneDispatcherTest, TitleRestoresFullSoundAndTheSystemCursor) {
 }
 
 TEST_F(SceneDispatcherTest, ReenteringTheGameStartsOnlyTheField) {
-    // Two bars, nine event slots, and the field with its view, input and
-    // route tasks.
-    constexpr int kGameTasks = 2 + 9 + 4;
+    // Two bars, nine event slots, and the field with its view, input,
+    // route and mini-map tasks.
+    constexpr int kGameTasks = 2 + 9 + 5;
     const int before = LiveTaskCount();
     gGameMode = MODE_GAME;
     SceneDispatcher(nullptr);
