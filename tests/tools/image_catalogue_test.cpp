@@ -12,6 +12,7 @@
 
 #include "gamedata/chara_pictures.h"
 #include "gendata/game_root.h"
+#include "gendata/field_pictures.h"
 #include "gendata/placeholder_pictures.h"
 #include "platform/bmp_reader.h"
 #include "platform/file_io.h"
@@ -355,6 +356,9 @@ TEST(PlaceholderPictures, DrawsEachCellAsALabelledBlock) {
         for (int cell = layout.firstCell; cell < layout.firstCell + layout.cellCount; ++cell) {
             const ImageCell& c = cat.cells[cell];
             RoleColours colours = ColoursOfRole(cat.roles[cell]);
+            // The mini-map dots take the colours of what they stand for.
+            FieldLook look{};
+            if (FieldLookOf(cell, &look)) colours.fill = look.fill;
             EXPECT_EQ(at(c.left, c.top), (Rgb{0, 0, 0})) << cell;
             std::set<uint8_t> seen;  // palette indices inside the cell
             for (int y = c.top; y < c.bottom; ++y)

@@ -84,7 +84,12 @@ bool TownNight(int cell) {
 
 int FieldLookOf(int cell, FieldLook* out) {
     FieldLook look{};
-    if (In(cell, 53, 1132)) {  // 8 palettes of 135: 4 day phases, then the special world's
+    if (In(cell, 42, 52)) {  // the mini-map: sea, mountain, plain, forest, patch, foothill, desert, sites, party
+        static const Rgb kDots[11] = {{50, 100, 205}, {135, 110, 90}, {120, 190, 90}, {40, 120, 50},
+                                      {90, 150, 60},  {150, 150, 80}, {222, 200, 120}, {230, 60, 50},
+                                      {170, 80, 230}, {255, 255, 255}, {255, 230, 60}};
+        look = {kDots[cell - 42], FieldShape::Dot};
+    } else if (In(cell, 53, 1132)) {  // 8 palettes of 135: 4 day phases, then the special world's
         const int palette = (cell - 53) / 135;
         look = OverlandCode((cell - 53) % 135);
         look.fill = Shade(look.fill, 100 - palette % 4 * 18);

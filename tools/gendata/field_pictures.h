@@ -18,6 +18,7 @@ enum class FieldShape : uint8_t {
     Veil,    // every other pixel: a dim veil over what lies below
     Ground,  // a town ground with its 48-pixel cells marked
     House,   // a building: walls with a roof band
+    Dot,     // a mini-map dot: the whole rectangle in one colour
 };
 
 struct FieldLook {

@@ -82,6 +82,9 @@ void DrawFieldCell(IndexedPicture* picture, const ImageCell& cell, FieldLook loo
         canvas.Fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
     };
     switch (shape) {
+    case FieldShape::Dot:
+        canvas.Fill(0, 0, w, h, fill);
+        break;
     case FieldShape::Tile:
         block(0, 0, w, h);
         DrawNumber(canvas, number, 2, h / 2 - 4, w - 2, h / 2 + 4, 1, rim);
