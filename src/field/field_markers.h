@@ -18,7 +18,8 @@ enum FieldMarkerList : int {
     MARKER_LIST_COUNT = 4,
 };
 
-#pragma pack(push, 1)
+// A record of the running game only (never saved): plainly aligned, so
+// that its sprite handles can be passed by address.
 struct FieldMarker {
     uint8_t kind;        // always 2
     int32_t key;         // the caller's, unique in its list
@@ -30,7 +31,6 @@ struct FieldMarker {
     CharaRecord* chara;  // the character shown
     uint8_t poseStyle;   // 1 a fixed pose, else walking
 };
-#pragma pack(pop)
 
 // Adding a key already in the list only updates its character (answer 1);
 // otherwise a new marker is appended and the answer is the new count.
