@@ -237,7 +237,7 @@ TEST_F(FieldWalkTest, StepsCostTenOverlandTwoInTownsAndNothingWhenRefusedOrChang
     EXPECT_EQ(SavedClock(), clock0_ + 10u * (2 * toWall.size() + 1) + 4);
     ExpectSavedField(FIELD_OVERLAND, townCell, 0);
     // The place line names the town, then the overland map at the town again.
-    const size_t inTown = log.find(" field: " + Cp932ToUtf8(std::string("（仮の画面）") + std::string(TownName(town))));
+    const size_t inTown = log.find(" field: " + Cp932ToUtf8(std::string(TownName(town))));
     ASSERT_NE(inTown, std::string::npos) << log;
     char back[64];
     std::snprintf(back, sizeof back, "地上　(%d,%d)", townCell.x, townCell.y);
