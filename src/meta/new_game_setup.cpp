@@ -26,6 +26,7 @@
 #include "ui/mouse_pointer.h"
 #include "ui/prompt_window.h"
 #include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_map.h"
 
@@ -309,6 +310,8 @@ void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficul
 
 void AbandonNewGameSlot(int player, int slot) {
     if (SlotDirEntry* entry = SlotEntry(player, slot)) *entry = gEntryBeforeMaking;
+    // The texts were made for the game that was not saved.
+    DiscardPendingGameTexts();
 }
 
 int RecordNewGameSlot(int player, int slot) {

@@ -21,6 +21,7 @@
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/world_map.h"
 
 uint8_t gEndingFlags[4];
@@ -89,7 +90,7 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
         return 0;
     }
     std::vector<FileSetMember> members;
-    members.reserve(kSlotPartCount + 3);
+    members.reserve(kSlotPartCount + 3 + PendingGameTexts().size());
     for (const SlotPart& part : kSlotParts) {
         ByteWriter out;
         part.write(&out);
@@ -101,10 +102,16 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
         members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }
+    // A new game's texts, until its first save has written them, go with
+    // its parts: the slot never holds the parts of one game and the texts
+    // of another.
+    for (const PendingGameText& text : PendingGameTexts())
+        members.push_back({SlotFileName(player, slot, text.suffix.c_str()), text.bytes});
     AddChronicleCommit(&members);
     std::string why;
     bool decided = false;
     const int saved = CommitFileSet(record, members, &why, &decided);
+    if (saved || decided) DiscardPendingGameTexts();
     if (!saved)
         ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
                    (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));

@@ -20,7 +20,9 @@ struct FileSetMember {
     std::vector<uint8_t> bytes;
 };
 
-inline constexpr size_t kMaxFileSetMembers = 64;
+// A slot's parts with its chronicle and player record, and a new game's
+// first save adds up to 255 scenario texts and the prologue.
+inline constexpr size_t kMaxFileSetMembers = 320;
 inline constexpr const char* kTemporarySuffix = ".new";
 
 // 1 for a name a commit record may carry: "vel1" and then only digits and

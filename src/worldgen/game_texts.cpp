@@ -1,14 +1,12 @@
 #include "worldgen/game_texts.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
+#include "meta/slot_commit.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
@@ -61,48 +59,29 @@ std::vector<uint8_t> TextFileImage(std::span<const int32_t> head, std::string_vi
     return out.TakeBytes();
 }
 
-int WriteTextFile(const std::string& path, std::span<const int32_t> head, std::string_view text) {
-    return WriteFileOrReport(path, TextFileImage(head, text));
-}
+std::vector<PendingGameText> gPendingTexts;
 
-struct PendingFile {
-    std::string gamePath;
-    std::vector<uint8_t> bytes;
-};
-
-// Writes the files as WriteFileAtomically would, each flushed to a temporary
-// beside it and renamed into place, but flushes their folder once for all of
-// them: a new game writes a dozen texts in one frame. A file that cannot be
-// written is said and left as it was.
-void WriteTextFiles(const std::vector<PendingFile>& files) {
-    std::string folder;
-    for (const PendingFile& file : files) {
-        const std::string target = ResolveGamePathForWrite(file.gamePath);
-        std::string why;
-        bool ok = false;
-        if (target.empty()) {
-            why = "cannot make its folder";
-        } else {
-            const std::string temp = target + ".tmp";
-            if (!WritePlainFileDurably(temp, file.bytes.data(), file.bytes.size(), &why)) {
-                ok = false;
-            } else if (::rename(temp.c_str(), target.c_str()) != 0) {
-                why = std::string("cannot put it in place: ") + std::strerror(errno);
-            } else {
-                ok = true;
-            }
-            if (!ok) ::unlink(temp.c_str());
-            folder = target;
+void StagePending(std::string suffix, std::vector<uint8_t> bytes) {
+    for (PendingGameText& file : gPendingTexts) {
+        if (file.suffix == suffix) {
+            file.bytes = std::move(bytes);
+            return;
         }
-        if (!ok)
-            ReportOnce("cannot save " + ResolveGamePath(file.gamePath) + " (" + why +
-                       "); the file on disk stays as it was");
     }
-    if (!folder.empty()) SyncFolderOf(folder);
+    gPendingTexts.push_back({std::move(suffix), std::move(bytes)});
 }
 
-// Reads the file and hands its bytes out; 0 when it cannot be read.
+bool IsScenarioTextSuffix(const std::string& suffix) { return suffix != "19c"; }
+
+// Reads the file, or its pending image, and hands its bytes out; 0 when it
+// cannot be read.
 int ReadTextFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    for (const PendingGameText& file : gPendingTexts) {
+        if ("save\\" + SlotPrefix() + file.suffix == path) {
+            *bytes = file.bytes;
+            return 1;
+        }
+    }
     return ReadWholeFile(path, bytes, kMaxTextFileBytes);
 }
 
@@ -159,19 +138,38 @@ std::string ExpandTextMarks(std::string_view text, bool keepHero) {
     return result;
 }
 
-int WriteScenarioText(std::string_view text, int index) {
-    const int32_t head[] = {static_cast<int32_t>(text.size() + 1)};
-    return WriteTextFile(ScenarioTextPath(index), head, text);
-}
-
-void SaveScenarioTexts(const std::vector<std::string>& texts) {
-    std::vector<PendingFile> files;
+void StageScenarioTexts(const std::vector<std::string>& texts) {
+    std::erase_if(gPendingTexts, [](const PendingGameText& file) { return IsScenarioTextSuffix(file.suffix); });
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string text = ExpandScenarioText(texts[i]);
         const int32_t head[] = {static_cast<int32_t>(text.size() + 1)};
-        files.push_back({ScenarioTextPath(static_cast<int>(i)), TextFileImage(head, text)});
+        StagePending("3" + std::to_string(i) + "c", TextFileImage(head, text));
     }
-    WriteTextFiles(files);
+}
+
+void StagePrologueFile(int value, std::string_view text) {
+    const int32_t head[] = {value, static_cast<int32_t>(text.size() + 1)};
+    StagePending("19c", TextFileImage(head, text));
+}
+
+const std::vector<PendingGameText>& PendingGameTexts() { return gPendingTexts; }
+
+void DiscardPendingGameTexts() { gPendingTexts.clear(); }
+
+int WritePendingGameTexts() {
+    if (gPendingTexts.empty()) return 1;
+    std::vector<FileSetMember> members;
+    for (const PendingGameText& file : gPendingTexts) members.push_back({SlotPrefix() + file.suffix, file.bytes});
+    std::string why;
+    bool decided = false;
+    const int written = CommitFileSet(SlotPrefix() + "textcommit", members, &why, &decided);
+    if (!written)
+        ReportOnce("cannot save the texts of the new game " + ResolveGamePath("save\\" + SlotPrefix()) + "* (" + why +
+                   (decided ? "); they are finished at the next start" : "); the files on disk stay as they were"));
+    // Decided texts are the disk's now; texts that failed are not kept for a
+    // second try that nothing would make.
+    DiscardPendingGameTexts();
+    return written;
 }
 
 int ReadScenarioTextLength(int* length, int index) {
@@ -192,11 +190,6 @@ int ReadWholeScenarioText(int index, std::string* text) {
     text->assign(reinterpret_cast<const char*>(bytes.data()) + 4, static_cast<size_t>(n));
     *text = std::string(UpToNul(*text));
     return 1;
-}
-
-int WritePrologueFile(int value, std::string_view text) {
-    const int32_t head[] = {value, static_cast<int32_t>(text.size() + 1)};
-    return WriteTextFile(ProloguePath(), head, text);
 }
 
 int ReadPrologueValue(int* value) { return ReadIntAt(ProloguePath(), 0, value); }

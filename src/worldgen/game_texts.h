@@ -1,6 +1,9 @@
 // The texts of a new game kept beside its save slot: every scenario text
 // with this game's names filled in, and the prologue. The new-game build
-// writes them; the prologue screen and the ending read them back.
+// composes them and keeps them pending in memory; the game's first save
+// writes them in the same commit as the slot's parts, so a build or a first
+// save that fails never leaves them beside an older game in that slot. The
+// prologue screen and the ending read them back.
 //
 // Files, for player p and slot s of the game record (gGame):
 //   save\vel1PPSS3Ic   scenario text I (I printed with as many digits as it
@@ -32,22 +35,41 @@ std::string ProloguePath();
 std::string ExpandTextMarks(std::string_view text, bool keepHero = false);
 inline std::string ExpandScenarioText(std::string_view text) { return ExpandTextMarks(text); }
 
-// Writes scenario text `index` (the text without its NUL). 1 on success; 0
-// when the file cannot be written (said on standard error).
-int WriteScenarioText(std::string_view text, int index);
-// Expands and writes every text of the scenario's text table (each stored
-// with its NUL, or empty); the results are not looked at.
-void SaveScenarioTexts(const std::vector<std::string>& texts);
+// A file of the pending texts: its name after the slot's "vel1PPSS" and its
+// whole image.
+struct PendingGameText {
+    std::string suffix;  // "3Ic" or "19c"
+    std::vector<uint8_t> bytes;
+};
+
+// Expands every text of the scenario's text table (each stored with its NUL,
+// or empty) and keeps the files pending, replacing any pending text files.
+void StageScenarioTexts(const std::vector<std::string>& texts);
+// Keeps the prologue file pending.
+void StagePrologueFile(int value, std::string_view text);
+
+// The pending files, in the order they are to be written (empty once a save
+// has taken them or they were discarded).
+const std::vector<PendingGameText>& PendingGameTexts();
+// Drops them: the build or the first save they were made for failed, or
+// another game takes the running game's place.
+void DiscardPendingGameTexts();
+// Writes the pending files beside the running game's slot as one commit of
+// their own, for a build that has no save (tools, tests), and drops them. 1
+// when they are in place (or none were pending); 0 when not, said on
+// standard error.
+int WritePendingGameTexts();
 
 // Readers. Each returns 1 on success; 0 when the file is missing, shorter
-// than asked, or its length field cannot be right.
+// than asked, or its length field cannot be right. A file still pending is
+// read from memory: the game just built sees its own texts before its first
+// save has written them.
 int ReadScenarioTextLength(int* length, int index);  // -1 stored first
 // n bytes from offset 4 into *buffer (resized to n).
 int ReadScenarioText(std::string* buffer, int n, int index);
 // The whole text, without its NUL, checked against the length field.
 int ReadWholeScenarioText(int index, std::string* text);
 
-int WritePrologueFile(int value, std::string_view text);
 int ReadPrologueValue(int* value);
 int ReadPrologueLength(int* length);
 int ReadPrologueText(int n, std::string* buffer);

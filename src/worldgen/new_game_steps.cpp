@@ -76,6 +76,7 @@ void FreeWorldData() {
     FreeKeyTables();
     FreeItemWorld();
     ResetLetters();
+    DiscardPendingGameTexts();
 }
 
 int NewGameStep1(int) {
@@ -147,7 +148,7 @@ int NewGameStep8(int difficulty) {
     NameDungeons();
     SealMarkedGates(difficulty);
     ComposePrologue(gScenario.prologueValue);
-    SaveScenarioTexts(gScenario.texts);
+    StageScenarioTexts(gScenario.texts);
     AddPartyMember(0, kHeroRosterIndex);
     ResetHeardLog();
     TileWorldMaps();

@@ -234,6 +234,6 @@ std::string ComposePrologueText(std::string_view intro) {
     return text;
 }
 
-int ComposePrologue(int prologueValue) {
-    return WritePrologueFile(prologueValue, ComposePrologueText(gScenario.intro));
+void ComposePrologue(int prologueValue) {
+    StagePrologueFile(prologueValue, ComposePrologueText(gScenario.intro));
 }

@@ -2,7 +2,7 @@
 // world, a sentence on the lands around it or on the island it lies on, and
 // the scenario's own introduction with this game's names filled in. Composed
 // once by the new-game build while the current world map is world 0's, and
-// saved as the prologue file (game_texts.h); the prologue screen shows it and
+// kept as the prologue file (game_texts.h); the prologue screen shows it and
 // puts the hero's name where the text keeps ★.
 #pragma once
 
@@ -27,6 +27,6 @@ void PrologueIsland(std::string* text);
 // The whole prologue with the scenario's intro (its marks expanded, ★ kept).
 std::string ComposePrologueText(std::string_view intro);
 
-// Composes the prologue from gScenario's intro and writes the prologue file
-// with the scenario's prologue value. 1 when the file was written.
-int ComposePrologue(int prologueValue);
+// Composes the prologue from gScenario's intro and keeps the prologue file,
+// with the scenario's prologue value, pending for the game's first save.
+void ComposePrologue(int prologueValue);

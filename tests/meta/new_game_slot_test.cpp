@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/cp932.h"
 #include "support/test_support.h"
 #include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/new_game_steps.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_map.h"
@@ -50,6 +52,7 @@ protected:
         LoadGameTables();
     }
     void TearDown() override {
+        DiscardPendingGameTexts();
         FreeWorldData();
         FreeScenario();
         FreeGameTables();
@@ -165,6 +168,52 @@ TEST_F(NewGameSlotTest, AFirstSaveThatFailsLeavesTheOldSlotListed) {
     EXPECT_NE(capture.Take().find("vm5: cannot save "), std::string::npos);
     EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
     EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
+}
+
+// A new game over an occupied slot writes nothing before its first save,
+// and a first save that fails leaves every file of the old game (its parts,
+// texts and prologue) byte for byte; a first save that works brings the new
+// game's texts with it.
+TEST_F(NewGameSlotTest, TheOldGameKeepsItsTextsUntilTheNewGameIsSaved) {
+    MakePlayer();
+    Build(0, kSeeds);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+    EXPECT_TRUE(PendingGameTexts().empty());
+    EXPECT_FALSE(OnDisk(SlotFileName(kPlayer, kSlot, "19c")).empty());
+    auto folder = [&] {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& file : std::filesystem::directory_iterator(dir_ / "save"))
+            files[file.path().filename().string()] = ReadFileBytes(file.path());
+        return files;
+    };
+    const auto old = folder();
+
+    const uint8_t other[5] = {8, 6, 4, 2, 0};
+    Build(1, other);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(folder(), old);  // a crash before the first save loses nothing
+    ASSERT_FALSE(PendingGameTexts().empty());
+    // The prologue's temporary cannot be made: the commit is abandoned.
+    const std::filesystem::path blocker = dir_ / ("save/" + SlotFileName(kPlayer, kSlot, "19c") + ".new");
+    std::filesystem::create_directory(blocker);
+    {
+        StderrCapture capture;
+        EXPECT_EQ(RecordNewGameSlot(kPlayer, kSlot), 0);
+    }
+    std::filesystem::remove(blocker);
+    EXPECT_EQ(folder(), old);
+    EXPECT_TRUE(PendingGameTexts().empty());
+
+    // Made again, the slot holds the new game's texts.
+    Build(1, other);
+    if (HasFatalFailure()) return;
+    std::vector<PendingGameText> made = PendingGameTexts();
+    ASSERT_EQ(made.size(), gScenario.texts.size() + 1);
+    ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+    for (const PendingGameText& text : made)
+        EXPECT_EQ(OnDisk(SlotFileName(kPlayer, kSlot, text.suffix.c_str())), text.bytes) << text.suffix;
+    EXPECT_NE(OnDisk(SlotFileName(kPlayer, kSlot, "19c")), old.at(SlotFileName(kPlayer, kSlot, "19c")));
 }
 
 // The command line may make a game before any player was made: the slot is

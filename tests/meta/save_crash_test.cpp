@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "meta/slot_commit.h"
+#include "worldgen/game_texts.h"
 #include "slot_fixture.h"
 
 namespace {
@@ -53,6 +54,7 @@ class SaveCrashTest : public SlotTest {
 protected:
     void TearDown() override {
         SetCommitStepHook(nullptr);
+        DiscardPendingGameTexts();
         SlotTest::TearDown();
     }
 
@@ -70,6 +72,60 @@ protected:
     // The game about to be saved: its records and the entry written since the
     // last save.
     void NewGameState() { FillGame(2); }
+
+    // Kills the save after each step in a child, with the folder as `before`
+    // and the game set up by `prepare`; after the next start the folder must
+    // be `before` or `after` and the slot load as the matching image.
+    template <typename Prepare>
+    void KillEverywhere(int members, const FolderFiles& before, const FolderFiles& after,
+                        const std::vector<std::vector<uint8_t>>& oldImage,
+                        const std::vector<std::vector<uint8_t>>& newImage, Prepare prepare) {
+        int old = 0, renewed = 0;
+        for (int kill : KillPoints(members)) {
+            SCOPED_TRACE(testing::Message() << "killed after step " << kill);
+            PutFolder(before);
+            prepare();
+            gKillAtStep = kill;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SetCommitStepHook(KillAtStep);
+                SaveSlotAll(1, 2, 0);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            DiscardPendingGameTexts();  // the process that held them is gone
+
+            LoadSystemData();  // the next start
+            const FolderFiles files = Files();
+            const bool isOld = files == before;
+            const bool isNew = files == after;
+            ASSERT_TRUE(isOld || isNew) << "a mixed slot or a temporary is left";
+            (isOld ? old : renewed)++;
+            ResetGame();
+            ASSERT_EQ(LoadSlotAll(1, 2), 1);
+            ASSERT_EQ(GameImage(), isNew ? newImage : oldImage);
+        }
+        // The kills fell on both sides of the moment the commit is decided.
+        EXPECT_GT(old, 0);
+        EXPECT_GT(renewed, 0);
+    }
+
+    // Saves with the step counter on; the number of steps taken.
+    static int CountedSave() {
+        SetCommitStepHook(CountStep);
+        EXPECT_EQ(SaveSlotAll(1, 2, 0), 1);
+        SetCommitStepHook(nullptr);
+        return gLastStep;
+    }
+
+    // A new game's texts as its build leaves them pending.
+    static void StageTexts(const char* prologue, const char* text) {
+        StagePrologueFile(1, prologue);
+        StageScenarioTexts({std::string(text) + '\0', std::string("二つ目") + '\0'});
+    }
 };
 
 TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
@@ -82,44 +138,35 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
     ChronicleFenrir();
     const FolderFiles before = Files();
     const auto newImage = GameImage();
-    SetCommitStepHook(CountStep);
-    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
-    SetCommitStepHook(nullptr);
+    ASSERT_EQ(CountedSave(), 2 * 26 + 5);  // 24 parts and the two chronicle files
     const FolderFiles after = Files();
-    const int steps = gLastStep;
-    ASSERT_EQ(steps, 2 * 26 + 5);  // 24 parts and the two chronicle files
     ASSERT_NE(before, after);
+    KillEverywhere(26, before, after, oldImage, newImage, [&] { NewGameState(); });
+}
 
-    int old = 0, renewed = 0;
-    for (int kill : KillPoints(26)) {
-        SCOPED_TRACE(testing::Message() << "killed after step " << kill << " of " << steps);
-        PutFolder(before);
+// A new game made over an occupied slot: its texts and prologue go in the
+// same commit as its parts, so a kill leaves the old game with its own texts
+// or the new game with the new ones, never the old parts with new texts.
+TEST_F(SaveCrashTest, ANewGamesTextsAndPartsLandTogether) {
+    FillGame(1);
+    StageTexts("昔の序章", "昔の文");
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    ASSERT_TRUE(PendingGameTexts().empty());
+    const auto oldImage = GameImage();
+
+    NewGameState();
+    StageTexts("新しい序章", "新しい文");
+    const FolderFiles before = Files();
+    ASSERT_TRUE(before.count("vel1010219c") && before.count("vel1010231c"));
+    const auto newImage = GameImage();
+    ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the prologue and two texts
+    const FolderFiles after = Files();
+    ASSERT_NE(after.at("vel1010219c"), before.at("vel1010219c"));
+    ASSERT_NE(after.at("vel1010230c"), before.at("vel1010230c"));
+    KillEverywhere(27, before, after, oldImage, newImage, [&] {
         NewGameState();
-        gKillAtStep = kill;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SetCommitStepHook(KillAtStep);
-            SaveSlotAll(1, 2, 0);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-
-        LoadSystemData();  // the next start
-        const FolderFiles files = Files();
-        const bool isOld = files == before;
-        const bool isNew = files == after;
-        ASSERT_TRUE(isOld || isNew) << "a mixed slot or a temporary is left";
-        (isOld ? old : renewed)++;
-        ResetGame();
-        ASSERT_EQ(LoadSlotAll(1, 2), 1);
-        ASSERT_EQ(GameImage(), isNew ? newImage : oldImage);
-    }
-    // The kills fell on both sides of the moment the commit is decided.
-    EXPECT_GT(old, 0);
-    EXPECT_GT(renewed, 0);
+        StageTexts("新しい序章", "新しい文");
+    });
 }
 
 // What a start-up finds after a crash: a finished record is completed, a

@@ -30,8 +30,16 @@ protected:
         AllocRoster();
     }
     void TearDown() override {
+        DiscardPendingGameTexts();
         FreeRoster();
         FreeGeneratedWorlds();
+    }
+    // Writes text `index` as a new game would, the texts before it empty.
+    static int WriteText(const std::string& text, int index) {
+        std::vector<std::string> table(static_cast<size_t>(index) + 1);
+        table.back() = text + '\0';
+        StageScenarioTexts(table);
+        return WritePendingGameTexts();
     }
     static void Name(int index, const std::string& name) {
         StoreCp932Field(GetRosterChara(index)->personalName, kCharaNameSize, name);
@@ -48,7 +56,7 @@ TEST_F(GameTextsTest, FileNamesCarryPlayerSlotAndTheTextIndexAsItIs) {
 }
 
 TEST_F(GameTextsTest, ATextIsStoredWithItsLengthPlusOneAndReadBack) {
-    ASSERT_EQ(WriteScenarioText("まっすぐな文", 3), 1);
+    ASSERT_EQ(WriteText("まっすぐな文", 3), 1);
     const std::vector<uint8_t> bytes = ReadFileBytes(dir_ / "save/vel1020533c");
     ByteReader in(bytes);
     EXPECT_EQ(in.ReadI32(), static_cast<int32_t>(std::strlen("まっすぐな文") + 1));
@@ -67,7 +75,7 @@ TEST_F(GameTextsTest, MissingAndCutFilesAreRefused) {
     int length = 7;
     EXPECT_EQ(ReadScenarioTextLength(&length, 4), 0);
     EXPECT_EQ(length, -1);
-    ASSERT_EQ(WriteScenarioText("abcdef", 4), 1);
+    ASSERT_EQ(WriteText("abcdef", 4), 1);
     const std::vector<uint8_t> whole = ReadFileBytes(dir_ / "save/vel1020534c");
     std::string text = "old";
     for (size_t cut : {size_t{0}, size_t{3}, size_t{4}, whole.size() - 1}) {
@@ -109,7 +117,8 @@ TEST_F(GameTextsTest, TextsGrowPastAnyFixedBufferAndAreWrittenWhole) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "★";  // 6,000 bytes that expand to 54,000
     const std::vector<std::string> table = {text + '\0', std::string("短い") + '\0'};
-    SaveScenarioTexts(table);
+    StageScenarioTexts(table);
+    ASSERT_EQ(WritePendingGameTexts(), 1);
     std::string got;
     ASSERT_EQ(ReadWholeScenarioText(0, &got), 1);
     EXPECT_EQ(got.size(), 3000 * std::strlen("とても長い勇者の名"));
@@ -120,8 +129,10 @@ TEST_F(GameTextsTest, TextsGrowPastAnyFixedBufferAndAreWrittenWhole) {
 TEST_F(GameTextsTest, ATextThatCannotBeWrittenIsSaid) {
     WriteFileBytes(dir_ / "save", {1, 2, 3});  // a file where the folder should be
     StderrCapture err;
-    SaveScenarioTexts({std::string("一") + '\0', std::string("二") + '\0'});
-    EXPECT_NE(err.Take().find("vm5: cannot save"), std::string::npos);
+    StageScenarioTexts({std::string("一") + '\0', std::string("二") + '\0'});
+    EXPECT_EQ(WritePendingGameTexts(), 0);
+    EXPECT_NE(err.Take().find("vm5: cannot save the texts of the new game"), std::string::npos);
+    EXPECT_TRUE(PendingGameTexts().empty());
     std::string text;
     EXPECT_EQ(ReadWholeScenarioText(0, &text), 0);
 }
@@ -243,7 +254,7 @@ TEST_F(PrologueTest, TheFileKeepsTheValueAndTheHeroMark) {
     gScenario.intro = std::string("★と①は旅立った。") + '\0';
     for (int value : {0, 1, 2}) {
         SRand(7);
-        ASSERT_EQ(ComposePrologue(value), 1);
+        ComposePrologue(value);  // read back from the pending file
         int got = -1, length = 0;
         ASSERT_EQ(ReadPrologueValue(&got), 1);
         EXPECT_EQ(got, value);

@@ -233,6 +233,7 @@ TEST_F(NewGameBuild, TheTextsBesideTheSlotAreWholeAndExpanded) {
     for (int scenario = 0; scenario < 3; ++scenario) {
         SCOPED_TRACE(scenario);
         Build(Request(scenario, 2, "1122334455"));
+        ASSERT_EQ(WritePendingGameTexts(), 1);  // no slot is saved here
         ASSERT_FALSE(gScenario.texts.empty());
         for (size_t i = 0; i < gScenario.texts.size(); ++i) {
             const std::vector<uint8_t> bytes = ReadFileBytes(*dir_ / ("save/" + ScenarioTextPath(static_cast<int>(i)).substr(5)));

@@ -22,6 +22,7 @@
 #include "world/game_dump.h"
 #include "world/world_dump.h"
 #include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         text = DumpNewGame(request);
+        // The tool saves no slot: the new game's texts are written on their
+        // own beside slot 0 of player 0, as the game's first save would.
+        if (!WritePendingGameTexts()) return 1;
     } else {
         if (!ReadScenario(request.scenario)) {
             std::fprintf(stderr, "vm5-world: %s\n", ScenarioError().c_str());
