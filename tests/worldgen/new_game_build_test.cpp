@@ -255,9 +255,11 @@ TEST_F(NewGameBuild, TheTextsBesideTheSlotAreWholeAndExpanded) {
         ASSERT_EQ(ReadPrologueText(length, &prologue), 1);
         EXPECT_EQ(prologue.find('\0'), prologue.size() - 1);
         for (const char* mark : kMarks) EXPECT_FALSE(HasMarkAtCharacter(prologue, mark)) << mark;
-        if (gScenario.intro.find("★") != std::string::npos) {
-            EXPECT_TRUE(HasMarkAtCharacter(prologue, "★"));
-        }
+        // The intro's lines end with CR LF; an event message's "@n" would
+        // show as it is.
+        EXPECT_FALSE(HasMarkAtCharacter(prologue, "@"));
+        EXPECT_TRUE(HasMarkAtCharacter(gScenario.intro, "★"));  // every sample names its hero
+        EXPECT_TRUE(HasMarkAtCharacter(prologue, "★"));
         EXPECT_NE(prologue.find(std::string(Cp932FieldText(gWorld.head.castleName, kPlaceNameSize))), std::string::npos);
     }
 }

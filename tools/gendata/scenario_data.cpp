@@ -72,6 +72,8 @@ struct ScenarioSample {
     const char* title;
     uint8_t heroGender;
     uint8_t prologueValue;
+    // Prologue text, not an event message: lines end with CR LF (the
+    // prologue expands no "@n"), and ★ stands where the hero's name goes.
     const char* intro;
     std::vector<const char*> texts;
     PresetSample presets[kScenarioRosterPresetCount];
@@ -134,7 +136,7 @@ const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
             "妖精王国の継承", 0, 0,
-            "こうして若き勇者の旅が始まった。@n失われた王家の護符を求めて。",
+            "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王は静かに語り始めた。", "北の地より不穏な知らせが届いた。", "小妖精たちが勇者を迎えた。"},
             {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, nullptr, 5, 0}, {238, nullptr, 6, 0},
              {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
@@ -160,7 +162,7 @@ const ScenarioSample& SampleAt(int n) {
         },
         {
             "星降る谷の誓い", 1, 1,
-            "星の降る夜、少女は旅立ちを決めた。@n谷に眠る約束を果たすために。",
+            "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
             {"谷の長老は星を見上げた。", "夜空に赤い星が昇った。"},
             {{240, "ラザール王", 1, 0}, {239, nullptr, 2, 0}, {238, nullptr, 5, 0}, {238, nullptr, 0, 0},
              {239, nullptr, 6, 0}, {247, nullptr, 7, 0}, {247, nullptr, 9, 0}, {238, nullptr, 0, 0},
@@ -180,7 +182,7 @@ const ScenarioSample& SampleAt(int n) {
         },
         {
             "砂海の王冠", 0, 2,
-            "砂の海に沈んだ王冠の伝説。@n若者はその真実を求めて旅に出る。",
+            "砂の海に沈んだ王冠の伝説。\r\n若者★はその真実を求めて旅に出る。",
             {"砂漠の民は王冠の歌を歌う。", "砂嵐の向こうに塔が見えた。", "古い碑文にはこう記されていた。",
              "王冠は再び輝きを取り戻した。"},
             {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, "サラ姫", 5, 0}, {238, nullptr, 6, 0},
