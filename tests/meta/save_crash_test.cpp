@@ -121,11 +121,9 @@ protected:
         return gLastStep;
     }
 
-    // A new game's texts as its build leaves them pending.
-    static void StageTexts(const char* prologue, const char* text) {
-        StagePrologueFile(1, prologue);
-        StageScenarioTexts({std::string(text) + '\0', std::string("二つ目") + '\0'});
-    }
+    // A new game's prologue as its build leaves it pending (the filled
+    // records are no world whose names a scenario text could take).
+    static void StageTexts(const char* prologue) { StagePrologueFile(1, prologue); }
 };
 
 TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
@@ -149,23 +147,22 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
 // or the new game with the new ones, never the old parts with new texts.
 TEST_F(SaveCrashTest, ANewGamesTextsAndPartsLandTogether) {
     FillGame(1);
-    StageTexts("昔の序章", "昔の文");
+    StageTexts("昔の序章");
     ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
     ASSERT_TRUE(PendingGameTexts().empty());
     const auto oldImage = GameImage();
 
     NewGameState();
-    StageTexts("新しい序章", "新しい文");
+    StageTexts("新しい序章");
     const FolderFiles before = Files();
-    ASSERT_TRUE(before.count("vel1010219c") && before.count("vel1010231c"));
+    ASSERT_TRUE(before.count("vel1010219c"));
     const auto newImage = GameImage();
-    ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the prologue and two texts
+    ASSERT_EQ(CountedSave(), 2 * 25 + 5);  // 24 parts and the prologue
     const FolderFiles after = Files();
     ASSERT_NE(after.at("vel1010219c"), before.at("vel1010219c"));
-    ASSERT_NE(after.at("vel1010230c"), before.at("vel1010230c"));
-    KillEverywhere(27, before, after, oldImage, newImage, [&] {
+    KillEverywhere(25, before, after, oldImage, newImage, [&] {
         NewGameState();
-        StageTexts("新しい序章", "新しい文");
+        StageTexts("新しい序章");
     });
 }
 
