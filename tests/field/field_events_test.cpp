@@ -664,7 +664,7 @@ protected:
         source_.down = {kNum6};
         Frame();
         source_.down.clear();
-        for (int i = 0; i < 30 && gCurrentScene != SCENE_BATTLE; ++i) Frame();
+        for (int i = 0; i < 600 && gCurrentScene != SCENE_BATTLE; ++i) Frame();  // the step glides first
         ASSERT_EQ(gCurrentScene, SCENE_BATTLE);
         for (int i = 0; i < 3000 && gCurrentScene != FIELD_DUNGEON && gCurrentScene != SCENE_GAMEOVER; ++i) {
             if (gCurrentScene == SCENE_BATTLE && i % 5 == 2)

@@ -74,6 +74,7 @@ protected:
         TileAllTownMaps();
         gGame.phase = 0;
         gGame.movementSpeed = 4;
+        gGame.messageSpeed = 4;  // the party's field lines pass on by themselves
         gGame.inputMode = 1;
         LoadCharaTemplates();
         LoadItemTables();
@@ -185,7 +186,7 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     gFieldState.overlandX = town->x;
     gFieldState.overlandY = town->y;
     gFieldState.siteKind = SITE_TOWN;
-    Run(2, {});
+    Run(60, {});  // the line spoken on leaving passes first
     Run(1, {kEnter});
     Run(6, {});
     ASSERT_EQ(gFieldState.fieldKind, FIELD_TOWN);
