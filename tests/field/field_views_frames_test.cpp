@@ -5,7 +5,6 @@
 // folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -21,15 +20,12 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gendata/field_pictures.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/image_tables.h"
 #include "platform/input_manager.h"
 #include "platform/renderer.h"
-#include "platform/sound_manager.h"
-#include "platform/sound_tables.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "support/headless_frames.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/dungeon_floor.h"
@@ -53,22 +49,12 @@ uint16_t ColourOf(int cell) {
 class FieldViewFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* keep = std::getenv("VM5_KEEP_FRAMES");
-        out_ = keep && *keep ? std::string(keep) : dir_.Path();
-        HeadlessOptions options;
-        options.frameDumps = {{1, out_ + "/view_overland.png"}, {2, out_ + "/view_dungeon.png"},
-                              {3, out_ + "/view_town.png"}};
-        backend_ = std::make_unique<HeadlessBackend>(options);
-        ASSERT_TRUE(backend_->Open());
-        renderer_ = std::make_unique<Renderer>(&backend_->GetVideo());
-        ImageTables tables;
-        ASSERT_EQ(LoadImageTables(&tables), 1);
-        renderer_->SetImageTables(std::move(tables));
-        SetSpriteRenderer(renderer_.get());
-        input_ = std::make_unique<InputManager>(&keys_);
-        for (int key : kGameKeys) input_->AddKey(key);
-        PublishInputManager(input_.get());
-        ResetTasks();
+        frames_ = std::make_unique<HeadlessFrames>(
+            dir_.Path(),
+            std::vector<std::pair<uint32_t, std::string>>{
+                {1, "view_overland.png"}, {2, "view_dungeon.png"}, {3, "view_town.png"}},
+            &keys_);
+        ASSERT_TRUE(frames_->Ready());
         ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
         TileAllDungeons();  // as a new game's last build step does
         TileAllTownMaps();
@@ -90,11 +76,7 @@ protected:
     void TearDown() override {
         gCurrentScene = SCENE_TITLE;
         Run(3, {});
-        KillAllTasks();
-        ResetTasks();
-        ReleaseSpriteRenderer();
-        PublishInputManager(nullptr);
-        renderer_->Shutdown();
+        if (frames_) frames_->Shutdown();
         ResetParty();
         FreeRoster();
         FreeItemTables();
@@ -111,21 +93,14 @@ protected:
             RunTaskRound();
         }
     }
-    void Dump() {
-        backend_->SetNextFrame(++presented_);
-        RenderFrame(renderer_.get());
-    }
-    uint16_t At(int x, int y) const { return renderer_->Presented().Pixel(x, y); }
+    void Dump() { frames_->Present(); }
+    uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
 
     TempDir dir_;
     ScopedGameRoot root_{VM5_GAME_DATA};
-    std::string out_;
-    std::unique_ptr<HeadlessBackend> backend_;
-    std::unique_ptr<Renderer> renderer_;
     FakeMenuInput keys_;
-    std::unique_ptr<InputManager> input_;
+    std::unique_ptr<HeadlessFrames> frames_;
     uint32_t frame_ = 0;
-    uint32_t presented_ = 0;
 };
 
 TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
@@ -202,7 +177,7 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     TownPartyAnchor(gFieldState.townX, gFieldState.townY, kTownCellSize * gTownScrollX, kTownCellSize * gTownScrollY,
                     &ax, &ay);
     EXPECT_NE(At(ax + 24, ay + 24), fill) << "the party stands at its anchor";
-    EXPECT_FALSE(backend_->DumpFailed());
+    EXPECT_FALSE(frames_->Backend().DumpFailed());
 }
 
 }  // namespace
