@@ -12,15 +12,13 @@
 
 #include "field/field_state.h"
 #include "field/field_task.h"
-#include "gamedata/chara.h"
 #include "gamedata/game_record.h"
-#include "gamedata/item_tables.h"
-#include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
+#include "support/lone_hero.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
@@ -36,7 +34,10 @@ constexpr int kUpArrow = 38;
 
 TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     TempDir dir;
-    ScopedGameRoot scopedRoot(VM5_GAME_DATA);
+    // A copy of the generated data: the game writes its chronicle there.
+    const std::string root = dir / "game";
+    ASSERT_TRUE(CopyGeneratedGameRoot(root));
+    ScopedGameRoot scopedRoot(root);
     FakeMenuInput keys;
     HeadlessFrames frames(dir.Path(), {{1, "field_overland.png"}, {2, "field_dungeon.png"}}, &keys);
     ASSERT_TRUE(frames.Ready());
@@ -45,17 +46,8 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     gGame.messageSpeed = 4;
     gGame.inputMode = 1;
     gGame.statusNumbersShown = 1;
-    LoadCharaTemplates();
-    LoadItemTables();
-    AllocRoster();
-    ResetParty();
-    GetRosterEntry(0)->state = ROSTER_ACTIVE;
-    AddPartyMember(0, 0);
-    InitCharaFromTemplate(GetRosterChara(0), kHeroCharaType, 0);
+    SetUpLoneHeroOnOverland();
     StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
-    gFieldState = FieldState{};
-    gFieldState.fieldKind = FIELD_OVERLAND;
-    gCurrentScene = SCENE_FIELD;
     // The party stands beside the first dungeon's entrance, west of it.
     const int dungeon = FirstDungeonOf(0);
     const DungeonRecord* rec = GetDungeonRecord(dungeon);
@@ -121,13 +113,7 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     gCurrentScene = SCENE_TITLE;
     run(3, {});
     frames.Shutdown();
-    ResetParty();
-    FreeRoster();
-    FreeItemTables();
-    FreeCharaTemplates();
-    FreeGeneratedWorlds();
-    gFieldState = FieldState{};
-    gCurrentScene = 0;
+    FreeLoneHeroWorld();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -14,10 +15,7 @@
 #include "field/field_view.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
-#include "gamedata/chara.h"
 #include "gamedata/game_record.h"
-#include "gamedata/item_tables.h"
-#include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gendata/field_pictures.h"
 #include "platform/input_manager.h"
@@ -26,6 +24,7 @@
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
+#include "support/lone_hero.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/dungeon_floor.h"
@@ -49,6 +48,10 @@ uint16_t ColourOf(int cell) {
 class FieldViewFrames : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A copy of the generated data: the game writes its chronicle there.
+        const std::string root = dir_ / "game";
+        ASSERT_TRUE(CopyGeneratedGameRoot(root));
+        root_ = std::make_unique<ScopedGameRoot>(root);
         frames_ = std::make_unique<HeadlessFrames>(
             dir_.Path(),
             std::vector<std::pair<uint32_t, std::string>>{
@@ -62,28 +65,13 @@ protected:
         gGame.movementSpeed = 4;
         gGame.messageSpeed = 4;  // the party's field lines pass on by themselves
         gGame.inputMode = 1;
-        LoadCharaTemplates();
-        LoadItemTables();
-        AllocRoster();
-        ResetParty();
-        GetRosterEntry(0)->state = ROSTER_ACTIVE;
-        AddPartyMember(0, 0);
-        InitCharaFromTemplate(GetRosterChara(0), kHeroCharaType, 0);
-        gFieldState = FieldState{};
-        gFieldState.fieldKind = FIELD_OVERLAND;
-        gCurrentScene = SCENE_FIELD;
+        SetUpLoneHeroOnOverland();
     }
     void TearDown() override {
         gCurrentScene = SCENE_TITLE;
         Run(3, {});
         if (frames_) frames_->Shutdown();
-        ResetParty();
-        FreeRoster();
-        FreeItemTables();
-        FreeCharaTemplates();
-        FreeGeneratedWorlds();
-        gFieldState = FieldState{};
-        gCurrentScene = 0;
+        FreeLoneHeroWorld();
     }
     void Run(int frames, std::set<int> held) {
         for (int i = 0; i < frames; ++i) {
@@ -97,7 +85,7 @@ protected:
     uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
 
     TempDir dir_;
-    ScopedGameRoot root_{VM5_GAME_DATA};
+    std::unique_ptr<ScopedGameRoot> root_;
     FakeMenuInput keys_;
     std::unique_ptr<HeadlessFrames> frames_;
     uint32_t frame_ = 0;
