@@ -38,6 +38,20 @@ void ClearHeldActors(HeldActor (&held)[kHeldActorCount]) {
     }
 }
 
+// Empty: no joiner, actor, guest or chosen member (-1), pictures and the
+// saved cast zeroed.
+void ClearEventPeople(EventPeople* p) {
+    std::memset(static_cast<void*>(p), 0, sizeof *p);
+    p->joinerFlag = -1;
+    ClearActorStore(p->actors);
+    p->mainActor = -1;
+    FillMinusOne(p->companions);
+    ClearHeldActors(p->held);
+    FillMinusOne(p->afflicted);
+    FillMinusOne(p->reservedMembers);
+    FillMinusOne(p->guests);
+}
+
 bool IsRunningSideSlot(const SideEventSlot& s) { return s.eventNumber != -1 && s.reserved == 0; }
 
 CharaRecord* FindHeld(HeldActor (&held)[kHeldActorCount], uint32_t step, uint32_t actor) {
@@ -64,14 +78,7 @@ void ClearSideEventSlot(int slot) {
     FillMinusOne(s.stepRegions);
     for (SideStepMarker& m : s.markers) m.key = m.fieldKind = m.x = m.y = m.floor = -1;
     s.specialTownRegion = -1;
-    s.joinerFlag = -1;
-    ClearActorStore(s.actors);
-    s.mainActor = -1;
-    FillMinusOne(s.companions);
-    ClearHeldActors(s.held);
-    FillMinusOne(s.afflicted);
-    FillMinusOne(s.reservedMembers);
-    FillMinusOne(s.guests);
+    ClearEventPeople(&s.people);
     for (HandedOutItem& item : s.handedOut) item.number = kNoHandedOutItem;
     s.memberIndex = -1;
 }
@@ -98,17 +105,7 @@ void InitEventSlot(int slot) {
         m.fieldKind = m.x = m.y = m.floor = -1;
         m.markerKind = 3;
     }
-    std::memset(static_cast<void*>(&s.joiner), 0, sizeof s.joiner);
-    s.joinerFlag = -1;
-    ClearActorStore(s.actors);
-    std::memset(static_cast<void*>(&s.savedCast), 0, sizeof s.savedCast);
-    s.mainActor = -1;
-    FillMinusOne(s.companions);
-    std::memset(static_cast<void*>(s.markerPictures), 0, sizeof s.markerPictures);
-    ClearHeldActors(s.held);
-    FillMinusOne(s.afflicted);
-    FillMinusOne(s.reservedMembers);
-    FillMinusOne(s.guests);
+    ClearEventPeople(&s.people);
     s.request = s.go = s.spare = s.memberIndex = 0;
     std::memset(s.bankF, 0, sizeof s.bankF);
     std::memset(s.bankE, 0, sizeof s.bankE);
@@ -148,13 +145,13 @@ const std::vector<SinaGroup>& EventSlotLine(int slot) {
 CharaRecord* FindSideEventHeldActor(uint32_t eventNumber, uint32_t step, uint32_t actor) {
     for (SideEventSlot& s : gSideEventSlots)
         if (IsRunningSideSlot(s) && static_cast<uint32_t>(static_cast<int32_t>(s.eventNumber)) == eventNumber)
-            return FindHeld(s.held, step, actor);
+            return FindHeld(s.people.held, step, actor);
     return nullptr;
 }
 
 CharaRecord* FindEventSlotHeldActor(uint32_t slot, uint32_t step, uint32_t actor) {
     if (slot >= static_cast<uint32_t>(kScenarioEventSlots)) return nullptr;
-    return FindHeld(gEventSlots[slot].held, step, actor);
+    return FindHeld(gEventSlots[slot].people.held, step, actor);
 }
 
 namespace {

@@ -83,6 +83,27 @@ struct HandedOutItem {
 };
 VM5_CHECK_RECORD(HandedOutItem, 3);
 
+// The characters an event deals with, kept alike by a side-event slot and a
+// scenario event slot.
+struct EventPeople {
+    CharaRecord joiner;
+    LeI32 joinerFlag;
+    PersistentActor actors[kActorStoreSize];
+    SideEventCast savedCast;
+    LeI32 mainActor;
+    LeI32 companions[4];
+    CharaRecord markerPictures[2];
+    HeldActor held[kHeldActorCount];
+    LeI32 afflicted[5];
+    LeI32 reservedMembers[5];
+    LeI32 guests[4];
+};
+VM5_CHECK_RECORD(EventPeople, 24086);
+VM5_CHECK_OFFSET(EventPeople, actors, 446);
+VM5_CHECK_OFFSET(EventPeople, savedCast, 18606);
+VM5_CHECK_OFFSET(EventPeople, held, 21760);
+VM5_CHECK_OFFSET(EventPeople, guests, 24070);
+
 struct SideEventSlot {
     LeI32 eventNumber;  // -1 empty
     uint8_t state;      // 0 idle, 1 start requested, 2 running
@@ -102,17 +123,7 @@ struct SideEventSlot {
     uint8_t reserved;
     LeI32 drawCredit;
     LeI32 startChanceLevel;
-    CharaRecord joiner;
-    LeI32 joinerFlag;
-    PersistentActor actors[kActorStoreSize];
-    SideEventCast savedCast;
-    LeI32 mainActor;
-    LeI32 companions[4];
-    CharaRecord markerPictures[2];
-    HeldActor held[kHeldActorCount];
-    LeI32 afflicted[5];
-    LeI32 reservedMembers[5];
-    LeI32 guests[4];
+    EventPeople people;
     HandedOutItem handedOut[50];
     // The request words: the running game keeps them in gSideEventRequests
     // (event_slots.h); a save stores them here.
@@ -125,10 +136,10 @@ VM5_CHECK_RECORD(SideEventSlot, 26428);
 VM5_CHECK_OFFSET(SideEventSlot, stepAreas, 47);
 VM5_CHECK_OFFSET(SideEventSlot, actorNames, 559);
 VM5_CHECK_OFFSET(SideEventSlot, recordSlot, 2159);
-VM5_CHECK_OFFSET(SideEventSlot, joiner, 2176);
-VM5_CHECK_OFFSET(SideEventSlot, actors, 2622);
-VM5_CHECK_OFFSET(SideEventSlot, savedCast, 20782);
-VM5_CHECK_OFFSET(SideEventSlot, held, 23936);
+VM5_CHECK_OFFSET(SideEventSlot, people, 2176);
+VM5_CHECK_OFFSET(SideEventSlot, people.actors, 2622);
+VM5_CHECK_OFFSET(SideEventSlot, people.savedCast, 20782);
+VM5_CHECK_OFFSET(SideEventSlot, people.held, 23936);
 VM5_CHECK_OFFSET(SideEventSlot, handedOut, 26262);
 VM5_CHECK_OFFSET(SideEventSlot, request, 26412);
 
@@ -164,17 +175,7 @@ struct EventSlot {
     LeI32 stepRegions[kScenarioEventSteps];
     char actorNames[kScenarioEventSteps][kCastSize][21];
     uint8_t tableSlot[4];  // always zero: slot i runs line i
-    CharaRecord joiner;
-    LeI32 joinerFlag;
-    PersistentActor actors[kActorStoreSize];
-    SideEventCast savedCast;
-    LeI32 mainActor;
-    LeI32 companions[4];
-    CharaRecord markerPictures[2];
-    HeldActor held[kHeldActorCount];
-    LeI32 afflicted[5];
-    LeI32 reservedMembers[5];
-    LeI32 guests[4];
+    EventPeople people;
     LeI32 request;
     LeI32 go;
     LeI32 spare;
@@ -187,8 +188,9 @@ VM5_CHECK_RECORD(EventSlot, 28712);
 VM5_CHECK_OFFSET(EventSlot, markers, 62);
 VM5_CHECK_OFFSET(EventSlot, actorNames, 958);
 VM5_CHECK_OFFSET(EventSlot, tableSlot, 4318);
-VM5_CHECK_OFFSET(EventSlot, actors, 4768);
-VM5_CHECK_OFFSET(EventSlot, held, 26082);
+VM5_CHECK_OFFSET(EventSlot, people, 4322);
+VM5_CHECK_OFFSET(EventSlot, people.actors, 4768);
+VM5_CHECK_OFFSET(EventSlot, people.held, 26082);
 VM5_CHECK_OFFSET(EventSlot, request, 28408);
 VM5_CHECK_OFFSET(EventSlot, bankG, 28584);
 

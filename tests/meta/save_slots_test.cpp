@@ -322,11 +322,11 @@ TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
     // relinked to the actors those records hold.
     ASSERT_EQ(GetRosterRefIdAt(1, &id), 1);
     ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
-    EXPECT_EQ(guest, &gSideEventSlots[1].held[0].record);
+    EXPECT_EQ(guest, &gSideEventSlots[1].people.held[0].record);
     EXPECT_EQ(guest->serial, 4244);
     ASSERT_EQ(GetRosterRefIdAt(2, &id), 1);
     ASSERT_EQ(GetRosterRefChara(id, &guest), 1);
-    EXPECT_EQ(guest, &gEventSlots[3].held[2].record);
+    EXPECT_EQ(guest, &gEventSlots[3].people.held[2].record);
     // The map of the world being played is the current map again.
     const WorldMap slot = WorldMapSlot(gCurrentWorld);
     EXPECT_EQ(gWorldMap.rec.width, slot.rec.width);
@@ -365,7 +365,7 @@ TEST_F(SaveSlotsTest, TheMadePlayersRecordGoesWithTheSlot) {
 // not exist, resolves to nothing after a load.
 TEST_F(SaveSlotsTest, GuestsOfMissingActorsResolveToNothing) {
     FillGame(2);
-    gSideEventSlots[1].held[0].step = 3;   // the side event's actor is gone
+    gSideEventSlots[1].people.held[0].step = 3;   // the side event's actor is gone
     RegisterEventGuest(9, 5, 3, nullptr);  // a slot beyond the nine
     ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
     ResetGame();

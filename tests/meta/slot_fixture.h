@@ -170,23 +170,23 @@ protected:
         ResetEventRecords();
         gSideEventSlots[1].eventNumber = 40 + seed;
         gSideEventSlots[1].state = 2;
-        gSideEventSlots[1].held[0].refId = 9;
-        gSideEventSlots[1].held[0].step = 2;
-        gSideEventSlots[1].held[0].actor = 1;
-        gSideEventSlots[1].held[0].record.serial = 4242 + seed;
+        gSideEventSlots[1].people.held[0].refId = 9;
+        gSideEventSlots[1].people.held[0].step = 2;
+        gSideEventSlots[1].people.held[0].actor = 1;
+        gSideEventSlots[1].people.held[0].record.serial = 4242 + seed;
         gUsedSideEvents[0] = 40 + seed;
         gSideEventHeroLevel = static_cast<uint8_t>(seed);
-        gEventSlots[3].held[2].refId = 10;
-        gEventSlots[3].held[2].step = 5;
-        gEventSlots[3].held[2].actor = 3;
-        gEventSlots[3].held[2].record.serial = 777 + seed;
+        gEventSlots[3].people.held[2].refId = 10;
+        gEventSlots[3].people.held[2].step = 5;
+        gEventSlots[3].people.held[2].actor = 3;
+        gEventSlots[3].people.held[2].record.serial = 777 + seed;
         gEventSlots[3].bankE[4] = seed;
         gEpilogueTextNumber = static_cast<uint8_t>(seed);
         gEvidenceStates[3] = 1;
         gStoryState.sageState = 2 + seed % 3;
         gStoryQuest.type = static_cast<uint8_t>(1 + seed % 6);
-        RegisterSideEventGuest(static_cast<uint32_t>(40 + seed), 2, 1, &gSideEventSlots[1].held[0].record);
-        RegisterEventGuest(3, 5, 3, &gEventSlots[3].held[2].record);
+        RegisterSideEventGuest(static_cast<uint32_t>(40 + seed), 2, 1, &gSideEventSlots[1].people.held[0].record);
+        RegisterEventGuest(3, 5, 3, &gEventSlots[3].people.held[2].record);
 
         gEnemyGroups.clear();
         for (int g = 0; g < 2; ++g) {
