@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gendata/chara_data.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "support/test_support.h"
 #include "support/test_world.h"
 #include "worldgen/scenario.h"
 #include "worldgen/world_fixture.h"
@@ -446,16 +446,7 @@ TEST_F(NewGameRoster, ARosterMatchesItsGoldenDump) {
         dump << line << Text(r.personalName) << " / " << Text(e->trueName) << "\n";
     }
     dump << "random state " << gGameRand.State() << "\n";
-    const std::string path = std::string(VM5_GOLDEN_DIR) + "/roster_sina0_d1_0123456789.txt";
-    if (std::getenv("VM5_REGENERATE_GOLDEN")) {
-        std::ofstream(path) << dump.str();
-        GTEST_SKIP() << "regenerated " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing golden dump; run with VM5_REGENERATE_GOLDEN=1";
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(dump.str(), golden.str());
+    ExpectGoldenText(std::string(VM5_GOLDEN_DIR) + "/roster_sina0_d1_0123456789.txt", dump.str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,25 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
 bool PathExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+void ExpectGoldenText(const std::string& path, const std::string& text) {
+    if (std::getenv("VM5_REGENERATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << path << "; run with VM5_REGENERATE_GOLDEN=1";
+    std::stringstream expected;
+    expected << in.rdbuf();
+    std::istringstream a(expected.str()), b(text);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB) break;
+        ASSERT_EQ(la, lb) << path << " line " << line;
+    }
 }
 
 bool LogHasLine(const std::string& log, const std::string& head, const std::string& part) {

@@ -40,6 +40,12 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
 
+// Compares `text` with the golden file at `path` line by line, the first
+// line that differs named in the failure; with VM5_REGENERATE_GOLDEN set in
+// the environment it writes the file instead (review the change before
+// committing it).
+void ExpectGoldenText(const std::string& path, const std::string& text);
+
 // Whether the text log holds a line whose text from `head` on (the part
 // after the frame number, "top bar: " …) holds `part`.
 bool LogHasLine(const std::string& log, const std::string& head, const std::string& part);

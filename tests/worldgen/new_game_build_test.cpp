@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -281,28 +280,11 @@ constexpr Golden kGoldens[] = {
 };
 
 TEST_F(NewGameBuild, MatchesTheGoldenDumps) {
-    const bool regenerate = std::getenv("VM5_REGENERATE_GOLDEN") != nullptr;
     for (const Golden& g : kGoldens) {
         const std::string path = std::string(VM5_GOLDEN_DIR) + "/newgame_sina" + std::to_string(g.scenario) + "_d" +
                                  std::to_string(g.difficulty) + "_" + g.code + ".txt";
         SCOPED_TRACE(path);
-        const std::string dump = Build(Request(g.scenario, g.difficulty, g.code));
-        if (regenerate) {
-            std::ofstream(path, std::ios::binary) << dump;
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << "missing golden dump; run with VM5_REGENERATE_GOLDEN=1";
-        std::stringstream expected;
-        expected << in.rdbuf();
-        std::istringstream a(expected.str()), b(dump);
-        std::string la, lb;
-        for (int line = 1;; ++line) {
-            const bool moreA = static_cast<bool>(std::getline(a, la));
-            const bool moreB = static_cast<bool>(std::getline(b, lb));
-            if (!moreA && !moreB) break;
-            ASSERT_EQ(la, lb) << "line " << line;
-        }
+        ExpectGoldenText(path, Build(Request(g.scenario, g.difficulty, g.code)));
     }
 }
 

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/story_flags.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "support/test_support.h"
 #include "world_fixture.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/regions.h"
@@ -42,31 +41,11 @@ std::string GoldenPath(const Golden& g) {
 }
 
 TEST(WorldGenerator, MatchesTheGoldenDumps) {
-    const bool regenerate = std::getenv("VM5_REGENERATE_GOLDEN") != nullptr;
     for (const Golden& g : kGoldens) {
         SCOPED_TRACE(GoldenPath(g));
         const WorldBuildRequest request = Request(g.scenario, g.difficulty, g.code);
         if (!BuildSampleWorld(request)) continue;
-        const std::string dump = DumpWorlds(request);
-        if (regenerate) {
-            std::ofstream(GoldenPath(g), std::ios::binary) << dump;
-            continue;
-        }
-        std::ifstream in(GoldenPath(g), std::ios::binary);
-        ASSERT_TRUE(in) << "missing golden dump; run with VM5_REGENERATE_GOLDEN=1";
-        std::stringstream expected;
-        expected << in.rdbuf();
-        // Compare line by line so that a failure names the first difference.
-        std::istringstream a(expected.str()), b(dump);
-        std::string la, lb;
-        int line = 0;
-        while (true) {
-            const bool moreA = static_cast<bool>(std::getline(a, la));
-            const bool moreB = static_cast<bool>(std::getline(b, lb));
-            ++line;
-            if (!moreA && !moreB) break;
-            ASSERT_EQ(la, lb) << "line " << line;
-        }
+        ExpectGoldenText(GoldenPath(g), DumpWorlds(request));
     }
 }
 
