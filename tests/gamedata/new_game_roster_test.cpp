@@ -348,16 +348,9 @@ protected:
 TEST_F(NewGameRoster, EveryCodeGivesARosterThatKeepsTheInvariants) {
     GameRand codes(4242);
     for (int n = 0; n < kSweepCodes; ++n) {
-        WorldBuildRequest request;
-        request.scenario = n % 3;
-        request.difficulty = 1 + n % 3;
-        for (uint8_t& seed : request.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
+        const WorldBuildRequest request = SweepRequest(n % 3, 1 + n % 3, codes);
         const int gender = n % 2 ? GENDER_FEMALE : GENDER_MALE;
-        char where[80];
-        std::snprintf(where, sizeof where, "scenario %d difficulty %d code %02d%02d%02d%02d%02d gender %d",
-                      request.scenario, request.difficulty, request.seeds[0], request.seeds[1], request.seeds[2],
-                      request.seeds[3], request.seeds[4], gender);
-        SCOPED_TRACE(where);
+        SCOPED_TRACE(RequestText(request) + " gender " + std::to_string(gender));
         ASSERT_TRUE(Build(request, gender));
         ExpectInvariants(gender);
         if (HasFailure()) return;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "worldgen/new_game_steps.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
+#include "worldgen/world_fixture.h"
 #include "worldgen/world_map.h"
 
 namespace {
@@ -43,14 +43,6 @@ constexpr int kSweepCodes = 2;
 #else
 constexpr int kSweepCodes = 200;
 #endif
-
-WorldBuildRequest Request(int scenario, int difficulty, const char* code) {
-    WorldBuildRequest r;
-    r.scenario = scenario;
-    r.difficulty = difficulty;
-    EXPECT_TRUE(ParseSeedCode(code, r.seeds)) << code;
-    return r;
-}
 
 // One copy of the generated Data folder for the whole binary: the build reads
 // its scenarios and tables and writes its texts under save/. It lies in
@@ -269,18 +261,8 @@ TEST_F(NewGameBuild, TheTextsBesideTheSlotAreWholeAndExpanded) {
 // tests/worldgen/golden/newgame_*. A change that alters a new game must
 // update them on purpose: run with VM5_REGENERATE_GOLDEN=1 and review.
 
-struct Golden {
-    int scenario;
-    int difficulty;
-    const char* code;
-};
-constexpr Golden kGoldens[] = {
-    {0, 1, "0123456789"}, {0, 3, "9988776655"}, {1, 2, "1357924680"},
-    {1, 1, "0000000000"}, {2, 2, "4242424242"}, {2, 3, "3141592653"},
-};
-
 TEST_F(NewGameBuild, MatchesTheGoldenDumps) {
-    for (const Golden& g : kGoldens) {
+    for (const GoldenCode& g : kGoldenCodes) {
         const std::string path = std::string(VM5_GOLDEN_DIR) + "/newgame_sina" + std::to_string(g.scenario) + "_d" +
                                  std::to_string(g.difficulty) + "_" + g.code + ".txt";
         SCOPED_TRACE(path);
@@ -290,25 +272,14 @@ TEST_F(NewGameBuild, MatchesTheGoldenDumps) {
 
 // --- Every code ends ------------------------------------------------------------------------
 
-struct SweepCase {
-    int scenario;
-    int difficulty;
-};
-
 class NewGameSweep : public NewGameBuild, public testing::WithParamInterface<SweepCase> {};
 
 TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
     const SweepCase c = GetParam();
     GameRand codes(static_cast<uint32_t>(9100 + c.scenario * 10 + c.difficulty));
     for (int n = 0; n < kSweepCodes; ++n) {
-        WorldBuildRequest r;
-        r.scenario = c.scenario;
-        r.difficulty = c.difficulty;
-        for (uint8_t& seed : r.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
-        char where[64];
-        std::snprintf(where, sizeof where, "code %02d%02d%02d%02d%02d", r.seeds[0], r.seeds[1], r.seeds[2], r.seeds[3],
-                      r.seeds[4]);
-        SCOPED_TRACE(where);
+        const WorldBuildRequest r = SweepRequest(c.scenario, c.difficulty, codes);
+        SCOPED_TRACE(RequestText(r));
         std::string error;
         ASSERT_TRUE(BuildRequestedNewGame(r, &error)) << error;
         // Step 4 ran once per attempt and once to report; every regular
@@ -326,13 +297,6 @@ TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleScenarios, NewGameSweep,
-                         testing::Values(SweepCase{0, 1}, SweepCase{0, 2}, SweepCase{0, 3}, SweepCase{1, 1},
-                                         SweepCase{1, 2}, SweepCase{1, 3}, SweepCase{2, 1}, SweepCase{2, 2},
-                                         SweepCase{2, 3}),
-                         [](const testing::TestParamInfo<SweepCase>& info) {
-                             return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" +
-                                    std::to_string(info.param.difficulty);
-                         });
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, NewGameSweep, ::testing::ValuesIn(kEverySweepCase), SweepCaseName);
 
 }  // namespace

@@ -3,7 +3,6 @@
 // towns.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 
 #include "dungeon_checks.h"
@@ -19,11 +18,6 @@ constexpr int kSweepCodes = 2;
 constexpr int kSweepCodes = 100;
 #endif
 
-struct SweepCase {
-    int scenario;
-    int difficulty;
-};
-
 class PlacesSweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
@@ -34,14 +28,8 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
     // link types, 4000 + 100 x town layout types + variant.
     std::set<int> seen;
     for (int n = 0; n < kSweepCodes; ++n) {
-        WorldBuildRequest request;
-        request.scenario = c.scenario;
-        request.difficulty = c.difficulty;
-        for (uint8_t& seed : request.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
-        char where[64];
-        std::snprintf(where, sizeof where, "scenario %d difficulty %d code %02d%02d%02d%02d%02d", c.scenario,
-                      c.difficulty, request.seeds[0], request.seeds[1], request.seeds[2], request.seeds[3],
-                      request.seeds[4]);
+        const WorldBuildRequest request = SweepRequest(c.scenario, c.difficulty, codes);
+        const std::string where = RequestText(request);
         SCOPED_TRACE(where);
         std::string error;
         ASSERT_TRUE(BuildRequestedWorld(request, &error)) << error;
@@ -86,13 +74,6 @@ TEST_P(PlacesSweep, EveryCodeBuildsPlacesThatKeepTheInvariants) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleScenarios, PlacesSweep,
-                         ::testing::Values(SweepCase{0, 1}, SweepCase{0, 2}, SweepCase{0, 3}, SweepCase{1, 1},
-                                           SweepCase{1, 2}, SweepCase{1, 3}, SweepCase{2, 1}, SweepCase{2, 2},
-                                           SweepCase{2, 3}),
-                         [](const auto& info) {
-                             return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" +
-                                    std::to_string(info.param.difficulty);
-                         });
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, PlacesSweep, ::testing::ValuesIn(kEverySweepCase), SweepCaseName);
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "gendata/scenario_data.h"
+#include "platform/game_rand.h"
 #include "world/world_dump.h"
 #include "worldgen/scenario.h"
 
@@ -42,4 +44,44 @@ inline bool BuildSampleWorld(const WorldBuildRequest& request) {
     const bool ok = BuildRequestedWorld(request, &error);
     EXPECT_TRUE(ok) << error;
     return ok;
+}
+
+// The codes the golden dumps were made from, a few per sample scenario.
+struct GoldenCode {
+    int scenario;
+    int difficulty;
+    const char* code;
+};
+inline constexpr GoldenCode kGoldenCodes[] = {
+    {0, 1, "0123456789"}, {0, 3, "9988776655"}, {1, 2, "1357924680"},
+    {1, 1, "0000000000"}, {2, 2, "4242424242"}, {2, 3, "3141592653"},
+};
+
+// A sweep over many codes runs once for each sample scenario at each
+// difficulty.
+struct SweepCase {
+    int scenario;
+    int difficulty;
+};
+inline constexpr SweepCase kEverySweepCase[] = {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2},
+                                                {1, 3}, {2, 1}, {2, 2}, {2, 3}};
+inline std::string SweepCaseName(const ::testing::TestParamInfo<SweepCase>& info) {
+    return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" + std::to_string(info.param.difficulty);
+}
+
+// The next code of a sweep, drawn from `codes`.
+inline WorldBuildRequest SweepRequest(int scenario, int difficulty, GameRand& codes) {
+    WorldBuildRequest r;
+    r.scenario = scenario;
+    r.difficulty = difficulty;
+    for (uint8_t& seed : r.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
+    return r;
+}
+
+// "scenario 0 difficulty 1 code 0123456789", for a failure's trace.
+inline std::string RequestText(const WorldBuildRequest& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "scenario %d difficulty %d code %02d%02d%02d%02d%02d", r.scenario, r.difficulty,
+                  r.seeds[0], r.seeds[1], r.seeds[2], r.seeds[3], r.seeds[4]);
+    return text;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "field/field_state.h"
@@ -25,23 +24,13 @@ namespace {
 // purpose: run this test with VM5_REGENERATE_GOLDEN=1 in the environment and
 // look at the difference before committing it.
 
-struct Golden {
-    int scenario;
-    int difficulty;
-    const char* code;
-};
-constexpr Golden kGoldens[] = {
-    {0, 1, "0123456789"}, {0, 3, "9988776655"}, {1, 2, "1357924680"},
-    {1, 1, "0000000000"}, {2, 2, "4242424242"}, {2, 3, "3141592653"},
-};
-
-std::string GoldenPath(const Golden& g) {
+std::string GoldenPath(const GoldenCode& g) {
     return std::string(VM5_GOLDEN_DIR) + "/sina" + std::to_string(g.scenario) + "_d" + std::to_string(g.difficulty) +
            "_" + g.code + ".txt";
 }
 
 TEST(WorldGenerator, MatchesTheGoldenDumps) {
-    for (const Golden& g : kGoldens) {
+    for (const GoldenCode& g : kGoldenCodes) {
         SCOPED_TRACE(GoldenPath(g));
         const WorldBuildRequest request = Request(g.scenario, g.difficulty, g.code);
         if (!BuildSampleWorld(request)) continue;
@@ -204,11 +193,6 @@ constexpr int kSweepCodes = 3;
 constexpr int kSweepCodes = 200;
 #endif
 
-struct SweepCase {
-    int scenario;
-    int difficulty;
-};
-
 class WorldSweep : public ::testing::TestWithParam<SweepCase> {};
 
 // Many codes for every sample scenario and difficulty: every build ends (no
@@ -218,14 +202,8 @@ TEST_P(WorldSweep, EveryCodeBuildsWorldsThatKeepTheInvariants) {
     GameRand codes(static_cast<uint32_t>(2024 + c.scenario * 10 + c.difficulty));
     int gates = 0;
     for (int n = 0; n < kSweepCodes; ++n) {
-        WorldBuildRequest request;
-        request.scenario = c.scenario;
-        request.difficulty = c.difficulty;
-        for (uint8_t& seed : request.seeds) seed = static_cast<uint8_t>(codes.Next() % 100);
-        char where[64];
-        std::snprintf(where, sizeof where, "scenario %d difficulty %d code %02d%02d%02d%02d%02d", c.scenario,
-                      c.difficulty, request.seeds[0], request.seeds[1], request.seeds[2], request.seeds[3],
-                      request.seeds[4]);
+        const WorldBuildRequest request = SweepRequest(c.scenario, c.difficulty, codes);
+        const std::string where = RequestText(request);
         SCOPED_TRACE(where);
         if (!BuildSample(request)) continue;
         ExpectWorldInvariants(where);
@@ -238,13 +216,6 @@ TEST_P(WorldSweep, EveryCodeBuildsWorldsThatKeepTheInvariants) {
     EXPECT_GT(gates, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleScenarios, WorldSweep,
-                         ::testing::Values(SweepCase{0, 1}, SweepCase{0, 2}, SweepCase{0, 3}, SweepCase{1, 1},
-                                           SweepCase{1, 2}, SweepCase{1, 3}, SweepCase{2, 1}, SweepCase{2, 2},
-                                           SweepCase{2, 3}),
-                         [](const auto& info) {
-                             return "Scenario" + std::to_string(info.param.scenario) + "Difficulty" +
-                                    std::to_string(info.param.difficulty);
-                         });
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, WorldSweep, ::testing::ValuesIn(kEverySweepCase), SweepCaseName);
 
 }  // namespace
