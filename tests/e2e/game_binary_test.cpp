@@ -97,8 +97,7 @@ TEST_F(GameBinaryTest, HeadlessRunOfNFramesShutsDownInOrder) {
     std::string log = dir_ / "text.log";
     EXPECT_EQ(RunGame({"--frames", "180", "--text-log", log}, &output), 0) << output;
     ExpectSystemDataWritten();
-    std::vector<uint8_t> shown = ReadFileBytes(log);
-    EXPECT_NE(std::string(shown.begin(), shown.end()).find("title: メインメニュー"), std::string::npos);  // reached the title
+    EXPECT_NE(ReadFileText(log).find("title: メインメニュー"), std::string::npos);  // reached the title
 }
 
 TEST_F(GameBinaryTest, QuitFromTheTitleAndCloseTakeTheSamePath) {
@@ -356,11 +355,6 @@ std::string QuitAt(int frame) {
     return ::testing::AssertionSuccess();
 }
 
-std::string ReadText(const std::string& path) {
-    std::vector<uint8_t> bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The opening movie gives way to the title at once on Enter; the main menu
 // stands over its picture, and its rows are logged.
 TEST_F(GameBinaryTest, TheMainMenuStandsOverItsPicture) {
@@ -368,7 +362,7 @@ TEST_F(GameBinaryTest, TheMainMenuStandsOverItsPicture) {
     ASSERT_EQ(RunGame({"--input", Script(kSkipOpening), "--frames", "40", "--text-log", log, "--dump-frame",
                        "40:" + frame}),
               0);
-    EXPECT_EQ(ReadText(log), "13 title: メインメニュー\n13 menu: プレイヤー選択\n13 menu: プレイヤー削除\n"
+    EXPECT_EQ(ReadFileText(log), "13 title: メインメニュー\n13 menu: プレイヤー選択\n13 menu: プレイヤー削除\n"
                              "13 menu: キャラクター図鑑\n13 menu: イベントの足跡\n13 menu: ゲーム終了\n");
     Surface shown;
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(frame), &shown));
@@ -385,7 +379,7 @@ TEST_F(GameBinaryTest, APlayerIsMadeThenDeleted) {
     ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + QuitAt(230)), "--text-log", log}, &output), 0) << output;
     EXPECT_TRUE(PlayerRecordIs(root_ + "/save/vel1c00", 2, "ゆうしゃ"));
     EXPECT_FALSE(PathExists(root_ + "/save/vel1c01"));
-    const std::string made = ReadText(log);
+    const std::string made = ReadFileText(log);
     EXPECT_NE(made.find("title: プレイヤー１の性別\n"), std::string::npos) << made;
     EXPECT_NE(made.find("name: ゆうしゃ\n"), std::string::npos) << made;
     EXPECT_NE(made.find("menu: ゆうしゃ\n"), std::string::npos) << made;  // listed by name
@@ -402,7 +396,7 @@ TEST_F(GameBinaryTest, APlayerIsMadeThenDeleted) {
               0)
         << output;
     EXPECT_EQ(ReadFileBytes(root_ + "/save/vel1c00"), std::vector<uint8_t>(460, 0));
-    const std::string after = ReadText(deleted);
+    const std::string after = ReadFileText(deleted);
     EXPECT_NE(after.find("title: プレイヤーデータ１削除\n"), std::string::npos) << after;
     EXPECT_NE(after.find("title: 削除してもよろしいですか？\n"), std::string::npos) << after;
 }
@@ -439,7 +433,7 @@ TEST_F(GameBinaryTest, WithoutScenariosTheSetupSaysSoAndLetsThePlayerBack) {
                       &output),
               0)
         << output;
-    const std::string shown = ReadText(log);
+    const std::string shown = ReadFileText(log);
     EXPECT_NE(shown.find("選択できるシナリオがありません。"), std::string::npos) << shown;
     EXPECT_NE(output.find("vm5: no scenario file"), std::string::npos) << output;
     const size_t notice = shown.find("選択できるシナリオがありません。");
@@ -490,7 +484,7 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
                       &output),
               0)
         << output;
-    const std::string shown = ReadText(log);
+    const std::string shown = ReadFileText(log);
     EXPECT_NE(shown.find("title: シナリオ選択\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("menu: 妖精王国の継承\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("menu: 星降る谷の誓い\n"), std::string::npos) << shown;  // written for a heroine
@@ -541,7 +535,7 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
                       &output),
               0)
         << output;
-    const std::string played = ReadText(loaded);
+    const std::string played = ReadFileText(loaded);
     EXPECT_EQ(played.find("prologue: ゲーム開始"), std::string::npos) << played;  // a new game has no button
     EXPECT_NE(played.find("prologue: 　"), std::string::npos) << played;          // the game's own prologue
     EXPECT_NE(played.find("prompt: セーブしました。"), std::string::npos) << played;
@@ -563,7 +557,7 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     // the game record's slot number, and it begins under the same top bar.
     std::string fresh = dir_ / "fresh.log";
     ASSERT_EQ(RunGame({"--new-game", "0,1,1234567890", "--text-log", fresh, "--frames", "60"}, &output), 0) << output;
-    EXPECT_EQ(TopBars(ReadText(fresh)), bars.substr(0, bars.find('\n') + 1));
+    EXPECT_EQ(TopBars(ReadFileText(fresh)), bars.substr(0, bars.find('\n') + 1));
     for (size_t i = 0; i < first.size(); ++i) {
         std::vector<uint8_t> made = ReadFileBytes(save + "vel10000" + kSlotParts[i]);
         if (std::string(kSlotParts[i]) == "02c") {
@@ -585,7 +579,7 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
               0)
         << output;
     EXPECT_NE(output.find("vm5: cannot read the prologue " + save + "vel1000219c"), std::string::npos) << output;
-    EXPECT_EQ(TopBars(ReadText(bare)), bars.substr(0, bars.find('\n') + 1));
+    EXPECT_EQ(TopBars(ReadFileText(bare)), bars.substr(0, bars.find('\n') + 1));
 }
 
 // A scenario that is listed but cannot be built: the making says so, on the
@@ -600,7 +594,7 @@ TEST_F(GameBinaryTest, ANewGameThatCannotBeBuiltIsSaidAndNotRecorded) {
     ASSERT_EQ(RunGame({"--input", Script(kMakePlayer + kTypedNewGame), "--text-log", log, "--frames", "900"}, &output),
               0)
         << output;
-    const std::string shown = ReadText(log);
+    const std::string shown = ReadFileText(log);
     EXPECT_NE(shown.find("prompt: メイキング中です・・・\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("caption: ゲームを作成できませんでした。"), std::string::npos) << shown;
     EXPECT_NE(output.find("vm5: the new game cannot be built: "), std::string::npos) << output;
@@ -641,7 +635,7 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
                       &output),
               0)
         << output;
-    const std::string shown = ReadText(log);
+    const std::string shown = ReadFileText(log);
     const size_t notice = shown.find("caption: セーブデータを読み込めませんでした。");
     ASSERT_NE(notice, std::string::npos) << shown;
     EXPECT_NE(shown.find("menu: 新規ゲーム", notice), std::string::npos) << shown;  // the slot screen again
@@ -690,8 +684,7 @@ TEST_F(GameBinaryTest, ANewGameFromTheCommandLineIsTheToolsGameWhateverThePacing
         const std::string text = std::string(expected.begin(), expected.end());
         const size_t at = text.find("== world 0 map \"") + 16;
         const std::string world = text.substr(at, text.find('"', at) - at);
-        const std::vector<uint8_t> logBytes = ReadFileBytes(log);
-        EXPECT_NE(std::string(logBytes.begin(), logBytes.end()).find(world), std::string::npos) << world;
+        EXPECT_NE(ReadFileText(log).find(world), std::string::npos) << world;
     }
     // The texts stand beside slot 0 of player 0.
     EXPECT_TRUE(PathExists(root_ + "/save/vel1000019c"));

@@ -199,8 +199,7 @@ TEST_F(FieldStepTest, TheStepThatEndsTheProtectiveEffectSaysSoAndWaits) {
     HoldFor(kNum6, 1);
     EXPECT_EQ(gFieldState.overlandX, x + 1);
     CloseTextLog();
-    const std::vector<uint8_t> log = ReadFileBytes(dir_ / "shown.log");
-    const std::string text(log.begin(), log.end());
+    const std::string text = ReadFileText(dir_ / "shown.log");
     const std::string notice = Cp932ToUtf8("ディナドの効力が切れました!!");
     ASSERT_NE(text.find(notice), std::string::npos) << text;
     EXPECT_EQ(text.find(notice, text.find(notice) + 1), std::string::npos) << "said once";

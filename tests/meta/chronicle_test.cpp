@@ -13,12 +13,8 @@ protected:
         FillGame(3);  // player 1, slot 2; year 303, day 4 of 青の月 in the era アル
     }
 
-    std::string Working() const { return Text(OnDisk("save/vel10102tmp")); }
-    std::string Committed() const { return Text(OnDisk("save/vel10102adv")); }
-    static std::string Text(const std::string& path) {
-        std::vector<uint8_t> bytes = ReadFileBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Working() const { return ReadFileText(OnDisk("save/vel10102tmp")); }
+    std::string Committed() const { return ReadFileText(OnDisk("save/vel10102adv")); }
     // An entry as the file holds it (the literals are Shift-JIS already).
     static std::string Entry(const std::string& body) { return "アル暦 303年 青の月  4日\r\n" + body + "\r\n\r\n"; }
 };

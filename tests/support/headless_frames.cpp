@@ -88,8 +88,7 @@ std::vector<uint16_t> HeadlessFrames::PresentedFrame() const {
 std::string HeadlessFrames::TakeLog() {
     if (logOpen_) CloseTextLog();
     logOpen_ = false;
-    const std::vector<uint8_t> log = ReadFileBytes(folder_ + "/shown.log");
-    return std::string(log.begin(), log.end());
+    return ReadFileText(folder_ + "/shown.log");
 }
 
 int FrameDifferences(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int w, int h) {

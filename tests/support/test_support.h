@@ -37,6 +37,11 @@ private:
 bool CopyGeneratedGameRoot(const std::string& dest);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The file's bytes as a string (empty when it cannot be read).
+std::string ReadFileText(const std::string& path);
+// The lines of a text log, each without its line end; a last line without
+// one is still being written and is left out.
+std::vector<std::string> ReadLogLines(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
 

@@ -23,21 +23,6 @@ MenuLayout RowLayout() {
 const char* const kLabels[kMenuSlotCount] = {"零", "決定", "装備", "道具", "", "", "", "", "", "戻る"};
 const char kRows[kMenuSlotCount][kMenuLabelRowSize] = {"零", "決定", "装備", "道具", "", "", "", "", "", "戻る"};
 
-std::vector<std::string> LogLines(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    std::string line;
-    for (uint8_t b : bytes) {
-        if (b == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(b);
-        }
-    }
-    return lines;
-}
-
 std::string Utf8(const char* cp932) { return Cp932ToUtf8(cp932); }
 
 class CommandButtonsTest : public MenuTest {
@@ -262,7 +247,7 @@ TEST_F(CommandButtonsTest, LabelsAreLoggedOnceWhenTheyAppear) {
         "12 menu: " + Utf8("戻る"),
         "13 menu: " + Utf8("道具"),
     };
-    EXPECT_EQ(LogLines(log), expected);
+    EXPECT_EQ(ReadLogLines(log), expected);
 }
 
 TEST_F(CommandButtonsTest, SetTextOrClearAndImageLookups) {

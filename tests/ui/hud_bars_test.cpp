@@ -118,10 +118,7 @@ protected:
         BindPartyPanel(kind, slot, panel);
         UpdatePartyPanel(kind, slot, panel);
     }
-    std::string Log() {
-        const std::vector<uint8_t> bytes = ReadFileBytes(dir_ / "shown.log");
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Log() const { return ReadFileText(dir_ / "shown.log"); }
     static std::string Utf8(const char* cp932) { return Cp932ToUtf8(cp932); }
 
     TempDir dir_;

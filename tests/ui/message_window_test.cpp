@@ -83,20 +83,7 @@ protected:
     void Start(Job* job) { ASSERT_EQ(SpawnTask(RunJob, job, nullptr, nullptr), 1); }
 
     // The lines logged so far.
-    std::vector<std::string> LogLines() {
-        const std::vector<uint8_t> bytes = ReadFileBytes(logPath_);
-        std::vector<std::string> lines;
-        std::string line;
-        for (uint8_t b : bytes) {
-            if (b == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line.push_back(static_cast<char>(b));
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> LogLines() const { return ReadLogLines(logPath_); }
 
     static const SpriteElement* FrameElement() { return Element(GetMessageFrameSprite()); }
     static const SpriteElement* TextElement() { return Element(GetMessageTextSprite()); }

@@ -95,8 +95,7 @@ TEST_F(PromptWindowTest, PromptTextIsLoggedWhenTheWindowOpens) {
     Sprite* caption = nullptr;
     ShowCaptionBox(&caption, 100, 200, "一二三四五六七八九十一二三四五六七八九十一二");
     CloseTextLog();
-    const std::vector<uint8_t> bytes = ReadFileBytes(log);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+    EXPECT_EQ(ReadFileText(log),
               "40 prompt: " + Cp932ToUtf8("宿に泊まりますか？") + "\n" + "40 caption: " +
                   Cp932ToUtf8("一二三四五六七八九十一二三四五六七八九十") + " / " + Cp932ToUtf8("一二") + "\n");
 }
