@@ -49,17 +49,6 @@ uint32_t SpritePixel(int shape, int x, int y, int size) {
     return Inside(shape, x, y);
 }
 
-ImageCell Cell(int image, int left, int top, int right, int bottom, int keyed) {
-    ImageCell c{};
-    c.imageId = image;
-    c.left = left;
-    c.top = top;
-    c.right = right;
-    c.bottom = bottom;
-    c.keyed = keyed;
-    return c;
-}
-
 }  // namespace
 
 int SceneSpriteSize(int i) { return kSizes[i]; }
@@ -80,12 +69,12 @@ FrameSceneWorld::FrameSceneWorld() {
     tables_.paths[0] = ".\\GRAPHIC\\BG.BMP";
     tables_.paths[1] = ".\\GRAPHIC\\SPRITES.BMP";
     tables_.cells.assign(kImageCellCount, ImageCell{});
-    tables_.cells[kBackgroundCell] = Cell(0, 0, 0, 1024, 768, 0);
+    tables_.cells[kBackgroundCell] = TestImageCell(0, 0, 0, 1024, 768, 0);
     int left = 0;
     for (int i = 0; i < kSpriteCellCount; ++i) {
         for (int y = 0; y < kSizes[i]; ++y)
             for (int x = 0; x < kSizes[i]; ++x) sheet[y * width + left + x] = SpritePixel(i, x, y, kSizes[i]);
-        tables_.cells[kFirstSpriteCell + i] = Cell(1, left, 0, left + kSizes[i], kSizes[i], 1);
+        tables_.cells[kFirstSpriteCell + i] = TestImageCell(1, left, 0, left + kSizes[i], kSizes[i], 1);
         left += kSizes[i];
     }
     tables_.cells[kOpaqueDiscCell] = tables_.cells[kFirstSpriteCell + 2];

@@ -35,9 +35,7 @@ std::vector<uint8_t> MakeBmp24(int width, int height, const std::vector<uint32_t
     return out;
 }
 
-namespace {
-
-ImageCell Cell(int image, int left, int top, int right, int bottom, int keyed, int keyX = 0, int keyY = 0) {
+ImageCell TestImageCell(int image, int left, int top, int right, int bottom, int keyed, int keyX, int keyY) {
     ImageCell c{};
     c.imageId = image;
     c.left = left;
@@ -49,8 +47,6 @@ ImageCell Cell(int image, int left, int top, int right, int bottom, int keyed, i
     c.keyY = keyY;
     return c;
 }
-
-}  // namespace
 
 RenderWorld::RenderWorld() {
     mkdir((dir_ / "GRAPHIC").c_str(), 0777);
@@ -71,9 +67,9 @@ RenderWorld::RenderWorld() {
     tables_.paths[2] = ".\\GRAPHIC\\TEST\\MISSING.BMP";
     tables_.paths[3] = ".\\GRAPHIC\\TEST\\KEYPIX.BMP";
     tables_.cells.assign(kImageCellCount, ImageCell{});
-    for (int i = 0; i < 4; ++i) tables_.cells[i] = Cell(0, 4 * i, 0, 4 * i + 4, 4, 1);
-    tables_.cells[4] = Cell(1, 0, 0, 4, 4, 0);
-    tables_.cells[5] = Cell(2, 0, 0, 4, 4, 1);
-    tables_.cells[6] = Cell(3, 0, 0, 4, 4, 1, 3, 3);
+    for (int i = 0; i < 4; ++i) tables_.cells[i] = TestImageCell(0, 4 * i, 0, 4 * i + 4, 4, 1);
+    tables_.cells[4] = TestImageCell(1, 0, 0, 4, 4, 0);
+    tables_.cells[5] = TestImageCell(2, 0, 0, 4, 4, 1);
+    tables_.cells[6] = TestImageCell(3, 0, 0, 4, 4, 1, 3, 3);
     for (int i = 0; i < 4; ++i) tables_.cells[7 + i] = tables_.cells[i];
 }

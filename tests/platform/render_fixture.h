@@ -22,6 +22,10 @@ inline constexpr uint32_t kWhite = 0xF8FCF8;
 inline constexpr uint32_t kBlack = 0x000000;
 inline constexpr uint32_t kNearBlack = 0x080408;  // (8, 4, 8): raw 0x0821, not the key
 
+// An image-table cell over the rectangle of `image` (a keyed cell's key
+// pixel at keyX, keyY).
+ImageCell TestImageCell(int image, int left, int top, int right, int bottom, int keyed, int keyX = 0, int keyY = 0);
+
 inline uint16_t Raw(uint32_t rgb) { return Rgb565((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 class RenderWorld {
