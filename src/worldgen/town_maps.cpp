@@ -183,6 +183,15 @@ void PlaceTownBuildings(int town) {
         slotFree[kCastleSlot] = false;
         --slotsLeft;
     }
+    // The picture's cells laid over free slot s.
+    auto build = [&](int s, int picture) {
+        slotFree[s] = false;
+        rec.buildings[s] = picture;
+        const auto cells = TownBuildingSlot(rec.layoutType, s);
+        const auto codes = TownBuildingPicture(picture);
+        for (size_t i = 0; i < cells.size() && i < codes.size(); ++i)
+            (*m.cells)[static_cast<size_t>(cells[i])].code = codes[i];
+    };
     auto place = [&](int picture) {
         int free = 0;
         for (int s = 0; s < slotCount; ++s) free += slotFree[s];
@@ -191,12 +200,7 @@ void PlaceTownBuildings(int town) {
         do {
             s = Rand() % slotCount;
         } while (!slotFree[s]);
-        slotFree[s] = false;
-        rec.buildings[s] = picture;
-        const auto cells = TownBuildingSlot(rec.layoutType, s);
-        const auto codes = TownBuildingPicture(picture);
-        for (size_t i = 0; i < cells.size() && i < codes.size(); ++i)
-            (*m.cells)[static_cast<size_t>(cells[i])].code = codes[i];
+        build(s, picture);
         --slotsLeft;
     };
     auto house = [&] {
@@ -225,14 +229,7 @@ void PlaceTownBuildings(int town) {
         for (int i = 0; i < r; ++i) house();
     }
     for (int s = 0; s < slotCount; ++s) {
-        if (!slotFree[s]) continue;
-        const int picture = base + kFillerOffset + Rand() % 4;
-        slotFree[s] = false;
-        rec.buildings[s] = picture;
-        const auto cells = TownBuildingSlot(rec.layoutType, s);
-        const auto codes = TownBuildingPicture(picture);
-        for (size_t i = 0; i < cells.size() && i < codes.size(); ++i)
-            (*m.cells)[static_cast<size_t>(cells[i])].code = codes[i];
+        if (slotFree[s]) build(s, base + kFillerOffset + Rand() % 4);
     }
 }
 
