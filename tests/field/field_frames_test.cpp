@@ -34,10 +34,8 @@ constexpr int kUpArrow = 38;
 
 TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     TempDir dir;
-    // A copy of the generated data: the game writes its chronicle there.
-    const std::string root = dir / "game";
-    ASSERT_TRUE(CopyGeneratedGameRoot(root));
-    ScopedGameRoot scopedRoot(root);
+    const CopiedGameRoot root(dir / "game");  // the game writes its chronicle there
+    ASSERT_TRUE(root.Ready());
     FakeMenuInput keys;
     HeadlessFrames frames(dir.Path(), {{1, "field_overland.png"}, {2, "field_dungeon.png"}}, &keys);
     ASSERT_TRUE(frames.Ready());

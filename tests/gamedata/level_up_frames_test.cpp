@@ -29,9 +29,8 @@ constexpr int kGlowY = 712;
 
 TEST(LevelUpFrames, TheSceneShowsItsGlowAndItsLines) {
     TempDir dir;
-    const std::string root = dir / "game";
-    ASSERT_TRUE(CopyGeneratedGameRoot(root));
-    ScopedGameRoot scopedRoot(root);
+    const CopiedGameRoot root(dir / "game");
+    ASSERT_TRUE(root.Ready());
     std::vector<std::pair<uint32_t, std::string>> pictures;
     for (uint32_t frame : {2u, 40u, 100u, 300u, 540u}) pictures.push_back({frame, "level_up_" + std::to_string(frame) + ".png"});
     HeadlessFrames run(dir.Path(), pictures);

@@ -123,6 +123,8 @@ std::string StderrCapture::Take() {
     return testing::internal::GetCapturedStderr();
 }
 
+CopiedGameRoot::CopiedGameRoot(const std::string& dest) : ready_(CopyGeneratedGameRoot(dest)), scoped_(dest) {}
+
 bool CopyGeneratedGameRoot(const std::string& dest) {
     namespace fs = std::filesystem;
     const fs::path source = VM5_GENERATED_GAME_ROOT;

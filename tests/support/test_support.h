@@ -36,6 +36,19 @@ private:
 // False when the generated set is missing or cannot be copied.
 bool CopyGeneratedGameRoot(const std::string& dest);
 
+// Such a copy in `dest`, the game root for the life of the object: for a
+// test that runs the game and lets it write (saves, the chronicle).
+class CopiedGameRoot {
+public:
+    explicit CopiedGameRoot(const std::string& dest);
+    // False (with the failure added to the test) when the copy failed.
+    bool Ready() const { return ready_; }
+
+private:
+    bool ready_;
+    ScopedGameRoot scoped_;
+};
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // The file's bytes as a string (empty when it cannot be read).
 std::string ReadFileText(const std::string& path);
