@@ -1,6 +1,8 @@
 #include "camp/camp_standins.h"
 
 #include "field/town_view.h"
+#include "field/treasure.h"
+#include "gamedata/item_lists.h"
 #include "platform/task.h"
 #include "ui/message_window.h"
 
@@ -13,7 +15,9 @@ void MapTask(void*) { RunStandInScreen("地図（準備中）"); }
 
 void SortTask(void* request) {
     RunStandInScreen("持ち物の整理（準備中）");
-    static_cast<SortItemsRequest*>(request)->giveUp = 1;
+    // Nothing can be sorted here: the sort is given up unless the bag has
+    // found room meanwhile.
+    static_cast<SortItemsRequest*>(request)->giveUp = BeginBagList() >= kBagFullCount ? 1 : 0;
 }
 
 void EndSort(void* request) { static_cast<SortItemsRequest*>(request)->state = 0; }

@@ -41,7 +41,8 @@ VM5_CHECK_RECORD(SortItemsRequest, 12);
 
 void StartCamp(ScreenRequest* request);
 // Until the possessions screen exists nothing can be sorted: the player
-// gives the sort up once the notice is confirmed.
+// gives the sort up once the notice is confirmed, unless the bag has room
+// by then.
 void StartSortItemsScreen(SortItemsRequest* request);
 void StartMapScreen(ScreenRequest* request);
 void StartFacilityVisit(FacilityRequest* request);

@@ -12,6 +12,7 @@
 #include "field/field_lines.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
@@ -19,6 +20,7 @@
 #include "gamedata/levels.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/chronicle.h"
 #include "meta/slot_directory.h"
 #include "platform/game_rand.h"
 #include "platform/sound_manager.h"
@@ -95,14 +97,40 @@ void DescribeFind(int32_t id, std::string* name, int* icon) {
         }
     } else if (kind == ITEM_KIND_KEY) {
         i = 27;
-        *name = "鍵";
+        char key[kKeyNameFieldSize] = {};
+        GetKeyName(number, key);
+        *name = Field(key, sizeof key) + "の鍵";
     }
     *icon = kIconBase + i;
 }
 
-// Keys go to the held keys once they exist; everything else to the bag.
+// A key joins the held keys; everything else goes to the bag.
 void KeepFind(int32_t id) {
-    if (GetItemKind(id) != ITEM_KIND_KEY) AddBagItem(id);
+    if (GetItemKind(id) == ITEM_KIND_KEY)
+        TakeKey(GetItemNumber(id));
+    else
+        AddBagItem(id);
+}
+
+// The place a find is told of in the chronicle: the land under the party,
+// the dungeon or the town.
+std::string FindPlaceName() {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND: {
+        const char* land = WorldLandNameAt(gFieldState.overlandX, gFieldState.overlandY);
+        return land ? Field(land, kLandNameSize) : std::string();
+    }
+    case FIELD_DUNGEON: return std::string(DungeonName(gFieldState.dungeonIndex));
+    case FIELD_TOWN: return std::string(TownName(gFieldState.townIndex));
+    default: return std::string();
+    }
+}
+
+// The legendary arms among the finds go into the chronicle.
+bool IsLegendFind(int32_t id) {
+    const int kind = GetItemKind(id);
+    const int number = GetItemNumber(id);
+    return kind >= ITEM_KIND_WEAPON && kind <= ITEM_KIND_GEAR && number >= 455 && number <= 459;
 }
 
 void PrintFindTexts(const std::string& name) {
@@ -145,6 +173,7 @@ bool MakeRoomInBag(const FindDialogRequest* request, int icon, const std::string
         PlaceDialog(request->boxStyle ? 1 : 0, true);
         if (CreateSprite(&gDialog.icon)) gDialog.icon->Place(icon, 456, 264, kDialogDepth);
         PrintFindTexts(name);
+        if (IsLegendFind(request->itemId)) ChronicleLegendItem(FindPlaceName().c_str(), name.c_str());
         WaitFrames(1);
     }
     WaitForConfirm(0, PROMPT_MESSAGE, 5, gDialog.frame);

@@ -93,8 +93,9 @@ int TownLevel(int town) { return GetTownRecord(town) ? static_cast<int>(GetTownR
 bool HasGeneralStore(int town) { return (TownFlags(town) & (kStoreFirstKind | kStoreSecondKind)) != 0; }
 int TownChestCount(int town) { return BeginTownTreasureList(town); }
 
-// The overland loot list of a level class; never below the first list.
-int PlaceDropLevel(int c) { return std::clamp(gPlaceLevelTable[std::clamp(c, 0, 9)] - 1, 0, kMaxPlaceLevel - 1); }
+// The overland loot list of a level class: the list of its place level, the
+// one the field's battles take their drops from.
+int PlaceDropLevel(int c) { return PlaceDropIndex(gPlaceLevelTable[std::clamp(c, 0, 9)]); }
 
 void ToPlaceLoot(int c, int32_t id) { AddPlaceDropItem(PlaceDropLevel(c), id); }
 
