@@ -26,6 +26,7 @@
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
+#include "platform/text_log.h"
 #include "ui/clamped_math.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_choice.h"
@@ -139,6 +140,7 @@ void PrintFindTexts(const std::string& name) {
     char text[160];
     std::snprintf(text, sizeof text, "%sは、\r\n\r\n%sを手に入れた。", heroName.c_str(), name.c_str());
     if (gDialog.box) gDialog.box->PrintText(0, text, static_cast<int>(std::strlen(text)), 512, 272);
+    LogShownText("find", text);
     if (gDialog.icon) gDialog.icon->PrintText(1, name.c_str(), static_cast<int>(name.size()), 512, 302);
 }
 

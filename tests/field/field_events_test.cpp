@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -17,13 +18,20 @@
 #include "field/step_events.h"
 #include "field/treasure.h"
 #include "field/wandering_groups.h"
+#include "field/field_lines.h"
 #include "gamedata/chara.h"
+#include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/chronicle.h"
 #include "meta/slot_directory.h"
+#include "platform/cp932.h"
+#include "platform/text_log.h"
+#include "ui/message_window.h"
+#include "support/test_support.h"
 #include "platform/game_rand.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/dungeon_floor.h"
@@ -230,6 +238,95 @@ TEST_F(FieldEventsTest, AFullBagWhoseSortIsGivenUpChangesNothing) {
     EXPECT_EQ(BeginBagList(), kBagFullCount);
     EXPECT_EQ(BeginFloorTreasureList(d, f), 3);
     EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST);
+}
+
+// What the player was shown while the object lived, from the text log.
+class ShownTexts {
+public:
+    ShownTexts() { EXPECT_TRUE(OpenTextLog(dir_ / "log.txt")); }
+    ~ShownTexts() { CloseTextLog(); }
+    bool Holds(const std::string& cp932) const {
+        const std::vector<uint8_t> bytes = ReadFileBytes(dir_ / "log.txt");
+        return std::string(bytes.begin(), bytes.end()).find(Cp932ToUtf8(cp932)) != std::string::npos;
+    }
+
+private:
+    TempDir dir_;
+};
+
+TEST_F(FieldEventsTest, KeysFromChestsAndBattleDropsAreHeldAndNamed) {
+    Member();
+    StandOnFloorMadeInto(DCELL_BARRIER_CHEST);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    for (const bool chest : {true, false}) {
+        SCOPED_TRACE(chest ? "chest" : "drop");
+        ResetKeyTables();
+        AllocKeys(2);
+        std::memcpy(gKeys.keys[1].name, "青銅", 4);
+        const int32_t key = CreateItemInstance(ITEM_KIND_KEY, 1, 64, 0);
+        ClearItemList(&gBag);
+        while (BeginFloorTreasureList(d, f) > 0) RemoveFloorTreasureItem(d, f, FloorTreasureListAt(0));
+        ClearItemList(&gFloorDrops[static_cast<size_t>(d)][static_cast<size_t>(f)]);
+        ShownTexts shown;
+        if (chest) {
+            SwapDungeonCell(DCELL_BARRIER_CHEST, d, f, gFieldState.dungeonX, gFieldState.dungeonY);
+            AddFloorTreasureItem(d, f, key);
+            RunInTask([] { RunChestEvent(); });
+        } else {
+            AddFloorDropItem(d, f, key);
+            DropSceneRequest drops{};
+            drops.keysAllowed = 1;
+            RunInTask([&] {
+                ASSERT_EQ(StartBattleDropScene(&drops), 1);
+                while (!drops.done) WaitFrames(1);
+            });
+        }
+        EXPECT_EQ(IsKeyHeld(1), 1);
+        EXPECT_EQ(BeginHeldKeyList(), 1);
+        EXPECT_EQ(BeginBagList(), 0);
+        EXPECT_EQ(BeginFloorTreasureList(d, f), 0);
+        EXPECT_EQ(gFloorDrops[static_cast<size_t>(d)][static_cast<size_t>(f)].Count(), 0);
+        EXPECT_TRUE(shown.Holds("青銅の鍵を手に入れた。"));
+    }
+    ResetKeyTables();
+}
+
+TEST_F(FieldEventsTest, LegendaryArmsKeptAfterASortGoIntoTheChronicle) {
+    TempDir root;
+    ASSERT_TRUE(std::filesystem::create_directories(root / "save"));
+    ScopedGameRoot scoped(root.Path());
+    Member();
+    StandOnFloorMadeInto(DCELL_BARRIER_CHEST);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    const std::string place(DungeonName(d));
+    ASSERT_FALSE(place.empty());
+    struct Case {
+        int number;
+        bool told;
+    } cases[] = {{457, true}, {455, true}, {454, false}, {460, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(ClearChronicleCommitted(), 1);
+        ASSERT_EQ(ClearChronicleWorking(), 1);
+        ClearItemList(&gBag);
+        for (int i = 0; i < kBagFullCount; ++i) AddBagItem(CreateItemInstance(ITEM_KIND_ITEM, 5, ITEM_STATE_ITEM, 0));
+        while (BeginFloorTreasureList(d, f) > 0) RemoveFloorTreasureItem(d, f, FloorTreasureListAt(0));
+        const int32_t arms = CreateItemInstance(ITEM_KIND_WEAPON, c.number, ITEM_STATE_EQUIPMENT, 0);
+        AddFloorTreasureItem(d, f, arms);
+        SwapDungeonCell(DCELL_BARRIER_CHEST, d, f, gFieldState.dungeonX, gFieldState.dungeonY);
+        // The sort screen makes room while it is open: the player drops an item.
+        ASSERT_TRUE(SpawnTask(
+            [](void*) {
+                while (!gMessageWindowOpen) WaitFrames(1);
+                RemoveBagItem(BagListAt(0));
+            },
+            nullptr, nullptr, nullptr));
+        RunInTask([] { RunChestEvent(); });
+        EXPECT_EQ(BeginBagList(), kBagFullCount) << c.number;
+        EXPECT_EQ(BeginFloorTreasureList(d, f), 0) << c.number;
+        std::string chronicle;
+        ASSERT_EQ(ReadChronicle(&chronicle), 1);
+        EXPECT_EQ(chronicle.find(place) != std::string::npos, c.told) << c.number << ": " << chronicle;
+    }
 }
 
 TEST_F(FieldEventsTest, AKindSixtyFourChestHidesAMonsterOneTimeInFloorPlusOne) {
@@ -456,6 +553,101 @@ TEST_F(FieldEventsTest, NewGroupsAppearByPlaceAndPartyEffect) {
             made += GetEnemyGroupCount();
         }
         EXPECT_NEAR(made / 40.0, c.chance, 1.5) << c.effect;
+    }
+}
+
+TEST_F(FieldEventsTest, APursuerWithNoFreeNeighbourStaysWhereItIs) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    const DungeonFloor* floor = GetDungeonFloor(d, f);
+    // A floor cell whose four neighbours are plain floor.
+    int px = -1, py = -1;
+    for (int y = 1; y < floor->height - 1 && px < 0; ++y)
+        for (int x = 1; x < floor->width - 1 && px < 0; ++x)
+            if (GetDungeonCell(d, f, x, y) == DCELL_FLOOR && GetDungeonCell(d, f, x - 1, y) == DCELL_FLOOR &&
+                GetDungeonCell(d, f, x + 1, y) == DCELL_FLOOR && GetDungeonCell(d, f, x, y - 1) == DCELL_FLOOR &&
+                GetDungeonCell(d, f, x, y + 1) == DCELL_FLOOR) {
+                px = x;
+                py = y;
+            }
+    ASSERT_GE(px, 0);
+    gFieldState.dungeonX = 0;  // the party stands away from the group
+    gFieldState.dungeonY = 0;
+    EnemyGroup pursuer{};
+    pursuer.kind = GROUP_WANDERING;
+    pursuer.moveState = MOVE_WANDER;
+    pursuer.heading = STEP_SOUTH;
+    pursuer.memberCount = 1;
+    pursuer.members[0].templ.battleFlags = 0x03;
+    pursuer.x = px;
+    pursuer.y = py;
+    // Walled in on all four sides, then with the west side open.
+    for (const bool westOpen : {false, true}) {
+        for (int dir = 0; dir < 4; ++dir) {
+            int x = px, y = py;
+            StepCell(dir, &x, &y);
+            SwapDungeonCell(westOpen && dir == STEP_WEST ? DCELL_FLOOR : DCELL_ROCK, d, f, x, y);
+        }
+        int stayed = 0, pursued = 0;
+        for (int trial = 0; trial < 600; ++trial) {
+            ClearEnemyGroups();
+            AddEnemyGroupToList(pursuer);
+            MoveEnemyGroups();
+            if (GetEnemyGroupCount() == 0) continue;  // vanished
+            const EnemyGroup& g = gEnemyGroups[0];
+            if (g.moveState == MOVE_PURSUE) {
+                ++pursued;
+                EXPECT_EQ(g.x, px - 1);
+                EXPECT_EQ(g.heading, STEP_WEST);
+            } else if (g.x == px && g.y == py) {
+                ++stayed;
+                EXPECT_EQ(g.heading, STEP_SOUTH);
+            }
+            EXPECT_TRUE(g.y == py && (g.x == px || (westOpen && g.x == px - 1))) << g.x << "," << g.y;
+        }
+        EXPECT_GT(stayed, 0);
+        EXPECT_EQ(pursued > 0, westOpen);
+    }
+    for (int dir = 0; dir < 4; ++dir) {
+        int x = px, y = py;
+        StepCell(dir, &x, &y);
+        SwapDungeonCell(DCELL_FLOOR, d, f, x, y);
+    }
+}
+
+TEST_F(FieldEventsTest, ALinkBesideThePartyIsToldOnlyByAnAbleMember) {
+    // A told link with plain floor beside it.
+    bool found = false;
+    for (int d = 0; d < TotalDungeonCount() && !found; ++d)
+        for (int f = 0; f < DungeonFloorCount(d) && !found; ++f) {
+            const DungeonFloor* floor = GetDungeonFloor(d, f);
+            gFieldState.fieldKind = FIELD_DUNGEON;
+            gFieldState.dungeonIndex = d;
+            gFieldState.floor = f;
+            for (int y = 1; floor && y < floor->height - 1 && !found; ++y)
+                for (int x = 1; x < floor->width - 1 && !found; ++x) {
+                    if (GetDungeonCell(d, f, x, y) != DCELL_LINK) continue;
+                    const int kind = LinkCellKind(x, y);
+                    if (kind != 1 && kind != 16 && kind != 17 && kind != 32 && kind != 255) continue;
+                    for (int dir = 0; dir < 4 && !found; ++dir) {
+                        int nx = x, ny = y;
+                        StepCell(dir, &nx, &ny);
+                        if (GetDungeonCell(d, f, nx, ny) != DCELL_FLOOR) continue;
+                        gFieldState.dungeonX = nx;
+                        gFieldState.dungeonY = ny;
+                        found = true;
+                    }
+                }
+        }
+    ASSERT_TRUE(found);
+    CharaRecord* rec = Member();
+    rec->templ.kinGroup = 1;
+    for (const uint16_t conditions : {uint16_t{COND_SLEEP}, uint16_t{0}}) {
+        rec->conditions = conditions;
+        ShownTexts shown;
+        RunInTask([] { SenseSurroundings(); });
+        EXPECT_EQ(shown.Holds("ワープ"), conditions == 0) << conditions;
     }
 }
 
