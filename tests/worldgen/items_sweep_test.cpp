@@ -1,13 +1,15 @@
 // The items of whole built worlds over seed codes of every sample scenario:
 // every instance lies in at most one list (exactly one for those the
 // distribution lays), town chests hold at most four items, the final
-// dungeon's chests hold their fixed items, and the exploration scrolls of
+// dungeon's chests hold their fixed items, overland loot lies where the
+// battles of a region find it, and the exploration scrolls of
 // the slot option start in the bag and nowhere else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "support/test_support.h"
 #include "world_fixture.h"
 #include "worldgen/place_records.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -99,6 +102,18 @@ void ExpectItemInvariants(bool exploration, const std::string& where) {
         }
     }
     for (size_t t = 0; t < gTownTreasure.size(); ++t) EXPECT_LE(gTownTreasure[t].items.Count(), 4) << "town " << t;
+
+    // Overland loot lies only in lists that a battle on some region takes
+    // its drops from (the list of the region's level).
+    std::set<int> read;
+    for (int w = 0; w < kWorldCount; ++w)
+        for (const RegionCell& region : WorldMapSlot(w).regions)
+            if (region.level >= 1) read.insert(PlaceDropIndex(region.level));
+    for (int p = 0; p < kPlaceLevelCount; ++p) {
+        if (gPlaceDrops[static_cast<size_t>(p)].Count() > 0) {
+            EXPECT_EQ(read.count(p), 1u) << "place loot " << p;
+        }
+    }
 
     // The final dungeon's chests.
     const int final = LastRegularDungeonIndex();
