@@ -1,25 +1,32 @@
 // Walks the field of a new game in the real binary, headless from
 // `vm5 --new-game` with scripted keys: the clock per step, a refused step,
-// a town entered and left, a night walked through, and what the saved slot
-// and the text log show of it. The routes are planned on the same game built
+// a town entered and left, a night walked through, a trap and a chest's
+// monster on a dungeon floor, a town chest found and opened, wandering
+// groups met and fought, and what the saved slot and the text log show of
+// it. The routes are planned on the same game built
 // here with the game's own step rule, so they follow the generator.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "e2e/game_process.h"
+#include "field/dungeon_moves.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_lists.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
+#include "worldgen/dungeon_floor.h"
 #include "worldgen/game_tables.h"
 #include "worldgen/new_game_steps.h"
+#include "worldgen/dungeon_records.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
@@ -29,6 +36,9 @@ namespace {
 // Frames between two commands: a step, its view and its save settle well
 // within them.
 constexpr int kSpacing = 12;
+// Frames between the commands of a step that may be followed by lines (a
+// line shows for 60 frames at the default message speed).
+constexpr int kLineGap = 16;
 // The keys of the four StepDirections (west, north, east, south).
 const char* const kStepKeys[4] = {"Num4", "Num8", "Num6", "Num2"};
 constexpr int kDx[4] = {-1, 0, 1, 0};
@@ -52,11 +62,11 @@ bool IsPlainPassable(int x, int y) {
            !FindFinalDungeonLinkAt(x, y, &index) && !FindInnerWorldLinkAt(x, y, &index);
 }
 
-// The shortest walk over plain cells from `from` to a cell `goal` accepts,
-// as StepDirections; empty with *found false when there is none.
-template <typename Goal>
-std::vector<int> PlanWalk(Cell from, Goal goal, bool* found) {
-    const int w = gWorldMap.rec.width, h = gWorldMap.rec.height;
+// The shortest walk on a w x h grid from `from` over cells `passable`
+// accepts to a cell `goal` accepts, as StepDirections; empty with *found
+// false when there is none. The goal need not be passable.
+template <typename Passable, typename Goal>
+std::vector<int> PlanGrid(int w, int h, Cell from, Passable passable, Goal goal, bool* found, Cell* end = nullptr) {
     std::vector<int> cameBy(static_cast<size_t>(w) * h, -1);
     std::deque<Cell> open{from};
     cameBy[static_cast<size_t>(from.y) * w + from.x] = 4;
@@ -69,16 +79,19 @@ std::vector<int> PlanWalk(Cell from, Goal goal, bool* found) {
             *found = true;
             break;
         }
+        // Only the start and passable cells lead on.
+        if ((at.x != from.x || at.y != from.y) && !passable(at.x, at.y)) continue;
         for (int d = 0; d < 4; ++d) {
             const int nx = at.x + kDx[d], ny = at.y + kDy[d];
             if (nx < 0 || ny < 0 || nx >= w || ny >= h || cameBy[static_cast<size_t>(ny) * w + nx] >= 0) continue;
-            if (!IsPlainPassable(nx, ny)) continue;
+            if (!passable(nx, ny) && !goal(nx, ny)) continue;
             cameBy[static_cast<size_t>(ny) * w + nx] = d;
             open.push_back({nx, ny});
         }
     }
     std::vector<int> steps;
     if (!*found) return steps;
+    if (end) *end = at;
     while (at.x != from.x || at.y != from.y) {
         const int d = cameBy[static_cast<size_t>(at.y) * w + at.x];
         steps.insert(steps.begin(), d);
@@ -87,15 +100,30 @@ std::vector<int> PlanWalk(Cell from, Goal goal, bool* found) {
     return steps;
 }
 
+// The shortest overland walk over plain cells from `from` to a plain cell
+// `goal` accepts.
+template <typename Goal>
+std::vector<int> PlanWalk(Cell from, Goal goal, bool* found) {
+    return PlanGrid(
+        gWorldMap.rec.width, gWorldMap.rec.height, from, IsPlainPassable,
+        [&](int x, int y) { return IsPlainPassable(x, y) && goal(x, y); }, found);
+}
+
 // An input script of commands kSpacing frames apart.
 class Script {
 public:
     explicit Script(int firstFrame) : frame_(firstFrame) {}
-    void Press(const char* key) {
+    void Press(const char* key, int gap = kSpacing) {
         text_ += std::to_string(frame_) + " press " + key + "\n";
-        frame_ += kSpacing;
+        frame_ += gap;
     }
-    void Step(int direction) { Press(kStepKeys[direction]); }
+    void Step(int direction, int gap = kSpacing) { Press(kStepKeys[direction], gap); }
+    // A step where lines may follow: each Enter closes one before it runs
+    // out, and lands on a cell where Enter does nothing.
+    void StepAndConfirm(int direction, int enters) {
+        Step(direction, kLineGap);
+        for (int i = 0; i < enters; ++i) Press("Enter", kLineGap);
+    }
     const std::string& Text() const { return text_; }
     // A frame by which everything asked for has happened.
     int EndFrame() const { return frame_ + 4 * kSpacing; }
@@ -134,16 +162,17 @@ protected:
     }
 
     // Runs the new game with the script; the exit status, the text log in *log.
-    int RunGame(const std::string& script, int frames, std::string* log) {
+    int RunGame(const std::string& script, int frames, std::string* log, bool encounters = false) {
         const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
         const std::string code = std::to_string(kScenario) + "," + std::to_string(kDifficulty) + "," + kCode;
         // Wandering groups would stop the walk for battles at frames no
         // script can know.
-        GameProcess run = Start({"--headless", "--no-encounters", "--root", root_, "--lock-dir", lock_, "--new-game", code,
-                                 "--input", input, "--text-log", logPath, "--frames", std::to_string(frames)},
-                                dir_ / ("out" + std::to_string(runs_) + ".txt"));
+        std::vector<std::string> args = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game", code,
+                                         "--input", input, "--text-log", logPath, "--frames", std::to_string(frames)};
+        if (!encounters) args.push_back("--no-encounters");
+        GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
         EXPECT_GT(run.pid, 0);
         const int status = Wait(&run);
@@ -153,14 +182,18 @@ protected:
         return status;
     }
 
-    // The frame in which the field first shows where the party stands.
+    // The frame in which the field first shows where the party stands (the
+    // same in every run of this game: found once).
     int FirstFieldFrame() {
+        static int first = 0;
+        if (first > 0) return first;
         std::string log;
         if (RunGame("", 400, &log) != 0) return -1;
         const size_t at = log.find(" field: ");
         if (at == std::string::npos) return -1;
         const size_t line = log.rfind('\n', at);
-        return std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+        first = std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+        return first;
     }
 
     std::vector<uint8_t> SlotPart(const char* part) {
@@ -273,6 +306,265 @@ TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {
     ExpectSavedField(FIELD_OVERLAND, end, 0);
     EXPECT_TRUE(LogHasLine(log, " top bar: ", Cp932ToUtf8(dayBefore))) << log;
     EXPECT_TRUE(LogHasLine(log, " top bar: ", Cp932ToUtf8(dayAfter))) << log;
+}
+
+}  // namespace
+
+// --- Walks that meet what the field holds: chests, traps and groups --------------------
+
+namespace {
+
+bool IsHiddenSiteAt(int x, int y) {
+    int index = 0;
+    if (FindTownAt(x, y, &index)) return GetTownRecord(index) && GetTownRecord(index)->hidden;
+    if (FindDungeonEntranceAt(x, y, &index)) return GetDungeonRecord(index) && GetDungeonRecord(index)->hidden;
+    return false;
+}
+
+// A hidden site beside the cell would be found with a line on arriving.
+bool NearHiddenSite(Cell c) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (IsHiddenSiteAt(c.x + dx, c.y + dy)) return true;
+    return false;
+}
+
+// The walk over plain overland cells to a town (or dungeon entrance) of the
+// current world that `wanted` accepts: the steps to the cell beside it and
+// the last step onto it.
+struct SiteWalk {
+    std::vector<int> steps;
+    int last = -1;
+    int index = -1;
+    Cell site;
+};
+
+template <typename Wanted>
+SiteWalk PlanSiteWalk(Cell start, bool town, Wanted wanted) {
+    SiteWalk walk;
+    auto siteBeside = [&](int x, int y, SiteWalk* out) {
+        for (int d = 0; d < 4; ++d) {
+            const Cell c{x + kDx[d], y + kDy[d]};
+            int index = -1;
+            const bool site = town ? FindTownAt(c.x, c.y, &index) : FindDungeonEntranceAt(c.x, c.y, &index);
+            if (site && !IsHiddenSiteAt(c.x, c.y) && IsOverlandCellPassable(c.x, c.y) && !NearHiddenSite(c) &&
+                wanted(index)) {
+                if (out) *out = SiteWalk{{}, d, index, c};
+                return true;
+            }
+        }
+        return false;
+    };
+    // Away from hidden sites, which would be found with a line and then
+    // lead somewhere.
+    auto away = [](int x, int y) { return IsPlainPassable(x, y) && !NearHiddenSite(Cell{x, y}); };
+    bool found = false;
+    std::vector<int> steps = PlanGrid(
+        gWorldMap.rec.width, gWorldMap.rec.height, start, away,
+        [&](int x, int y) { return away(x, y) && siteBeside(x, y, nullptr); }, &found);
+    if (!found) return walk;
+    Cell at = start;
+    for (int d : steps) at = {at.x + kDx[d], at.y + kDy[d]};
+    siteBeside(at.x, at.y, &walk);
+    walk.steps = steps;
+    return walk;
+}
+
+// The overland part of a script: the walk, the step onto the site and Enter.
+void WalkIntoSite(Script* script, const SiteWalk& walk) {
+    for (int d : walk.steps) script->StepAndConfirm(d, 1);
+    script->Step(walk.last, 2 * kLineGap);
+    script->Press("Enter", 4 * kLineGap);
+}
+
+int DungeonCode(int d, int f, int x, int y) { return GetDungeonCell(d, f, x, y); }
+
+// Arrows and explosives: traps that hurt without a battle or a condition.
+bool IsPlainTrap(int code) {
+    return code == DCELL_TRAP_HIDDEN || code == DCELL_TRAP_HIDDEN + 3 || code == DCELL_TRAP_SEEN ||
+           code == DCELL_TRAP_SEEN + 3;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
+    // A dungeon entered on floor 0 whose first floor has a trap on the way
+    // to a chest; on floor 0 a chest always hides a monster.
+    struct FloorWalk {
+        std::vector<int> toTrap, toChest;
+        Cell chest;
+        int floor = -1;
+    };
+    std::vector<FloorWalk> walks(static_cast<size_t>(TotalDungeonCount()));
+    auto plan = [&](int d) {
+        const DungeonRecord* rec = GetDungeonRecord(d);
+        if (!rec || d >= TotalDungeonCount() - 3 || rec->currentFloor != 1) return false;
+        const FieldState saved = gFieldState;
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        const bool entered = EnterDungeon(d) != 0;
+        const Cell entry{gFieldState.dungeonX, gFieldState.dungeonY};
+        const int f = gFieldState.floor;
+        gFieldState = saved;
+        const DungeonFloor* floor = GetDungeonFloor(d, f);
+        if (!entered || f != 0 || !floor) return false;
+        auto plain = [&](int x, int y) {
+            const int code = DungeonCode(d, f, x, y);
+            return code == DCELL_FLOOR || code == DCELL_OPEN_GATE || IsPlainTrap(code);
+        };
+        FloorWalk& walk = walks[static_cast<size_t>(d)];
+        bool found = false;
+        Cell trap{};
+        walk.toTrap = PlanGrid(
+            floor->width, floor->height, entry, plain,
+            [&](int x, int y) { return IsPlainTrap(DungeonCode(d, f, x, y)); }, &found, &trap);
+        if (!found) return false;
+        walk.toChest = PlanGrid(
+            floor->width, floor->height, trap, plain,
+            [&](int x, int y) { return DungeonCode(d, f, x, y) == DCELL_CHEST; }, &found, &walk.chest);
+        walk.floor = f;
+        return found;
+    };
+    const SiteWalk walk = PlanSiteWalk(start_, false, plan);
+    ASSERT_GE(walk.index, 0) << "no dungeon with a trap before a chest within reach";
+    const FloorWalk& inside = walks[static_cast<size_t>(walk.index)];
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkIntoSite(&script, walk);
+    // Off the entry stairs before any Enter (there it would climb out).
+    std::vector<int> steps = inside.toTrap;
+    steps.insert(steps.end(), inside.toChest.begin(), inside.toChest.end());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const bool trapStep = i + 1 == inside.toTrap.size();
+        if (i + 1 == steps.size()) break;
+        if (i == 0) {
+            script.Step(steps[i], 2 * kLineGap);
+            script.Press("Enter", kLineGap);
+            script.Press("Enter", kLineGap);
+        } else {
+            script.StepAndConfirm(steps[i], trapStep ? 10 : 3);
+        }
+    }
+    // Onto the chest: its monster's line, the battle won, then the rewards.
+    script.StepAndConfirm(steps.back(), 2);
+    script.Press("1", 2 * kLineGap);
+    script.Press("1", 2 * kLineGap);
+    for (int i = 0; i < 12; ++i) script.Press("Enter", 2 * kLineGap);
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
+
+    const std::vector<uint8_t> field = SlotPart("17c");
+    ASSERT_EQ(field.size(), sizeof(FieldState) + 4);
+    FieldState saved{};
+    std::memcpy(&saved, field.data(), sizeof saved);
+    EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_DUNGEON) << log;
+    EXPECT_EQ(static_cast<int>(saved.dungeonIndex), walk.index);
+    EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);
+    EXPECT_EQ(static_cast<int>(saved.dungeonX), inside.chest.x) << log;
+    EXPECT_EQ(static_cast<int>(saved.dungeonY), inside.chest.y) << log;
+    // The trap's line, the battle, and the field back with the rewards.
+    const size_t trap = log.find(Cp932ToUtf8("罠"));
+    ASSERT_NE(trap, std::string::npos) << log;
+    const size_t battle = log.find(Cp932ToUtf8("戦闘（準備中）"), trap);
+    ASSERT_NE(battle, std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("Ｇ獲得した"), battle), std::string::npos) << log;
+}
+
+TEST_F(FieldWalkTest, ATownChestFoundOnTheWayIsOpenedAndItsItemsKept) {
+    // A town with a chest; its hidden cell is found from beside it.
+    struct TownWalk {
+        std::vector<int> steps;
+        Cell chest;
+        int items = 0;
+    };
+    std::vector<TownWalk> walks(gWorld.towns.size());
+    auto plan = [&](int t) {
+        const TownRecord* rec = GetTownRecord(t);
+        const std::vector<TownCell>* cells = GetTownCells(t);
+        if (!rec || !cells || cells->empty() || BeginTownTreasureList(t) <= 0) return false;
+        const int w = rec->mapWidth, h = rec->mapHeight;
+        auto code = [&](int x, int y) { return static_cast<int>((*cells)[static_cast<size_t>(y) * w + x].code); };
+        auto open = [&](int x, int y) {
+            const int c = code(x, y);
+            return c != TCELL_EMPTY && c != TCELL_DOOR && c != TCELL_CASTLE_GATE && c != TCELL_CASTLE_DOOR &&
+                   c != TCELL_ITEM && c != TCELL_DUNGEON_ENTRANCE && c != TCELL_DUNGEON_ENTRANCE_USED;
+        };
+        TownWalk& walk = walks[static_cast<size_t>(t)];
+        bool found = false;
+        walk.steps = PlanGrid(
+            w, h, Cell{rec->entranceX, rec->entranceY}, open,
+            [&](int x, int y) { return code(x, y) == TCELL_ITEM; }, &found, &walk.chest);
+        walk.items = BeginTownTreasureList(t);
+        return found && !walk.steps.empty();
+    };
+    const SiteWalk walk = PlanSiteWalk(start_, true, plan);
+    ASSERT_GE(walk.index, 0) << "no town with a chest within reach";
+    const TownWalk& inside = walks[static_cast<size_t>(walk.index)];
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkIntoSite(&script, walk);
+    for (size_t i = 0; i + 1 < inside.steps.size(); ++i) script.StepAndConfirm(inside.steps[i], 2);
+    // Onto the chest: every find confirmed.
+    script.StepAndConfirm(inside.steps.back(), 4 * inside.items + 2);
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
+
+    const std::vector<uint8_t> field = SlotPart("17c");
+    ASSERT_EQ(field.size(), sizeof(FieldState) + 4);
+    FieldState saved{};
+    std::memcpy(&saved, field.data(), sizeof saved);
+    EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN) << log;
+    EXPECT_EQ(static_cast<int>(saved.townX), inside.chest.x) << log;
+    EXPECT_EQ(static_cast<int>(saved.townY), inside.chest.y) << log;
+    // Found with a line beside it, then one find for each item.
+    const size_t found = log.find(Cp932ToUtf8("宝箱"));
+    ASSERT_NE(found, std::string::npos) << log;
+    int finds = 0;
+    for (size_t at = log.find(" find: ", found); at != std::string::npos; at = log.find(" find: ", at + 1)) ++finds;
+    EXPECT_GE(finds, inside.items) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("を手に入れた。"), found), std::string::npos) << log;
+}
+
+TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
+    // Back and forth in the middle of a plain 5 x 5 square, so that a step
+    // lost to a battle keeps the party on plain cells.
+    auto square = [](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!IsPlainPassable(x + dx, y + dy)) return false;
+        return true;
+    };
+    bool found = false;
+    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+    ASSERT_TRUE(found) << "no plain square within reach";
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    for (int d : toSquare) script.StepAndConfirm(d, 1);
+    // Every battle is won ("1"); its rewards are confirmed.
+    for (int i = 0; i < 60; ++i) {
+        script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+        script.Press("1", kLineGap);
+        script.Press("Enter", kLineGap);
+        script.Press("Enter", kLineGap);
+    }
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true), 0);
+
+    const size_t battle = log.find(Cp932ToUtf8("戦闘（準備中）"));
+    ASSERT_NE(battle, std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("Ｇ獲得した"), battle), std::string::npos) << log;
+    EXPECT_EQ(log.find(" gameover: "), std::string::npos) << log;
 }
 
 }  // namespace
