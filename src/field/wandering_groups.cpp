@@ -9,6 +9,7 @@
 #include "field/field_lines.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/overland_moves.h"
 #include "field/treasure.h"
 #include "gamedata/chara_create.h"
 #include "gamedata/conditions.h"
@@ -169,6 +170,27 @@ int SpawnGroupAtParty() {
     const int index = SpawnEnemyGroup({GROUP_NEW, x, y});
     Group(index)->rosterIndex = kNoRosterIndex;
     return index;
+}
+
+// A cell the party may stand on after stepping back: on the map, and no
+// wall, gate, locked door or building of the current map.
+bool CanStepBackTo(int x, int y) {
+    int w = 0, h = 0;
+    GetFieldMapSize(&w, &h);
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND: return IsOverlandCellPassable(x, y) != 0;
+    case FIELD_DUNGEON: {
+        const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+        return !IsDungeonCellRock(d, f, x, y) && !IsDungeonCellSolid6(d, f, x, y) &&
+               !IsDungeonCellClosedGate(d, f, x, y) && !IsDungeonCellLockedDoor(d, f, x, y);
+    }
+    case FIELD_TOWN: {
+        const int t = gFieldState.townIndex;
+        return !IsTownCellEmpty(t, x, y) && !IsTownCell2(t, x, y) && !IsTownCell4(t, x, y) && !IsTownCell8(t, x, y);
+    }
+    default: return false;
+    }
 }
 
 bool AnotherMemberSleeps(int speaker) {
@@ -596,12 +618,21 @@ void StepBackAfterRetreat(const BattleRequest* request) {
             y = &gFieldState.townY;
             facing = &gFieldState.townFacing;
         }
+        int tx = *x, ty = *y, direction = -1;
         switch (static_cast<int>(request->retreatSide)) {
-        case SIDE_NORTH: *y = *y - 1; *facing = STEP_NORTH; break;
-        case SIDE_WEST: *x = *x - 1; *facing = STEP_WEST; break;
-        case SIDE_EAST: *x = *x + 1; *facing = STEP_EAST; break;
-        case SIDE_SOUTH: *y = *y + 1; *facing = STEP_SOUTH; break;
+        case SIDE_NORTH: direction = STEP_NORTH; break;
+        case SIDE_WEST: direction = STEP_WEST; break;
+        case SIDE_EAST: direction = STEP_EAST; break;
+        case SIDE_SOUTH: direction = STEP_SOUTH; break;
         default: break;
+        }
+        StepCell(direction, &tx, &ty);
+        // Never off the map or into a wall: the party that cannot step back
+        // stays where it fought.
+        if (direction >= 0 && CanStepBackTo(tx, ty)) {
+            *x = tx;
+            *y = ty;
+            *facing = direction;
         }
     }
     UpdateFieldViewOrigin();

@@ -761,6 +761,19 @@ protected:
         ASSERT_EQ(RollEnemyGroup(&group), 1);
         gCurrentEnemyGroup = AddEnemyGroupToList(group);
     }
+    // The party on a floor cell with floor to its west; its x.
+    int StandWithFloorToTheWest() {
+        const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+        const DungeonFloor* floor = GetDungeonFloor(d, f);
+        for (int y = 0; y < floor->height; ++y)
+            for (int x = 1; x < floor->width; ++x)
+                if (GetDungeonCell(d, f, x, y) == DCELL_FLOOR && GetDungeonCell(d, f, x - 1, y) == DCELL_FLOOR) {
+                    gFieldState.dungeonX = x;
+                    gFieldState.dungeonY = y;
+                    return x;
+                }
+        return -1;
+    }
     int Fight(int choice) {
         gBattleStandInChoice = choice;
         int result = -1;
@@ -782,13 +795,39 @@ TEST_F(FieldBattleTest, VictoryRemovesTheGroupAndPaysScaledGold) {
 }
 
 TEST_F(FieldBattleTest, RetreatStepsBackByTheExitSideAndCountsAFlight) {
-    const int x = gFieldState.dungeonX;
+    const int x = StandWithFloorToTheWest();
+    ASSERT_GT(x, 0);
     EXPECT_EQ(Fight(2), STEP_MOVED_BACK);
     // Facing east, the party leaves by the west side.
     EXPECT_EQ(gFieldState.dungeonX, x - 1);
     EXPECT_EQ(gFieldState.dungeonFacing, STEP_WEST);
     ASSERT_EQ(GetEnemyGroupCount(), 1);
     EXPECT_EQ(gEnemyGroups[0].flights, 1);
+}
+
+TEST_F(FieldBattleTest, ARetreatNeverStepsOffTheMapOrIntoAWall) {
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    const int px = StandWithFloorToTheWest(), py = gFieldState.dungeonY;
+    ASSERT_GT(px, 0);
+    struct Case {
+        int west;  // the cell west of the party; -1: the party on the floor's west edge
+        bool moves;
+    } cases[] = {{DCELL_FLOOR, true}, {DCELL_ROCK, false}, {DCELL_CLOSED_GATE, false}, {-1, false}};
+    BattleRequest request{};
+    request.result = RESULT_RETREAT;
+    request.retreatSide = SIDE_WEST;
+    for (const Case& c : cases) {
+        gFieldState.dungeonX = c.west < 0 ? 0 : px;
+        gFieldState.dungeonY = py;
+        gFieldState.dungeonFacing = STEP_EAST;
+        if (c.west >= 0) SwapDungeonCell(c.west, d, f, px - 1, py);
+        const int x = gFieldState.dungeonX;
+        StepBackAfterRetreat(&request);
+        EXPECT_EQ(gFieldState.dungeonX, c.moves ? x - 1 : x) << c.west;
+        EXPECT_EQ(gFieldState.dungeonY, py) << c.west;
+        EXPECT_EQ(gFieldState.dungeonFacing, c.moves ? STEP_WEST : STEP_EAST) << c.west;
+    }
+    SwapDungeonCell(DCELL_FLOOR, d, f, px - 1, py);
 }
 
 TEST_F(FieldBattleTest, TheHerosFallEndsTheGame) {
