@@ -246,8 +246,7 @@ public:
     ShownTexts() { EXPECT_TRUE(OpenTextLog(dir_ / "log.txt")); }
     ~ShownTexts() { CloseTextLog(); }
     bool Holds(const std::string& cp932) const {
-        const std::vector<uint8_t> bytes = ReadFileBytes(dir_ / "log.txt");
-        return std::string(bytes.begin(), bytes.end()).find(Cp932ToUtf8(cp932)) != std::string::npos;
+        return ReadFileText(dir_ / "log.txt").find(Cp932ToUtf8(cp932)) != std::string::npos;
     }
 
 private:
