@@ -210,6 +210,9 @@ void ShowStairButtons(int stairs, int highlight) {
     }
 }
 
+const Sprite* UpStairButton() { return gUpButton; }
+const Sprite* DownStairButton() { return gDownButton; }
+
 void HideStairButtons() {
     if (gUpButton) gUpButton->ClearImage();
     if (gDownButton) gDownButton->ClearImage();

@@ -58,3 +58,5 @@ void DungeonViewCellPosition(int c, int r, int* x, int* y);
 // highlight 0 none, 1 up, 2 down.
 void ShowStairButtons(int stairs, int highlight);
 void HideStairButtons();
+const class Sprite* UpStairButton();
+const class Sprite* DownStairButton();

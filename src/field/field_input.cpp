@@ -5,6 +5,10 @@
 #include "field/field_route.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/dungeon_view.h"
+#include "field/overland_view.h"
+#include "field/town_moves.h"
+#include "field/town_view.h"
 #include "gamedata/game_record.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
@@ -67,11 +71,47 @@ int StairsHere() {
     return (IsDungeonCellStairsUp(d, f, x, y) ? 1 : 0) | (IsDungeonCellStairsDown(d, f, x, y) ? 2 : 0);
 }
 
-bool OnTownExitCell() {
-    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
-    if (!town) return false;
-    return gFieldState.townX == 0 || gFieldState.townX == town->mapWidth - 1 ||
-           gFieldState.townY == town->mapHeight - 1;
+// The town's way out downwards: a dungeon entrance under the party, where
+// act and descend lead. The border cells need no button: a step leaves.
+bool OnTownExitCell() { return TownDungeonAt(gFieldState.townX, gFieldState.townY) >= 0; }
+
+// Clears the feature highlight of the shown field kind.
+void ClearFeatureHighlight() {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND: HideSiteHint(); break;
+    case FIELD_DUNGEON: HideStairButtons(); break;
+    case FIELD_TOWN: HideTownHighlight(); break;
+    default: break;
+    }
+}
+
+// The feature under the party shown for the keys: lit while the key that
+// would use it (or Enter) is held.
+void ShowKeyHighlight() {
+    ClearFeatureHighlight();
+    const bool enter = Held({VK_RETURN});
+    const bool descend = Held({VK_NUM0, VK_M, VK_DOWN});
+    const bool ascend = Held({VK_NUM7, VK_7, VK_UP});
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_OVERLAND:
+        if (gFieldState.siteKind != SITE_NONE) ShowSiteHint(descend || enter);
+        break;
+    case FIELD_DUNGEON: {
+        const int stairs = StairsHere();
+        if (!stairs) break;
+        int highlight = 0;
+        if ((stairs & 1) && (ascend || enter))
+            highlight = 1;
+        else if ((stairs & 2) && (descend || (enter && stairs == 2)))
+            highlight = 2;
+        ShowStairButtons(stairs, highlight);
+        break;
+    }
+    case FIELD_TOWN:
+        if (OnTownExitCell()) ShowTownHighlight(1, descend || enter ? 1 : 0);
+        break;
+    default: break;
+    }
 }
 
 bool IsCaveDungeon() {
@@ -118,6 +158,7 @@ void ReadFieldInput(FieldInputRecord* record) {
 }
 
 int DecodeFieldKeys() {
+    ShowKeyHighlight();
     if (Pressed({VK_NUM0, VK_M, VK_DOWN})) return FIELDCMD_DESCEND;
     if (Pressed({VK_NUM3, VK_L})) return FIELDCMD_MENU_A;
     if (Pressed({VK_NUM5, VK_I})) return FIELDCMD_MAP;
@@ -150,8 +191,7 @@ FieldMouseFrame CurrentFieldMouseFrame() {
     }
     case FIELD_TOWN: {
         const int x = gFieldState.townX, y = gFieldState.townY;
-        f.anchorX = 48 * x - 9 - 48 * gTownScrollX;
-        f.anchorY = 48 * y - 12 - 48 * gTownScrollY;
+        TownPartyAnchor(x, y, kTownCellSize * gTownScrollX, kTownCellSize * gTownScrollY, &f.anchorX, &f.anchorY);
         f.centreX = (x - gTownScrollX) * 48 + 32;
         f.centreY = (y - gTownScrollY) * 48 + 56;
         f.range = 2;
@@ -188,28 +228,32 @@ int DecodeFieldMouse() {
     if (kind == FIELD_OVERLAND) feature = gFieldState.siteKind != SITE_NONE;
     if (kind == FIELD_DUNGEON) feature = StairsHere();
     if (kind == FIELD_TOWN) feature = OnTownExitCell() ? 1 : (inColumn && In(my, ay + 16, ay + 44)) ? 2 : 0;
+    // The feature's picture shows while there is one; the box under the
+    // pointer lights it, and its click uses it.
+    ClearFeatureHighlight();
     bool inFeatureBox = false;
-    if (feature && inColumn) {
-        if (kind == FIELD_OVERLAND && In(my, ay + 48, ay + 76)) {
-            inFeatureBox = true;
-            if (left) return FIELDCMD_ACT;
-        } else if (kind == FIELD_DUNGEON) {
-            const bool cave = IsCaveDungeon();
-            const int upTop = cave ? ay - 16 : ay + 16, downTop = cave ? ay + 14 : ay + 46;
-            if ((feature & 1) && In(my, upTop, upTop + 28)) {
-                inFeatureBox = true;
-                if (left) return FIELDCMD_ASCEND;
-            } else if ((feature & 2) && In(my, downTop, downTop + 28)) {
-                inFeatureBox = true;
-                if (left) return FIELDCMD_DESCEND;
-            }
-        } else if (kind == FIELD_TOWN && feature == 1 && In(my, ay + 46, ay + 74)) {
-            inFeatureBox = true;
-            if (left) return FIELDCMD_ACT;
-        } else if (kind == FIELD_TOWN && feature == 2) {
-            inFeatureBox = true;
-            if (right) return FIELDCMD_LEAVE;
-        }
+    if (kind == FIELD_OVERLAND && feature) {
+        inFeatureBox = inColumn && In(my, ay + 48, ay + 76);
+        ShowSiteHint(inFeatureBox);
+        if (inFeatureBox && left) return FIELDCMD_ACT;
+    } else if (kind == FIELD_DUNGEON && feature) {
+        const bool cave = IsCaveDungeon();
+        const int upTop = cave ? ay - 16 : ay + 16, downTop = cave ? ay + 14 : ay + 46;
+        const bool onUp = (feature & 1) && inColumn && In(my, upTop, upTop + 28);
+        const bool onDown = !onUp && (feature & 2) && inColumn && In(my, downTop, downTop + 28);
+        inFeatureBox = onUp || onDown;
+        ShowStairButtons(feature, onUp ? 1 : onDown ? 2 : 0);
+        if (onUp && left) return FIELDCMD_ASCEND;
+        if (onDown && left) return FIELDCMD_DESCEND;
+    } else if (kind == FIELD_TOWN && feature == 1) {
+        inFeatureBox = inColumn && In(my, ay + 46, ay + 74);
+        ShowTownHighlight(1, inFeatureBox ? 1 : 0);
+        if (inFeatureBox && left) return FIELDCMD_ACT;
+    } else if (kind == FIELD_TOWN && feature == 2) {
+        // Only there while the pointer is in the box: always lit.
+        inFeatureBox = true;
+        ShowTownHighlight(2, 2);
+        if (right) return FIELDCMD_LEAVE;
     }
     if (IsWheelDown()) return FIELDCMD_DESCEND;
     if (IsWheelUp()) return FIELDCMD_ASCEND;

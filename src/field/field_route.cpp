@@ -113,11 +113,9 @@ int MakeRouteToPointer() {
     // The start: the end of the first route, else the party.
     int sx = overland ? gFieldState.overlandX : gFieldState.townX;
     int sy = overland ? gFieldState.overlandY : gFieldState.townY;
-    if (!gRoutes.empty() && !gRoutes[0].empty() && mapWidth > 0) {
-        const int cell = gRoutes[0].back().cell;
-        // Beyond-border cells have indexes outside the map: floor division.
-        sy = cell >= 0 ? cell / mapWidth : -((-cell + mapWidth - 1) / mapWidth);
-        sx = cell - sy * mapWidth;
+    if (!gRoutes.empty() && !gRoutes[0].empty()) {
+        sx = gRoutes[0].back().x;
+        sy = gRoutes[0].back().y;
     }
     const int windowWidth = overland ? 23 : 21, windowHeight = overland ? 13 : 12;
     if (sx < ox || sx >= ox + windowWidth || sy < oy || sy >= oy + windowHeight) return 0;
@@ -143,7 +141,9 @@ int MakeRouteToPointer() {
         const int index = gRoutePathFinder.PathStep(i, &direction);
         const int c = index % kGridWidth, r = index / kGridWidth;
         RouteWaypoint w{};
-        w.cell = overland ? (r + oy) * mapWidth + ox + c + 1 : (r + oy) * mapWidth + ox + c;
+        w.x = overland ? ox + c + 1 : ox + c;
+        w.y = oy + r;
+        w.cell = w.y * mapWidth + w.x;
         w.direction = direction;
         w.kind = i == n - 1 ? 1 : 0;
         w.screenX = c * 48 + 18;
@@ -199,10 +199,9 @@ void StartRouteMarkerGlides() {
     for (Route& route : gRoutes)
         for (RouteWaypoint& w : route) {
             if (w.sprite) w.sprite->Place(w.kind == 1 ? kMarkerEnd : kMarkerWay, w.screenX, w.screenY, kMarkerDepth);
-            if (IsTown() && town && town->mapWidth > 0) {
-                const int x = w.cell % town->mapWidth, y = w.cell / town->mapWidth;
-                w.screenX = (x - gTownScrollX) * 48 + 18;
-                w.screenY = (y - gTownScrollY) * 48 + 42;
+            if (IsTown() && town) {
+                w.screenX = (w.x - gTownScrollX) * 48 + 18;
+                w.screenY = (w.y - gTownScrollY) * 48 + 42;
             } else {
                 switch (gLastStepDirection) {
                 case STEP_WEST: w.screenX += 48; break;

@@ -32,6 +32,8 @@ int ReadRouteOverlandCode(int x, int y);
 // What a stored route holds, for tests and the markers.
 struct RouteWaypoint {
     int32_t cell;       // map cell index, row-major on the current map
+    int32_t x, y;       // the same cell; beyond the map's east or west border
+                        // its index alone would name a cell of the next row
     int32_t direction;  // the StepDirection that enters the cell
     uint8_t kind;       // 0 on the way, 1 the route's end
     int32_t screenX;

@@ -2,12 +2,12 @@
 
 #include "field/dungeon_moves.h"
 #include "field/dungeon_view.h"
+#include "field/field_lines.h"
 #include "field/field_sounds.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
-#include "ui/message_window.h"
 #include "worldgen/dungeon_floor.h"
 
 namespace {
@@ -68,7 +68,9 @@ void OpenGateTask(void* arg) {
         if (chest && chest->areaTag != gate->areaTag) RetagFloorCells(dungeon, floor, chest->areaTag, gate->areaTag);
     }
     DestroySprite(&sprite);
-    SayByRandomMember(cave ? "道が現れた②！" : "壁が崩れ落ちた②！");
+    // Any able member may comment, whether or not it talks.
+    const int speaker = PickAnySpeaker();
+    if (speaker >= 0) SayWayOpened(speaker, cave);
 }
 
 void SetDone(void* arg) { static_cast<GateOpenRequest*>(arg)->done = 1; }

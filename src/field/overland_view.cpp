@@ -175,6 +175,8 @@ void ShowSiteHint(int flag) {
     if (gHint) gHint->Place(kHintCell + (flag != 0), kHintX, kHintY, kHintDepth);
 }
 
+const Sprite* SiteHintSprite() { return gHint; }
+
 void HideSiteHint() {
     if (gHint) gHint->ClearImage();
 }

@@ -52,3 +52,4 @@ int StepOverlandGlide();
 // The site hint of the key and mouse control: cell 2939 + (flag != 0).
 void ShowSiteHint(int flag);
 void HideSiteHint();
+const class Sprite* SiteHintSprite();

@@ -194,19 +194,23 @@ void RunTownMove(int direction) {
     gFieldCommand.moved = 1;
 }
 
+int TownDungeonAt(int x, int y) {
+    int found = -1;
+    for (int d = 0; d < JoiningDungeonIndex(); ++d) {
+        const DungeonRecord* dungeon = GetDungeonRecord(d);
+        if (dungeon && dungeon->place == gFieldState.townIndex && dungeon->x == x && dungeon->y == y)
+            found = d;  // the last match counts
+    }
+    return found;
+}
+
 void RunTownAct(int code) {
     if (code == 31) {
         SetLeave();
         return;
     }
     if (code != 16 && code != 18) return;
-    int found = -1;
-    for (int d = 0; d < JoiningDungeonIndex(); ++d) {
-        const DungeonRecord* dungeon = GetDungeonRecord(d);
-        if (dungeon && dungeon->place == gFieldState.townIndex && dungeon->x == gFieldState.townX &&
-            dungeon->y == gFieldState.townY)
-            found = d;  // the last match counts
-    }
+    const int found = TownDungeonAt(gFieldState.townX, gFieldState.townY);
     if (found < 0 || !EnterDungeon(found)) return;
     gFieldCommand.kindCode = KIND_CODE_DUNGEON;
     gFieldCommand.cls = CMDCLASS_PLACE;

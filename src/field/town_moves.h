@@ -13,6 +13,9 @@ int EnterTown(int index);
 void RunTownMove(int direction);
 // Act or descend (16, 18) on the dungeon entrance, or leave (31).
 void RunTownAct(int code);
+// The dungeon whose entrance lies on cell (x, y) of the current town (the
+// last match among all dungeons but the last), or -1.
+int TownDungeonAt(int x, int y);
 
 // The building slot (0-11) whose footprint holds the cell of the current
 // town, found by scanning the slots in order; 0 also when none holds it.

@@ -183,6 +183,8 @@ void ShowTownHighlight(int type, int flag) {
     else if (type == 2) ShowViewCell(gHighlight, kExitCell + (flag == 2), ax + 26, ay + 16, kHighlightDepth);
 }
 
+const Sprite* TownHighlightSprite() { return gHighlight; }
+
 void HideTownHighlight() {
     if (gHighlight) gHighlight->ClearImage();
 }

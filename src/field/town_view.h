@@ -34,6 +34,7 @@ int StepTownGlide();
 // lit), measured from the party anchor.
 void ShowTownHighlight(int type, int flag);
 void HideTownHighlight();
+const class Sprite* TownHighlightSprite();
 // The door picture of a building slot while the party walks into it, and
 // its removal when the visit ends.
 void RedrawBuilding(int slot);

@@ -6,7 +6,10 @@
 #include "field/field_input.h"
 #include "field/field_route.h"
 #include "field/field_state.h"
+#include "field/dungeon_view.h"
 #include "field/field_view.h"
+#include "field/overland_view.h"
+#include "field/town_view.h"
 #include "support/test_world.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/dungeon_floor.h"
@@ -48,6 +51,41 @@ protected:
         MouseAt(x, y);
         Hold(std::move(buttons));
         return DecodeFieldMouse();
+    }
+    // Dungeon 0's single floor of 5 x 5, the party at (2, 2) on a cell of
+    // this code.
+    void EnterDungeon(int code) {
+        gWorld.bodies.resize(1);
+        DungeonFloorData floor{};
+        floor.rec.width = 5;
+        floor.rec.height = 5;
+        floor.cells.assign(25, DungeonCell{});
+        floor.cells[2 * 5 + 2].code = static_cast<uint8_t>(code);
+        gWorld.bodies[0].floors = {floor};
+        GetDungeonRecord(0)->kind = 0;
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        gFieldState.dungeonIndex = 0;
+        gFieldState.floor = 0;
+        gFieldState.dungeonX = gFieldState.dungeonY = 2;
+        UpdateFieldViewOrigin();
+    }
+    // Town 0 of layout 13 with the party at (x, y); dungeon 0's entrance
+    // lies under the party when `entrance`, else on the world map.
+    void EnterTown(int x, int y, bool entrance) {
+        TownRecord* town = GetTownRecord(0);
+        town->layoutType = 13;
+        town->mapWidth = 21;
+        town->mapHeight = 32;
+        GetTownCells(0)->assign(21 * 32, TownCell{});
+        DungeonRecord* dungeon = GetDungeonRecord(0);
+        dungeon->place = entrance ? 0 : kOnWorldMap;
+        dungeon->x = x;
+        dungeon->y = y;
+        gFieldState.fieldKind = FIELD_TOWN;
+        gFieldState.townIndex = 0;
+        gFieldState.townX = x;
+        gFieldState.townY = y;
+        UpdateFieldViewOrigin();
     }
 };
 
@@ -145,16 +183,7 @@ TEST_F(FieldInputTest, OverlandMouseBoxes) {
 
 TEST_F(FieldInputTest, DungeonStairButtonsAndTownExits) {
     // A one-floor dungeon with an up stair under the party.
-    gWorld.bodies.resize(1);
-    DungeonFloorData floor{};
-    floor.rec.width = 5;
-    floor.rec.height = 5;
-    floor.cells.assign(25, DungeonCell{});
-    floor.cells[2 * 5 + 2].code = DCELL_STAIRS_UP;
-    gWorld.bodies[0].floors = {floor};
-    gFieldState.fieldKind = FIELD_DUNGEON;
-    gFieldState.dungeonIndex = 0;
-    gFieldState.dungeonX = gFieldState.dungeonY = 2;
+    EnterDungeon(DCELL_STAIRS_UP);
     // Anchor (472, 274): the up button's box is y 290-318.
     EXPECT_EQ(ClickAt(500, 300, {kVkLeftButton}), FIELDCMD_ASCEND);
     EXPECT_EQ(ClickAt(500, 330, {kVkLeftButton}), FIELDCMD_NONE) << "no down stair here";
@@ -163,23 +192,113 @@ TEST_F(FieldInputTest, DungeonStairButtonsAndTownExits) {
     // Far from the party a dungeon still steps: no range limit.
     EXPECT_EQ(HoldAt(900, 320, {kVkLeftButton}), FIELDCMD_RIGHT);
 
-    // A town of layout 13, the party on its south exit row at (10, 31).
-    TownRecord* town = GetTownRecord(0);
-    town->layoutType = 13;
-    town->mapWidth = 21;
-    town->mapHeight = 32;
-    GetTownCells(0)->assign(21 * 32, TownCell{});
-    gFieldState.fieldKind = FIELD_TOWN;
-    gFieldState.townIndex = 0;
-    gFieldState.townX = 10;
-    gFieldState.townY = 31;
-    UpdateFieldViewOrigin();
-    // Scroll row 20: anchor (471, 516); the exit box is y 562-590, x 497-525.
+    // A town of layout 13, the party at (10, 31) on its south border row.
+    EnterTown(10, 31, false);
+    // Scroll row 20: anchor (471, 516); the box below the figure is y
+    // 562-590, x 497-525. The border needs no button (a step leaves), so
+    // only a dungeon entrance there acts.
+    EXPECT_EQ(ClickAt(510, 575, {kVkLeftButton}), FIELDCMD_NONE);
+    EnterTown(10, 31, true);
     EXPECT_EQ(ClickAt(510, 575, {kVkLeftButton}), FIELDCMD_ACT);
     gFieldState.townY = 25;
     UpdateFieldViewOrigin();
     // Anchor (471, 228): the upper box (y 244-272) leaves on a right click.
     EXPECT_EQ(ClickAt(510, 250, {kVkRightButton}), FIELDCMD_LEAVE);
+}
+
+// What the party stands on shows under it for the keys and the mouse: the
+// site hint on the overland map, the stair buttons in a dungeon, the
+// entrance button in a town; the key that would use it, or the pointer over
+// its box, lights it.
+TEST_F(FieldInputTest, TheFeatureUnderThePartyShowsAndLights) {
+    CreateOverlandView();
+    CreateDungeonView();
+    CreateTownView();
+    constexpr int kNone = -1, kM = 77, kUp = 38;
+    enum Place { OVERLAND, OVERLAND_SITE, UP_STAIRS, DOWN_STAIRS, TOWN, TOWN_ENTRANCE };
+    auto go = [&](Place place) {
+        // As the view's switch to another kind does.
+        HideSiteHint();
+        HideStairButtons();
+        HideTownHighlight();
+        gFieldState.siteKind = place == OVERLAND_SITE ? SITE_DUNGEON : SITE_NONE;
+        if (place == OVERLAND || place == OVERLAND_SITE) {
+            gFieldState.fieldKind = FIELD_OVERLAND;
+            UpdateFieldViewOrigin();
+        }
+        if (place == UP_STAIRS) EnterDungeon(DCELL_STAIRS_UP);
+        if (place == DOWN_STAIRS) EnterDungeon(DCELL_STAIRS_DOWN);
+        if (place == TOWN || place == TOWN_ENTRANCE) EnterTown(10, 12, place == TOWN_ENTRANCE);
+    };
+    // The picture each view's highlight shows: the overland hint, the up
+    // and down buttons, the town's highlight.
+    auto shown = [&] {
+        return std::vector<int>{Cell(SiteHintSprite()), Cell(UpStairButton()), Cell(DownStairButton()),
+                                Cell(TownHighlightSprite())};
+    };
+    using V = std::vector<int>;
+    const struct KeyCase {
+        Place place;
+        std::set<int> held;
+        V cells;
+    } keyCases[] = {
+        {OVERLAND, {kM}, {kNone, kNone, kNone, kNone}},
+        {OVERLAND_SITE, {}, {2939, kNone, kNone, kNone}},
+        {OVERLAND_SITE, {kM}, {2940, kNone, kNone, kNone}},
+        {OVERLAND_SITE, {kVkEnter}, {2940, kNone, kNone, kNone}},
+        {OVERLAND_SITE, {kUp}, {2939, kNone, kNone, kNone}},
+        {UP_STAIRS, {}, {kNone, 2935, kNone, kNone}},
+        {UP_STAIRS, {kUp}, {kNone, 2937, kNone, kNone}},
+        {UP_STAIRS, {kVkEnter}, {kNone, 2937, kNone, kNone}},
+        {UP_STAIRS, {kM}, {kNone, 2935, kNone, kNone}},
+        {DOWN_STAIRS, {}, {kNone, kNone, 2936, kNone}},
+        {DOWN_STAIRS, {kM}, {kNone, kNone, 2938, kNone}},
+        {DOWN_STAIRS, {kVkEnter}, {kNone, kNone, 2938, kNone}},  // Enter with only a way down
+        {DOWN_STAIRS, {kUp}, {kNone, kNone, 2936, kNone}},
+        {TOWN, {kVkEnter}, {kNone, kNone, kNone, kNone}},
+        {TOWN_ENTRANCE, {}, {kNone, kNone, kNone, 2936}},
+        {TOWN_ENTRANCE, {kM}, {kNone, kNone, kNone, 2938}},
+    };
+    SetMode(1);
+    for (const KeyCase& c : keyCases) {
+        go(c.place);
+        Idle();
+        Hold(c.held);
+        FieldInputRecord record{};
+        ReadFieldInput(&record);
+        EXPECT_EQ(shown(), c.cells) << "place " << c.place << " with " << c.held.size() << " key(s) held";
+        EXPECT_EQ(record.hasCommand, 0) << "held keys other than moves give nothing";
+    }
+    // The mouse: anchors overland (471, 276), dungeon (472, 274), town at
+    // (10, 12) of layout 13 with scroll row 7: (471, 228).
+    const struct MouseCase {
+        Place place;
+        int x, y;
+        V cells;
+    } mouseCases[] = {
+        {OVERLAND, 510, 340, {kNone, kNone, kNone, kNone}},
+        {OVERLAND_SITE, 700, 500, {2939, kNone, kNone, kNone}},
+        {OVERLAND_SITE, 510, 340, {2940, kNone, kNone, kNone}},
+        {UP_STAIRS, 700, 500, {kNone, 2935, kNone, kNone}},
+        {UP_STAIRS, 510, 300, {kNone, 2937, kNone, kNone}},
+        {DOWN_STAIRS, 510, 300, {kNone, kNone, 2936, kNone}},
+        {DOWN_STAIRS, 510, 330, {kNone, kNone, 2938, kNone}},
+        {TOWN, 700, 500, {kNone, kNone, kNone, kNone}},
+        {TOWN, 510, 250, {kNone, kNone, kNone, 2946}},  // the upper box: leaving
+        {TOWN_ENTRANCE, 700, 500, {kNone, kNone, kNone, 2936}},
+        {TOWN_ENTRANCE, 510, 285, {kNone, kNone, kNone, 2938}},
+    };
+    SetMode(0);
+    for (const MouseCase& c : mouseCases) {
+        go(c.place);
+        MouseAt(c.x, c.y);
+        Idle();
+        DecodeFieldMouse();
+        EXPECT_EQ(shown(), c.cells) << "place " << c.place << " pointer " << c.x << "," << c.y;
+    }
+    DestroyTownView();
+    DestroyDungeonView();
+    DestroyOverlandView();
 }
 
 // --- The route ----------------------------------------------------------------------
@@ -251,6 +370,36 @@ TEST_F(FieldInputTest, RoutesGoRoundWaterAndStopAtClosedBorders) {
     ASSERT_EQ(MakeRouteToPointer(), 1);
     const RouteWaypoint* end = GetRouteWaypoint(0, GetRouteLength(0) - 1);
     EXPECT_EQ(end->cell, 20 * 40 + 39);
+}
+
+// A route may run into the neighbouring world through an open edge passage,
+// and a second route then starts where the first ended, over there.
+TEST_F(FieldInputTest, ASecondRouteStartsWhereTheFirstEndedAcrossAPassage) {
+    CopyWorldMapToSlot(1);  // world 1: the same plain 40 x 40 map
+    gWorldPlan.worlds[0].links[LINK_EAST] = WorldLink{};
+    gWorldPlan.worlds[0].links[LINK_EAST].partner = 2;
+    gWorldPlan.worlds[0].links[LINK_EAST].kind = 1;
+    gWorldPlan.worlds[1].links[LINK_WEST] = WorldLink{};
+    gWorldPlan.worlds[1].links[LINK_WEST].partner = 1;
+    gWorldPlan.worlds[1].links[LINK_WEST].kind = 1;
+    gFieldState.overlandX = 37;
+    UpdateFieldViewOrigin();  // origin x 26: pointer column c is map x 26 + c
+    auto pointAtCell = [&](int column, int row) {
+        MouseAt(48 * (column - 1) + 20, 48 * row + 40);
+        Idle();
+    };
+    pointAtCell(16, 6);
+    ASSERT_EQ(MakeRouteToPointer(), 1);
+    const RouteWaypoint* end = GetRouteWaypoint(0, GetRouteLength(0) - 1);
+    EXPECT_EQ(end->x, 42);
+    EXPECT_EQ(end->y, 20);
+    pointAtCell(16, 9);
+    ASSERT_EQ(MakeRouteToPointer(), 1);
+    EXPECT_EQ(GetRouteLength(1), 3);
+    EXPECT_EQ(GetRouteWaypoint(1, 2)->x, 42);
+    EXPECT_EQ(GetRouteWaypoint(1, 2)->y, 23);
+    gWorldPlan.worlds[0].links[LINK_EAST] = WorldLink{};
+    gWorldPlan.worlds[1].links[LINK_WEST] = WorldLink{};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <set>
 
 #include "field/dungeon_view.h"
@@ -22,6 +23,7 @@
 #include "gendata/image_catalogue.h"
 #include "support/test_world.h"
 #include "ui/menu_fixture.h"
+#include "ui/message_window.h"
 #include "ui/sound_effects.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
@@ -417,6 +419,62 @@ TEST_F(FieldViewWorld, GatesOpenBeforeTheAnimationExceptInCaves) {
         EXPECT_EQ(GetDungeonCell(0, 0, 6, 4), DCELL_OPEN_GATE);
         EXPECT_EQ(GetDungeonCellRecord(0, 0, 7, 4)->areaTag, GetDungeonCellRecord(0, 0, 6, 4)->areaTag);
     }
+}
+
+// The comment on an opened gate comes from any able member, even one who
+// does not talk (in plain words then): the wall form elsewhere, the road
+// form in a cave. A party that cannot speak at all says nothing.
+TEST_F(FieldViewWorld, AnyAbleMemberCommentsOnTheOpenedGate) {
+    AllocRoster();
+    ResetParty();
+    GetRosterEntry(0)->state = ROSTER_ACTIVE;
+    AddPartyMember(0, 0);
+    CharaRecord* member = GetRosterChara(0);
+    member->templ.speechKind = 0;  // never talks
+    member->curStats[STAT_HP] = 10;
+    const struct {
+        int kind;
+        uint16_t conditions;
+        const char* line;  // empty: nobody speaks
+    } cases[] = {
+        {0, COND_STONE, ""},  // first: the text sprite still holds nothing
+        {0, 0, "壁が崩れ落ちた"},
+        {2, 0, "道が現れた"},
+    };
+    gGame.inputMode = 1;  // Enter confirms a line
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        member->conditions = c.conditions;
+        GetDungeonBody(0)->floors.clear();
+        MakeFloor();
+        GetDungeonRecord(0)->kind = c.kind;
+        GetDungeonRecord(0)->entranceKind = c.kind;
+        SetDungeonCellAndRetile(0, 0, 6, 4, DCELL_SEALED_GATE, 1);
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        gFieldState.dungeonIndex = 0;
+        gFieldState.dungeonX = 5, gFieldState.dungeonY = 4;
+        UpdateFieldViewOrigin();
+        GateOpenRequest request{c.kind, 6, 4, STEP_EAST, 0};
+        StartGateOpening(&request);
+        std::string said;
+        for (int i = 0; i < 200 && !request.done; ++i) {
+            const std::string text = Text(GetMessageTextSprite());
+            if (!text.empty()) said = text;
+            if (i > 40) {
+                Release({kVkEnter});
+                RunTaskRound();
+            } else {
+                Frame();
+            }
+        }
+        EXPECT_EQ(request.done, 1);
+        if (*c.line)
+            EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "");
+    }
+    ResetParty();
+    FreeRoster();
 }
 
 TEST(FieldMusic, EachPlaceHasItsPiece) {

@@ -319,10 +319,14 @@ Directory Icon() {
     const auto icon = CellRole::Icon;
     dir.images.push_back(Sheet("BTL_COM", 3060, 25, 16, 16, kKeyed, icon, 5));
     ImagePlan button00{"BUTTON00", 2935, {}, 4};
-    Run(button00, 6, 28, 28, kKeyed, CellRole::Button);
+    Run(button00, 2, 28, 28, kKeyed, CellRole::Button);     // 2935, 2936 stairs up, down
+    Run(button00, 2, 28, 28, kKeyed, CellRole::ButtonLit);  // 2937, 2938 lit
+    Run(button00, 1, 28, 28, kKeyed, CellRole::Button);     // 2939 site hint
+    Run(button00, 1, 28, 28, kKeyed, CellRole::ButtonLit);  // 2940 lit
     for (int i = 0; i < 4; ++i)  // 2941/2943 pointer shapes, 2942/2944 route markers
         Run(button00, 1, 28, 28, kKeyed, i % 2 ? CellRole::Marker : CellRole::Pointer);
-    Run(button00, 2, 28, 28, kKeyed, CellRole::Button);
+    Run(button00, 1, 28, 28, kKeyed, CellRole::Button);     // 2945 town exit
+    Run(button00, 1, 28, 28, kKeyed, CellRole::ButtonLit);  // 2946 lit
     dir.images.push_back(std::move(button00));
     ImagePlan button01{"BUTTON01", 2898, {}, 0};
     Run(button01, 33, 160, 28, kKeyed, CellRole::Button);
@@ -543,6 +547,7 @@ RoleColours ColoursOfRole(CellRole role) {
         {255, 120, 60},   // Burst
         {255, 160, 200},  // Breath
         {160, 160, 160},  // Spare
+        {255, 210, 60},   // ButtonLit
     };
     static_assert(sizeof kFills / sizeof kFills[0] == static_cast<size_t>(CellRole::Count));
     Rgb fill = kFills[static_cast<int>(role)];

@@ -53,6 +53,7 @@ enum class CellRole : uint8_t {
     Burst,
     Breath,
     Spare,
+    ButtonLit,  // the lit state of a field button, told apart at a glance
     Count
 };
 

@@ -1,0 +1,101 @@
+// The key control's highlight seen in a real frame: the party stands on a
+// dungeon entrance of a built world; the site hint under its figure shows
+// lit while Enter is held and plain once it is let go.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "field/field_state.h"
+#include "field/field_task.h"
+#include "field/field_view.h"
+#include "gamedata/game_record.h"
+#include "platform/input_manager.h"
+#include "platform/renderer.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "support/headless_frames.h"
+#include "support/lone_hero.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_generator.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kHintX = 497, kHintY = 324, kHintSize = 28;  // where the hint stands
+
+class FieldInputView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A copy of the generated data: the game writes its chronicle there.
+        const std::string root = dir_ / "game";
+        ASSERT_TRUE(CopyGeneratedGameRoot(root));
+        root_ = std::make_unique<ScopedGameRoot>(root);
+        frames_ = std::make_unique<HeadlessFrames>(
+            dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{1, "hint_plain.png"}, {2, "hint_lit.png"}, {3, "hint_none.png"}},
+            &keys_);
+        ASSERT_TRUE(frames_->Ready());
+        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+        TileAllDungeons();
+        TileAllTownMaps();
+        gGame.phase = 0;
+        gGame.movementSpeed = 4;
+        gGame.messageSpeed = 4;
+        gGame.inputMode = 1;
+        SetUpLoneHeroOnOverland();
+    }
+    void TearDown() override {
+        gCurrentScene = SCENE_TITLE;
+        Run(3, {});
+        if (frames_) frames_->Shutdown();
+        FreeLoneHeroWorld();
+    }
+    void Run(int frames, std::set<int> held) {
+        for (int i = 0; i < frames; ++i) {
+            SetCurrentFrame(++frame_);
+            keys_.down = held;
+            PollInput();
+            RunTaskRound();
+        }
+    }
+    uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
+
+    TempDir dir_;
+    std::unique_ptr<ScopedGameRoot> root_;
+    FakeMenuInput keys_;
+    std::unique_ptr<HeadlessFrames> frames_;
+    uint32_t frame_ = 0;
+};
+
+TEST_F(FieldInputView, TheSiteHintShowsOnASiteAndLightsWhileEnterIsHeld) {
+    const DungeonRecord* rec = GetDungeonRecord(FirstDungeonOf(0));
+    ASSERT_NE(rec, nullptr);
+    gFieldState.overlandX = rec->x;
+    gFieldState.overlandY = rec->y;
+    gFieldState.siteKind = SITE_DUNGEON;
+    StartFieldTask();
+    Run(4, {});
+    frames_->Present();
+    const std::vector<uint16_t> plain = frames_->PresentedFrame();
+    Run(2, {kEnter});
+    frames_->Present();
+    const std::vector<uint16_t> lit = frames_->PresentedFrame();
+    // Off the site (as the view reads it) the hint goes.
+    Run(1, {kEnter});  // still held: no command yet
+    gFieldState.siteKind = SITE_NONE;
+    Run(2, {kEnter});
+    frames_->Present();
+    const std::vector<uint16_t> none = frames_->PresentedFrame();
+    EXPECT_GT(FrameDifferences(plain, lit, kHintX, kHintY, kHintSize, kHintSize), 20);
+    EXPECT_GT(FrameDifferences(plain, none, kHintX, kHintY, kHintSize, kHintSize), 20);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_FALSE(frames_->Backend().DumpFailed());
+}
+
+}  // namespace
