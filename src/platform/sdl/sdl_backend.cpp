@@ -8,9 +8,13 @@
 #include <cstring>
 
 #include "platform/headless/null_devices.h"
+#include "platform/press_latch.h"
 #include "platform/quit_signals.h"
 
 namespace {
+
+// Where the press latch keeps the keys: after the mouse buttons' codes.
+constexpr int kKeyPressBase = 1000;
 
 // What the device classes share; null until Open() succeeds.
 struct SdlWindow {
@@ -90,7 +94,7 @@ private:
 
 class SdlEvents final : public EventSource {
 public:
-    SdlEvents(const SdlWindow& w, SdlTextInput* text) : w_(w), text_(text) {}
+    SdlEvents(const SdlWindow& w, SdlTextInput* text, PressLatch* presses) : w_(w), text_(text), presses_(presses) {}
 
     bool PollEvent(PlatformEvent* event) override {
         // A quit signal closes the window, so the game shuts down in order.
@@ -100,6 +104,7 @@ public:
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            NotePress(e);
             if (Translate(e, event)) return true;
         }
         return false;
@@ -110,6 +115,18 @@ public:
     }
 
 private:
+    // Mouse buttons by their virtual keys, keys by 1000 + scancode (the
+    // codes SdlInput reads them by).
+    void NotePress(const SDL_Event& e) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (e.button.button == SDL_BUTTON_LEFT) presses_->OnPress(1);
+            if (e.button.button == SDL_BUTTON_RIGHT) presses_->OnPress(2);
+            if (e.button.button == SDL_BUTTON_MIDDLE) presses_->OnPress(4);
+        } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            presses_->OnPress(kKeyPressBase + e.key.keysym.scancode);
+        }
+    }
+
     uint32_t WindowFlags() const {
         return w_.window != nullptr ? SDL_GetWindowFlags(w_.window) : 0;
     }
@@ -184,6 +201,7 @@ private:
 
     const SdlWindow& w_;
     SdlTextInput* text_;
+    PressLatch* presses_;
 };
 
 // Windows virtual-key codes of the game's key table, by physical position
@@ -258,21 +276,24 @@ namespace {
 
 class SdlInput final : public InputSource {
 public:
-    explicit SdlInput(const SdlWindow& w) : w_(w) {}
+    SdlInput(const SdlWindow& w, PressLatch* presses) : w_(w), presses_(presses) {}
 
     // The state as of the last event pump, which the frame loop does before
-    // every frame.
+    // every frame, with the presses that came and went since the last sample.
     bool IsVirtualKeyDown(int virtualKey) override {
         for (const MouseBinding& m : kMouseBindings) {
             if (m.virtualKey == virtualKey) {
-                return (SDL_GetMouseState(nullptr, nullptr) & m.mask) != 0;
+                return presses_->Read(virtualKey, (SDL_GetMouseState(nullptr, nullptr) & m.mask) != 0);
             }
         }
         int keyCount = 0;
         const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-        for (int scancode : ScancodesForVirtualKey(virtualKey))
-            if (scancode >= 0 && scancode < keyCount && keys[scancode] != 0) return true;
-        return false;
+        bool down = false;
+        for (int scancode : ScancodesForVirtualKey(virtualKey)) {
+            const bool now = scancode >= 0 && scancode < keyCount && keys[scancode] != 0;
+            if (presses_->Read(kKeyPressBase + scancode, now)) down = true;  // reads every one: each clears
+        }
+        return down;
     }
 
     void GetMousePosition(int* x, int* y) override {
@@ -291,6 +312,7 @@ public:
 
 private:
     const SdlWindow& w_;
+    PressLatch* presses_;
 };
 
 // One audio device at 44,100 Hz, 16-bit stereo; the game's mixer fills it in
@@ -367,7 +389,7 @@ private:
 class SdlBackend final : public PlatformBackend {
 public:
     explicit SdlBackend(const SdlBackendOptions& options)
-        : options_(options), video_(w_), events_(w_, &textInput_), input_(w_) {}
+        : options_(options), video_(w_), events_(w_, &textInput_, &presses_), input_(w_, &presses_) {}
     ~SdlBackend() override { Close(); }
 
     SdlBackend(const SdlBackend&) = delete;
@@ -456,6 +478,7 @@ private:
     SdlBackendOptions options_;
     bool initialized_ = false;
     SdlWindow w_;
+    PressLatch presses_;  // before the event pump and the input that share it
     SdlClock clock_;
     SdlVideo video_;
     SdlTextInput textInput_;
