@@ -93,6 +93,7 @@ protected:
                         .mapSize = 40});
         for (WorldCell& c : gWorldMap.cells) c.tile = 40, c.overlay = 32;
         gFieldState = FieldState{};
+        ResetParty();  // nobody to speak unless a test adds members
     }
     void TearDown() override {
         ClearAllFieldMarkers();
