@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "field/dungeon_view.h"
 #include "field/field_route.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
-#include "field/dungeon_view.h"
 #include "field/overland_view.h"
 #include "field/town_moves.h"
 #include "field/town_view.h"
