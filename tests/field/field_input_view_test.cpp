@@ -33,10 +33,7 @@ constexpr int kHintX = 497, kHintY = 324, kHintSize = 28;  // where the hint sta
 class FieldInputView : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A copy of the generated data: the game writes its chronicle there.
-        const std::string root = dir_ / "game";
-        ASSERT_TRUE(CopyGeneratedGameRoot(root));
-        root_ = std::make_unique<ScopedGameRoot>(root);
+        ASSERT_TRUE(root_.Ready());
         frames_ = std::make_unique<HeadlessFrames>(
             dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{1, "hint_plain.png"}, {2, "hint_lit.png"}, {3, "hint_none.png"}},
             &keys_);
@@ -67,7 +64,7 @@ protected:
     uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
 
     TempDir dir_;
-    std::unique_ptr<ScopedGameRoot> root_;
+    CopiedGameRoot root_{dir_ / "game"};  // the game writes its chronicle there
     FakeMenuInput keys_;
     std::unique_ptr<HeadlessFrames> frames_;
     uint32_t frame_ = 0;
