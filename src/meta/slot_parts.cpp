@@ -188,6 +188,20 @@ void Write17(ByteWriter* out) {
 int Read17(ByteReader* in, SlotStaging* staging, std::string* why) {
     in->ReadRecord(&staging->field);
     staging->world = in->ReadI32();
+    // The party's places, kept for every kind of field: none lies off the
+    // largest map a slot holds (the field steps around them unchecked).
+    const FieldState& f = staging->field;
+    const struct {
+        const char* name;
+        int32_t value;
+    } places[] = {{"overlandX", f.overlandX}, {"overlandY", f.overlandY}, {"townX", f.townX},
+                  {"townY", f.townY},         {"dungeonX", f.dungeonX},   {"dungeonY", f.dungeonY}};
+    for (const auto& place : places) {
+        if (place.value < 0 || place.value > kMaxSavedMapSide) {
+            *why = std::string("field state ") + place.name + " " + std::to_string(place.value) + " is off every map";
+            return 0;
+        }
+    }
     if ((staging->world >= 0 && staging->world < kWorldSlotCount) || staging->world == kOtherWorld) return 1;
     *why = "world " + std::to_string(staging->world) + " does not exist";
     return 0;

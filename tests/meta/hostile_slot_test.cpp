@@ -115,6 +115,9 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"16c", 4, 50},             // and its byte size
         {"17c", 93, 4},             // a world that does not exist
         {"17c", 93, 0xFFFFFFFF},
+        {"17c", 24, 0x7FFFFFFF},    // the party off every overland map
+        {"17c", 73, 0xFFFFFFFF},    // or off every dungeon floor
+        {"17c", 45, 257},           // or off every town map
         {"01c", 0, 300},            // a side event beyond Event.dat
         {"01c", 26428, 0xFFFFFFFE},
         {"03c", 46, 0x7FFFFFFF},    // an overland map's width

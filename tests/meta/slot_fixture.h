@@ -261,6 +261,13 @@ protected:
 
         for (size_t i = 0; i < sizeof gFieldState; ++i)
             reinterpret_cast<uint8_t*>(&gFieldState)[i] = static_cast<uint8_t>(i + seed);
+        // The party stands on the maps: a load refuses a place off every map.
+        gFieldState.overlandX = 10 + seed;
+        gFieldState.overlandY = 11 + seed;
+        gFieldState.townX = 3 + seed;
+        gFieldState.townY = 4 + seed;
+        gFieldState.dungeonX = 5 + seed;
+        gFieldState.dungeonY = 6 + seed;
         gCurrentScene = SCENE_FIELD;
         gGameOverFlag = 0;
         gCurrentWorld = seed % kWorldSlotCount;
