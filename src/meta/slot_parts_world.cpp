@@ -468,7 +468,22 @@ void CommitPart15(SlotStaging* staging) { gEncounterOnceFlags = std::move(stagin
 
 void WritePart23(ByteWriter* out) { out->WriteRecord(gWorldPlan); }
 
-int ReadPart23(ByteReader* in, SlotStaging* staging, std::string*) { return in->ReadRecord(&staging->plan); }
+// The plan's place counts index the world record's dungeons and towns: a
+// count no built world can have is a damaged part.
+int ReadPart23(ByteReader* in, SlotStaging* staging, std::string* why) {
+    if (!in->ReadRecord(&staging->plan)) return 0;
+    for (int w = 0; w < kWorldCount; ++w) {
+        const WorldPlanEntry& world = staging->plan.worlds[w];
+        const int32_t dungeons = world.dungeonCount, towns = world.townCount;
+        if (dungeons < 0 || dungeons > kMaxWorldDungeons || towns < 0 || towns > kMaxWorldTowns) {
+            *why = "world " + std::to_string(w) + " plans " + std::to_string(dungeons) + " dungeons and " +
+                   std::to_string(towns) + " towns (at most " + std::to_string(kMaxWorldDungeons) + " and " +
+                   std::to_string(kMaxWorldTowns) + ")";
+            return 0;
+        }
+    }
+    return 1;
+}
 
 void CommitPart23(SlotStaging* staging) { gWorldPlan = staging->plan; }
 

@@ -192,8 +192,14 @@ void FillTownRecord(int index, int level, int type, int /*partner*/, int x, int 
 
 // --- Queries ---------------------------------------------------------------------
 
-int WorldDungeonCount(int w) { return IsWorld(w) ? std::max(0, static_cast<int>(gWorldPlan.worlds[w].dungeonCount)) : 0; }
-int WorldTownCount(int w) { return IsWorld(w) ? std::max(0, static_cast<int>(gWorldPlan.worlds[w].townCount)) : 0; }
+static_assert(kMaxWorldDungeons == kGroupSlots * kGroupDungeons && kMaxWorldTowns == kGroupSlots);
+
+int WorldDungeonCount(int w) {
+    return IsWorld(w) ? std::clamp(static_cast<int>(gWorldPlan.worlds[w].dungeonCount), 0, kMaxWorldDungeons) : 0;
+}
+int WorldTownCount(int w) {
+    return IsWorld(w) ? std::clamp(static_cast<int>(gWorldPlan.worlds[w].townCount), 0, kMaxWorldTowns) : 0;
+}
 
 int FirstDungeonOf(int w) {
     int first = 0;

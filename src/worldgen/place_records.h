@@ -28,6 +28,10 @@ inline constexpr int kPlanDungeonCopies = 80;
 inline constexpr int kPlanTownRows = 40;
 inline constexpr int kNoPartner = 255;
 inline constexpr int kOnWorldMap = 255;  // a dungeon's place: its entrance is on the map
+// The most places the world plan can give one world: ten place groups, each
+// with up to three dungeons and one town.
+inline constexpr int kMaxWorldDungeons = 30;
+inline constexpr int kMaxWorldTowns = 10;
 
 struct WorldRecordHead {
     LeI32 zero0;
@@ -264,6 +268,8 @@ void FillTownRecord(int index, int level, int type, int partner, int x, int y, i
 
 // --- Queries ------------------------------------------------------------------------
 
+// The plan's counts for world w, held to 0..kMaxWorldDungeons and
+// 0..kMaxWorldTowns: a damaged plan cannot push an index sum past an int.
 int WorldDungeonCount(int w);
 int WorldTownCount(int w);
 // First and last index of world w's places; last < first when it has none.

@@ -138,6 +138,11 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"12c", 4, 1000},
         {"15c", 8, 0x7FFFFFFF},     // more once-flags than their bits
         {"15c", 12, 0x7FFFFFFF},    // their byte size
+        {"23c", 50 + 120, 0x7FFFFFFF},  // world 0's dungeon count in the plan
+        {"23c", 50 + 120, 0xFFFFFFFF},
+        {"23c", 50 + 3 * 136 + 120, 31},
+        {"23c", 50 + 136 + 124, 11},    // world 1's town count
+        {"23c", 50 + 124, 0x80000000u},
         {"26c", 12, 0x7FFFFFFF},    // the first event line's count
         {"27c", 4 * 28712, 5},      // slot 4 saying it is slot 5
         {"20c", 0, 0x7FFFFFFF},     // the message count

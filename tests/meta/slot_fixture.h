@@ -146,6 +146,12 @@ protected:
         SetEncounterOnceFlag(17 + seed);
         gEncounterOnceFlags.counter1 = seed;
         Pattern(&gWorldPlan, seed);
+        // The plan's place counts: the three dungeons (the last the final
+        // one) and the two towns above.
+        for (int w = 0; w < kWorldCount; ++w) {
+            gWorldPlan.worlds[w].dungeonCount = w < 2 ? 1 : 0;
+            gWorldPlan.worlds[w].townCount = w < 2 ? 1 : 0;
+        }
         Pattern(&gScenarioBlock, seed);
         FillKeys(seed);
 

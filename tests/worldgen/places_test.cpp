@@ -73,6 +73,24 @@ TEST_F(PlacesTest, PlaceRecordsAreIndexedByWorld) {
     EXPECT_EQ(PlanMapSize(9), 0);
 }
 
+// A damaged plan (a save's, a test's patterned bytes) can hold any count:
+// the index queries stay within what a world can have, never overflowing.
+TEST_F(PlacesTest, PlaceQueriesHoldDamagedPlanCountsToAWorldsMost) {
+    for (int w = 0; w < kWorldCount; ++w) {
+        gWorldPlan.worlds[w].dungeonCount = w == 1 ? -5 : 0x7FFFFFFF;
+        gWorldPlan.worlds[w].townCount = w == 2 ? static_cast<int32_t>(0x80000000u) : 0x7FFFFFF0;
+    }
+    EXPECT_EQ(WorldDungeonCount(0), kMaxWorldDungeons);
+    EXPECT_EQ(WorldDungeonCount(1), 0);
+    EXPECT_EQ(FirstDungeonOf(3), 2 * kMaxWorldDungeons);
+    EXPECT_EQ(LastDungeonOf(3), 3 * kMaxWorldDungeons - 1);
+    EXPECT_EQ(LastDungeonOf(1), kMaxWorldDungeons - 1);  // none: last before first
+    EXPECT_EQ(TotalDungeonCount(), 3 * kMaxWorldDungeons);
+    EXPECT_EQ(WorldTownCount(2), 0);
+    EXPECT_EQ(LastTownOf(3), 3 * kMaxWorldTowns - 1);
+    EXPECT_EQ(TotalTownCount(), 3 * kMaxWorldTowns);
+}
+
 TEST_F(PlacesTest, DungeonKindsFollowWhatLiesAround) {
     SetUpTestWorld({.mapSize = 20});
     Fill(TERRAIN_PLAIN);
