@@ -49,6 +49,17 @@ void UpdateEntryAfterSave(SlotDirEntry& entry) {
     entry.level = GetRosterChara(kHeroRosterIndex)->templ.level;
 }
 
+// The files of the last save, kept for the next. A slot's parts come to
+// megabytes; freed after every save, buffers that large go back to the system
+// and the next save maps and faults them in again, page by page. Each part
+// keeps its buffer (cleared, its capacity grown as the part needs); the
+// members after the parts (the player's record, a new game's texts, the
+// chronicle) are made anew each time.
+std::vector<FileSetMember>& SaveMembers() {
+    static std::vector<FileSetMember> members;
+    return members;
+}
+
 // How the reports name a slot: its files' common beginning.
 std::string SlotOnDisk(int player, int slot) { return ResolveGamePath(SlotPartPath(player, slot, "")) + "*"; }
 
@@ -89,12 +100,15 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
                    " (an earlier save of it could not be finished); the slot on disk stays as it was");
         return 0;
     }
-    std::vector<FileSetMember> members;
+    std::vector<FileSetMember>& members = SaveMembers();
+    members.resize(kSlotPartCount);
     members.reserve(kSlotPartCount + 3 + PendingGameTexts().size());
-    for (const SlotPart& part : kSlotParts) {
-        ByteWriter out;
-        part.write(&out);
-        members.push_back({SlotFileName(player, slot, part.suffix), out.TakeBytes()});
+    for (int index = 0; index < kSlotPartCount; ++index) {
+        FileSetMember& member = members[static_cast<size_t>(index)];
+        ByteWriter out(std::move(member.bytes));
+        kSlotParts[index].write(&out);
+        member.name = SlotFileName(player, slot, kSlotParts[index].suffix);
+        member.bytes = out.TakeBytes();
     }
     // The player's record (events done, weapon mastery) goes with the slot
     // it was played in; a free player has none to write.
@@ -111,6 +125,7 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     std::string why;
     bool decided = false;
     const int saved = CommitFileSet(record, members, &why, &decided);
+    members.resize(kSlotPartCount);  // only the parts' buffers are kept
     if (saved || decided) DiscardPendingGameTexts();
     if (!saved)
         ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +

@@ -166,6 +166,11 @@ private:
 
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    // Writes into `buffer`, emptied first: a writer that runs again and again
+    // reuses one allocation by taking back what TakeBytes handed out.
+    explicit ByteWriter(std::vector<uint8_t>&& buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+
     void WriteBytes(const void* data, size_t n) {
         const auto* p = static_cast<const uint8_t*>(data);
         bytes_.insert(bytes_.end(), p, p + n);
