@@ -113,12 +113,18 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
         return 0;
     };
     int step = 0;
+    // Every temporary is written before the first is flushed: the disk then
+    // takes them all in one go rather than one round trip after another.
     for (const FileSetMember& member : members) {
         const std::string temp = ResolveGamePath(GamePathOf(member.name)) + kTemporarySuffix;
         std::string reason;
         written.push_back(temp);
-        if (!WritePlainFileDurably(temp, member.bytes.data(), member.bytes.size(), &reason))
+        if (!WritePlainFileStarted(temp, member.bytes.data(), member.bytes.size(), &reason))
             return abandon(temp + ": " + reason);
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::string reason;
+        if (!FlushPlainFile(written[i], &reason)) return abandon(written[i] + ": " + reason);
         Step(&step);
     }
     // The temporaries must be on disk before a record can name them.

@@ -3,8 +3,8 @@
 // moment leaves either every old file or every new one, once
 // RecoverSaveFolder has run (start-up, and every save and load, run it).
 //
-// A commit writes each member to "<name>.new" and flushes it; flushes the
-// folder; writes a small commit record "<record>" listing the members (as a
+// A commit writes each member to "<name>.new", then flushes each of them;
+// flushes the folder; writes a small commit record "<record>" listing the members (as a
 // temporary "<record>.new", flushed and renamed into place); renames every
 // "<name>.new" over "<name>"; flushes the folder; removes the record. Until
 // the record stands, nothing has changed and the temporaries are litter;
@@ -49,7 +49,7 @@ int RecoverSaveFolder();
 int IsCommitPending(const std::string& recordName);
 
 // For the crash tests: called after each step of CommitFileSet with the
-// step's number (from 1: each member's temporary written, the folder
+// step's number (from 1: each member's temporary flushed, the folder
 // flushed, the record's temporary written, the record in place, each member
 // renamed, the folder flushed, the record removed). Null: none.
 void SetCommitStepHook(void (*hook)(int step));

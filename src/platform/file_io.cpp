@@ -28,17 +28,27 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
-// Creates or truncates the file, writes the bytes and flushes them. 0, or
-// the errno of the step that failed (`created` tells whether the file was
-// opened at all).
-int WriteAndFlush(const std::string& path, const void* data, size_t size, bool* created) {
+// Creates or truncates the file, writes the bytes and flushes them, or with
+// `wait` false only starts them on their way to disk. 0, or the errno of the
+// step that failed (`created` tells whether the file was opened at all).
+int WriteAndFlush(const std::string& path, const void* data, size_t size, bool* created, bool wait = true) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     *created = fd >= 0;
     if (fd < 0) return errno;
     int error = 0;
-    if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || fsync(fd) != 0) error = errno;
+    if (!WriteAll(fd, static_cast<const uint8_t*>(data), size))
+        error = errno;
+    else if (wait && fsync(fd) != 0)
+        error = errno;
+    else if (!wait && size > 0)
+        // Only a hint: a failure to start shows when the file is flushed.
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
+}
+
+std::string WriteReason(bool created, int error) {
+    return std::string(created ? "cannot write it: " : "cannot create it: ") + std::strerror(error);
 }
 
 }  // namespace
@@ -57,7 +67,24 @@ int WritePlainFileDurably(const std::string& path, const void* data, size_t size
     bool created = false;
     const int error = WriteAndFlush(path, data, size, &created);
     if (error == 0) return 1;
-    if (why) *why = std::string(created ? "cannot write it: " : "cannot create it: ") + std::strerror(error);
+    if (why) *why = WriteReason(created, error);
+    return 0;
+}
+
+int WritePlainFileStarted(const std::string& path, const void* data, size_t size, std::string* why) {
+    bool created = false;
+    const int error = WriteAndFlush(path, data, size, &created, false);
+    if (error == 0) return 1;
+    if (why) *why = WriteReason(created, error);
+    return 0;
+}
+
+int FlushPlainFile(const std::string& path, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int error = fd < 0 ? errno : fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return 1;
+    if (why) *why = std::string(fd < 0 ? "cannot open it to flush it: " : "cannot flush it: ") + std::strerror(error);
     return 0;
 }
 

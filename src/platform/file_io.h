@@ -47,6 +47,14 @@ inline int WriteFileOrReport(std::string_view gamePath, const std::vector<uint8_
 // when it cannot.
 int WritePlainFileDurably(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
 int SyncFolderOf(const std::string& path);
+// WritePlainFileDurably in two halves, for files that are flushed together:
+// WritePlainFileStarted writes the bytes and starts them on their way to
+// disk without waiting; FlushPlainFile waits until the file's bytes are on
+// disk. Written one after the other and then flushed, many files cost the
+// disk far fewer round trips than each written and flushed in turn. A file
+// is durable only once FlushPlainFile has returned 1.
+int WritePlainFileStarted(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
+int FlushPlainFile(const std::string& path, std::string* why = nullptr);
 
 // A file the game could not read is never silently replaced: before the
 // first write over it, it is renamed to its name + ".bad" (replacing an

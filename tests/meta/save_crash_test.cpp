@@ -29,7 +29,7 @@ void KillAtStep(int step) {
 void CountStep(int step) { gLastStep = step; }
 
 // The steps to kill the save after: every step of the commit; under the
-// sanitizers, of the two runs over the members (writing the temporaries,
+// sanitizers, of the two runs over the members (flushing the temporaries,
 // renaming them) only the first two, the last and every fourth.
 std::vector<int> KillPoints(int members) {
 #if defined(__SANITIZE_ADDRESS__)

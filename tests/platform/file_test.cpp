@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -130,6 +131,28 @@ TEST_F(FileTest, FailedWritesSayWhy) {
     EXPECT_EQ(WriteFileAtomically("folder", std::vector<uint8_t>{1}, &why), 0);
     EXPECT_EQ(why, "cannot put it in place: Is a directory");
     EXPECT_FALSE(PathExists(dir_ / "folder.tmp"));
+}
+
+// Written in one pass and flushed in another, files hold exactly their new
+// bytes (an old longer file is cut, an empty one stays empty); a file that
+// cannot be made or flushed says why.
+TEST_F(FileTest, FilesWrittenThenFlushedHoldTheirBytesAndFailuresSayWhy) {
+    WriteFileBytes(dir_ / "b", {1, 2, 3, 4, 5, 6});
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {dir_ / "a", {7, 8, 9}}, {dir_ / "b", {5}}, {dir_ / "c", {}}};
+    for (const auto& [path, bytes] : files) ASSERT_EQ(WritePlainFileStarted(path, bytes.data(), bytes.size()), 1);
+    for (const auto& [path, bytes] : files) {
+        ASSERT_EQ(FlushPlainFile(path), 1);
+        std::vector<uint8_t> read;
+        ASSERT_EQ(ReadPlainFile(path, &read, 100), 1);
+        EXPECT_EQ(read, bytes) << path;
+    }
+    std::string why;
+    const uint8_t byte = 1;
+    EXPECT_EQ(WritePlainFileStarted(dir_ / "missing/a", &byte, 1, &why), 0);
+    EXPECT_EQ(why, "cannot create it: No such file or directory");
+    EXPECT_EQ(FlushPlainFile(dir_ / "missing.new", &why), 0);
+    EXPECT_EQ(why, "cannot open it to flush it: No such file or directory");
 }
 
 }  // namespace
