@@ -200,6 +200,13 @@ protected:
         return ReadFileBytes(root_ + "/save/vel10000" + part);
     }
     uint32_t SavedClock() { return U32At(SlotPart("02c"), 154); }
+    // The saved field state as a record; false when part 17c is not its size.
+    bool SavedFieldState(FieldState* saved) {
+        const std::vector<uint8_t> field = SlotPart("17c");
+        if (field.size() != sizeof(FieldState) + 4) return false;
+        std::memcpy(saved, field.data(), sizeof *saved);
+        return true;
+    }
     // The saved field state: kind, overland position and the world.
     void ExpectSavedField(int kind, Cell overland, int world) {
         const std::vector<uint8_t> field = SlotPart("17c");
@@ -457,10 +464,8 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
 
-    const std::vector<uint8_t> field = SlotPart("17c");
-    ASSERT_EQ(field.size(), sizeof(FieldState) + 4);
     FieldState saved{};
-    std::memcpy(&saved, field.data(), sizeof saved);
+    ASSERT_TRUE(SavedFieldState(&saved));
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_DUNGEON) << log;
     EXPECT_EQ(static_cast<int>(saved.dungeonIndex), walk.index);
     EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);
@@ -517,10 +522,8 @@ TEST_F(FieldWalkTest, ATownChestFoundOnTheWayIsOpenedAndItsItemsKept) {
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
 
-    const std::vector<uint8_t> field = SlotPart("17c");
-    ASSERT_EQ(field.size(), sizeof(FieldState) + 4);
     FieldState saved{};
-    std::memcpy(&saved, field.data(), sizeof saved);
+    ASSERT_TRUE(SavedFieldState(&saved));
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN) << log;
     EXPECT_EQ(static_cast<int>(saved.townX), inside.chest.x) << log;
     EXPECT_EQ(static_cast<int>(saved.townY), inside.chest.y) << log;

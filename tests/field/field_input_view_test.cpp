@@ -9,6 +9,7 @@
 
 #include "field/field_state.h"
 #include "field/field_task.h"
+#include "field/field_frames_fixture.h"
 #include "field/field_view.h"
 #include "gamedata/game_record.h"
 #include "platform/input_manager.h"
@@ -30,44 +31,10 @@ namespace {
 constexpr int kEnter = 13;
 constexpr int kHintX = 497, kHintY = 324, kHintSize = 28;  // where the hint stands
 
-class FieldInputView : public ::testing::Test {
+class FieldInputView : public LoneHeroFieldFrames {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.Ready());
-        frames_ = std::make_unique<HeadlessFrames>(
-            dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{1, "hint_plain.png"}, {2, "hint_lit.png"}, {3, "hint_none.png"}},
-            &keys_);
-        ASSERT_TRUE(frames_->Ready());
-        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-        TileAllDungeons();
-        TileAllTownMaps();
-        gGame.phase = 0;
-        gGame.movementSpeed = 4;
-        gGame.messageSpeed = 4;
-        gGame.inputMode = 1;
-        SetUpLoneHeroOnOverland();
-    }
-    void TearDown() override {
-        gCurrentScene = SCENE_TITLE;
-        Run(3, {});
-        if (frames_) frames_->Shutdown();
-        FreeLoneHeroWorld();
-    }
-    void Run(int frames, std::set<int> held) {
-        for (int i = 0; i < frames; ++i) {
-            SetCurrentFrame(++frame_);
-            keys_.down = held;
-            PollInput();
-            RunTaskRound();
-        }
-    }
-    uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
-
-    TempDir dir_;
-    CopiedGameRoot root_{dir_ / "game"};  // the game writes its chronicle there
-    FakeMenuInput keys_;
-    std::unique_ptr<HeadlessFrames> frames_;
-    uint32_t frame_ = 0;
+    FieldInputView()
+        : LoneHeroFieldFrames({{1, "hint_plain.png"}, {2, "hint_lit.png"}, {3, "hint_none.png"}}) {}
 };
 
 TEST_F(FieldInputView, TheSiteHintShowsOnASiteAndLightsWhileEnterIsHeld) {

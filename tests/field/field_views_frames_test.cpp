@@ -12,6 +12,7 @@
 #include "field/dungeon_view.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
+#include "field/field_frames_fixture.h"
 #include "field/field_view.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
@@ -45,47 +46,11 @@ uint16_t ColourOf(int cell) {
     return Rgb565(look.fill.r, look.fill.g, look.fill.b);
 }
 
-class FieldViewFrames : public ::testing::Test {
+class FieldViewFrames : public LoneHeroFieldFrames {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.Ready());
-        frames_ = std::make_unique<HeadlessFrames>(
-            dir_.Path(),
-            std::vector<std::pair<uint32_t, std::string>>{
-                {1, "view_overland.png"}, {2, "view_dungeon.png"}, {3, "view_town.png"}},
-            &keys_);
-        ASSERT_TRUE(frames_->Ready());
-        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-        TileAllDungeons();  // as a new game's last build step does
-        TileAllTownMaps();
-        gGame.phase = 0;
-        gGame.movementSpeed = 4;
-        gGame.messageSpeed = 4;  // the party's field lines pass on by themselves
-        gGame.inputMode = 1;
-        SetUpLoneHeroOnOverland();
-    }
-    void TearDown() override {
-        gCurrentScene = SCENE_TITLE;
-        Run(3, {});
-        if (frames_) frames_->Shutdown();
-        FreeLoneHeroWorld();
-    }
-    void Run(int frames, std::set<int> held) {
-        for (int i = 0; i < frames; ++i) {
-            SetCurrentFrame(++frame_);
-            keys_.down = held;
-            PollInput();
-            RunTaskRound();
-        }
-    }
+    FieldViewFrames()
+        : LoneHeroFieldFrames({{1, "view_overland.png"}, {2, "view_dungeon.png"}, {3, "view_town.png"}}) {}
     void Dump() { frames_->Present(); }
-    uint16_t At(int x, int y) const { return frames_->GetRenderer().Presented().Pixel(x, y); }
-
-    TempDir dir_;
-    CopiedGameRoot root_{dir_ / "game"};  // the game writes its chronicle there
-    FakeMenuInput keys_;
-    std::unique_ptr<HeadlessFrames> frames_;
-    uint32_t frame_ = 0;
 };
 
 TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
