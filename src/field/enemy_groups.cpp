@@ -1,5 +1,6 @@
 #include "field/enemy_groups.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "field/field_state.h"
@@ -36,8 +37,6 @@ CharaRecord NewMember(int type, int level) {
     CreateChara(type, kCreatureOrigin, &rec, static_cast<uint8_t>(level), 0);
     return rec;
 }
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
@@ -303,7 +302,7 @@ int RollEnemyGroupLevel() {
     } else {
         level = h - 2 + d + Rand() % 3;
     }
-    return Clamp(level, 1, kMaxGroupLevel);
+    return std::clamp(level, 1, kMaxGroupLevel);
 }
 
 int GetDirectionToPlayer(int x, int y) {

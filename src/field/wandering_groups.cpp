@@ -175,9 +175,7 @@ int SpawnGroupAtParty() {
 // A cell the party may stand on after stepping back: on the map, and no
 // wall, gate, locked door or building of the current map.
 bool CanStepBackTo(int x, int y) {
-    int w = 0, h = 0;
-    GetFieldMapSize(&w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    if (!IsOnFieldMap(x, y)) return false;
     switch (static_cast<int>(gFieldState.fieldKind)) {
     case FIELD_OVERLAND: return IsOverlandCellPassable(x, y) != 0;
     case FIELD_DUNGEON: {
@@ -225,6 +223,12 @@ void GetFieldMapSize(int* width, int* height) {
         break;
     default: break;
     }
+}
+
+int IsOnFieldMap(int x, int y) {
+    int w = 0, h = 0;
+    GetFieldMapSize(&w, &h);
+    return x >= 0 && y >= 0 && x < w && y < h ? 1 : 0;
 }
 
 int GetEncounterPlaceLevel() {
@@ -285,9 +289,7 @@ int IsGroupAt(int x, int y, int exceptIndex) {
 }
 
 int IsCellFreeForGroup(int x, int y, int checkBlocking) {
-    int w = 0, h = 0;
-    GetFieldMapSize(&w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    if (!IsOnFieldMap(x, y)) return 0;
     if (checkBlocking && IsCellBlockedForGroups(x, y)) return 0;
     return IsGroupAt(x, y, -1) ? 0 : 1;
 }

@@ -18,6 +18,8 @@ struct EnemyGroup;
 // --- Cell queries on the map of the current field kind --------------------------------
 
 void GetFieldMapSize(int* width, int* height);
+// 1 when the cell lies on the map of the current field kind.
+int IsOnFieldMap(int x, int y);
 // The place level + 1.
 int GetEncounterPlaceLevel();
 void StepCell(int direction, int* x, int* y);
