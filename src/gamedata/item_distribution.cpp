@@ -211,8 +211,11 @@ constexpr ActionRange kActionRanges[] = {
     {331, kOpen}, {0, 0},     {0, 0},      {0, 0},      {0, 0},
 };
 static_assert(std::size(kActionRanges) == 77);
-constexpr int kChanceRange = 68;   // 49 and above: the first candidate, three times in ten
-constexpr int kTwoNewRange = 69;   // 57-60: two that have no instance yet
+constexpr int kChanceRange = 69;  // 49 and above: the first candidate, three times in ten
+constexpr int kTwoNewRange = 70;  // 57-60: two that have no instance yet
+static_assert(kActionRanges[kChanceRange].lo == 49 && kActionRanges[kTwoNewRange].lo == 57);
+
+}  // namespace
 
 void PlaceSpellsByActionRange() {
     const bool exploration = (SlotOptionBits() & kExplorationScrollsOption) != 0;
@@ -248,12 +251,10 @@ void PlaceSpellsByActionRange() {
             AddBagItem(CreateItemInstance(ITEM_KIND_SCROLL, number, ITEM_STATE_SCROLL, Item(number).uses));
 }
 
-// Step 11: twenty pieces of random loot.
+// Step 11: twenty pieces of random loot. The exploration scrolls of the slot
+// option are kept only out of the action ranges: the loot may hold them too.
 void PlaceRandomLoot() {
-    std::vector<uint16_t> candidates = CollectItemNumbers(2, 0, 253);
-    // The exploration scrolls of the slot option start in the bag and are
-    // found nowhere else.
-    if (SlotOptionBits() & kExplorationScrollsOption) std::erase_if(candidates, IsExplorationScroll);
+    const std::vector<uint16_t> candidates = CollectItemNumbers(2, 0, 253);
     if (candidates.empty()) return;
     for (int i = 0; i < 20; ++i) {
         const int number = candidates[static_cast<size_t>(Rand() % static_cast<int>(candidates.size()))];
@@ -269,6 +270,8 @@ void PlaceRandomLoot() {
         else ToTownChestOrLoot(FindTownAtLeast(c), c, id);
     }
 }
+
+namespace {
 
 // Step 12: equipment that cannot be sold, one level pair at a time (all
 // levels at once for group 4).

@@ -23,6 +23,12 @@ extern int gPlaceLevelTable[kLevelClassCount];
 // The whole distribution of a new game (after ResetItemWorld and SetUpKeys).
 void DistributeNewGameItems(int difficulty);
 
+// Two steps of the distribution, in its order: one spell or scroll of each
+// of the 77 action ranges (with the scrolls the slot option 0x8 puts into the
+// bag), then twenty pieces of random loot.
+void PlaceSpellsByActionRange();
+void PlaceRandomLoot();
+
 // The three level tables from the world's towns and regions.
 void BuildLevelTables();
 // One table from counts of places per level 1-20 (index 0 unused) and the

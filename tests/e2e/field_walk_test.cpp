@@ -459,7 +459,8 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     script.StepAndConfirm(steps.back(), 2);
     script.Press("1", 2 * kLineGap);
     script.Press("1", 2 * kLineGap);
-    for (int i = 0; i < 12; ++i) script.Press("Enter", 2 * kLineGap);
+    // The level-up lines, the gold and what the chest held, each let go.
+    for (int i = 0; i < 16; ++i) script.Press("Enter", 2 * kLineGap);
     script.Press("F5");
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);

@@ -3,7 +3,7 @@
 // distribution lays), town chests hold at most four items, the final
 // dungeon's chests hold their fixed items, overland loot lies where the
 // battles of a region find it, and the exploration scrolls of
-// the slot option start in the bag and nowhere else.
+// the slot option start in the bag and lie elsewhere only as random loot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,18 +130,23 @@ void ExpectItemInvariants(bool exploration, const std::string& where) {
         scroll |= GetItemKind(id) == ITEM_KIND_SCROLL && GetItemNumber(id) == 254;
     EXPECT_TRUE(scroll);
 
-    // The exploration scrolls.
+    // The exploration scrolls: with the option one of each in the bag, and
+    // no spell of the action ranges besides; the random loot after them may
+    // still lay one, sealed, in a town or on an overland place, never in a
+    // dungeon and never for sale.
     for (int number : {219, 222, 223}) {
-        int inBag = 0, elsewhere = 0;
-        for (const auto& [id, lists] : at)
-            if (GetItemKind(id) == ITEM_KIND_SCROLL && GetItemNumber(id) == number)
-                (lists[0] == "bag" ? inBag : elsewhere) += 1;
-        if (exploration) {
-            EXPECT_EQ(inBag, 1) << number;
-            EXPECT_EQ(elsewhere, 0) << number;
-        } else {
-            EXPECT_EQ(inBag, 0) << number;
+        int inBag = 0;
+        for (const auto& [id, lists] : at) {
+            if (GetItemKind(id) != ITEM_KIND_SCROLL || GetItemNumber(id) != number) continue;
+            if (lists[0] == "bag") {
+                ++inBag;
+            } else if (exploration) {
+                EXPECT_EQ(GetItemState(id), ITEM_STATE_SEALED) << number << " in " << lists[0];
+                EXPECT_NE(lists[0].rfind("chest d", 0), 0u) << number << " in " << lists[0];
+                EXPECT_NE(lists[0].rfind("loot d", 0), 0u) << number << " in " << lists[0];
+            }
         }
+        EXPECT_EQ(inBag, exploration ? 1 : 0) << number;
     }
 }
 
