@@ -74,12 +74,11 @@ void BuildRandomKatakanaName(char* out, int mode, int n) {
             write(i++, kFallback);
             continue;
         }
-        // A two-character sound, never at the last position.
+        // A two-character sound, never at the last position. Only a
+        // syllable is taken back for repeating the character before it: a
+        // sound is written as drawn ("キキャ").
         if (i < n - 1 && Rand() % 100 > (n == 2 ? 95 : 75)) {
             const Sound& s = kSounds[mode == 0 ? Rand() % 16 : Rand() % 5];
-            // A sound that would repeat the character before it ("キキャ") is
-            // taken back like a doubled syllable.
-            if (s.first == prev(i)) continue;
             write(i, s.first);
             write(i + 1, s.second);
             i += 2;

@@ -55,7 +55,12 @@ TEST(RandomKatakanaNames, KeepTheirRulesInBothModes) {
                 for (size_t i = 0; i < chars.size(); ++i) {
                     EXPECT_TRUE(allowed.count(chars[i])) << "mode " << c.mode << ": " << shown;
                     if (i == 0) continue;
-                    EXPECT_NE(chars[i], chars[i - 1]) << "doubled: " << shown;
+                    // Only a two-character sound (whose second half is a
+                    // small kana) may begin with the character before it.
+                    if (chars[i] == chars[i - 1]) {
+                        EXPECT_TRUE(c.mode == 0 && i + 1 < chars.size() && soundEnds.count(chars[i + 1]))
+                            << "doubled: " << shown;
+                    }
                     if (chars[i] == kLong) {
                         EXPECT_TRUE(chars[i - 1] != kLong && chars[i - 1] != kN) << shown;
                     }
@@ -94,6 +99,18 @@ TEST(RandomKatakanaNames, AreFixedByTheStreamPosition) {
     SRand(1);
     EXPECT_EQ(MakeRandomKatakanaName(1, 7), std::string("フィンディラン"));
     EXPECT_EQ(MakeRandomKatakanaName(0, 5), std::string("ペビクデパ"));
+}
+
+// A sound is written as drawn, even after its own first character. From
+// seed 1002, a place name of three: position 0 draws 3310 (% 100 = 10, no
+// sound), row 29718 % 6 = 0 and column 29810 % 16 = 2, allowed: キ; position
+// 1 draws 29397 (% 100 = 97 > 75, a sound) and 22138 % 16 = 10: キャ.
+TEST(RandomKatakanaNames, ASoundMayFollowItsOwnFirstCharacter) {
+    SRand(1002);
+    EXPECT_EQ(MakeRandomKatakanaName(0, 3), std::string("キキャ"));
+    GameRand probe(1002);
+    probe.Skip(5);
+    EXPECT_EQ(Rand(), probe.Next());
 }
 
 TEST(RandomKatakanaNames, WriteExactlyTheirCharactersAndNoTerminator) {
