@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
@@ -12,6 +13,7 @@
 #include "support/test_support.h"
 #include "world_fixture.h"
 #include "worldgen/kingdoms.h"
+#include "worldgen/place_records.h"
 #include "worldgen/regions.h"
 #include "worldgen/world_map.h"
 
@@ -84,8 +86,50 @@ bool IsEdgeLinkCell(int w, int x, int y) {
     return false;
 }
 
+// The circled-digit marks a scenario puts where a random name goes.
+const char* const kNameMarks[] = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧"};
+
+// Where a mark stands in a name, at a character boundary; npos when none.
+size_t FirstMark(std::string_view name) {
+    for (size_t i = 0; i + 1 < name.size(); i += IsCp932LeadByte(static_cast<uint8_t>(name[i])) ? 2 : 1)
+        for (const char* mark : kNameMarks)
+            if (name.substr(i, 2) == mark) return i;
+    return std::string_view::npos;
+}
+
+// A name made from a scenario's name: every mark replaced, and nothing cut,
+// so the scenario's words before and after its mark are all there.
+void ExpectRenamed(std::string_view given, std::string_view made, const char* what) {
+    EXPECT_EQ(FirstMark(made), std::string_view::npos) << what << " keeps a mark: " << Cp932ToUtf8(made);
+    const size_t mark = FirstMark(given);
+    if (mark == std::string_view::npos) return;
+    const std::string_view before = given.substr(0, mark), after = given.substr(mark + 2);
+    EXPECT_TRUE(made.size() >= before.size() + after.size() && made.starts_with(before) && made.ends_with(after))
+        << what << " \"" << Cp932ToUtf8(made) << "\" cut from \"" << Cp932ToUtf8(given) << "\"";
+}
+
+void ExpectNamesWhole() {
+    for (int w = 0; w < kWorldCount; ++w) {
+        const SinaPlaceHead& head = gScenario.places[w].head;
+        const KingdomRecord& kingdom = gKingdoms[w];
+        ExpectRenamed(Cp932FieldText(head.name, sizeof head.name), Cp932FieldText(kingdom.name, kKingdomNameSize),
+                      "kingdom name");
+        ExpectRenamed(Cp932FieldText(head.secondName, sizeof head.secondName),
+                      Cp932FieldText(kingdom.secondName, kKingdomNameSize), "second name");
+        const WorldMap map = WorldMapSlot(w);
+        const std::string_view mapName = Cp932FieldText(map.rec.mapName, kWorldNameSize);
+        EXPECT_TRUE(mapName.ends_with("王国") && FirstMark(mapName) == std::string_view::npos)
+            << "world " << w << " map name " << Cp932ToUtf8(mapName);
+        const std::string_view second = Cp932FieldText(map.rec.secondName, kWorldNameSize);
+        EXPECT_EQ(FirstMark(second), std::string_view::npos) << "world " << w << " second name " << Cp932ToUtf8(second);
+    }
+    const std::string_view castle = Cp932FieldText(gWorld.head.castleName, kPlaceNameSize);
+    EXPECT_TRUE(castle.ends_with("城")) << Cp932ToUtf8(castle);
+}
+
 void ExpectWorldInvariants(const std::string& where) {
     SCOPED_TRACE(where);
+    ExpectNamesWhole();
     // Map sizes: the largest group count of the world's size group.
     for (int w = 0; w < kWorldCount; ++w) {
         int most = 0;

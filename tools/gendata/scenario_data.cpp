@@ -131,7 +131,11 @@ std::string EncounterFileName(int scenario, int place) {
 }
 
 // The three samples. World 3 is the special world of each; the links form a
-// tree: every world is reached from world 0 through its partners.
+// tree: every world is reached from world 0 through its partners. A mark
+// stands for a random name: ①-④ in a kingdom's name for seven characters,
+// which "王国" follows on the map, ⑤-⑧ in a second name for nine; either
+// way the name leaves room for one more character at most, so that the
+// names fit their 20 bytes.
 const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
@@ -147,7 +151,7 @@ const ScenarioSample& SampleAt(int n) {
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
                 {"アルヴァ", "シエナ", 1, 0, {1, 0, 0}, 0, -1,
                  {{4, {{0, 3, 40, 2}}}, {6, {{1, 3, 30}}, true}, {8, {{3, 4, 40}}}}},
-                {"北の①", "⑥", 0, 1, {4, 0, 3}, 0, -1,
+                {"北①", "⑥", 0, 1, {4, 0, 3}, 0, -1,
                  {{9, {{0, 4, 40}}},
                   {10, {{0, 3, 30, 0, 12}}},
                   {11, {{4, 3, 40}}},
@@ -190,7 +194,7 @@ const ScenarioSample& SampleAt(int n) {
              {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, "黒騎士", 4, 0},
              {380, nullptr, 0, 0}},
             {
-                {"③", "⑤の都", 0, 0, {3, 0, 5}, 0, -1,
+                {"③", "⑤", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
                   {3, {{3, 4, 40}}},
                   {5, {{2, 3, 30}, {0, 3, 30, 0, 3}}},
@@ -203,7 +207,7 @@ const ScenarioSample& SampleAt(int n) {
                   {10, {{4, 3, 30}}},
                   {12, {{0, 4, 40}}}}},
                 {"オアシス", "", 0, 0, {0, 2, 0}, 0, -1, {{11, {{1, 3, 30}}}, {13, {{0, 4, 40}}}, {15, {{3, 3, 40}}}}},
-                {"蜃気楼の国", "④", 0, 1, {5, 0, 0}, 1, 1,
+                {"蜃気楼の国", "⑥", 0, 1, {5, 0, 0}, 1, 1,
                  {{14, {{0, 3, 40}}},
                   {16, {{2, 3, 30}}},
                   {18, {{1, 4, 40}, {4, 3, 30}}},
