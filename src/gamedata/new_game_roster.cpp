@@ -66,7 +66,9 @@ const RoyalName kRoyalNames[kLastRoyal - kFirstRoyal + 1] = {
 };
 
 // The disguise of a waiting newcomer: a male's picture by a draw, else a
-// fixed one.
+// fixed one. The male's pair is the one character creation gives the
+// disguise kind (213) by the same kind of draw, and read the same way: 1 on
+// an odd draw, 316 on an even one.
 constexpr uint16_t kDisguiseMaleDrawn = 1, kDisguiseMaleOther = 316;
 constexpr uint16_t kDisguiseEntry5 = 317, kDisguiseFemale = 2;
 constexpr int kDisguiseEntry = 5;
@@ -253,7 +255,11 @@ void SetUpHeroEntry() {
     const PlayerRecord& player = gPlayers[gGame.player < kPlayerCount ? gGame.player : 0];
     CharaRecord* rec = GetRosterChara(kHeroRosterIndex);
     InitCharaFromTemplate(rec, player.gender == kHeroMaleGender ? kHeroCharaType : kHeroineCharaType, 0);
-    StoreCp932Field(rec->personalName, kCharaNameSize, Cp932FieldText(player.name, sizeof player.name));
+    // A game begun without a made player (from the command line) has no
+    // player's name to take: the hero is called by its kind's name then.
+    const std::string_view name = Cp932FieldText(player.name, sizeof player.name);
+    StoreCp932Field(rec->personalName, kCharaNameSize,
+                    name.empty() ? Cp932FieldText(rec->templ.name, kCharaNameSize) : name);
     rec->templ.level = 1;
     rec->startAge = rec->age = static_cast<uint8_t>(18 + Rand() % 5);
     rec->birthTime = RollBirthTime();

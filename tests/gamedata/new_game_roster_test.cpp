@@ -370,6 +370,18 @@ TEST_F(NewGameRoster, TheSameSeedsGiveTheSameRosterByteForByte) {
     EXPECT_EQ(gCharaSerialCounter, serials);
 }
 
+// A game begun from the command line before any player was made has a
+// player record without a name: the hero goes by its kind's name.
+TEST_F(NewGameRoster, AHeroWithoutAPlayersNameGoesByItsKindsName) {
+    const WorldBuildRequest request = Request(2, 2, "4242424242");
+    ASSERT_TRUE(BuildSample(request));
+    gPlayers[0] = PlayerRecord{};
+    InitCharaTablesForNewGame(request.difficulty);
+    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    EXPECT_EQ(hero->templ.type, kHeroineCharaType);
+    EXPECT_EQ(Cp932FieldText(hero->personalName, kCharaNameSize), "ダーナの勇者");
+}
+
 // Every new game's encyclopedia starts empty, or full at difficulty 1.
 TEST_F(NewGameRoster, TheEncyclopediaBitsStartFullOnlyAtDifficulty1) {
     for (int difficulty : {1, 2, 3}) {
