@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "gendata/chara_data.h"
+#include "gendata/event_data.h"
+#include "gendata/item_data.h"
+#include "gendata/key_name_data.h"
 #include "gendata/output_files.h"
+#include "gendata/rand_msg_data.h"
 #include "gendata/scenario_data.h"
+#include "platform/cp932.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,14 +24,23 @@ namespace {
 struct ToolRun {
     int status;
     std::string errors;
+    std::string output;
 };
 
 ToolRun RunWorldTool(const TempDir& dir, const std::string& args) {
-    const std::string errors = dir / "errors.txt";
-    const std::string command = std::string(VM5_WORLD_TOOL) + " " + args + " >/dev/null 2>" + errors;
+    const std::string errors = dir / "errors.txt", output = dir / "output.txt";
+    const std::string command = std::string(VM5_WORLD_TOOL) + " " + args + " >" + output + " 2>" + errors;
     const int raw = std::system(command.c_str());
-    const std::vector<uint8_t> bytes = ReadFileBytes(errors);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileText(errors), ReadFileText(output)};
+}
+
+// Every file under a folder, by its path inside it, with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        out[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? ReadFileText(entry.path().string()) : "(folder)";
+    return out;
 }
 
 class WorldToolTest : public ::testing::Test {
@@ -66,10 +82,20 @@ TEST_F(WorldToolTest, RefusesBadArgumentsAndScenariosInOneLine) {
     }
 }
 
+TEST_F(WorldToolTest, HelpPrintsTheUsage) {
+    const ToolRun run = RunWorldTool(dir_, "--help");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output.rfind("usage: vm5-world --root DIR", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("--png DIR"), std::string::npos) << run.output;
+}
+
+// The pictures go into a folder that did not exist, made with its parent.
 TEST_F(WorldToolTest, DumpsAndDrawsTheWorlds) {
     const std::string dump = dir_ / "dump.txt";
+    const std::string pictures = dir_ / "pictures/new";
     const ToolRun run = RunWorldTool(
-        dir_, root_ + "--scenario 1 --difficulty 2 --code 12-34-56-78-90 --dump " + dump + " --png " + dir_.Path());
+        dir_, root_ + "--scenario 1 --difficulty 2 --code 12-34-56-78-90 --dump " + dump + " --png " + pictures);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<uint8_t> text = ReadFileBytes(dump);
     EXPECT_EQ(std::string(text.begin(), text.begin() + 44), "scenario 1 difficulty 2 code 1234567890\n== k");
@@ -78,7 +104,7 @@ TEST_F(WorldToolTest, DumpsAndDrawsTheWorlds) {
     EXPECT_NE(body.find("\n== town maps\ntown 0: layout 23 variant 0 "), std::string::npos);
     // The four worlds, every floor of every dungeon and every town map, as
     // the dump lists them.
-    std::vector<std::string> pictures = {"world0", "world1", "world2", "world3"};
+    std::vector<std::string> names = {"world0", "world1", "world2", "world3"};
     std::istringstream lines(body);
     int towns = 0;
     char name[32];
@@ -87,26 +113,59 @@ TEST_F(WorldToolTest, DumpsAndDrawsTheWorlds) {
         if (std::sscanf(line.c_str(), "dungeon %d: floors %d", &index, &floors) == 2) {
             for (int f = 0; f < floors; ++f) {
                 std::snprintf(name, sizeof name, "dungeon%02d-floor%d", index, f);
-                pictures.push_back(name);
+                names.push_back(name);
             }
         } else if (std::sscanf(line.c_str(), "town %d: layout %d", &index, &layout) == 2) {
             std::snprintf(name, sizeof name, "town%02d", index);
-            pictures.push_back(name);
+            names.push_back(name);
             ++towns;
         }
     }
     EXPECT_GT(towns, 3);
-    EXPECT_GT(pictures.size(), 4u + towns + 10);
-    for (const std::string& name : pictures) {
-        const std::vector<uint8_t> png = ReadFileBytes(dir_ / (name + ".png"));
+    EXPECT_GT(names.size(), 4u + towns + 10);
+    for (const std::string& name : names) {
+        const std::vector<uint8_t> png = ReadFileBytes(pictures + "/" + name + ".png");
         ASSERT_GT(png.size(), 8u) << name;
         EXPECT_EQ(png[1], 'P') << name;
         EXPECT_EQ(png[2], 'N') << name;
     }
     size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
         files += entry.path().extension() == ".png";
-    EXPECT_EQ(files, pictures.size());
+    EXPECT_EQ(files, names.size());
+
+    // A folder that cannot be made is said in one line.
+    WriteFileBytes(dir_ / "plain", {1});
+    const ToolRun refused =
+        RunWorldTool(dir_, root_ + "--scenario 1 --difficulty 2 --code 1234567890 --dump " + dump + " --png " +
+                               (dir_ / "plain/sub"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("vm5-world: cannot make the folder "), std::string::npos) << refused.errors;
+}
+
+// A dump of a new game leaves the game's saves alone: the slot it is built
+// for may hold another game, whose texts it must not replace. The texts the
+// game would save are in the dump.
+TEST_F(WorldToolTest, ANewGameDumpWritesNothingIntoTheSaves) {
+    std::string error;
+    ASSERT_TRUE(WriteCharaData(dir_.Path(), &error) && WriteItemTables(dir_.Path(), &error) &&
+                WriteRandMsgData(dir_.Path(), &error) && WriteEventData(dir_.Path(), &error) &&
+                WriteKeyNameData(dir_.Path(), &error))
+        << error;
+    // Slot 0 of player 0 holds another game: its prologue, a text, a part.
+    ASSERT_TRUE(MakeFolder(dir_ / "save", &error)) << error;
+    for (const char* name : {"vel1000019c", "vel1000030c", "vel1000001c", "vel10000c"})
+        WriteFileBytes(dir_ / (std::string("save/") + name), {'o', 'l', 'd', static_cast<uint8_t>(name[8])});
+    const std::map<std::string, std::string> before = FolderContents(dir_ / "save");
+
+    const std::string dump = dir_ / "game.txt";
+    const ToolRun run =
+        RunWorldTool(dir_, root_ + "--scenario 2 --difficulty 2 --code 4242424242 --new-game --dump " + dump);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(FolderContents(dir_ / "save"), before);
+    const std::string text = ReadFileText(dump);
+    EXPECT_NE(text.find("\n== texts\nprologue value 2 length "), std::string::npos);
+    EXPECT_NE(text.find("\ntext 0:\n    " + Cp932ToUtf8("砂漠の民は王冠の歌を歌う。")), std::string::npos);
 }
 
 }  // namespace

@@ -6,16 +6,18 @@
 // Builds the worlds and every dungeon and town in them. Without --dump the
 // text dump goes to standard output. --png writes world0.png ... world3.png,
 // one dungeonDD-floorF.png per dungeon floor and one townTT.png per town map
-// into DIR. --new-game builds the whole new game instead, through the game's
-// own per-frame driver, writing its texts under the root's save folder as
-// the game does (player 0, slot 0), and dumps every record of it. Exits 1
-// with a one-line reason when
-// the scenario cannot be read or the worlds cannot be built, 2 for bad
-// arguments.
+// into DIR, made when missing. --new-game builds the whole new game instead,
+// through the game's own per-frame driver (player 0, slot 0), and dumps
+// every record of it with the texts the game would save beside the slot;
+// nothing is written under the root. --help prints this usage. Exits 1 with
+// a one-line reason when the scenario cannot be read, the worlds cannot be
+// built or an output cannot be written, 2 for bad arguments.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/image_file.h"
 #include "platform/path_resolver.h"
@@ -28,12 +30,26 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN [--new-game] [--dump FILE] [--png DIR]";
+
 int Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "vm5-world: %s (usage: vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN "
-                 "[--new-game] [--dump FILE] [--png DIR])\n",
-                 why.c_str());
+    std::fprintf(stderr, "vm5-world: %s (usage: %s)\n", why.c_str(), kUsage);
     return 2;
+}
+
+int Help() {
+    std::printf("usage: %s\n"
+                "Builds the four worlds of scenario N (0-99) at difficulty D (1-3) from the ten-digit code\n"
+                "and dumps every generated record as text.\n"
+                "  --root DIR        the game's data folder (the one that holds Data)\n"
+                "  --new-game        build the whole new game (roster, items, letters, texts) and dump it\n"
+                "  --dump FILE       write the dump to FILE instead of standard output\n"
+                "  --png DIR         draw every world map, dungeon floor and town map into DIR (made when missing)\n"
+                "  --help            this text\n"
+                "Nothing is written under the game's root.\n",
+                kUsage);
+    return 0;
 }
 
 bool ParseInt(const std::string& text, int lo, int hi, int* out) {
@@ -52,6 +68,7 @@ int main(int argc, char** argv) {
     bool haveScenario = false, haveDifficulty = false, newGame = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") return Help();
         if (arg == "--new-game") {
             newGame = true;
             continue;
@@ -85,10 +102,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vm5-world: %s\n", error.c_str());
             return 1;
         }
+        // The texts the first save would write beside the slot are in the
+        // dump; the tool saves nothing, so they are dropped with the game.
         text = DumpNewGame(request);
-        // The tool saves no slot: the new game's texts are written on their
-        // own beside slot 0 of player 0, as the game's first save would.
-        if (!WritePendingGameTexts()) return 1;
+        DiscardPendingGameTexts();
     } else {
         if (!ReadScenario(request.scenario)) {
             std::fprintf(stderr, "vm5-world: %s\n", ScenarioError().c_str());
@@ -111,6 +128,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!png.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(png, made);
+        if (made) {
+            std::fprintf(stderr, "vm5-world: cannot make the folder %s (%s)\n", png.c_str(), made.message().c_str());
+            return 1;
+        }
         auto write = [&](const std::string& name, const std::vector<uint16_t>& pixels, int width, int height) {
             const std::string path = png + "/" + name + ".png";
             if (WriteFrameImage(path, pixels.data(), width, height, width)) return true;
