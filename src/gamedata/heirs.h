@@ -84,6 +84,11 @@ int FindCouples(std::span<const ImportedCharaRecord> records);
 // Whether the earlier story had already matched record 0.
 int IsRecord0Spoken(std::span<const ImportedCharaRecord> records);
 // The child of records a and b into *out; 0 when they cannot have one.
+// The story's own characters (records 0-6 and 32-34) never have a child;
+// they are told apart here by their place in the earlier roster, as the
+// couple and single checks tell them, not by the serial inside the record:
+// that is the earlier game's own count, which the import does not vouch
+// for, and a damaged one must not give a story character a child.
 int MakeHeir(std::span<const ImportedCharaRecord> records, int a, int b, CharaRecord* out);
 void InheritSpells(std::span<const ImportedCharaRecord> records, int a, int b, CharaRecord* out);
 

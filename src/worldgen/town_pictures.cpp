@@ -20,8 +20,13 @@ int Narrow(int k, int night, int changed) {
 }
 
 int WideShort(int k, int night) {
-    // Variant 9 is the fairy town's, whose pieces have their own cells
-    // (the narrow pieces at 2639-2645 are of other sizes).
+    // Variant 9 is the fairy town's. Its four pieces are B and the three
+    // cells below it, so the first table's 2642 by day and 2645 by night
+    // would make cell 2642 both a day piece and a night piece of another
+    // height, and every cell of 2639-2645 is a piece of the narrow layout
+    // (its variants 8 and 9) as well. A cell has one picture of one size, so
+    // the fairy town's pieces have cells of their own, free among the town
+    // pictures: 2720-2723 by day and 2724-2727 by night.
     static const int kDay[12] = {48311, 48311, 48311, 48333, 48337, 48333, 48333, 48337, 48333, 2723, 2648, 2654};
     static const int kNight[12] = {48376, 48376, 48376, 48398, 48402, 48398, 48398, 48402, 48398, 2727, 2651, 2657};
     return night ? kNight[k] : kDay[k];
