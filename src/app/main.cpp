@@ -13,6 +13,7 @@
 
 #include "app/game_main.h"
 #include "field/wandering_groups.h"
+#include "meta/earlier_title.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_backend.h"
@@ -50,6 +51,8 @@ const char kUsage[] =
     "                      ten-digit code at start-up (player 0, slot 0) and begin it\n"
     "  --dump-game FILE    with --new-game: write every record of the built game to FILE\n"
     "  --no-encounters     headless: no wandering groups appear on the field (walk tests)\n"
+    "  --earlier-title DIR the install folder of the earlier title, whose completed games\n"
+    "                      a new game may take heirs from\n"
     "  --help              this text\n";
 
 struct CommandLine {
@@ -61,6 +64,7 @@ struct CommandLine {
     std::string textLogPath;
     std::string dumpGamePath;
     bool noEncounters = false;
+    std::string earlierTitle;
     LaunchOptions launch;
 };
 
@@ -131,6 +135,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
                 std::fprintf(stderr, "vm5: --new-game takes SCENARIO,DIFFICULTY,CODE: 0-99, 1-3 and ten digits\n");
                 return kExitRefused;
             }
+        } else if (arg == "--earlier-title" && value(&v)) {
+            if (v.empty()) {
+                std::fprintf(stderr, "vm5: --earlier-title takes the earlier title's install folder\n");
+                return kExitRefused;
+            }
+            cl->earlierTitle = v;
         } else if (arg == "--no-encounters") {
             cl->noEncounters = true;
         } else if (arg == "--dump-game" && value(&v)) {
@@ -270,6 +280,14 @@ int main(int argc, char** argv) {
     std::string root = ChooseGameRoot(cl);
     if (root.empty()) return kExitRefused;
     SetGameRoot(root);
+    if (!cl.earlierTitle.empty()) {
+        if (!IsFolder(cl.earlierTitle)) {
+            std::fprintf(stderr, "vm5: --earlier-title: '%s' is not a folder; name the earlier title's install folder\n",
+                         cl.earlierTitle.c_str());
+            return kExitRefused;
+        }
+        SetEarlierTitleFolder(cl.earlierTitle);
+    }
 
     HeadlessOptions headless;
     if (!cl.inputPath.empty() && !ReadInputScript(cl.inputPath, &headless.inputScript)) return kExitRefused;

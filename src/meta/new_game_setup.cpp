@@ -7,7 +7,9 @@
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
+#include "gamedata/heirs.h"
 #include "meta/chronicle.h"
+#include "meta/earlier_title.h"
 #include "meta/new_game.h"
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
@@ -75,6 +77,77 @@ int AskYesNo(const char* heading, const char* question) {
         {kNone, {466, 312}, {466, 346}, kNone, kNone, kNone, kNone, kNone, kNone, {466, 380}}};
     static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", "中止"};
     return AskQuestion(heading, question, "129", &kLayout, kLabels);
+}
+
+// "いいえ" to an edition's games: the plain edition's are offered after the
+// extended one's; after the plain one's, none.
+int DeclineImport() {
+    gNewGameChoices.importSlot = -1;
+    if (GetImportKind() == EARLIER_EXTENDED && ImportPlainEditionData()) return 2;
+    FreeImportBuffers();
+    return 4;
+}
+
+// The import question: whether to take a completed game of the edition
+// found.
+int ImportQuestionState() {
+    const bool extended = GetImportKind() == EARLIER_EXTENDED;
+    static constexpr MenuLayout kLayout = {
+        {kNone, {466, 312}, {466, 346}, kNone, kNone, kNone, kNone, kNone, kNone, {466, 380}}};
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", "中止"};
+    int choice;
+    {
+        TitleSprites texts;
+        texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
+        texts.CentredText(extended ? "ⅡＥＸシナリオの読み込み" : "Ⅱシナリオの読み込み", kHeadingY, kTextDepth);
+        texts.CentredText(extended ? "「ヴェルモランⅡＥＸ」の完結シナリオデータを" : "「ヴェルモランⅡ」の完結シナリオデータを",
+                          kQuestionY, kTextDepth);
+        texts.CentredText("読み込みますか？", kQuestionY + 20, kTextDepth);
+        choice = RunTitleMenu({"129", &kLayout, kLabels});
+    }
+    if (choice == 9) return kCancel;
+    return choice == 1 ? 3 : DeclineImport();
+}
+
+// The earlier slots: those whose game was completed and leaves heirs can
+// be chosen.
+int ImportListState() {
+    const bool extended = GetImportKind() == EARLIER_EXTENDED;
+    MenuLayout layout{};
+    MenuHitRects rects{};
+    const char* labels[kMenuSlotCount];
+    for (int k = 0; k < kMenuSlotCount; ++k) {
+        layout.pos[k] = kNone;
+        labels[k] = "";
+    }
+    char keys[kMenuKeySetSize] = "123456789";
+    for (int k = 1; k <= kEarlierSlotCount; ++k) {
+        layout.pos[k] = {354, 112 + 52 * k};
+        rects.rect[k] = {354 + 364, 112 + 52 * k + kButtonHeight};
+        if (!IsEarlierSlotCompleted(k - 1) || CountEarlierSlotHeirs(k - 1) < 1) RemoveMenuKey(keys, k, kMenuKeySetSize);
+    }
+    layout.pos[9] = {354, 580};
+    labels[9] = "選択しない";
+    int choice;
+    {
+        TitleSprites texts;
+        texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
+        if (extended)
+            texts.Text("ⅡＥＸシナリオの読み込み", 416, 128, kTextDepth);
+        else
+            texts.Text("Ⅱシナリオの読み込み", 432, 128, kTextDepth);
+        if (std::strcmp(keys, "9") == 0) {
+            TitleNoticePanel panel;
+            panel.Show("有効なデータスロットがありませんでした。");
+            WaitFrames(180);
+        }
+        for (int row = 1; row <= kEarlierSlotCount; ++row) ShowSlotDetails(row, 3);
+        choice = RunTitleMenu({keys, &layout, labels, &rects});
+        HideSlotDetails();
+    }
+    if (choice == 9) return DeclineImport();
+    gNewGameChoices.importSlot = choice - 1;
+    return 4;
 }
 
 int DifficultyState() {
@@ -254,6 +327,9 @@ int StartNewGame() {
     uint8_t seeds[5];
     SeedsFromDigits(gNewGameChoices.digits, seeds);
     BeginNewGameSlot(player, slot, seeds, gNewGameChoices.difficulty, gNewGameChoices.optionBits);
+    // The heirs of the earlier game chosen wait for the roster of the build.
+    if (gNewGameChoices.importSlot >= 0) ImportEarlierSlotHeirs(gNewGameChoices.importSlot);
+    FreeImportBuffers();
     const int built = BuildWorlds(gNewGameChoices.scenario, gNewGameChoices.difficulty, seeds);
     gCurrentScene = SCENE_TITLE;
     if (!built) {
@@ -310,8 +386,10 @@ void BeginNewGameSlot(int player, int slot, const uint8_t seeds[5], int difficul
 
 void AbandonNewGameSlot(int player, int slot) {
     if (SlotDirEntry* entry = SlotEntry(player, slot)) *entry = gEntryBeforeMaking;
-    // The texts were made for the game that was not saved.
+    // The texts and any heirs not taken were made for the game that was not
+    // saved.
     DiscardPendingGameTexts();
+    FreeHeirRecords();
 }
 
 int RecordNewGameSlot(int player, int slot) {
@@ -416,8 +494,22 @@ std::vector<ScenarioListEntry> ListScenarios(uint8_t playerGender) {
     return list;
 }
 
+namespace {
+int RunSetupStates();
+}  // namespace
+
 int RunNewGameSetup() {
     gNewGameChoices = NewGameChoices{};
+    FreeImportBuffers();
+    const int made = RunSetupStates();
+    // Kept only while the setup asks.
+    FreeImportBuffers();
+    return made;
+}
+
+namespace {
+
+int RunSetupStates() {
     int state = 1;
     for (;;) {
         switch (state) {
@@ -425,10 +517,12 @@ int RunNewGameSetup() {
             const int choice = RunSlotScreen(SLOT_SCREEN_NEW_GAME, nullptr);
             if (choice == 9) return 0;
             gNewGameChoices.slot = choice - 1;
-            // The earlier title's slots are not offered: there is none to import.
-            state = 4;
+            ResetImportKind();
+            state = ImportEarlierData() ? 2 : 4;
             break;
         }
+        case 2: state = ImportQuestionState(); break;
+        case 3: state = ImportListState(); break;
         case 4: state = DifficultyState(); break;
         case 5: {
             gNewGameChoices.optionBits = 0;
@@ -468,3 +562,5 @@ int RunNewGameSetup() {
         }
     }
 }
+
+}  // namespace

@@ -157,7 +157,8 @@ int IsZukanSeen(int templateId, int number) {
 int MarkEventFootprintSeen(int event) {
     uint8_t* byte;
     uint8_t mask;
-    if (!LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return -1;
+    // The last byte's top four bits name no event.
+    if (event >= kEventFootprintCount || !LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return -1;
     *byte |= mask;
     return event / 8;
 }
@@ -165,6 +166,6 @@ int MarkEventFootprintSeen(int event) {
 int IsEventFootprintSeen(int event) {
     uint8_t* byte;
     uint8_t mask;
-    if (!LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return 0;
+    if (event >= kEventFootprintCount || !LocateBit(gEventSeenBits, kEventSeenBytes, event, &byte, &mask)) return 0;
     return (*byte & mask) ? 1 : 0;
 }

@@ -45,6 +45,6 @@ int SaveSystemData();
 // beyond the array (or before the first LoadSystemData) is ignored (-1).
 int MarkZukanSeen(int templateId, int number);
 int IsZukanSeen(int templateId, int number);
-// Bit `event` of the event footprints; the same rules.
+// Bit `event` of the event footprints (0-299); the same rules.
 int MarkEventFootprintSeen(int event);
 int IsEventFootprintSeen(int event);

@@ -7,6 +7,9 @@
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
+#include "meta/earlier_title.h"
+#include "meta/encyclopedia.h"
+#include "meta/footprints.h"
 #include "meta/name_entry.h"
 #include "meta/new_game.h"
 #include "meta/new_game_setup.h"
@@ -16,6 +19,7 @@
 #include "meta/slot_directory.h"
 #include "meta/system_data.h"
 #include "meta/title_common.h"
+#include "platform/cp932.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
@@ -29,6 +33,7 @@ namespace {
 
 constexpr int kTitleMusic = 1;
 constexpr int kGameMusic = 0;
+constexpr int kCollectionMusic = 18;
 constexpr int kMusicKey = 0;
 constexpr int kBackgroundCell = 15;
 constexpr int kBackgroundDepth = 6000;
@@ -141,7 +146,7 @@ std::string FormatLevel(int level) {
     return text;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string FieldText(const char* field, size_t size) { return std::string(Cp932FieldText(field, size)); }
 
 const char kDottedLine[] = "・・・・・・・・・・・・・・・・・・・・";
 
@@ -344,9 +349,21 @@ void EventFootprintMenu() {
     static constexpr MenuLayout kLayout = {
         {kNone, {410, 524}, {410, 556}, kNone, kNone, kNone, kNone, kNone, kNone, {410, 620}}};
     static const char* const kLabels[kMenuSlotCount] = {"", "引渡保存", "閲覧（優先登録）", "", "", "", "", "", "", "戻る"};
-    // The footprint screens come with the collections; until then both
-    // answers return to the main menu.
-    AskTitleQuestion("イベントの足跡", "どうしますか？", "129", &kLayout, kLabels);
+    const int choice = AskTitleQuestion("イベントの足跡", "どうしますか？", "129", &kLayout, kLabels);
+    if (choice == 9) return;
+    int music = -1;
+    StartSound(kCollectionMusic, &music, kMusicKey);
+    gFootprintMode = choice == 1 ? FOOTPRINT_HAND_OVER : FOOTPRINT_REGISTER;
+    int running = 0;
+    StartFootprintScreen(&running);
+    while (running) WaitFrames(1);
+    StopSound(music);
+}
+
+void Encyclopedia() {
+    int running = 0;
+    StartEncyclopediaScreen(&running);
+    while (running) WaitFrames(1);
 }
 
 void QuitConfirm(TitleMenuRequest* request) {
@@ -360,7 +377,7 @@ void RunHandler(int handler, TitleMenuRequest* request) {
     switch (handler) {
     case 0: PlayerSelect(request); break;
     case 1: DeletePlayer(); break;
-    case 2: break;  // the encyclopedia comes with the collections
+    case 2: Encyclopedia(); break;
     case 3: EventFootprintMenu(); break;
     case 4: QuitConfirm(request); break;
     default: break;
@@ -379,6 +396,21 @@ bool IsSlotListed(int player, int slot) {
 }
 
 void ShowSlotDetails(int row, int kind) {
+    if (kind == 3) {
+        // The earlier title's slot list: each row adds its own texts.
+        const EarlierSlotPieces* slot = GetEarlierSlot(row - 1);
+        const SlotDirEntry entry = slot ? slot->entry : SlotDirEntry{};
+        const std::string title = FieldText(entry.scenarioTitle, sizeof entry.scenarioTitle);
+        if (title.empty()) {
+            gSlotDetails.Text(kDottedLine, 390, 52 * row + 117);
+            return;
+        }
+        gSlotDetails.Text(FieldText(entry.worldName, sizeof entry.worldName), 390, 52 * row + 110);
+        gSlotDetails.Text(title, 390, 52 * row + 126);
+        gSlotDetails.Text(FormatSeeds(entry.seeds), 550, 52 * row + 110);
+        gSlotDetails.Text(FormatLevel(entry.level), 550, 52 * row + 126);
+        return;
+    }
     HideSlotDetails();
     if (kind != 5 || row < 1 || row > kSlotsPerPlayer) return;
     ShowSlotTexts(&gSlotDetails, gTitle.player, row - 1, 32 * row + 224, 32 * row + 231);
@@ -442,7 +474,8 @@ void TitleTask(void*) {
         for (int p = 0; p < kPlayerCount; ++p)
             for (int s = 0; s < kSlotsPerPlayer; ++s)
                 if (!SlotFilesExist(p, s)) ClearSlotDirEntry(p, s);
-        if (music < 0) StartSound(kTitleMusic, &music, kMusicKey);
+        // On the music's own key: the title music already playing goes on.
+        StartSound(kTitleMusic, &music, kMusicKey);
         LoadEndingFlags();
         if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
         ShowTitlePointer();
@@ -453,6 +486,12 @@ void TitleTask(void*) {
             choice = RunTitleMenu({"12349", &kMainLayout, kMainLabels});
         }
         const int handler = choice == 9 ? 4 : choice - 1;
+        if (handler == 2) {
+            // The encyclopedia has its own picture and music.
+            DestroySprite(&background);
+            StopSound(music);
+            StartSound(kCollectionMusic, &music, kMusicKey);
+        }
         TitleMenuRequest request{};
         request.running = 1;
         RunHandler(handler, &request);
@@ -479,5 +518,6 @@ void TitleTask(void*) {
             gGameMode = MODE_QUIT;
             return;
         }
+        if (handler == 2) StopSound(music);
     }
 }

@@ -40,7 +40,9 @@ private:
     void* screen_;
 };
 
-// The slot information of row 1-6 (kind 5, slot screen) while hovered.
+// The slot information of row 1-6 (kind 5, slot screen) while hovered, or
+// of the earlier title's slot of row 1-8 (kind 3, the import list; each
+// row is added to those shown). HideSlotDetails removes them all.
 void ShowSlotDetails(int row, int kind);
 void HideSlotDetails();
 

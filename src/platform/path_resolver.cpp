@@ -66,12 +66,12 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
 
 // With createFolders, *ok turns false at the first folder that cannot be
 // made, and errno then holds why.
-std::string Resolve(std::string_view gamePath, bool createFolders, bool* ok) {
+std::string Resolve(const std::string& base, std::string_view gamePath, bool createFolders, bool* ok) {
     *ok = true;
     int firstError = 0;
     bool absolute = !gamePath.empty() && gamePath[0] == '/';
     std::vector<std::string> parts = SplitComponents(gamePath);
-    std::string path = absolute ? std::string() : gGameRoot;
+    std::string path = absolute ? std::string() : base;
     if (!absolute && path.empty()) path = ".";
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string dir = path.empty() ? "/" : path;
@@ -98,11 +98,18 @@ const std::string& GetGameRoot() { return gGameRoot; }
 
 std::string ResolveGamePath(std::string_view gamePath) {
     bool ok;
-    return Resolve(gamePath, false, &ok);
+    return Resolve(gGameRoot, gamePath, false, &ok);
 }
 
 std::string ResolveGamePathForWrite(std::string_view gamePath) {
     bool ok;
-    std::string path = Resolve(gamePath, true, &ok);
+    std::string path = Resolve(gGameRoot, gamePath, true, &ok);
     return ok ? path : std::string();
+}
+
+std::string ResolvePathUnder(std::string folder, std::string_view relative) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) folder = ".";
+    bool ok;
+    return Resolve(folder, relative, false, &ok);
 }

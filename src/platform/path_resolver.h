@@ -22,3 +22,8 @@ std::string ResolveGamePath(std::string_view gamePath);
 // created. Returns an empty string when a folder cannot be created (errno
 // then says why).
 std::string ResolveGamePathForWrite(std::string_view gamePath);
+
+// The same matching for a Windows-style relative path under a folder of the
+// file system other than the game root (the folder is taken as it is
+// written; only the relative components are matched).
+std::string ResolvePathUnder(std::string folder, std::string_view relative);

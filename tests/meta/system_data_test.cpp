@@ -310,7 +310,7 @@ TEST_F(SystemDataTest, SeenMarksSetTheirBitAndIgnoreNumbersBeyondThem) {
         EXPECT_EQ(MarkZukanSeen(5, number), -1) << number;
         EXPECT_EQ(IsZukanSeen(5, number), 0) << number;
     }
-    for (int event : {-1, 304, 100000, INT32_MIN}) {
+    for (int event : {-1, 300, 303, 304, 100000, INT32_MIN}) {
         EXPECT_EQ(MarkEventFootprintSeen(event), -1) << event;
         EXPECT_EQ(IsEventFootprintSeen(event), 0) << event;
     }

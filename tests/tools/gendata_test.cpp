@@ -16,7 +16,8 @@ TEST(GameRootGenerator, LaysOutTheFoldersTheGameResolvesAndCanRunTwice) {
     ASSERT_TRUE(GenerateGameRoot(root, &error)) << error;  // over an existing root
     ScopedGameRoot scoped(root);
     // The game asks for its folders the Windows way, in any case.
-    for (const char* gamePath : {".\\Data", "data", "SOUND", "save", ".\\GRAPHIC\\ICON", "graphic\\move"}) {
+    for (const char* gamePath : {".\\Data", "data", "SOUND", "save", ".\\GRAPHIC\\ICON", "graphic\\move",
+                                 "ev_regi", "EV_TRADE"}) {
         struct stat st;
         std::string path = ResolveGamePath(gamePath);
         EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << gamePath << " -> " << path;

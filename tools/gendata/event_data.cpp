@@ -33,6 +33,13 @@ const char* const kLeavings[] = {
     "何事もなかったかのように、風が吹き抜けた。",
 };
 
+// The footprint names of the scenes above, in the same order.
+const char* const kSceneNames[] = {
+    "立ち往生の荷車", "祠の供え花", "子供たちの騒ぎ", "紋章の小舟",
+    "吟遊詩人の歌",   "森の折れ矢", "見張り台の衛兵", "石垣の灯り",
+};
+static_assert(sizeof kSceneNames == sizeof kScenes);
+
 template <size_t N>
 const char* Pick(const char* const (&list)[N], int n) {
     return list[static_cast<size_t>(n) % N];
@@ -110,6 +117,28 @@ EventRecord BuildRecord(int n) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string FullWidthNumber(int value) {
+    static const char* const kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string text;
+    for (char c : std::to_string(value)) text += kDigits[c - '0'];
+    return text;
+}
+
+}  // namespace
+
+EventFootprintText DescribeSampleEvent(int n) {
+    const int steps = 1 + n % kEventStepCount;
+    EventFootprintText text;
+    text.name = std::string(Pick(kSceneNames, n)) + "　其の" + FullWidthNumber(n / 8 + 1);
+    text.lines.push_back(Pick(kScenes, n));
+    if (steps > 1) text.lines.push_back(Pick(kRequests, n * 3));
+    text.lines.push_back("全" + FullWidthNumber(steps) + "段の出来事。");
+    text.lines.push_back(Pick(kEndings, n));
+    return text;
+}
 
 std::vector<EventRecord> BuildEventTable() {
     std::vector<EventRecord> table;

@@ -16,6 +16,14 @@
 
 #include "worldgen/event_table.h"
 
+// What the event footprints say of sample event n: a name and up to six
+// lines (Shift-JIS).
+struct EventFootprintText {
+    std::string name;
+    std::vector<std::string> lines;
+};
+EventFootprintText DescribeSampleEvent(int n);
+
 // The 300 records. Deterministic.
 std::vector<EventRecord> BuildEventTable();
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gendata/chara_data.h"
+#include "gendata/collection_data.h"
 #include "gendata/image_catalogue.h"
 #include "gendata/item_data.h"
 #include "gendata/key_name_data.h"
@@ -49,5 +50,5 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
     return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
            WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error) &&
            WriteRandMsgData(root, error) && WriteEventData(root, error) &&
-           WriteKeyNameData(root, error);
+           WriteKeyNameData(root, error) && WriteCollectionData(root, error);
 }

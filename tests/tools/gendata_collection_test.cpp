@@ -1,0 +1,51 @@
+// The sample collections the generator writes: an encyclopedia record for
+// each named character template, a footprint record for each side event.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gendata/chara_data.h"
+#include "gendata/collection_data.h"
+#include "platform/cp932.h"
+
+namespace {
+
+// A text field that a reader takes as it was written: it ends in a NUL.
+bool Terminated(const char* field, size_t width) { return Cp932FieldText(field, width).size() < width; }
+
+TEST(GendataCollections, EveryNamedTemplateHasItsEncyclopediaRecord) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    const std::vector<ZukanRecord> records = BuildZukanRecords(templates);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kZukanRecordCount));
+    for (int n = 0; n < kZukanRecordCount; ++n) {
+        SCOPED_TRACE(n);
+        const ZukanRecord& record = records[static_cast<size_t>(n)];
+        const std::string_view name = Cp932FieldText(templates[n].name, sizeof templates[n].name);
+        EXPECT_EQ(RecordText(record.name), name);
+        if (name.empty()) continue;
+        EXPECT_EQ(record.templateId, n);
+        EXPECT_EQ(record.number, templates[n].appearance);
+        EXPECT_FALSE(RecordText(record.place).empty());
+        EXPECT_FALSE(RecordText(record.activity).empty());
+        EXPECT_FALSE(RecordText(record.lines[0], kZukanLineSize).empty());
+        for (const auto& line : record.lines) EXPECT_TRUE(Terminated(line, kZukanLineSize));
+        EXPECT_TRUE(Terminated(record.place, sizeof record.place));
+        EXPECT_TRUE(Terminated(record.activity, sizeof record.activity));
+    }
+}
+
+TEST(GendataCollections, EverySideEventHasItsFootprint) {
+    const std::vector<EvFtMkRecord> records = BuildEvFtMkRecords(BuildCharaTemplates());
+    ASSERT_EQ(records.size(), static_cast<size_t>(kEvFtMkRecordCount));
+    for (int n = 0; n < kEvFtMkRecordCount; ++n) {
+        SCOPED_TRACE(n);
+        const EvFtMkRecord& record = records[static_cast<size_t>(n)];
+        EXPECT_FALSE(RecordText(record.name).empty());
+        EXPECT_TRUE(Terminated(record.name, sizeof record.name));
+        for (const auto& line : record.lines) EXPECT_TRUE(Terminated(line, kEvFtMkLineSize));
+        EXPECT_NE(record.pictures[0], -1);  // every event has a character
+        for (const auto& picture : record.pictures) EXPECT_TRUE(picture == -1 || (picture >= 0 && picture < 400));
+    }
+}
+
+}  // namespace
