@@ -13,6 +13,7 @@
 #include "meta/system_data.h"
 #include "meta/title_common.h"
 #include "platform/file_io.h"
+#include "platform/movie_player.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -218,7 +219,8 @@ private:
         if (!movie_ || moviePath_.empty() || !movie_->IsMovieFinished()) return;
         if (++framesSinceEnd_ < kReplayAfterFrames) return;
         framesSinceEnd_ = 0;
-        if (GameFileExists(moviePath_)) OpenMovie();
+        // The movie is opened from the copy with sound when there is one.
+        if (GameFileExists(moviePath_) || GameFileExists(MovieSoundCopyPath(moviePath_))) OpenMovie();
     }
 
     std::vector<ZukanRecord> records_;
