@@ -20,7 +20,7 @@ struct ImportState {
     std::string folder;
     uint8_t kind = EARLIER_NONE;
     EarlierEdition buffered = EARLIER_NONE;  // the edition the buffers hold
-    std::unique_ptr<std::array<EarlierSlotPieces, kEarlierSlotCount>> slots;
+    std::unique_ptr<std::array<EarlierSlotImport, kEarlierSlotCount>> slots;
     std::array<bool, kEarlierSlotCount> complete{};
 };
 ImportState gImport;
@@ -55,7 +55,7 @@ bool ReadPiece(const std::string& path, Parse parse) {
 // The directory entry, the outcomes, the roster and the party piece of slot
 // j, in that order, up to the first that fails.
 bool ReadEarlierSlot(EarlierEdition edition, const std::vector<uint8_t>& directory, const std::string& directoryPath,
-                     int j, EarlierSlotPieces* pieces) {
+                     int j, EarlierSlotImport* pieces) {
     const EarlierEditionFiles& files = EarlierFilesOf(edition);
     std::string why;
     if (!ParseEarlierDirEntry(directory, edition, j, &pieces->entry, &why)) {
@@ -94,9 +94,9 @@ bool ReadEdition(EarlierEdition edition) {
         for (const char* part : {"02c", "05c", "06c"})
             present = present && Exists(EarlierPath(files, EarlierSlotFileName(j, part)));
         if (!present) continue;
-        if (!gImport.slots) gImport.slots = std::make_unique<std::array<EarlierSlotPieces, kEarlierSlotCount>>();
+        if (!gImport.slots) gImport.slots = std::make_unique<std::array<EarlierSlotImport, kEarlierSlotCount>>();
         gImport.buffered = edition;
-        EarlierSlotPieces& pieces = (*gImport.slots)[static_cast<size_t>(j)];
+        EarlierSlotImport& pieces = (*gImport.slots)[static_cast<size_t>(j)];
         gImport.complete[static_cast<size_t>(j)] = ReadEarlierSlot(edition, directory, directoryPath, j, &pieces);
         found = found || IsEarlierSlotCompleted(j);
     }
@@ -159,7 +159,7 @@ void FreeImportBuffers() {
     gImport.buffered = EARLIER_NONE;
 }
 
-const EarlierSlotPieces* GetEarlierSlot(int slot) {
+const EarlierSlotImport* GetEarlierSlot(int slot) {
     return Slot(slot) ? &(*gImport.slots)[static_cast<size_t>(slot)] : nullptr;
 }
 

@@ -36,7 +36,7 @@ void ResetImportKind();
 void FreeImportBuffers();
 
 // Buffered slot 0-7; null when nothing is buffered or for another number.
-const EarlierSlotPieces* GetEarlierSlot(int slot);
+const EarlierSlotImport* GetEarlierSlot(int slot);
 // 1 when the slot was read whole and its game reached the ending.
 int IsEarlierSlotCompleted(int slot);
 // The heirs the slot's game leaves (PrepareHeirCouples); 0 for a slot not

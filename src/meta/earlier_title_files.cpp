@@ -56,7 +56,7 @@ int ParseEarlierOutcomes(std::span<const uint8_t> file, EarlierEdition edition, 
     return reader.Skip(kEarlierFlagsOffset) && reader.ReadBytes(out, kImportedFlagsSize);
 }
 
-int ParseEarlierRoster(std::span<const uint8_t> file, EarlierEdition edition, EarlierSlotPieces* out,
+int ParseEarlierRoster(std::span<const uint8_t> file, EarlierEdition edition, EarlierSlotImport* out,
                        std::string* why) {
     std::memset(out->rosterHead, 0, sizeof out->rosterHead);
     std::memset(static_cast<void*>(out->roster), 0, sizeof out->roster);
@@ -93,7 +93,7 @@ int ParseEarlierParty(std::span<const uint8_t> file, uint8_t out[kImportedSelect
     return reader.Skip(kEarlierPartyOffset) && reader.ReadBytes(out, kImportedSelectionSize);
 }
 
-HeirImport EarlierHeirImport(const EarlierSlotPieces& pieces, EarlierEdition edition) {
+HeirImport EarlierHeirImport(const EarlierSlotImport& pieces, EarlierEdition edition) {
     HeirImport import;
     import.outcomes = pieces.outcomes;
     const size_t count = edition == EARLIER_NONE ? 0 : static_cast<size_t>(EarlierFilesOf(edition).rosterCount);

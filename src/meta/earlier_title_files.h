@@ -53,7 +53,7 @@ std::string EarlierSlotFileName(int slot, const char* part);
 
 // The pieces of one earlier slot. Parsers clear what they fill before they
 // look at the bytes, so a piece that failed stays zero.
-struct EarlierSlotPieces {
+struct EarlierSlotImport {
     SlotDirEntry entry{};                        // its directory entry
     uint8_t outcomes[kImportedFlagsSize] = {};   // the earlier game's story flags
     uint8_t rosterHead[kEarlierRosterHeadSize] = {};
@@ -67,10 +67,10 @@ int ParseEarlierDirEntry(std::span<const uint8_t> file, EarlierEdition edition, 
                          std::string* why = nullptr);
 int ParseEarlierOutcomes(std::span<const uint8_t> file, EarlierEdition edition, uint8_t out[kImportedFlagsSize],
                          std::string* why = nullptr);
-int ParseEarlierRoster(std::span<const uint8_t> file, EarlierEdition edition, EarlierSlotPieces* out,
+int ParseEarlierRoster(std::span<const uint8_t> file, EarlierEdition edition, EarlierSlotImport* out,
                        std::string* why = nullptr);
 int ParseEarlierParty(std::span<const uint8_t> file, uint8_t out[kImportedSelectionSize], std::string* why = nullptr);
 
 // What the heir rules receive of a slot: its outcomes, its roster (32 or 35
 // records by edition) and its party piece.
-HeirImport EarlierHeirImport(const EarlierSlotPieces& pieces, EarlierEdition edition);
+HeirImport EarlierHeirImport(const EarlierSlotImport& pieces, EarlierEdition edition);

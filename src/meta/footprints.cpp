@@ -130,9 +130,9 @@ public:
         view_.SetLabel(3 + BUTTON_SAVE, mode_ == FOOTPRINT_HAND_OVER ? "引渡保存" : "登録保存");
         for (int k = 0; k < kEvFtMkLineCount; ++k) lines_[k] = Text(kBlank, 392, 568 + 32 * k);
         for (int k = 0; k < kEvFtMkPictureCount; ++k) pictures_[k] = Picture(kNoPictureCell, kPictureX[k], -1000, kDepth);
-        if (incoming == INCOMING_REGISTERED) Notice("新たに受け取ったデータを登録しました。");
-        if (incoming == INCOMING_REFUSED) Notice("受け取ったデータを読み込めませんでした。");
-        if (incoming == INCOMING_NOT_WRITTEN) Notice("受け取ったデータを登録できませんでした。");
+        if (incoming == INCOMING_REGISTERED) ShowFootprintNotice("新たに受け取ったデータを登録しました。");
+        if (incoming == INCOMING_REFUSED) ShowFootprintNotice("受け取ったデータを読み込めませんでした。");
+        if (incoming == INCOMING_NOT_WRITTEN) ShowFootprintNotice("受け取ったデータを登録できませんでした。");
     }
     ~FootprintScreen() {
         DestroySprite(&notice_);
@@ -194,9 +194,9 @@ private:
             selection_.fill(0);
         } else if (button == BUTTON_SAVE) {
             if (SaveFootprintSelection(mode_, selection_))
-                Notice("登録設定を保存しました。");
+                ShowFootprintNotice("登録設定を保存しました。");
             else
-                Notice("登録設定を保存できませんでした。");
+                ShowFootprintNotice("登録設定を保存できませんでした。");
         }
     }
 
@@ -221,7 +221,7 @@ private:
     }
 
     // The notice panel, for 120 frames.
-    void Notice(const char* text) {
+    void ShowFootprintNotice(const char* text) {
         DestroySprite(&notice_);
         if (!CreateSprite(&notice_)) return;
         const std::string line = text;

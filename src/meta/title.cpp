@@ -398,7 +398,7 @@ bool IsSlotListed(int player, int slot) {
 void ShowSlotDetails(int row, int kind) {
     if (kind == 3) {
         // The earlier title's slot list: each row adds its own texts.
-        const EarlierSlotPieces* slot = GetEarlierSlot(row - 1);
+        const EarlierSlotImport* slot = GetEarlierSlot(row - 1);
         const SlotDirEntry entry = slot ? slot->entry : SlotDirEntry{};
         const std::string title = FieldText(entry.scenarioTitle, sizeof entry.scenarioTitle);
         if (title.empty()) {

@@ -25,7 +25,7 @@ std::vector<uint8_t> Window(std::span<const uint8_t> data, size_t at, size_t siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> raw(data, size);
     for (EarlierEdition edition : {EARLIER_PLAIN, EARLIER_EXTENDED, EARLIER_NONE}) {
-        EarlierSlotPieces pieces;
+        EarlierSlotImport pieces;
         SlotDirEntry entry;
         ParseEarlierDirEntry(raw, edition, size % 9, &entry);
         ParseEarlierOutcomes(raw, edition, pieces.outcomes);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const EarlierEdition edition = data[0] & 1 ? EARLIER_EXTENDED : EARLIER_PLAIN;
     const EarlierEditionFiles& files = EarlierFilesOf(edition);
-    EarlierSlotPieces pieces;
+    EarlierSlotImport pieces;
     std::vector<uint8_t> game = Window(raw, 1, files.gameRecordSize);
     std::vector<uint8_t> party = Window(raw, 1 + kImportedFlagsSize, 64);
     std::vector<uint8_t> roster = Window(raw, 1 + kImportedFlagsSize + kImportedSelectionSize, files.RosterSize());

@@ -114,7 +114,7 @@ TEST_F(EarlierTitleTest, ACompletedGameWithoutHeirsLeavesNone) {
 TEST_F(EarlierTitleTest, APlainRosterEntryIsWidenedByThreeZeroBytes) {
     std::vector<uint8_t> file(8 + 32 * 398);
     for (size_t k = 0; k < file.size(); ++k) file[k] = static_cast<uint8_t>(1 + k % 251);
-    EarlierSlotPieces pieces;
+    EarlierSlotImport pieces;
     ASSERT_EQ(ParseEarlierRoster(file, EARLIER_PLAIN, &pieces), 1);
     EXPECT_EQ(pieces.rosterHead[7], file[7]);
     for (int i : {0, 1, 31}) {
