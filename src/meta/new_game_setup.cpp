@@ -25,6 +25,8 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "ui/command_buttons.h"
+#include "ui/menu_hover.h"
 #include "ui/mouse_pointer.h"
 #include "ui/prompt_window.h"
 #include "worldgen/game_tables.h"
@@ -141,8 +143,17 @@ int ImportListState() {
             panel.Show("有効なデータスロットがありませんでした。");
             WaitFrames(180);
         }
+        // The rows' texts over their buttons.
+        const TitleMenu menu{keys, &layout, labels, &rects};
+        ShowCommandButtons(keys, &layout, labels);
         for (int row = 1; row <= kEarlierSlotCount; ++row) ShowSlotDetails(row, 3);
-        choice = RunTitleMenu({keys, &layout, labels, &rects});
+        choice = MENU_NONE;
+        while (choice == MENU_NONE) {
+            WaitFrames(1);
+            choice = PollTitleMenu(menu);
+        }
+        ClearMenuHover();
+        DestroyCommandButtons();
         HideSlotDetails();
     }
     if (choice == 9) return DeclineImport();
