@@ -364,12 +364,13 @@ TEST_F(GameBinaryTest, TheMainMenuStandsOverItsPicture) {
               0);
     EXPECT_EQ(ReadFileText(log), "13 title: メインメニュー\n13 menu: プレイヤー選択\n13 menu: プレイヤー削除\n"
                              "13 menu: キャラクター図鑑\n13 menu: イベントの足跡\n13 menu: ゲーム終了\n");
-    Surface shown;
+    Surface shown, background;
     ASSERT_TRUE(DecodeBmp(ReadFileBytes(frame), &shown));
-    const uint16_t background = shown.Pixel(100, 100);
-    EXPECT_NE(background, 0);
-    EXPECT_EQ(shown.Pixel(900, 200), background);
-    EXPECT_NE(shown.Pixel(420, 500), background);  // the first button
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(root_ + "/GRAPHIC/PANEL/OPM_01.BMP"), &background));  // the menu's picture
+    EXPECT_NE(shown.Pixel(100, 100), 0);
+    EXPECT_EQ(shown.Pixel(100, 100), background.Pixel(100, 100));
+    EXPECT_EQ(shown.Pixel(900, 200), background.Pixel(900, 200));
+    EXPECT_NE(shown.Pixel(414, 506), background.Pixel(414, 506));  // the first button's key cap
 }
 
 // A fresh start makes player 1 by gender and a typed name; the next start

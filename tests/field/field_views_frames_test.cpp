@@ -1,10 +1,11 @@
 // The field views on the headless backend over a world built from a fixed
 // code of the first sample scenario with the generated pictures: an
 // overland, a dungeon and a town frame, each checked at chosen pixels
-// against the picture the view must show there. Set VM5_KEEP_FRAMES to a
+// against the pictures the view must show there. Set VM5_KEEP_FRAMES to a
 // folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,12 +17,14 @@
 #include "field/field_view.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
+#include "gamedata/chara_pictures.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
-#include "gendata/field_pictures.h"
+#include "gendata/picture_files.h"
 #include "platform/input_manager.h"
 #include "platform/renderer.h"
 #include "platform/sprite.h"
+#include "platform/surface.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
@@ -39,11 +42,34 @@
 namespace {
 
 constexpr int kEnter = 13;
+constexpr int kUp = 38;
 
-uint16_t ColourOf(int cell) {
-    FieldLook look{};
-    EXPECT_EQ(FieldLookOf(cell, &look), 1) << cell;
-    return Rgb565(look.fill.r, look.fill.g, look.fill.b);
+// The generated picture of a cell, as the game sees its pixels.
+class CellPictures {
+public:
+    const IndexedPicture& Of(int cell) {
+        auto it = pictures_.find(cell);
+        if (it == pictures_.end()) it = pictures_.emplace(cell, DrawCellPicture(catalogue_, cell, resources_.Context())).first;
+        return it->second;
+    }
+    // The 5-6-5 value of the picture's pixel, -1 where it is the key (or
+    // outside it).
+    int Pixel(int cell, int x, int y) {
+        const IndexedPicture& p = Of(cell);
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) return -1;
+        const uint8_t i = p.pixels[size_t(y) * p.width + x];
+        return i == 0 ? -1 : Rgb565(p.palette[i].r, p.palette[i].g, p.palette[i].b);
+    }
+
+private:
+    const ImageCatalogue catalogue_ = BuildImageCatalogue();
+    const ArtResources resources_;
+    std::map<int, IndexedPicture> pictures_;
+};
+
+CellPictures& Pictures() {
+    static CellPictures pictures;
+    return pictures;
 }
 
 class FieldViewFrames : public LoneHeroFieldFrames {
@@ -62,8 +88,8 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     StartFieldTask();
     Run(4, {});
     Dump();
-    // Overland: every plain tile cell (nothing in front of it, not the
-    // party's) shows its tile's colour inside its rim.
+    // Overland: every tile cell with nothing in front of it (and not the
+    // party's) shows its tile where the tile is not open.
     int checked = 0;
     for (int r = 1; r < kOverlandViewRows; ++r)
         for (int c = 0; c < kOverlandViewColumns; ++c) {
@@ -74,14 +100,17 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
             if (p.front != kNoViewCell || p.tile < 0) continue;
             int x = 0, y = 0;
             OverlandViewCellPosition(c, r, &x, &y);
-            if (x < 0 || x + 10 >= 1024) continue;
-            EXPECT_EQ(At(x + 10, y + 10), ColourOf(p.tile)) << c << "," << r << " tile " << tile;
+            const int want = Pictures().Pixel(p.tile, 10, 10);
+            if (x < 0 || x + 10 >= 1024 || want < 0) continue;
+            EXPECT_EQ(At(x + 10, y + 10), want) << c << "," << r << " tile " << tile;
             ++checked;
         }
     EXPECT_GT(checked, 100);
+    int x = 0, y = 0;
 
-    // Into the dungeon: the cells around the party are lit, the far ones
-    // unseen and covered.
+    // Into the dungeon: the cell below the party is lit and shows its
+    // pictures (the top over the ground over the tile), the far ones are
+    // covered by the unseen picture.
     Run(1, {kEnter});
     Run(4, {});
     ASSERT_EQ(gFieldState.fieldKind, FIELD_DUNGEON);
@@ -94,16 +123,18 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     ASSERT_NE(below, nullptr);
     ASSERT_NE(below->overlay, 0) << "the cell below the party was lit";
     const DungeonCellPictures p = DungeonCellImages(kind, below->baseTile, below->overlay, 1);
-    int x = 0, y = 0;
     DungeonViewCellPosition(6, 5, &x, &y);
-    if (p.tile >= 0) {
-        EXPECT_EQ(At(x + 4, y - lift + 48), ColourOf(p.tile));
+    int want = p.top >= 0 ? Pictures().Pixel(p.top, 4, 48 - lift) : -1;
+    if (want < 0 && p.ground >= 0) want = Pictures().Pixel(p.ground, 4, 48);
+    if (want < 0 && p.tile >= 0) want = Pictures().Pixel(p.tile, 4, 48);
+    if (want >= 0) {
+        EXPECT_EQ(At(x + 4, y - lift + 48), want);
     }
     DungeonViewCellPosition(0, 1, &x, &y);
-    EXPECT_EQ(At(x + 40, y + 30), ColourOf(set.base)) << "an unseen cell";
+    EXPECT_EQ(At(x + 40, y + 30), Pictures().Pixel(set.base, 40, 30 + lift)) << "an unseen cell";
 
     // Back out and into the first town.
-    Run(1, {38});
+    Run(1, {kUp});
     Run(4, {});
     ASSERT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
     const TownRecord* town = GetTownRecord(FirstTownOf(0));
@@ -116,17 +147,19 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     Run(6, {});
     ASSERT_EQ(gFieldState.fieldKind, FIELD_TOWN);
     Dump();
-    // The left edge of a town is ground, never a building: its day colour
-    // (or the rim of a ground cell).
-    const int ground = TownBackgroundCell(town->layoutType, town->layoutVariant, 0, town->changed != 0);
-    FieldLook look{};
-    ASSERT_EQ(FieldLookOf(ground, &look), 1);
-    const uint16_t fill = Rgb565(look.fill.r, look.fill.g, look.fill.b);
-    EXPECT_TRUE(At(20, 300) == fill || At(20, 301) == fill || At(21, 300) == fill);
-    int ax = 0, ay = 0;
-    TownPartyAnchor(gFieldState.townX, gFieldState.townY, kTownCellSize * gTownScrollX, kTownCellSize * gTownScrollY,
-                    &ax, &ay);
-    EXPECT_NE(At(ax + 24, ay + 24), fill) << "the party stands at its anchor";
+    // The left edge of a town is ground, never a building: the background
+    // piece that lies there.
+    const int background = TownBackgroundCell(town->layoutType, town->layoutVariant, 0, town->changed != 0);
+    const int scrollX = kTownCellSize * gTownScrollX, scrollY = kTownCellSize * gTownScrollY;
+    for (int piece = 0; piece < TownBackgroundPieceCount(town->layoutType); ++piece) {
+        int px = 0, py = 0;
+        TownBackgroundPiecePosition(town->layoutType, piece, &px, &py);
+        const int u = 20 - (px - scrollX), v = 300 - (py - scrollY);
+        const int pixel = Pictures().Pixel(background - piece, u, v);
+        if (u >= 0 && v >= 0 && pixel >= 0) {
+            EXPECT_EQ(At(20, 300), pixel) << "piece " << piece;
+        }
+    }
     EXPECT_FALSE(frames_->Backend().DumpFailed());
 }
 

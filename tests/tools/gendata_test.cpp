@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
+
 #include "platform/path_resolver.h"
 #include "support/test_support.h"
 
@@ -21,6 +24,32 @@ TEST(GameRootGenerator, LaysOutTheFoldersTheGameResolvesAndCanRunTwice) {
         struct stat st;
         std::string path = ResolveGamePath(gamePath);
         EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << gamePath << " -> " << path;
+    }
+}
+
+// Every file of the data set, by its path under the root.
+std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::string& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
+    return files;
+}
+
+// The pictures are drawn on several threads; whichever thread draws what,
+// two runs write the same bytes.
+TEST(GameRootGenerator, TwoRunsWriteTheSameFiles) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(GenerateGameRoot(dir / "a", &error)) << error;
+    ASSERT_TRUE(GenerateGameRoot(dir / "b", &error)) << error;
+    const auto a = FilesUnder(dir / "a"), b = FilesUnder(dir / "b");
+    ASSERT_GT(a.size(), 4000u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [path, bytes] : a) {
+        auto other = b.find(path);
+        ASSERT_NE(other, b.end()) << path;
+        EXPECT_TRUE(bytes == other->second) << path;
     }
 }
 

@@ -12,8 +12,7 @@
 
 #include "gamedata/chara_pictures.h"
 #include "gendata/game_root.h"
-#include "gendata/field_pictures.h"
-#include "gendata/placeholder_pictures.h"
+#include "gendata/picture_files.h"
 #include "platform/bmp_reader.h"
 #include "platform/file_io.h"
 #include "platform/image_tables.h"
@@ -233,8 +232,6 @@ TEST(ImageCatalogue, PartitionsTheCellsIntoContiguousRunsOfWholeImages) {
     EXPECT_EQ(covered, kImageCellCount);
 }
 
-// The reader keeps 5-6-5 bits, so each role's colours must stay apart and
-// clear of black, the key, after truncation.
 // The game's picture table and the generated pictures agree: every face of
 // an appearance is a CHAR_P file named after it, every figure a block as
 // large as the appearance's body, every portrait a CHAR_S picture.
@@ -267,22 +264,9 @@ TEST(ImageCatalogue, MatchesTheGamesCharacterPictureTable) {
     }
 }
 
-TEST(ImageCatalogue, RoleColoursStayDistinctAndClearOfTheKeyInRgb565) {
-    for (int role = 0; role < static_cast<int>(CellRole::Count); ++role) {
-        RoleColours c = ColoursOfRole(static_cast<CellRole>(role));
-        uint16_t fill = Rgb565(c.fill.r, c.fill.g, c.fill.b), border = Rgb565(c.border.r, c.border.g, c.border.b),
-                 text = Rgb565(c.text.r, c.text.g, c.text.b);
-        EXPECT_NE(fill, 0) << role;
-        EXPECT_NE(border, 0) << role;
-        EXPECT_NE(text, 0) << role;
-        EXPECT_NE(fill, border) << role;
-        EXPECT_NE(fill, text) << role;
-    }
-}
-
 uint16_t Rgb565Of(Rgb c) { return Rgb565(c.r, c.g, c.b); }
 
-TEST(PlaceholderPictures, Rle8DecodesToTheSamePixels) {
+TEST(PictureFiles, Rle8DecodesToTheSamePixels) {
     // Rows that exercise long runs (over 255), literal runs of odd and even
     // length, runs of one and two, and widths that are not a multiple of 4.
     struct Case {
@@ -329,56 +313,6 @@ TEST(PlaceholderPictures, Rle8DecodesToTheSamePixels) {
     }
 }
 
-// Each cell: black at its (0,0), its fill inside, a black margin around a
-// keyed block or a border on an opaque one, and its number where it fits.
-TEST(PlaceholderPictures, DrawsEachCellAsALabelledBlock) {
-    const ImageCatalogue& cat = Catalogue();
-    int largeBlock = 0;
-    while (largeBlock < kFigureBlockCount - 1 && FigureFrameSize(largeBlock) != 128) ++largeBlock;
-    ASSERT_EQ(FigureFrameSize(largeBlock), 128);
-    const struct {
-        int imageId;
-        bool numbered;
-    } images[] = {
-        {3686, true},                                   // CSR_ICON: 16x16 keyed, numbers on two lines
-        {2181, true},                                   // INNER_01: 1024x424 opaque
-        {cat.cells[42].imageId, false},                 // WORLD_S: 2x2 dots, too small for digits
-        {cat.cells[kFigureFirstCell + 39 * largeBlock].imageId, true},  // a 128-px figure block
-    };
-    for (const auto& image : images) {
-        SCOPED_TRACE(cat.paths[image.imageId]);
-        IndexedPicture picture = DrawPlaceholderImage(cat, image.imageId);
-        ASSERT_EQ(picture.width, cat.images[image.imageId].width);
-        ASSERT_EQ(picture.height, cat.images[image.imageId].height);
-        for (size_t i = 1; i < picture.palette.size(); ++i) EXPECT_NE(Rgb565Of(picture.palette[i]), 0) << i;
-        auto at = [&](int x, int y) { return picture.palette[picture.pixels[size_t(y) * picture.width + x]]; };
-        const ImageLayout& layout = cat.images[image.imageId];
-        for (int cell = layout.firstCell; cell < layout.firstCell + layout.cellCount; ++cell) {
-            const ImageCell& c = cat.cells[cell];
-            RoleColours colours = ColoursOfRole(cat.roles[cell]);
-            // The mini-map dots take the colours of what they stand for.
-            FieldLook look{};
-            if (FieldLookOf(cell, &look)) colours.fill = look.fill;
-            EXPECT_EQ(at(c.left, c.top), (Rgb{0, 0, 0})) << cell;
-            std::set<uint8_t> seen;  // palette indices inside the cell
-            for (int y = c.top; y < c.bottom; ++y)
-                for (int x = c.left; x < c.right; ++x) seen.insert(picture.pixels[size_t(y) * picture.width + x]);
-            auto has = [&](Rgb colour) {
-                for (uint8_t index : seen)
-                    if (picture.palette[index] == colour) return true;
-                return false;
-            };
-            EXPECT_TRUE(has(colours.fill)) << cell;
-            EXPECT_EQ(has(colours.text), image.numbered) << cell;
-            int w = c.right - c.left, h = c.bottom - c.top;
-            if (w >= 5 && h >= 5) {
-                Rgb edge = at(c.right - 1, c.top + h / 2);
-                EXPECT_EQ(edge, c.keyed ? Rgb{} : colours.border) << cell;
-            }
-        }
-    }
-}
-
 TEST(PictureSetFiles, WritesTablesTheGameLoadsAndAPictureForEveryImageWithCells) {
     TempDir dir;
     std::string root = dir / "game";
@@ -397,20 +331,16 @@ TEST(PictureSetFiles, WritesTablesTheGameLoadsAndAPictureForEveryImageWithCells)
     for (int id = 0; id < kImageCount; ++id)
         EXPECT_EQ(GameFileExists(cat.paths[id]), cat.images[id].cellCount > 0 ? 1 : 0) << cat.paths[id];
 
-    // The pointer sheet, through the game's own reader.
+    // The pointer sheet, through the game's own reader: the pixels drawn.
     Surface sheet;
     ASSERT_EQ(LoadBmpFile(cat.paths[3686], &sheet), 1);
-    EXPECT_EQ(sheet.Width(), cat.images[3686].width);
-    EXPECT_EQ(sheet.Height(), cat.images[3686].height);
-    for (int cell = 2996; cell <= 3041; ++cell) {
-        const ImageCell& c = cat.cells[cell];
-        EXPECT_EQ(sheet.Pixel(c.left, c.top), 0) << cell;
-        const uint16_t fill = Rgb565Of(ColoursOfRole(cat.roles[cell]).fill);
-        bool found = false;
-        for (int y = c.top; y < c.bottom && !found; ++y)
-            for (int x = c.left; x < c.right && !found; ++x) found = sheet.Pixel(x, y) == fill;
-        EXPECT_TRUE(found) << cell;
-    }
+    ASSERT_EQ(sheet.Width(), cat.images[3686].width);
+    ASSERT_EQ(sheet.Height(), cat.images[3686].height);
+    const ArtResources resources;
+    const IndexedPicture drawn = DrawImage(cat, 3686, resources.Context());
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            ASSERT_EQ(sheet.Pixel(x, y), Rgb565Of(drawn.palette[drawn.pixels[size_t(y) * drawn.width + x]])) << x << "," << y;
 }
 
 }  // namespace

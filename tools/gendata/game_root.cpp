@@ -1,5 +1,9 @@
 #include "gendata/game_root.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "gendata/chara_data.h"
@@ -9,7 +13,7 @@
 #include "gendata/key_name_data.h"
 #include "gendata/movie_files.h"
 #include "gendata/output_files.h"
-#include "gendata/placeholder_pictures.h"
+#include "gendata/picture_files.h"
 #include "gendata/event_data.h"
 #include "gendata/rand_msg_data.h"
 #include "gendata/scenario_data.h"
@@ -26,19 +30,35 @@ const int kGameRootFolderCount = static_cast<int>(sizeof kGameRootFolders / size
 
 namespace {
 
-// The image path and cell tables, and a placeholder picture for every image
-// that has cells.
+// The image path and cell tables, and a picture for every image that has
+// cells, drawn on a few threads (each image on its own).
 bool WritePictureSet(const std::string& root, std::string* error) {
     const ImageCatalogue catalogue = BuildImageCatalogue();
     if (!WriteFile(FileUnder(root, kImagePathTablePath), EncodeImagePathTable(catalogue.paths), error) ||
         !WriteFile(FileUnder(root, kImageCellTablePath), EncodeImageCellTable(catalogue.cells), error))
         return false;
-    for (size_t id = 0; id < catalogue.images.size(); ++id) {
-        if (catalogue.images[id].cellCount == 0) continue;
-        IndexedPicture picture = DrawPlaceholderImage(catalogue, static_cast<int>(id));
-        if (!WriteFile(FileUnder(root, catalogue.paths[id]), EncodeRle8Bmp(picture), error)) return false;
-    }
-    return true;
+    const ArtResources resources;
+    const PictureOptions options = PictureOptionsFromEnvironment();
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorLock;
+    auto work = [&] {
+        for (size_t id = next++; id < catalogue.images.size() && !failed; id = next++) {
+            if (catalogue.images[id].cellCount == 0) continue;
+            const IndexedPicture picture = DrawImage(catalogue, static_cast<int>(id), resources.Context(), options);
+            std::string message;
+            if (!WriteFile(FileUnder(root, catalogue.paths[id]), EncodeRle8Bmp(picture), &message)) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (!failed.exchange(true)) *error = message;
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return !failed;
 }
 
 }  // namespace

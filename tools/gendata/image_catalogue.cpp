@@ -417,10 +417,10 @@ Directory Panel() {
     v.push_back(Sheet("T_BOX_02", 46225, 6, 96, 96, kKeyed, CellRole::Sequence, 6));
     v.push_back(Single("CLOCK00", 47997, 48, 16, kKeyed, part));
     v.push_back(Sheet("CLOCK01", 47998, 32, 96, 32, kKeyed, part, 8));  // 32 times of day
-    v.push_back(Single("HPMPGAUGE_A", 48030, 88, 12, kKeyed, CellRole::Gauge));
+    v.push_back(Single("HPMPGAUGE_A", 48030, 88, 36, kKeyed, CellRole::Gauge));  // both grooves, HP over MP
     v.push_back(Single("HPMPGAUGE_B", 48031, 80, 12, kKeyed, CellRole::Gauge));
-    v.push_back(Single("MORALE_A", 46231, 12, 48, kKeyed, CellRole::Gauge));
-    v.push_back(Single("MORALE_B", 46232, 12, 40, kKeyed, CellRole::Gauge));
+    v.push_back(Single("MORALE_A", 46231, 12, 88, kKeyed, CellRole::Gauge));  // a tube beside the face
+    v.push_back(Single("MORALE_B", 46232, 12, 90, kKeyed, CellRole::Gauge));  // its fill, rising with morale
     ImagePlan tryEnd{"TRYEND", 46223, {}, 0};
     Run(tryEnd, 1, 1024, 768, kOpaque, CellRole::Spare);
     Run(tryEnd, 1, 1024, 768, kOpaque, backdrop);  // game over
@@ -506,59 +506,6 @@ int FigureFrameSize(int block) {
         return s;
     }();
     return block >= 0 && block < kFigureBlockCount ? sizes[static_cast<size_t>(block)] : 48;
-}
-
-RoleColours ColoursOfRole(CellRole role) {
-    static const Rgb kFills[] = {
-        {70, 90, 170},    // WindowFrame
-        {110, 130, 210},  // BalloonTail
-        {230, 200, 60},   // Icon
-        {240, 120, 40},   // Digit
-        {90, 160, 220},   // Button
-        {250, 250, 120},  // Pointer
-        {240, 80, 160},   // Marker
-        {60, 80, 110},    // Backdrop
-        {170, 140, 200},  // PanelPart
-        {200, 170, 110},  // Plate
-        {200, 60, 60},    // Gauge
-        {220, 160, 60},   // Sequence
-        {90, 170, 80},    // OverlandTile
-        {60, 130, 220},   // WaterTile
-        {140, 120, 100},  // DungeonTile
-        {110, 100, 130},  // DungeonTop
-        {200, 200, 200},  // MapDot
-        {130, 180, 120},  // CampTile
-        {230, 150, 90},   // RegionIcon
-        {80, 220, 220},   // GridOverlay
-        {120, 150, 90},   // BattleBorder
-        {150, 130, 80},   // BattleGround
-        {130, 110, 80},   // Obstacle
-        {100, 140, 100},  // TownBackground
-        {180, 120, 90},   // Building
-        {120, 70, 40},    // Door
-        {140, 110, 90},   // Interior
-        {210, 170, 140},  // Keeper
-        {230, 190, 160},  // Face
-        {200, 160, 200},  // Portrait
-        {220, 100, 100},  // Figure
-        {80, 80, 80},     // Shadow
-        {255, 200, 80},   // Projectile
-        {120, 220, 255},  // Effect
-        {255, 120, 60},   // Burst
-        {255, 160, 200},  // Breath
-        {160, 160, 160},  // Spare
-        {255, 210, 60},   // ButtonLit
-    };
-    static_assert(sizeof kFills / sizeof kFills[0] == static_cast<size_t>(CellRole::Count));
-    Rgb fill = kFills[static_cast<int>(role)];
-    int luma = (299 * fill.r + 587 * fill.g + 114 * fill.b) / 1000;
-    auto mix = [](Rgb c, int towards, int percent) {
-        auto channel = [&](uint8_t v) { return static_cast<uint8_t>(v + (towards - v) * percent / 100); };
-        return Rgb{channel(c.r), channel(c.g), channel(c.b)};
-    };
-    // A light fill gets a dark border and dark digits, a dark fill light ones.
-    if (luma >= 128) return {fill, mix(fill, 0, 60), Rgb{24, 24, 56}};
-    return {fill, mix(fill, 255, 60), Rgb{255, 255, 255}};
 }
 
 ImageCatalogue BuildImageCatalogue() {

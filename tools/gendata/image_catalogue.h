@@ -1,6 +1,5 @@
 // The game's picture set as data: the image path table, the cell table and,
-// for drawing the placeholder pictures, each image's pixel size and each
-// cell's role. Pure functions; the files are written by the generator.
+// for drawing the pictures, each image's pixel size and each cell's role. Pure functions; the files are written by the generator.
 //
 // Cells do not follow image-id order (the fixed cell numbers the game uses
 // put WINDOW first and CHAR_I far in), so the builder lays out an explicit
@@ -14,7 +13,7 @@
 
 #include "platform/image_tables.h"
 
-// What a cell shows, which picks its placeholder colours.
+// What a cell shows.
 enum class CellRole : uint8_t {
     WindowFrame,
     BalloonTail,
@@ -61,13 +60,6 @@ struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
-
-// Fill, a contrasting 1-px border, and the colour of the cell number. None
-// is pure black: black is the transparent key.
-struct RoleColours {
-    Rgb fill, border, text;
-};
-RoleColours ColoursOfRole(CellRole role);
 
 struct ImageLayout {
     int width = 0;  // 0 for the images without cells (no file is written)

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <numbers>
 
+#include "gendata/cell_art.h"
 #include "gendata/output_files.h"
+#include "gendata/pixel_canvas.h"
 
 namespace {
 
@@ -66,67 +68,6 @@ std::vector<uint8_t> DibFrame(const AviMovie& movie, const std::vector<uint32_t>
         }
     }
     return out;
-}
-
-// 3x5 block glyphs, one byte per row, bit 2 the left column.
-const uint8_t* Glyph(char c) {
-    static const uint8_t kDigits[10][5] = {
-        {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-        {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-    };
-    static const uint8_t kLetters[26][5] = {
-        {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7},
-        {7, 4, 6, 4, 4}, {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2},
-        {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7}, {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2},
-        {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5}, {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2},
-        {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5}, {5, 5, 2, 2, 2},
-        {7, 1, 2, 4, 7},
-    };
-    static const uint8_t kUnderscore[5] = {0, 0, 0, 0, 7};
-    static const uint8_t kBlank[5] = {0, 0, 0, 0, 0};
-    if (c >= '0' && c <= '9') return kDigits[c - '0'];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-    return c == '_' ? kUnderscore : kBlank;
-}
-
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint32_t>* pixels;
-    void Fill(int x0, int y0, int x1, int y1, uint32_t rgb) {
-        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
-                (*pixels)[static_cast<size_t>(y) * width + x] = rgb;
-    }
-};
-
-// The label in blocks of the largest scale up to 4 that fits the width,
-// centred at the top; returns the height it took.
-int DrawLabel(Picture& p, const std::string& label, uint32_t rgb) {
-    const int count = static_cast<int>(label.size());
-    for (int s = 4; s >= 1; --s) {
-        int w = count * 4 * s - s;
-        if (w > p.width - 2 || 7 * s > p.height / 2) continue;
-        int left = (p.width - w) / 2, top = s;
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* g = Glyph(label[i]);
-            for (int row = 0; row < 5; ++row)
-                for (int col = 0; col < 3; ++col)
-                    if (g[row] & (4 >> col)) {
-                        int x = left + i * 4 * s + col * s, y = top + row * s;
-                        p.Fill(x, y, x + s, y + s, rgb);
-                    }
-        }
-        return 6 * s + s;
-    }
-    return 0;
-}
-
-// Channels that RGB555 keeps exactly (multiples of 8), never black.
-uint32_t GroundColour(uint32_t index) {
-    static const uint32_t kGrounds[] = {0x284878, 0x783028, 0x287840, 0x685020, 0x503870, 0x206868};
-    return kGrounds[index % 6];
 }
 
 MovieFile Movie(std::string name, bool sound, int width, int height, int frames, int fps, int bits) {
@@ -316,28 +257,112 @@ std::vector<MovieFile> GameMovieFiles() {
     return files;
 }
 
-AviMovie DrawMovie(const MovieFile& file) {
+namespace {
+
+// One frame of a movie's scene, `t` running from 0 at the first frame to 1
+// at the last.
+void DrawScene(Painter& p, const std::string& label, double t, int frame, const ArtContext& context) {
+    auto twinkle = [&](int count, int height, uint32_t seed) {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t h = Hash(seed, static_cast<uint32_t>(i));
+            if ((h >> 20) % 3 == static_cast<uint32_t>(frame % 3)) continue;
+            p.Dot(static_cast<int>(h % static_cast<uint32_t>(p.w)), static_cast<int>((h >> 8) % static_cast<uint32_t>(height)), Rgb{240, 240, 220});
+        }
+    };
+    if (label.rfind("endc", 0) == 0) {
+        // A portrait: the character's face, a light passing over it.
+        DrawAppearanceFace(p, std::stoi(label.substr(4)), context, frame % 2 == 1);
+        const int x = static_cast<int>(t * (p.w + 8)) - 4;
+        p.Line(x, 0, x - 6, p.h, Rgb{255, 250, 220}, 1);
+        return;
+    }
+    if (label == "Vel5_Op" || label == "epi_0c" || label == "Qxlogo") {
+        // The night with the title coming down.
+        p.Gradient(0, 0, p.w, p.h, Rgb{10, 14, 44}, Rgb{60, 44, 90}, 8);
+        twinkle(30, p.h * 2 / 3, 7);
+        p.Disc(p.w * 7 / 8, p.h / 8, std::max(3, p.h / 14), Rgb{244, 236, 200});
+        std::vector<Point> hills{{0, p.h}};
+        for (int x = 0; x <= p.w; x += 4) hills.push_back({x, p.h * 3 / 4 + static_cast<int>(4 * std::sin(x * 0.08))});
+        hills.push_back({p.w, p.h});
+        p.Polygon(hills, Rgb{26, 26, 52});
+        const int scale = std::max(1, p.w / 40);
+        const int textW = (label == "Qxlogo" ? 2 : 3) * 6 * scale;
+        const int y = static_cast<int>(-8 * scale + t * (p.h / 2.0 - 8 * scale + 8 * scale)) ;
+        art::SmallText(p, label == "Qxlogo" ? "QX" : "VM5", (p.w - textW) / 2, std::min(y, p.h / 3), Rgb{230, 190, 90}, scale);
+        if (label == "epi_0c") art::Caption(p, context, "おわり", 0, p.h * 3 / 4, p.w, p.h, Rgb{250, 250, 240}, 12);
+        // A glint sweeping over the title.
+        const int gx = static_cast<int>(t * p.w);
+        p.Line(gx, p.h / 4, gx + 6, p.h / 2, Rgb{255, 255, 255}, 1);
+        return;
+    }
+    // The prologue and the first ending: a landscape with its own motion.
+    const int kind = label == "pro_0" ? 0 : label == "pro_1" ? 1 : label == "pro_2" ? 2 : 3;
+    static const Rgb kSkies[4][2] = {{{240, 160, 110}, {120, 160, 220}},
+                                     {{30, 30, 70}, {110, 70, 110}},
+                                     {{110, 170, 230}, {200, 220, 240}},
+                                     {{250, 190, 120}, {140, 180, 230}}};
+    p.Gradient(0, 0, p.w, p.h, kSkies[kind][1], kSkies[kind][0], 8);
+    if (kind == 1) twinkle(16, p.h / 2, 11);
+    const int sunY = p.h / 2 - static_cast<int>(t * p.h / 3);
+    if (kind != 1) p.Disc(p.w / 3, kind == 2 ? p.h / 4 : sunY, p.h / 9, Rgb{255, 236, 150});
+    if (kind == 2) {  // the sea and a ship crossing it
+        p.Fill(0, p.h / 2, p.w, p.h, Rgb{50, 100, 190});
+        for (int i = 0; i < 10; ++i) {
+            const uint32_t h = Hash(31, static_cast<uint32_t>(i));
+            const int x = static_cast<int>((h % static_cast<uint32_t>(p.w) + frame) % static_cast<uint32_t>(p.w));
+            p.HLine(x, x + 5, p.h / 2 + 3 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 2 - 4)), Rgb{140, 180, 240});
+        }
+        const int sx = static_cast<int>(t * (p.w - 30)) + 4, sy = p.h / 2 + 2;
+        p.Polygon({{sx, sy}, {sx + 24, sy}, {sx + 20, sy + 6}, {sx + 4, sy + 6}}, Rgb{110, 70, 40});
+        p.Fill(sx + 11, sy - 16, sx + 13, sy, Rgb{90, 60, 30});
+        p.Triangle({sx + 13, sy - 16}, {sx + 13, sy - 2}, {sx + 24, sy - 4}, Rgb{240, 236, 220});
+    } else {
+        std::vector<Point> hills{{0, p.h}};
+        for (int x = 0; x <= p.w; x += 4) hills.push_back({x, p.h * 2 / 3 + static_cast<int>(5 * std::sin(x * 0.06 + kind))});
+        hills.push_back({p.w, p.h});
+        p.Polygon(hills, kind == 1 ? Rgb{20, 50, 30} : Rgb{80, 140, 80});
+        if (kind == 0) {  // a castle on the hill
+            const int x = p.w * 2 / 3, base = p.h * 2 / 3 + 2;
+            p.Fill(x, base - 14, x + 24, base, Rgb{60, 56, 80});
+            p.Fill(x + 8, base - 22, x + 16, base, Rgb{60, 56, 80});
+            p.Triangle({x + 6, base - 22}, {x + 18, base - 22}, {x + 12, base - 30}, Rgb{60, 56, 80});
+        }
+        if (kind == 1) {  // trees and fireflies drifting
+            for (int i = 0; i < 6; ++i) p.Triangle({i * 22 - 4, p.h}, {i * 22 + 18, p.h}, {i * 22 + 7, p.h / 3}, Rgb{16, 40, 26});
+            for (int i = 0; i < 5; ++i) {
+                const uint32_t h = Hash(41, static_cast<uint32_t>(i));
+                p.Dot(static_cast<int>((h % static_cast<uint32_t>(p.w) + frame * 2) % static_cast<uint32_t>(p.w)), p.h / 2 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 3)), Rgb{240, 250, 120});
+            }
+        }
+    }
+    static const char* const kCaptions[4] = {"序章", "旅立ち", "海を越えて", "夜明け"};
+    art::Caption(p, context, kCaptions[kind], 0, 2, p.w, 16, Rgb{255, 255, 250}, 12);
+}
+
+}  // namespace
+
+AviMovie DrawMovie(const MovieFile& file, const ArtContext& context) {
     AviMovie movie;
     movie.width = file.width;
     movie.height = file.height;
     movie.framesPerSecond = file.framesPerSecond;
     movie.bitsPerPixel = file.bitsPerPixel;
-    std::string label = file.name.substr(0, file.name.rfind('.'));
+    const std::string label = file.name.substr(0, file.name.rfind('.'));
     uint32_t hash = 0;
     for (char c : label) hash = hash * 31 + static_cast<unsigned char>(c);
-    if (label.rfind("endc", 0) == 0) label = label.substr(4);  // the portrait's number
-    const uint32_t ground = GroundColour(hash & 0xFFFF);
     for (int i = 0; i < file.frameCount; ++i) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(file.width) * file.height, ground);
-        Picture p{file.width, file.height, &pixels};
-        int top = DrawLabel(p, label, 0xF8F8F8);
-        const int bar = std::max(2, file.height / 20);
-        const int side = std::max(4, (file.height - top - bar) / 3);
-        const int travel = file.width - side;
-        const int x = file.frameCount > 1 ? travel * i / (file.frameCount - 1) : 0;
-        const int y = top + (file.height - top - bar - side) / 2;
-        p.Fill(x, y, x + side, y + side, 0xF8C010);
-        p.Fill(0, file.height - bar, file.width * (i + 1) / file.frameCount, file.height, 0xF8F8F8);
+        IndexedPicture picture{file.width, file.height, std::vector<uint8_t>(size_t(file.width) * file.height, 0), {}};
+        PaletteMap palette(&picture);
+        ImageCell whole{};
+        whole.right = file.width;
+        whole.bottom = file.height;
+        Painter p(&picture, &palette, whole);
+        DrawScene(p, label, file.frameCount > 1 ? double(i) / (file.frameCount - 1) : 1.0, i, context);
+        std::vector<uint32_t> pixels(picture.pixels.size());
+        for (size_t k = 0; k < pixels.size(); ++k) {
+            const Rgb c = picture.palette[picture.pixels[k]];
+            pixels[k] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        }
         movie.frames.push_back(std::move(pixels));
     }
     if (file.sound) {
@@ -359,8 +384,10 @@ bool WriteMovieSet(const std::string& root, std::string* error) {
     if (!MakeFolder(root + "/GRAPHIC", error) || !MakeFolder(root + "/GRAPHIC/MOVE", error) ||
         !MakeFolder(root + "/GRAPHIC/MOVE_m", error))
         return false;
+    const ArtResources resources;
     for (const MovieFile& file : GameMovieFiles()) {
-        if (!WriteFile(root + "/" + file.folder + "/" + file.name, EncodeAvi(DrawMovie(file)), error)) return false;
+        if (!WriteFile(root + "/" + file.folder + "/" + file.name, EncodeAvi(DrawMovie(file, resources.Context())), error))
+            return false;
     }
     return true;
 }

@@ -1,8 +1,8 @@
 // Sample movies: a small uncompressed AVI for every movie the game plays.
 //
-// Each shows its name or number in block letters over a coloured ground, a
-// square that moves one step per frame and a bar that grows to the last
-// frame. The movies with a sound track (a tone, 16-bit PCM) lie in
+// Each shows a scene that moves: the opening the night with the title
+// coming down, the prologues and endings a landscape with a caption, the
+// portraits the character's face. The movies with a sound track (a tone, 16-bit PCM) lie in
 // GRAPHIC/MOVE_m, the folder the game tries first; the others lie only in
 // GRAPHIC/MOVE, where the picture-only player finds them.
 #pragma once
@@ -42,7 +42,8 @@ struct MovieFile {
 // Every movie the game plays, endc000.avi to endc399.avi included.
 std::vector<MovieFile> GameMovieFiles();
 
-AviMovie DrawMovie(const MovieFile& file);
+struct ArtContext;
+AviMovie DrawMovie(const MovieFile& file, const ArtContext& context);
 
 // Writes every movie under `root` (GRAPHIC/MOVE_m is created).
 bool WriteMovieSet(const std::string& root, std::string* error);
