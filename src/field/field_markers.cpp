@@ -97,39 +97,42 @@ const FieldMarker* FindFieldMarker(int list, int key) {
     return nullptr;
 }
 
-int FieldMarkerScreenPosition(int x, int y, int bodyKind, int* sx, int* sy) {
+void FieldFigureOffset(int fieldKind, int bodyKind, int* dx, int* dy) {
     static const int kPlainOffsets[3][2] = {{0, -14}, {-17, -44}, {-41, -88}};
     static const int kDungeonOffsets[3][2] = {{17, 24}, {0, -6}, {-24, -50}};
     const int body = bodyKind >= 0 && bodyKind <= 2 ? bodyKind : 0;
-    int px = 0, py = 0;
+    const int(*offsets)[2] = fieldKind == FIELD_DUNGEON ? kDungeonOffsets : kPlainOffsets;
+    *dx = offsets[body][0];
+    *dy = offsets[body][1];
+}
+
+int FieldMarkerScreenPosition(int x, int y, int bodyKind, int* sx, int* sy) {
+    int px = 0, py = 0, dx = 0, dy = 0;
+    FieldFigureOffset(static_cast<int>(gFieldState.fieldKind), bodyKind, &dx, &dy);
     switch (static_cast<int>(gFieldState.fieldKind)) {
     case FIELD_DUNGEON: {
         const int c = x - gDungeonOriginX, r = y - gDungeonOriginY;
         if (c < 0 || r < 0 || c >= kDungeonViewColumns || r >= kDungeonViewRows) return 0;
         DungeonViewCellPosition(c, r, &px, &py);
-        px += kDungeonOffsets[body][0];
-        py += kDungeonOffsets[body][1];
         if (IsCaveEntranceKind(CurrentDungeonEntranceKind())) py -= kCaveLift;
         break;
     }
     case FIELD_TOWN: {
         const int c = x - gTownScrollX, r = y - gTownScrollY;
         if (c < 0 || r < 0 || c >= kTownViewColumns || r >= kTownViewRows) return 0;
-        px = 8 + kTownCellSize * c + kPlainOffsets[body][0];
-        py = 32 + kTownCellSize * r + kPlainOffsets[body][1];
+        px = 8 + kTownCellSize * c;
+        py = 32 + kTownCellSize * r;
         break;
     }
     default: {
         const int c = x - gOverlandOriginX, r = y - gOverlandOriginY;
         if (c < 0 || r < 0 || c >= kOverlandViewColumns || r >= kOverlandViewRows) return 0;
         OverlandViewCellPosition(c, r, &px, &py);
-        px += kPlainOffsets[body][0];
-        py += kPlainOffsets[body][1];
         break;
     }
     }
-    *sx = px;
-    *sy = py;
+    *sx = px + dx;
+    *sy = py + dy;
     return 1;
 }
 

@@ -48,6 +48,12 @@ int FieldMarkerCount(int list);
 // The marker of a key in a list; null when there is none.
 const FieldMarker* FindFieldMarker(int list, int key);
 
+// Where a figure of that body kind (0-2, 48, 80 or 128 pixels) stands from
+// the top-left of its cell's picture, so that its feet are on the cell:
+// dungeons (FIELD_DUNGEON) place it differently from the overland map and
+// towns.
+void FieldFigureOffset(int fieldKind, int bodyKind, int* dx, int* dy);
+
 // The screen position of a marker's figure on cell (x, y) of the current
 // field kind with the body kind of its character; 0 when the cell lies
 // outside the view window.

@@ -59,8 +59,25 @@ int PartyFacing(int kind) {
     }
 }
 
+// The view's places for the party are those of a medium (80-pixel) figure;
+// a figure of another body kind moves by the difference of the body kinds'
+// offsets, so that it too stands on the party's cell.
+void PartyFigureShift(int kind, int bodyKind, int* x, int* y) {
+    const int fieldKind = kind == KIND_CODE_DUNGEON ? FIELD_DUNGEON : FIELD_OVERLAND;
+    int dx = 0, dy = 0, mx = 0, my = 0;
+    FieldFigureOffset(fieldKind, bodyKind, &dx, &dy);
+    FieldFigureOffset(fieldKind, BODY_MEDIUM, &mx, &my);
+    *x = dx - mx;
+    *y = dy - my;
+}
+
+int HeroBodyKind() {
+    const CharaRecord* hero = GetRosterChara(0);
+    return hero ? int{GetAppearanceBodyKind(hero)} : int{BODY_MEDIUM};
+}
+
 // Where the party figure stands in the current kind.
-void PartyPosition(int kind, int* x, int* y) {
+void PartyPosition(int kind, int bodyKind, int* x, int* y) {
     switch (kind) {
     case KIND_CODE_TOWN:
         TownPartyAnchor(gFieldState.townX, gFieldState.townY, kTownCellSize * gTownScrollX,
@@ -75,6 +92,10 @@ void PartyPosition(int kind, int* x, int* y) {
         *y = kOverlandPartyY;
         break;
     }
+    int dx = 0, dy = 0;
+    PartyFigureShift(kind, bodyKind, &dx, &dy);
+    *x += dx;
+    *y += dy;
 }
 
 void DrawParty(int kind) {
@@ -84,10 +105,10 @@ void DrawParty(int kind) {
         HideParty();
         return;
     }
-    SetPoseSpritesAnimated(gPartyBody, AddPoseOffset(image, PartyFacing(kind)), gPartyOverlay,
-                           GetAppearanceBodyKind(hero));
+    const int body = GetAppearanceBodyKind(hero);
+    SetPoseSpritesAnimated(gPartyBody, AddPoseOffset(image, PartyFacing(kind)), gPartyOverlay, body);
     int x = 0, y = 0;
-    PartyPosition(kind, &x, &y);
+    PartyPosition(kind, body, &x, &y);
     for (Sprite* s : {gPartyBody, gPartyOverlay})
         if (s) s->SetPosition(x, y);
     SetDepthIfChanged(gPartyBody, kPartyDepth);
@@ -167,6 +188,9 @@ void Rebuild() {
         int fromX = 0, fromY = 0, toX = 0, toY = 0;
         TownPartyAnchor(gFieldState.townX - dx, gFieldState.townY - dy, oldX, oldY, &fromX, &fromY);
         TownPartyAnchor(gFieldState.townX, gFieldState.townY, newX, newY, &toX, &toY);
+        int shiftX = 0, shiftY = 0;
+        PartyFigureShift(kind, HeroBodyKind(), &shiftX, &shiftY);
+        fromX += shiftX, fromY += shiftY, toX += shiftX, toY += shiftY;
         for (Sprite* s : {gPartyBody, gPartyOverlay})
             if (s) {
                 s->SetPosition(fromX, fromY);

@@ -1,8 +1,9 @@
 // The field views on the headless backend over a world built from a fixed
 // code of the first sample scenario with the generated pictures: an
 // overland, a dungeon and a town frame, each checked at chosen pixels
-// against the pictures the view must show there. Set VM5_KEEP_FRAMES to a
-// folder to keep the frames for a look.
+// against the pictures the view must show there, and the party's figure
+// found on the frame standing on the party's cell, for figures of every
+// body kind. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -72,14 +73,75 @@ CellPictures& Pictures() {
     return pictures;
 }
 
+// An appearance with field figures of that body kind.
+int AppearanceOfBody(int bodyKind) {
+    for (int a = 0; a < kAppearanceCount; ++a) {
+        const AppearanceSprites* entry = AppearanceEntry(a);
+        if (entry && entry->field && entry->bodyKind == bodyKind) return a;
+    }
+    return -1;
+}
+
+struct Rect {
+    int x0, y0, x1, y1;
+};
+
 class FieldViewFrames : public LoneHeroFieldFrames {
 protected:
     FieldViewFrames()
         : LoneHeroFieldFrames({{1, "view_overland.png"}, {2, "view_dungeon.png"}, {3, "view_town.png"}}) {}
-    void Dump() { frames_->Present(); }
+    // The buttons the field shows over the party (a site to enter, stairs)
+    // are taken off the frame: the figure is looked for under them.
+    void Dump() {
+        HideSiteHint();
+        HideStairButtons();
+        HideTownHighlight();
+        frames_->Present();
+    }
+
+    // The hero's figure on the presented frame: one of the three walking
+    // frames of its facing, found near the party's cell where nearly all of
+    // its pixels match. Its feet must be on the cell: the lowest row of the
+    // figure in the lower two thirds of the cell, its middle over the cell.
+    void ExpectFigureOnCell(Rect cell, int facing, const char* view) {
+        SCOPED_TRACE(view);
+        CharaRecord* hero = GetRosterChara(0);
+        int32_t image = 0;
+        ASSERT_TRUE(GetCharaFieldImage(hero, &image, 1));
+        const int first = AddPoseOffset(image, facing);
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        bool found = false;
+        for (int k = 0; k < 3 && !found; ++k) {
+            const IndexedPicture& p = Pictures().Of(first + k);
+            int left = p.width, right = -1, bottom = -1, opaque = 0;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    if (p.pixels[size_t(y) * p.width + x] != 0) left = std::min(left, x), right = std::max(right, x), bottom = y, ++opaque;
+            for (int oy = cell.y0 - 160; oy <= cell.y1 + 20 && !found; ++oy)
+                for (int ox = cell.x0 - 120; ox <= cell.x1 + 40 && !found; ++ox) {
+                    int matched = 0, missed = 0;
+                    for (int y = 0; y < p.height && missed * 10 <= opaque; ++y)
+                        for (int x = 0; x < p.width && missed * 10 <= opaque; ++x) {
+                            const int want = Pictures().Pixel(first + k, x, y);
+                            if (want < 0) continue;
+                            const int sx = ox + x, sy = oy + y;
+                            if (sx < 0 || sy < 0 || sx >= 1024 || sy >= 768 || frame[size_t(sy) * 1024 + sx] != want) ++missed;
+                            else ++matched;
+                        }
+                    if (matched * 10 < opaque * 9) continue;
+                    found = true;
+                    const int feet = oy + bottom, middle = ox + (left + right) / 2;
+                    const int h = cell.y1 - cell.y0;
+                    EXPECT_GE(feet, cell.y0 + h / 3) << "the figure at " << ox << "," << oy;
+                    EXPECT_LE(feet, cell.y1 + 1) << "the figure at " << ox << "," << oy;
+                    EXPECT_NEAR(middle, (cell.x0 + cell.x1) / 2, (cell.x1 - cell.x0) / 4) << "the figure at " << ox << "," << oy;
+                }
+        }
+        EXPECT_TRUE(found) << "the hero's figure is on the frame";
+    }
 };
 
-TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
+TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCellsAndThePartyOnItsCell) {
     const int dungeon = FirstDungeonOf(0);
     const DungeonRecord* rec = GetDungeonRecord(dungeon);
     ASSERT_NE(rec, nullptr);
@@ -107,6 +169,9 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
         }
     EXPECT_GT(checked, 100);
     int x = 0, y = 0;
+    OverlandViewCellPosition(11, 6, &x, &y);
+    const Rect overlandCell{x, y, x + kOverlandCellSize, y + kOverlandCellSize};
+    ExpectFigureOnCell(overlandCell, gFieldState.overlandFacing, "overland");
 
     // Into the dungeon: the cell below the party is lit and shows its
     // pictures (the top over the ground over the tile), the far ones are
@@ -116,7 +181,8 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     ASSERT_EQ(gFieldState.fieldKind, FIELD_DUNGEON);
     Dump();
     const int kind = CurrentDungeonEntranceKind();
-    const int lift = IsCaveEntranceKind(kind) ? 0 : 8;
+    const bool cave = IsCaveEntranceKind(kind);
+    const int lift = cave ? 0 : 8;
     const DungeonImageSet set = DungeonImages(kind);
     const DungeonCell* below =
         GetDungeonCellRecord(dungeon, gFieldState.floor, gFieldState.dungeonX, gFieldState.dungeonY + 1);
@@ -132,6 +198,10 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
     }
     DungeonViewCellPosition(0, 1, &x, &y);
     EXPECT_EQ(At(x + 40, y + 30), Pictures().Pixel(set.base, 40, 30 + lift)) << "an unseen cell";
+    DungeonViewCellPosition(6, 4, &x, &y);
+    const Rect dungeonCell{x, y - lift - (cave ? kCaveLift : 0), x + kDungeonCellSize,
+                           y - lift - (cave ? kCaveLift : 0) + kDungeonCellSize};
+    ExpectFigureOnCell(dungeonCell, gFieldState.dungeonFacing, "dungeon");
 
     // Back out and into the first town.
     Run(1, {kUp});
@@ -160,7 +230,46 @@ TEST_F(FieldViewFrames, OverlandDungeonAndTownFramesShowTheirCells) {
             EXPECT_EQ(At(20, 300), pixel) << "piece " << piece;
         }
     }
+    const Rect townCell{8 + kTownCellSize * (gFieldState.townX - gTownScrollX),
+                        32 + kTownCellSize * (gFieldState.townY - gTownScrollY), 0, 0};
+    ExpectFigureOnCell({townCell.x0, townCell.y0, townCell.x0 + kTownCellSize, townCell.y0 + kTownCellSize},
+                       gFieldState.townFacing, "town");
     EXPECT_FALSE(frames_->Backend().DumpFailed());
+}
+
+// Figures of the larger body kinds stand on the party's cell too: the same
+// overland and town cell with the hero given an 80- and a 128-pixel figure.
+TEST_F(FieldViewFrames, FiguresOfEveryBodyKindStandOnThePartysCell) {
+    const TownRecord* town = GetTownRecord(FirstTownOf(0));
+    ASSERT_NE(town, nullptr);
+    gFieldState.overlandX = town->x;
+    gFieldState.overlandY = town->y;
+    gFieldState.siteKind = SITE_TOWN;
+    StartFieldTask();
+    for (int body : {BODY_MEDIUM, BODY_LARGE, BODY_SMALL}) {
+        SCOPED_TRACE(body);
+        const int appearance = AppearanceOfBody(body);
+        ASSERT_GE(appearance, 0);
+        GetRosterChara(0)->templ.appearance = static_cast<uint16_t>(appearance);
+        Run(4, {});
+        Dump();
+        int x = 0, y = 0;
+        OverlandViewCellPosition(11, 6, &x, &y);
+        ExpectFigureOnCell({x, y, x + kOverlandCellSize, y + kOverlandCellSize}, gFieldState.overlandFacing, "overland");
+    }
+    Run(60, {});
+    Run(1, {kEnter});
+    Run(6, {});
+    ASSERT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    for (int body : {BODY_MEDIUM, BODY_LARGE}) {
+        SCOPED_TRACE(body);
+        GetRosterChara(0)->templ.appearance = static_cast<uint16_t>(AppearanceOfBody(body));
+        Run(4, {});
+        Dump();
+        const int x = 8 + kTownCellSize * (gFieldState.townX - gTownScrollX);
+        const int y = 32 + kTownCellSize * (gFieldState.townY - gTownScrollY);
+        ExpectFigureOnCell({x, y, x + kTownCellSize, y + kTownCellSize}, gFieldState.townFacing, "town");
+    }
 }
 
 }  // namespace
