@@ -62,10 +62,10 @@ bool PointerShown() { return gTitle.inputMode == TITLE_INPUT_MOUSE; }
 }  // namespace
 
 CollectionView::CollectionView(std::vector<CollectionButton> extra, const char* logSource) : logSource_(logSource) {
-    for (const CollectionButton& spec : kCommonButtons) buttons_.push_back({spec, "", nullptr, false});
-    for (const CollectionButton& spec : extra) buttons_.push_back({spec, "", nullptr, false});
+    for (const CollectionButton& desc : kCommonButtons) buttons_.push_back({desc, "", nullptr, false});
+    for (const CollectionButton& desc : extra) buttons_.push_back({desc, "", nullptr, false});
     for (Button& button : buttons_)
-        if (CreateSprite(&button.sprite)) button.sprite->Place(button.spec.cell, button.spec.x, button.spec.y, kDepth);
+        if (CreateSprite(&button.sprite)) button.sprite->Place(button.desc.cell, button.desc.x, button.desc.y, kDepth);
     SetLabel(0, "上");
     SetLabel(1, "下");
     SetLabel(2, "戻る");
@@ -95,7 +95,7 @@ void CollectionView::SetLabel(int index, const std::string& label) {
     button.label = label;
     if (button.sprite)
         button.sprite->PrintText(button.lit ? 1 : 0, label.data(), static_cast<int>(label.size()),
-                                 button.spec.x + kLabelDx, button.spec.y + kLabelDy);
+                                 button.desc.x + kLabelDx, button.desc.y + kLabelDy);
     LogShownText(logSource_, label);
 }
 
@@ -176,7 +176,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
         return COLLECTION_NONE;
     }
     bool keyHeld = AnyDown(kPreviousPageKeys, 3) || AnyDown(kNextPageKeys, 3);
-    for (const Button& b : buttons_) keyHeld = keyHeld || AnyDown(b.spec.keys, 2);
+    for (const Button& b : buttons_) keyHeld = keyHeld || AnyDown(b.desc.keys, 2);
     if (keyHeld) SetTitleInputMode(TITLE_INPUT_KEYS);
 
     // Hover pictures of the buttons and arrows, and the row under the pointer.
@@ -184,13 +184,13 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
     for (size_t i = 0; i < buttons_.size(); ++i) {
         Button& b = buttons_[i];
         const int width = 8 * static_cast<int>(b.label.size()) + kHitPadding;
-        const bool over = PointerOver(b.spec.x, b.spec.y, b.spec.x + width, b.spec.y + kButtonHeight);
-        const bool lit = over || AnyDown(b.spec.keys, 2);
+        const bool over = PointerOver(b.desc.x, b.desc.y, b.desc.x + width, b.desc.y + kButtonHeight);
+        const bool lit = over || AnyDown(b.desc.keys, 2);
         if (over && left) clicked = static_cast<int>(i);
         if (lit != b.lit && b.sprite) {
-            b.sprite->SetCell(lit ? b.spec.hoverCell : b.spec.cell);
-            b.sprite->PrintText(lit ? 1 : 0, b.label.data(), static_cast<int>(b.label.size()), b.spec.x + kLabelDx,
-                                b.spec.y + kLabelDy);
+            b.sprite->SetCell(lit ? b.desc.hoverCell : b.desc.cell);
+            b.sprite->PrintText(lit ? 1 : 0, b.label.data(), static_cast<int>(b.label.size()), b.desc.x + kLabelDx,
+                                b.desc.y + kLabelDy);
         }
         b.lit = lit;
     }
@@ -205,7 +205,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
 
     CollectionAction action = COLLECTION_NONE;
     for (size_t i = 0; i < buttons_.size() && clicked < 0; ++i)
-        if (AnyPressed(buttons_[i].spec.keys, 2)) clicked = static_cast<int>(i);
+        if (AnyPressed(buttons_[i].desc.keys, 2)) clicked = static_cast<int>(i);
     if (clicked == 0) action = COLLECTION_UP;
     else if (clicked == 1) action = COLLECTION_DOWN;
     else if (clicked == 2) action = COLLECTION_BACK;
@@ -222,7 +222,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
     } else if (right && PointerShown()) {
         return COLLECTION_BACK;  // silently
     }
-    const bool quiet = action == COLLECTION_BUTTON && buttons_[static_cast<size_t>(*button + 3)].spec.quiet;
+    const bool quiet = action == COLLECTION_BUTTON && buttons_[static_cast<size_t>(*button + 3)].desc.quiet;
     if (action != COLLECTION_NONE && !quiet) PlaySe72();
     return action;
 }

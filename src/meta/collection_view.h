@@ -68,7 +68,7 @@ private:
     int RowRight(int row) const;
 
     struct Button {
-        CollectionButton spec;
+        CollectionButton desc;
         std::string label;
         Sprite* sprite = nullptr;
         bool lit = false;
