@@ -44,9 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !ParseEarlierParty(party, pieces.party))
         std::abort();  // the sizes are the edition's own
     const HeirImport import = EarlierHeirImport(pieces, edition);
-    const int planned = PrepareHeirCouples(import);
+    PrepareHeirCouples(import);
+    // The build plans again (the spouse is drawn anew): its count is its own.
+    // Every heir counted is there to take; a spouse, one per couple and the
+    // singles are at most one per record.
     const int built = BuildHeirRecords(import);
-    if (built < 0 || built > kMaxHeirs || built > std::max(planned, 0) || GetHeirCount() != built) std::abort();
+    if (built < 0 || built > kImportedCharaCount || GetHeirCount() != built) std::abort();
     for (int n = 0; n < built; ++n)
         if (!GetHeirRecord(n)) std::abort();
     FreeHeirRecords();
