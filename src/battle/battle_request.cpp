@@ -1,155 +1,339 @@
 #include "battle/battle_request.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "battle/battle_command_phase.h"
+#include "battle/battle_field.h"
+#include "battle/battle_figures.h"
+#include "battle/battle_grid.h"
 #include "battle/battle_kind.h"
+#include "battle/battle_messages.h"
+#include "battle/battle_outcome.h"
+#include "battle/battle_pacing.h"
+#include "battle/battle_reactions.h"
+#include "battle/battle_state.h"
+#include "battle/battle_turns.h"
+#include "battle/battle_units.h"
+#include "battle/battle_visuals.h"
+#include "events/battle_story_hooks.h"
 #include "field/enemy_groups.h"
+#include "field/field_sounds.h"
 #include "field/field_state.h"
+#include "field/field_task.h"
+#include "gamedata/chara.h"
+#include "gamedata/conditions.h"
 #include "gamedata/equipment.h"
-#include "gamedata/levels.h"
+#include "gamedata/item_instances.h"
 #include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "platform/game_rand.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
-#include "ui/message_window.h"
 #include "ui/mouse_pointer.h"
-
-int gBattleStandInChoice = 0;
+#include "ui/sound_effects.h"
 
 namespace {
 
-constexpr int kStandInLayout = 5;  // the plain box in the middle of the screen
-constexpr int kChoiceVictory = 1;
-constexpr int kChoiceRetreat = 2;
-constexpr int kChoiceDefeat = 3;
+int32_t gViewRedrawRequest = 0;
 
-std::string NameOf(const CharaRecord& rec) {
-    const char* name = rec.personalName[0] ? rec.personalName : rec.templ.name;
-    return std::string(name, strnlen(name, kCharaNameSize));
-}
+bool KnownKind(int kind) { return kind <= 10 || kind == 16; }
+bool LoadsOpponents(int kind) { return kind <= 10 || kind == 16; }
 
-EnemyGroup* CurrentGroup() {
-    EnemyGroup* group = nullptr;
-    return GetEnemyGroup(gCurrentEnemyGroup, &group) ? group : nullptr;
-}
+bool ItemInRange(int32_t id) { return id == -1 || FindInstanceById(id) != nullptr; }
 
-int OpponentCount(const EnemyGroup* group) {
-    if (!group) return 0;
-    return group->memberCount > kEnemyGroupMembers ? static_cast<int>(kEnemyGroupMembers)
-                                                   : static_cast<int>(group->memberCount);
-}
-
-std::string StandInText(const EnemyGroup* group) {
-    std::string text = "戦闘（準備中）\r\n";
-    const int count = OpponentCount(group);
-    if (count == 0) text += "相手はいない";
-    for (int i = 0; i < count; ++i) text += (i ? "、" : "") + NameOf(group->members[i]);
-    text += "\r\n１ 勝利　２ 撤退　３ 敗北";
-    return text;
-}
-
-int ReadChoice() {
-    if (gBattleStandInChoice >= kChoiceVictory && gBattleStandInChoice <= kChoiceDefeat) return gBattleStandInChoice;
-    for (int c = kChoiceVictory; c <= kChoiceDefeat; ++c)
-        if (IsKeyPressed('0' + c) || IsKeyPressed(96 + c)) return c;
-    return 0;
-}
-
-// The side through which the party leaves: behind it, the way it came.
-int32_t SideBehindParty() {
-    int facing = gFieldState.overlandFacing;
-    if (gFieldState.fieldKind == FIELD_DUNGEON) facing = gFieldState.dungeonFacing;
-    if (gFieldState.fieldKind == FIELD_TOWN) facing = gFieldState.townFacing;
-    switch (facing) {
-    case STEP_WEST: return SIDE_EAST;
-    case STEP_NORTH: return SIDE_SOUTH;
-    case STEP_EAST: return SIDE_WEST;
-    default: return SIDE_NORTH;
+std::string CheckCharacter(const CharaRecord& rec, const char* who) {
+    if (rec.templ.type >= kCharaTemplateCount) return std::string(who) + " has an unknown template " + std::to_string(rec.templ.type);
+    if (rec.templ.level == 0) return std::string(who) + " has level 0";
+    for (int k = 0; k < kSpellSlotCount; ++k) {
+        const int32_t spell = rec.spellScroll[k];
+        if (spell != -1 && spell != 0xFFFF && (spell < 0 || spell >= kItemCount))
+            return std::string(who) + " holds spell " + std::to_string(spell) + ", out of range";
     }
+    for (int k = kSpellSlotCount; k < kSpellScrollSlotCount; ++k)
+        if (!ItemInRange(rec.spellScroll[k])) return std::string(who) + " holds an unknown scroll";
+    for (const LeI32& id : rec.equip)
+        if (!ItemInRange(id)) return std::string(who) + " wears an unknown item";
+    for (const LeI32& id : rec.tools)
+        if (!ItemInRange(id)) return std::string(who) + " carries an unknown item";
+    return std::string();
 }
 
-// The result fields as the battle's outcome and rewards write them.
-void WriteOutcome(BattleRequest* request, int choice) {
-    EnemyGroup* group = CurrentGroup();
-    const int members = CountPartyMembers();
-    const int opponents = OpponentCount(group);
-    request->turnsTaken = kStandInBattleTurns;
+// A battle that cannot be fought: a retreat that cost nothing, where the
+// party stands.
+void WriteRefusal(BattleRequest* request) {
     request->experience = 0;
     request->gold = 0;
     request->keyFlag = 0;
     request->chestFlag = 0;
+    request->turnsTaken = 0;
+    request->result = RESULT_RETREAT;
+    request->retreatSide = -1;
+    const int members = CountPartyMembers();
+    EnemyGroup* group = nullptr;
+    const int opponents =
+        GetEnemyGroup(gCurrentEnemyGroup, &group) ? static_cast<int>(std::min<uint32_t>(group->memberCount, 5)) : 0;
     for (int i = 0; i < 5; ++i) {
-        request->memberOutcome[i] = i < members ? OUTCOME_PRESENT : OUTCOME_NONE;
+        request->memberOutcome[i] = i < members ? OUTCOME_RETREATED : OUTCOME_NONE;
         request->opponentOutcome[i] = i < opponents ? OUTCOME_PRESENT : OUTCOME_NONE;
     }
-    if (choice == kChoiceRetreat) {
-        request->result = RESULT_RETREAT;
-        for (int i = 0; i < members; ++i) request->memberOutcome[i] = OUTCOME_RETREATED;
-        request->retreatSide = SideBehindParty();
-    } else if (choice == kChoiceDefeat) {
-        request->result = RESULT_DEFEAT;
-        if (members > 0) request->memberOutcome[0] = OUTCOME_FALLEN;
-    } else {
-        request->result = RESULT_VICTORY;
-        for (int i = 0; i < opponents; ++i) {
-            request->opponentOutcome[i] = OUTCOME_FALLEN;
-            const CharaRecord& foe = group->members[i];
-            const int level = foe.templ.level;
-            if (foe.templ.expFactor) request->experience += CalcExpReward(level, foe.templ.expFactor);
-            if (foe.templ.goldFactor)
-                request->gold += static_cast<int32_t>(CalcGoldReward(level, foe.templ.goldFactor));
-            if (foe.templ.chestFlag == 1) {
-                NoteSpecialTreasure(foe.templ.type);
-                if (!request->chestFlag && Rand() % 100 < foe.templ.chestChance) request->chestFlag = 1;
+}
+
+void SetupBattleResources() {
+    SetupBattlePathFinder();
+    BuildBattleFieldVisuals();
+    CreateUnitSpriteSlots();
+    DeriveAllCommands();
+    ClearEventLists(LIST_FACING, LIST_DEFEATED);
+}
+
+void TeardownBattleScene() {
+    ReleaseBattlePathFinder();
+    DestroyBattleFieldVisuals();
+    DestroyUnitSpriteSlots();
+    for (int u = 0; u < kBattleUnitCount; ++u) {
+        ClearMoveGoals(u);
+        ClearItemLog(u);
+    }
+    ClearEventLists(LIST_FACING, LIST_DEFEATED);
+}
+
+bool HeldByCondition(int u) {
+    return UnitHasCondition(u, COND_STONE | COND_SLEEP | COND_PANIC | COND_DRUNK | COND_CHARM);
+}
+
+void ApplyBattleStartStatuses(const BattleRequest& request) {
+    if (gBattleKind.kind == BATTLE_SLEEP_AMBUSH) {
+        for (int u = 0; u < kFirstOpponentUnit; ++u) {
+            if (IsUnitSlotEmpty(u) || u == request.watchMember) continue;
+            Unit(u).ambushSleep = 1;
+            AddCondition(UnitChara(u), COND_SLEEP, 1);
+            if (!UnitHasCondition(u, COND_STONE)) SetUnitCollapsedPose(u);
+        }
+    }
+    for (int u = 0; u < kFirstOpponentUnit; ++u) {
+        const CharaRecord* rec = UnitChara(u);
+        if (IsUnitSlotEmpty(u) || !rec || !(rec->templ.traits & TRAIT_ELDER) || rec->templ.speechKind != SPEECH_SPEAKS)
+            continue;
+        if (UnitStat(u, STAT_INTELLIGENCE) < 50 || HeldByCondition(u) || !(Rand() % 100 < 5)) continue;
+        bool anyOpponent = false;
+        for (int o = kFirstOpponentUnit; o < kFirstExtraUnit; ++o) anyOpponent = anyOpponent || !IsUnitSlotEmpty(o);
+        if (!anyOpponent) break;
+        int o;
+        do o = kFirstOpponentUnit + Rand() % 5;
+        while (IsUnitSlotEmpty(o));
+        const CharaRecord* foe = UnitChara(o);
+        const int weak = foe->templ.weakKind, resist = foe->templ.resistKind;
+        const bool weakSet = weak != 0 && weak != 12, resistSet = resist != 0 && resist != 12;
+        if (!weakSet && !resistSet) break;
+        int topic;
+        if (weakSet && resistSet)
+            topic = Rand() % 2 == 0 ? resist - 1 + 0x10 : weak - 1;
+        else
+            topic = weakSet ? weak - 1 : resist - 1 + 0x10;
+        const std::string name = BattleUnitName(o);
+        SayLoreLine(u, topic, name.c_str());
+        break;
+    }
+    for (int u = 0; u < kFirstOpponentUnit; ++u) {
+        const CharaRecord* rec = UnitChara(u);
+        if (IsUnitSlotEmpty(u) || !rec || !(rec->templ.traits & TRAIT_YOUTH) || rec->templ.speechKind != SPEECH_SPEAKS)
+            continue;
+        if (HeldByCondition(u) || !(Rand() % 100 < 5)) continue;
+        SayRallyingLine(u);
+        for (int m = 0; m < kFirstOpponentUnit; ++m) {
+            if (IsUnitSlotEmpty(m)) continue;
+            const uint16_t word = UnitConditions(m);
+            if (word == 0 || (word & COND_DYING)) AdjustUnitMorale(m, 1);
+        }
+        break;
+    }
+    RunOpeningChatter();
+    CastBattleStartSpell();
+    const int facing = GetBattleLocation().partyFacing & 3;
+    const int hero = Unit(kHeroUnit).cell;
+    const int heroRoster = UnitRosterIndex(kHeroUnit);
+    for (int m = 1; m < kFirstOpponentUnit; ++m) {
+        if (!IsActiveTarget(m) || (UnitTraits2(m) & 0x01)) continue;
+        const int cell = Unit(m).cell;
+        bool ahead = false;
+        switch (facing) {
+        case DIR_WEST: ahead = cell % 16 < hero % 16; break;
+        case DIR_NORTH: ahead = cell / 16 < hero / 16; break;
+        case DIR_EAST: ahead = cell % 16 > hero % 16; break;
+        default: ahead = cell / 16 > hero / 16; break;
+        }
+        if (!ahead) continue;
+        const int index = UnitRosterIndex(m);
+        if (index >= 0 && heroRoster >= 0) AdjustRosterAffinity(index, heroRoster, -3);
+        SayRearComplaint(m);
+    }
+}
+
+// Command phases and turn steps until the end test fires; the result.
+int RunBattleLoop(BattleRequest* request) {
+    if (BattleDraws()) PlayBattleMusic();
+    SetPointerNormal();
+    ApplyBattleStartStatuses(*request);
+    StartCommandPhase();
+    InitInitiative();
+    gBattleKind.turnReady = 0;
+    ResetBattleSpeech();
+    ResetAllKeys();
+    int result = RESULT_RETREAT;
+    for (int steps = 0;; ++steps) {
+        if (gBattleKind.turnReady) {
+            if (steps >= kBattleStepLimit) {
+                std::fprintf(stderr, "battle: no end after %d turn steps; the party withdraws\n", kBattleStepLimit);
+                result = RESULT_RETREAT;
+                break;
+            }
+            int r = 0;
+            if (RunBattleTurnStep(&r)) {
+                result = r;
+                break;
             }
         }
-        if (group && group->kind == 48 && request->kind == BATTLE_STORY_GROUP) request->result = RESULT_STORY_TARGET;
+        if (CommandPhaseWantsPlayer()) {
+            gBattleKind.turnReady = 0;
+            if (IsBattleSpeechBusy()) {
+                StopBattleSpeech();
+                BattleWait(1);
+            }
+            while (IsCommandPhaseMenuRunning()) {
+                if (gViewRedrawRequest) {
+                    RedrawBattleFieldVisuals();
+                    ShowAllUnitSprites();
+                    gViewRedrawRequest = 0;
+                }
+                if (GetViewHideRequest()) {
+                    HideAllUnitSprites();
+                    HideBattleFieldVisuals();
+                    SetViewHideRequest(0);
+                }
+                BattleWait(1);
+            }
+            gBattleKind.turnReady = 1;
+        }
+        BattleWait(1);
     }
-    if (request->kind == BATTLE_STORY_GROUP) request->keyFlag = request->result == RESULT_STORY_TARGET;
-    if (request->kind == BATTLE_STORY_GROUP2) request->keyFlag = request->result == RESULT_STORY_TARGET2;
+    gBattleKind.battleOver = 1;
+    StopBattleSpeech();
+    EndBattleEffects();
+    StopCommandPhase();
+    BattleWait(1);
+    WriteBattleOutcome(request, result);
+    ComputeBattleRewards(request);
+    SetPointerNormal();
+    return request->result;
 }
 
-void BattleTask(void* argument) {
-    auto* request = static_cast<BattleRequest*>(argument);
+void RunBattle(BattleRequest* request) {
     ResetAllKeys();
     gBattleKind.kind = request->kind;
-    const std::string text = StandInText(CurrentGroup());
-    int shown = 0;
-    MessageRequest window;
-    InitMessageRequest(&window, kStandInLayout, 1, MESSAGE_SIZE_AUTO, text.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1,
-                       &shown);
-    ShowMessage(&window);
-    int choice = 0;
-    while ((choice = ReadChoice()) == 0) WaitFrames(1);
-    window.keepOpen = 0;
-    while (gMessageWindowOpen) WaitFrames(1);
-    gBattleKind.battleOver = 1;
-    WriteOutcome(request, choice);
-    SetPointerNormal();
+    const std::string why = CheckBattleRequest(*request);
+    if (!why.empty()) {
+        std::fprintf(stderr, "battle refused: %s\n", why.c_str());
+        WriteRefusal(request);
+        gBattleKind.battleOver = 1;
+        return;
+    }
+    ResetPeakBattleTaskCount();
+    NoteBattleTaskCount();
+    if (!request->onCurrentField) {
+        SetupBattleLocation(gFieldState.fieldKind);
+        SetObstacleCount(LayoutBattleObstacles(GetBattleField().locationKind));
+        SetupBattleUnits(request->kind);
+        BuildSideSlotLists();
+        DeployAllUnits();
+        SetupBattleResources();
+    } else {
+        DeriveAllCommands();
+        ClearEventLists(LIST_FACING, LIST_DEFEATED);
+    }
+    ShowAllUnitSprites();
+    const int result = RunBattleLoop(request);
+    RunMourningScene();
+    RunSpecialQuestBattleHook();
+    CountHeroItemVictory(result);
+    TeardownBattleScene();
 }
 
-void BattleExit(void* argument) { static_cast<BattleRequest*>(argument)->done = 1; }
+void BattleTask(void* argument) { RunBattle(static_cast<BattleRequest*>(argument)); }
+
+void BattleTaskExit(void* argument) {
+    TeardownBattleScene();
+    static_cast<BattleRequest*>(argument)->done = 1;
+}
 
 }  // namespace
 
+std::string CheckBattleRequest(const BattleRequest& request) {
+    const int kind = request.kind;
+    if (!KnownKind(kind)) return "unknown battle kind " + std::to_string(kind);
+    if (request.onCurrentField) return std::string();
+    for (int slot = 0; slot < kPartySlotCount; ++slot) {
+        CharaRecord* rec = nullptr;
+        if (TryGetPartyChara(slot, &rec) == kPartySlotEmpty || !rec) continue;
+        const std::string why = CheckCharacter(*rec, ("party member " + std::to_string(slot)).c_str());
+        if (!why.empty()) return why;
+    }
+    if (CountPartyMembers() == 0) return "no party";
+    if (!LoadsOpponents(kind)) return std::string();
+    EnemyGroup* group = nullptr;
+    if (!GetEnemyGroup(gCurrentEnemyGroup, &group)) return "no enemy group " + std::to_string(gCurrentEnemyGroup);
+    if (group->memberCount == 0) return "the enemy group has no member";
+    if (group->memberCount > kEnemyGroupMembers)
+        return "the enemy group has " + std::to_string(static_cast<uint32_t>(group->memberCount)) + " members";
+    for (uint32_t i = 0; i < group->memberCount; ++i) {
+        const std::string why = CheckCharacter(group->members[i], ("opponent " + std::to_string(i)).c_str());
+        if (!why.empty()) return why;
+    }
+    return std::string();
+}
+
 void StartBattle(BattleRequest* request) {
     request->done = 0;
-    if (!SpawnTask(BattleTask, request, BattleExit, request)) {
-        // No task slot: the battle cannot run, and the party is not harmed.
-        WriteOutcome(request, kChoiceRetreat);
+    gBattleKind.battleOver = 0;
+    if (IsBattleInstant()) {
+        RunBattleAtOnce(request);
+        return;
+    }
+    if (!SpawnTask(BattleTask, request, BattleTaskExit, request)) {
+        std::fprintf(stderr, "battle refused: no task slot is free\n");
+        WriteRefusal(request);
         request->done = 1;
     }
 }
 
+void RunBattleAtOnce(BattleRequest* request) {
+    const int instant = IsBattleInstant();
+    SetBattleInstant(1);
+    request->done = 0;
+    RunBattle(request);
+    request->done = 1;
+    SetBattleInstant(instant);
+}
+
 void ResetBattleState() {
     SetPointerNormal();
+    ClearBattleState();
+    ClearBattleField();
     gBattleKind = BattleKindBlock{};
+    gLastFallenUnit = -1;
 }
 
 void RestoreFieldAfterBattle() {
+    SetFieldWeaponClass();
+    SetFieldItemClass();
     for (int slot = 0; slot < kPartySlotCount; ++slot) {
         CharaRecord* rec = nullptr;
         if (TryGetPartyChara(slot, &rec) != kPartySlotEmpty && rec) RecalcCharaKeepHpMp(rec);
     }
+    if (!IsBattleInstant()) SelectFieldMusic();
+    RunPostBattleStoryCheck();
 }
+
+void RequestBattleViewRedraw() { gViewRedrawRequest = 1; }
+void RequestBattleViewHide() { SetViewHideRequest(1); }

@@ -2,14 +2,15 @@
 // battle writes back (the 48-byte record every starter fills), the result
 // and outcome codes, and the calls a starter makes before and after.
 //
-// Until the tactical battle is built, the battle task is a stand-in with the
-// same interface: it names the opponents, lets the player choose victory
-// (1), retreat (2) or defeat (3), and writes the result fields as a real
-// battle would: the experience and gold of the defeated opponents, the turns
-// taken, the result and every member's and opponent's outcome.
+// A battle is one cooperative task from the request to the filled-in
+// result: it builds the field and the units (or takes over those that
+// stand), runs command phases and turn steps until the end test fires, and
+// writes the result, the turns, the rewards and the outcome of every member
+// and opponent back before it marks the request done.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/codec.h"
 
@@ -68,16 +69,27 @@ VM5_CHECK_OFFSET(BattleRequest, result, 21);
 VM5_CHECK_OFFSET(BattleRequest, retreatSide, 32);
 VM5_CHECK_OFFSET(BattleRequest, done, 44);
 
-// Spawns the battle task; returns at once. The caller waits for done.
+// Spawns the battle task; returns at once. The caller waits for done. A
+// battle that cannot start (no task slot) is said on standard error and
+// reported at once as a retreat that cost nothing.
 void StartBattle(BattleRequest* request);
+// The whole battle here and now, without frames or pictures (the
+// automatic-battle tool, sweeps, benchmarks); done is set on return.
+void RunBattleAtOnce(BattleRequest* request);
 // Clears the state a battle leaves behind (before a field battle).
 void ResetBattleState();
-// After the caller's own follow-up: the derived values of every member,
-// keeping HP and MP.
+// After the caller's own follow-up: the field's weapon class, the derived
+// values of every member keeping HP and MP, the field music and the story
+// check.
 void RestoreFieldAfterBattle();
+// The view-redraw and view-hide requests the battle services while the
+// command menus run.
+void RequestBattleViewRedraw();
+void RequestBattleViewHide();
 
-// The stand-in's choice: 0 asks the player; 1 victory, 2 retreat, 3 defeat
-// decide every battle at once (tests).
-extern int gBattleStandInChoice;
-// The turns the stand-in reports.
-inline constexpr int kStandInBattleTurns = 3;
+// Why a request cannot be fought (an empty text when it can): no
+// opponent, an unknown kind, a group of more than five, a character of an
+// unknown template, a level of 0, an item out of range.
+std::string CheckBattleRequest(const BattleRequest& request);
+// A battle that ran into its turn bound: the steps one battle may take.
+inline constexpr int kBattleStepLimit = 20000;

@@ -1,7 +1,6 @@
-// Stand-in for the battle's side lists, as far as the HUD panels read them:
-// the unit behind entry n of the party side (0) or the opponents' side (1),
-// with its character and its two command bytes. The battle subsystem
-// replaces it with its own unit slots.
+// The battle's side lists as the HUD panels read them: the unit behind
+// entry n of the party side (0) or the opponents' side (1), with its
+// character and its two command bytes.
 #pragma once
 
 #include <cstdint>

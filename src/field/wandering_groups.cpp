@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "battle/battle_request.h"
+#include "battle/battle_state.h"
+#include "battle/battle_turns.h"
+#include "events/battle_story_hooks.h"
 #include "camp/camp_standins.h"
 #include "events/field_triggers.h"
 #include "field/enemy_groups.h"
@@ -43,7 +46,6 @@ constexpr int kAmbushTries = 25;
 constexpr int kFirstWanderingEntry = 10;
 constexpr int kLastWanderingEntry = 36;
 // Roster entries fed by the scenario's characters 0-12, in their order.
-constexpr int kScenarioCharaRoster[13] = {2, 3, 6, 4, 5, 7, 8, 9, 1, 37, 38, 39, 40};
 
 const uint16_t kAdventurerTypeLists[8][20] = {
     {34, 72, 263, 280, 27, 32, 83, 149, 213, 256, 257, 258, 265, 266, 276, 278, 281, 283, 0xFFFF, 0xFFFF},
@@ -84,13 +86,6 @@ const RegionCell* RegionAt(int x, int y) {
     if (!gWorldMap.OnMap(x, y) || gWorldMap.rec.regionWidth <= 0) return nullptr;
     const size_t at = static_cast<size_t>(y / 10) * gWorldMap.rec.regionWidth + x / 10;
     return at < gWorldMap.regions.size() ? &gWorldMap.regions[at] : nullptr;
-}
-
-bool IsCriticalRosterIndex(int rosterIndex) {
-    if (rosterIndex == 0) return true;
-    for (int c = 0; c < 13; ++c)
-        if (kScenarioCharaRoster[c] == rosterIndex && gScenarioBlock.characters[c].secondCode != 0) return true;
-    return false;
 }
 
 // Sends a roster character toward the current place.
@@ -570,8 +565,13 @@ int RunFieldBattle(int surprised, int groupIndex, int groupMoved, int removeAfte
     StepBackAfterRetreat(&request);
     ShowFieldView();
     SetTopBarInfo();
-    ApplyBattleLosses(&request);
     int result = 0;
+    // The hero falling on the sage's journey is not the end of it.
+    if (GetSageEventStage() == 4 && request.memberOutcome[0] == OUTCOME_FALLEN) {
+        result = 1;
+        gFieldCommand.moved = 0;
+    }
+    ApplyBattleLosses(&request);
     if (removeAfter)
         RemoveEnemyGroup(groupIndex);
     else
@@ -651,6 +651,7 @@ void ApplyBattleLosses(const BattleRequest* request) {
         noted[count] = static_cast<int>(index);
         outcomes[count++] = request->memberOutcome[slot];
     }
+    ClearSideSlotLists();
     for (int n = 0; n < count; ++n) {
         const int index = noted[n];
         CharaRecord* rec = GetRosterChara(index);
@@ -662,11 +663,19 @@ void ApplyBattleLosses(const BattleRequest* request) {
         }
         const uint32_t slot = FindPartySlot(index);
         switch (outcomes[n]) {
+        case OUTCOME_PRESENT:
+        case OUTCOME_RETREATED:
+            if (slot != kPartySlotEmpty) AddToSideList(static_cast<int>(slot));
+            break;
         case OUTCOME_LEFT_BEHIND:
-        case OUTCOME_SEPARATED: ShowRejoinLine(rec, outcomes[n] == OUTCOME_SEPARATED); break;
+        case OUTCOME_SEPARATED:
+            ShowRejoinLine(rec, outcomes[n] == OUTCOME_SEPARATED);
+            if (slot != kPartySlotEmpty) AddToSideList(static_cast<int>(slot));
+            break;
         case OUTCOME_LEFT_PARTY:
             if (slot != kPartySlotEmpty) RemovePartyMember(static_cast<int>(slot));
             PlaceRosterInRandomTown(index);
+            ReclaimQuestItem(index);
             StripRosterEntry(index, 1);
             break;
         case OUTCOME_LOST:
@@ -676,7 +685,7 @@ void ApplyBattleLosses(const BattleRequest* request) {
             }
             break;
         case OUTCOME_FALLEN:
-            if (slot == 0 || IsCriticalRosterIndex(index)) {
+            if (slot == 0 || IsDefeatCharacter(index)) {
                 gGameOverFlag = 1;
                 return;
             }
@@ -695,7 +704,10 @@ void ReleaseOrKeepEnemyGroup(const BattleRequest* request) {
     if (!group) return;
     switch (request->result) {
     case RESULT_VICTORY: RemoveEnemyGroup(gCurrentEnemyGroup); break;
-    case RESULT_RETREAT: {
+    case RESULT_RETREAT:
+    case RESULT_STORY_TARGET2: {
+        // No rule of the battle gives 33; should one ever come, the group
+        // is kept as after a retreat.
         bool marked = false;
         for (int n = 4; n >= 0; --n) {
             if (request->opponentOutcome[n] != OUTCOME_FALLEN) continue;
@@ -707,8 +719,7 @@ void ReleaseOrKeepEnemyGroup(const BattleRequest* request) {
         break;
     }
     case RESULT_STORY_TARGET:
-    case RESULT_STORY_TARGET2:
-        SetRosterTravel(request->result == RESULT_STORY_TARGET ? 1 : 37, 0, 2, gFieldState.dungeonIndex,
+        SetRosterTravel(1, 0, 2, gFieldState.dungeonIndex,
                         gFieldState.floor, static_cast<uint32_t>(static_cast<int32_t>(gFieldState.dungeonX)),
                         static_cast<uint32_t>(static_cast<int32_t>(gFieldState.dungeonY)));
         RemoveEnemyGroup(gCurrentEnemyGroup);

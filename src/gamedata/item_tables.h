@@ -131,8 +131,8 @@ struct ItemRecord {
     uint8_t qualification;     // 0 none, 1 only the hero's fairy kind, 2 cannot be equipped
     uint8_t uses;              // of a new instance; 0 unlimited
     uint8_t scroll;            // 1: a scroll (ItemKind 5); else an item for tool slots (6)
-    char description[123];
-    uint8_t picture;           // read by the battle
+    char description[123];     // a summoning record keeps its creature's type in the last two bytes
+    uint8_t battleWeight;      // 1-8: 1 + the initiative weight of using it in battle
     uint8_t icon;              // 0-7: the list screens' icon
     uint8_t unused165[11];
 };
@@ -149,7 +149,7 @@ VM5_CHECK_OFFSET(ItemRecord, sale, 36);
 VM5_CHECK_OFFSET(ItemRecord, uses, 38);
 VM5_CHECK_OFFSET(ItemRecord, scroll, 39);
 VM5_CHECK_OFFSET(ItemRecord, description, 40);
-VM5_CHECK_OFFSET(ItemRecord, picture, 163);
+VM5_CHECK_OFFSET(ItemRecord, battleWeight, 163);
 VM5_CHECK_OFFSET(ItemRecord, icon, 164);
 
 // A table in memory: its record count and the zeroed-then-read records.

@@ -455,16 +455,28 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
             script.StepAndConfirm(steps[i], trapStep ? 10 : 3);
         }
     }
-    // Onto the chest: its monster's line, the battle won, then the rewards.
+    // Onto the chest: its monster's line, then the battle, fought on its
+    // own; the confirmations go on long enough for it and its rewards.
     script.StepAndConfirm(steps.back(), 2);
-    script.Press("1", 2 * kLineGap);
-    script.Press("1", 2 * kLineGap);
-    // The level-up lines, the gold and what the chest held, each let go.
-    for (int i = 0; i < 16; ++i) script.Press("Enter", 2 * kLineGap);
+    // The battle, the level-up lines, the gold and what the chest held,
+    // each let go.
+    for (int i = 0; i < 120; ++i) script.Press("Enter", 2 * kLineGap);
     script.Press("F5");
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
 
+    // The trap's line, then the battle.
+    const size_t trap = log.find(Cp932ToUtf8("罠"));
+    ASSERT_NE(trap, std::string::npos) << log;
+    const size_t battle = log.find(" battle: " + Cp932ToUtf8("行動"), trap);
+    ASSERT_NE(battle, std::string::npos) << log;
+    // Its outcome, applied on the field: the hero's fall ends the game...
+    const size_t over = log.find(" gameover: ", battle);
+    if (over != std::string::npos) {
+        EXPECT_NE(log.find(Cp932ToUtf8("倒れた"), battle), std::string::npos) << log;
+        return;
+    }
+    // ... a won battle pays and leaves the party on the chest's cell.
     FieldState saved{};
     ASSERT_TRUE(SavedFieldState(&saved));
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_DUNGEON) << log;
@@ -472,11 +484,6 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);
     EXPECT_EQ(static_cast<int>(saved.dungeonX), inside.chest.x) << log;
     EXPECT_EQ(static_cast<int>(saved.dungeonY), inside.chest.y) << log;
-    // The trap's line, the battle, and the field back with the rewards.
-    const size_t trap = log.find(Cp932ToUtf8("罠"));
-    ASSERT_NE(trap, std::string::npos) << log;
-    const size_t battle = log.find(Cp932ToUtf8("戦闘（準備中）"), trap);
-    ASSERT_NE(battle, std::string::npos) << log;
     EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
     EXPECT_NE(log.find(Cp932ToUtf8("Ｇ獲得した"), battle), std::string::npos) << log;
 }
@@ -554,21 +561,31 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
     ASSERT_GT(first, 0);
     Script script(first + kSpacing);
     for (int d : toSquare) script.StepAndConfirm(d, 1);
-    // Every battle is won ("1"); its rewards are confirmed.
+    // Back and forth; the battles met on the way are fought on their own
+    // and their lines and rewards confirmed.
     for (int i = 0; i < 60; ++i) {
         script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
-        script.Press("1", kLineGap);
         script.Press("Enter", kLineGap);
         script.Press("Enter", kLineGap);
     }
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true), 0);
 
-    const size_t battle = log.find(Cp932ToUtf8("戦闘（準備中）"));
+    // The first battle, and the field back after it, or the game lost.
+    const size_t battle = log.find(" battle: " + Cp932ToUtf8("行動"));
     ASSERT_NE(battle, std::string::npos) << log;
-    EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
-    EXPECT_NE(log.find(Cp932ToUtf8("Ｇ獲得した"), battle), std::string::npos) << log;
-    EXPECT_EQ(log.find(" gameover: "), std::string::npos) << log;
+    const size_t back = log.find(" field: ", battle);
+    const size_t over = log.find(" gameover: ", battle);
+    ASSERT_TRUE(back != std::string::npos || over != std::string::npos) << log;
+    if (over != std::string::npos && (back == std::string::npos || over < back)) {
+        EXPECT_NE(log.find(Cp932ToUtf8("倒れた"), battle), std::string::npos) << log;
+        return;
+    }
+    // An opponent that fell before the field came back was worth its
+    // experience.
+    const std::string fight = log.substr(battle, back - battle);
+    if (fight.find(Cp932ToUtf8("倒れた")) != std::string::npos)
+        EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), back), std::string::npos) << log;
 }
 
 }  // namespace

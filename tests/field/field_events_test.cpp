@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "battle/battle_pacing.h"
 #include "battle/battle_request.h"
 #include "field/dungeon_moves.h"
 #include "field/enemy_groups.h"
@@ -20,6 +21,7 @@
 #include "field/wandering_groups.h"
 #include "field/field_lines.h"
 #include "gamedata/chara.h"
+#include "gamedata/conditions.h"
 #include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
@@ -75,12 +77,12 @@ protected:
         ResetParty();
         ClearEnemyGroups();
         ResetItemWorld();
-        gBattleStandInChoice = 0;
+        SetBattleInstant(1);
         AllocEncounterTable(kEncounterRowCount);
         SRand(99);
     }
     void TearDown() override {
-        gBattleStandInChoice = 0;
+        SetBattleInstant(0);
         KillAllTasks();
         ClearEnemyGroups();
         ResetParty();
@@ -773,8 +775,54 @@ protected:
                 }
         return -1;
     }
-    int Fight(int choice) {
-        gBattleStandInChoice = choice;
+    // Makes the met group and the party such that the battle ends the way
+    // asked: hale, strong members fell the foes at the first blow; the hero
+    // leaves the field at once; the hero, asleep with 1 HP, falls to the
+    // first blow.
+    enum class Ending { kWin, kFlee, kFall };
+    void Prepare(Ending ending) {
+        ASSERT_FALSE(gEnemyGroups.empty());
+        EnemyGroup* group = &gEnemyGroups.back();
+        CharaRecord* hero = GetPartyChara(0);
+        for (int m = 0; m < CountPartyMembers(); ++m) {
+            CharaRecord* rec = GetPartyChara(m);
+            rec->baseStats[STAT_AGILITY] = rec->effStats[STAT_AGILITY] = rec->curStats[STAT_AGILITY] = 50;
+            rec->curStats[STAT_HP] = rec->curStats[STAT_MAX_HP];  // hale: badly hurt members hold back
+            rec->morale = 150;
+        }
+        for (uint32_t i = 0; i < group->memberCount; ++i) {
+            CharaRecord& foe = group->members[i];
+            foe.templ.flags = 0;
+            foe.templ.actionChance = 0;
+            foe.curStats[STAT_AGILITY] = ending == Ending::kFall ? 400 : 10;
+            foe.curStats[STAT_ATTACK] = ending == Ending::kFall ? 900 : 1;
+            foe.curStats[STAT_DEXTERITY] = 900;
+            foe.curStats[STAT_MAX_HP] = foe.curStats[STAT_HP] = ending == Ending::kFall ? 999 : 20;
+            foe.morale = 100;
+        }
+        switch (ending) {
+        case Ending::kWin:
+            for (int m = 0; m < CountPartyMembers(); ++m) {
+                CharaRecord* rec = GetPartyChara(m);
+                rec->baseStats[STAT_ATTACK] = rec->effStats[STAT_ATTACK] = rec->curStats[STAT_ATTACK] = 500;
+                rec->baseStats[STAT_DEXTERITY] = rec->effStats[STAT_DEXTERITY] = rec->curStats[STAT_DEXTERITY] = 900;
+            }
+            break;
+        case Ending::kFlee: {
+            RosterTactics* tactics = nullptr;
+            GetPartyTactics(0, &tactics);
+            tactics->mode = 0;
+            hero->templ.flags |= CHARA_FLAG_LEAVES;
+            break;
+        }
+        case Ending::kFall:
+            hero->curStats[STAT_HP] = 1;
+            AddCondition(hero, COND_SLEEP, 200);
+            break;
+        }
+    }
+    int Fight(Ending ending) {
+        Prepare(ending);
         int result = -1;
         RunInTask([&] { result = RunFieldBattle(0, gCurrentEnemyGroup, 0, 0, 1, 0); });
         return result;
@@ -785,7 +833,7 @@ TEST_F(FieldBattleTest, VictoryRemovesTheGroupAndPaysScaledGold) {
     gSlotDirectory[0].difficulty = 1;
     gParty.gold = 0;
     const int32_t exp = GetPartyChara(0)->exp;
-    EXPECT_EQ(Fight(1), 0);
+    EXPECT_EQ(Fight(Ending::kWin), 0);
     EXPECT_EQ(GetEnemyGroupCount(), 0);
     EXPECT_GT(gParty.gold, 0u);
     EXPECT_EQ(gParty.gold % 2, 0u);  // doubled on difficulty 1
@@ -796,7 +844,7 @@ TEST_F(FieldBattleTest, VictoryRemovesTheGroupAndPaysScaledGold) {
 TEST_F(FieldBattleTest, RetreatStepsBackByTheExitSideAndCountsAFlight) {
     const int x = StandWithFloorToTheWest();
     ASSERT_GT(x, 0);
-    EXPECT_EQ(Fight(2), STEP_MOVED_BACK);
+    EXPECT_EQ(Fight(Ending::kFlee), STEP_MOVED_BACK);
     // Facing east, the party leaves by the west side.
     EXPECT_EQ(gFieldState.dungeonX, x - 1);
     EXPECT_EQ(gFieldState.dungeonFacing, STEP_WEST);
@@ -830,7 +878,7 @@ TEST_F(FieldBattleTest, ARetreatNeverStepsOffTheMapOrIntoAWall) {
 }
 
 TEST_F(FieldBattleTest, TheHerosFallEndsTheGame) {
-    EXPECT_EQ(Fight(3), STEP_GAME_LOST);
+    EXPECT_EQ(Fight(Ending::kFall), STEP_GAME_LOST);
     EXPECT_EQ(gGameOverFlag, 1);
 }
 
@@ -879,6 +927,7 @@ protected:
         group.moveState = MOVE_STILL;
         gFieldState.dungeonFacing = STEP_EAST;
         gGameMode = MODE_GAME;
+        SetBattleInstant(0);  // the battle plays frame by frame in the field's task
         StartFieldTask();  // starts with an empty list
         Frames(3);
         AddEnemyGroupToList(group);
@@ -888,18 +937,17 @@ protected:
         Frames(3);
         FieldBattleTest::TearDown();
     }
-    // One step east, then the stand-in's key, then confirmations until the
+    // One step east into the prepared group, then confirmations until the
     // field is back (or the game is over).
-    void StepIntoGroupAndChoose(int key) {
+    void StepIntoGroupAndFight(Ending ending) {
+        Prepare(ending);
         source_.down = {kNum6};
         Frame();
         source_.down.clear();
         for (int i = 0; i < 600 && gCurrentScene != SCENE_BATTLE; ++i) Frame();  // the step glides first
         ASSERT_EQ(gCurrentScene, SCENE_BATTLE);
-        for (int i = 0; i < 3000 && gCurrentScene != FIELD_DUNGEON && gCurrentScene != SCENE_GAMEOVER; ++i) {
-            if (gCurrentScene == SCENE_BATTLE && i % 5 == 2)
-                Release({key});
-            else if (i % 5 == 4)
+        for (int i = 0; i < 6000 && gCurrentScene != FIELD_DUNGEON && gCurrentScene != SCENE_GAMEOVER; ++i) {
+            if (i % 5 == 4)
                 Release({kVkEnter});
             else
                 Idle();
@@ -919,7 +967,7 @@ protected:
 
 TEST_F(FieldWalkBattleTest, VictoryOnTheWalkRemovesTheGroupAndPays) {
     gParty.gold = 0;
-    StepIntoGroupAndChoose('1');
+    StepIntoGroupAndFight(Ending::kWin);
     EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
     EXPECT_EQ(gFieldState.dungeonX, startX_ + 1);
     for (const EnemyGroup& g : gEnemyGroups) EXPECT_FALSE(g.x == startX_ + 1 && g.y == gFieldState.dungeonY);
@@ -928,15 +976,15 @@ TEST_F(FieldWalkBattleTest, VictoryOnTheWalkRemovesTheGroupAndPays) {
 
 TEST_F(FieldWalkBattleTest, RetreatOnTheWalkStepsBackTheWayThePartyCame) {
     const uint32_t clock = gGame.clock;
-    StepIntoGroupAndChoose('2');
+    StepIntoGroupAndFight(Ending::kFlee);
     EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
     EXPECT_EQ(gFieldState.dungeonX, startX_);
     // The step and the battle's turns both moved the clock.
-    EXPECT_GE(gGame.clock - clock, 2u + kStandInBattleTurns);
+    EXPECT_GT(gGame.clock - clock, 2u);
 }
 
 TEST_F(FieldWalkBattleTest, TheHerosFallOnTheWalkReachesTheGameOver) {
-    StepIntoGroupAndChoose('3');
+    StepIntoGroupAndFight(Ending::kFall);
     EXPECT_EQ(gCurrentScene, SCENE_GAMEOVER);
     EXPECT_EQ(gGameMode, MODE_GAMEOVER);
 }

@@ -96,7 +96,7 @@ TEST(ItemRecordLayout, FieldsLieAtTheirFileOffsetsLittleEndian) {
         {"item uses", nullptr, [](ItemRecord& r) { r.uses = 3; }, 38, {3}},
         {"item scroll", nullptr, [](ItemRecord& r) { r.scroll = 1; }, 39, {1}},
         {"item description", nullptr, [](ItemRecord& r) { r.description[0] = 'd'; }, 40, {'d'}},
-        {"item picture", nullptr, [](ItemRecord& r) { r.picture = 5; }, 163, {5}},
+        {"item battle weight", nullptr, [](ItemRecord& r) { r.battleWeight = 5; }, 163, {5}},
         {"item icon", nullptr, [](ItemRecord& r) { r.icon = 7; }, 164, {7}},
     };
     for (const Case& c : cases) {

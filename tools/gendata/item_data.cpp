@@ -1,5 +1,9 @@
 #include "gendata/item_data.h"
 
+#include <cstring>
+
+#include "gendata/chara_data.h"
+
 #include <stdexcept>
 #include <string_view>
 
@@ -431,6 +435,10 @@ const std::vector<SpellRun>& SpellRuns() {
     return kRuns;
 }
 
+// The weight an action adds to its user's wait in battle, stored 1-8: the
+// deeper spells and items take longer.
+uint8_t BattleWeight(int level) { return static_cast<uint8_t>(1 + std::min(7, std::max(0, level) / 3)); }
+
 void FillSpell(ItemRecord* r, const SpellRun& run, int k, bool scroll, const std::string& name) {
     const int tier = scroll ? k - 2 : k;
     const int level = run.level0 + run.levelStep * tier;
@@ -445,7 +453,7 @@ void FillSpell(ItemRecord* r, const SpellRun& run, int k, bool scroll, const std
     r->power = static_cast<uint8_t>(run.power0 + run.powerStep * tier);
     r->discard = 1;
     r->sale = SALE_RETURNS;
-    r->picture = static_cast<uint8_t>(1 + run.effect % 32);
+    r->battleWeight = BattleWeight(level);
     if (scroll) {
         r->scroll = 1;
         r->uses = static_cast<uint8_t>(tier == 2 ? 2 : 1);
@@ -598,7 +606,7 @@ void FillFixedItem(ItemRecord* r, const FixedItem& f) {
     r->sale = f.sale;
     r->uses = f.uses;
     r->scroll = f.scroll;
-    r->picture = static_cast<uint8_t>(1 + f.effect % 32);
+    r->battleWeight = BattleWeight(f.level);
     r->icon = f.icon;
     if (f.useVerb == 0) r->qualification = 2;  // kept, never put into a tool slot
 }
@@ -701,6 +709,18 @@ std::vector<ItemRecord> BuildItemTable() {
         FillFixedItem(&table[n], valuable);
         StoreText(table[n].name, sizeof table[n].name, name);
         StoreText(table[n].description, sizeof table[n].description, kGemTexts[form]);
+    }
+    // The summoning items call the creature whose type their record keeps
+    // in the last two bytes of the description field.
+    static const char* const kSummoned[] = {"狼", "大鷲", "熊", "大蛇", "赤竜"};
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    for (int i = 0; i < 5; ++i) {
+        uint16_t type = 0;
+        for (const CharaTemplate& t : templates)
+            if (std::string(t.name, strnlen(t.name, sizeof t.name)) == kSummoned[i]) type = t.type;
+        uint8_t* raw = reinterpret_cast<uint8_t*>(&table[326 + i]);
+        raw[161] = static_cast<uint8_t>(type & 0xFF);
+        raw[162] = static_cast<uint8_t>(type >> 8);
     }
     for (int n = 0; n < kItemCount; ++n) table[n].number = static_cast<uint16_t>(n);
     return table;

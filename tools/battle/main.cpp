@@ -1,0 +1,309 @@
+// vm5-battle: fights automatic battles of a new game and tells how they went.
+//
+//   vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN
+//              [--group N] [--seed K] [--count M] [--log FILE]
+//
+// Builds the new game as the game does (player 0, slot 0; nothing is
+// written under the root), takes its N-th wandering group or, without
+// --group, a group drawn for the party's start place, and fights it with
+// every unit on its automatic decisions, no frame passing. One battle
+// prints every act (actor, what it did, target, amount) and every message
+// line, then the outcome: the result, the turns, the experience and gold,
+// and each member's and opponent's fate. --count M fights M battles with
+// the seeds K, K + 1, ... from the same start and prints one summary line
+// (victories, retreats, defeats, mean turns); the median processor time of
+// one battle goes to standard error. --log writes the text log of what a
+// player would have been shown. The same arguments give the same output.
+// Exits 2 with one line for bad arguments, 1 when the game cannot be built.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/battle_messages.h"
+#include "battle/battle_pacing.h"
+#include "battle/battle_request.h"
+#include "battle/battle_state.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/player_records.h"
+#include "meta/slot_directory.h"
+#include "platform/codec.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "platform/path_resolver.h"
+#include "platform/text_log.h"
+#include "world/game_dump.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/scenario.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "vm5-battle: %s (usage: vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN "
+                 "[--group N] [--seed K] [--count M] [--log FILE])\n",
+                 why.c_str());
+    return 2;
+}
+
+bool ParseNumber(const std::string& text, long lo, long hi, long* out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    *out = std::atol(text.c_str());
+    return *out >= lo && *out <= hi;
+}
+
+// Everything a battle changes that the next one must find as it was.
+struct Snapshot {
+    std::vector<RosterEntry> roster;
+    PartyRecord party{};
+    std::vector<EnemyGroup> groups;
+    int32_t currentGroup = 0;
+    EncounterOnceFlags once;
+    GameRecord game{};
+    std::vector<uint8_t> zukan;
+    std::vector<uint8_t> items;
+    PlayerRecord player{};
+    FieldState field{};
+};
+
+void Take(Snapshot* s) {
+    s->roster.assign(gRoster.entries.get(), gRoster.entries.get() + kRosterCount);
+    s->party = gParty;
+    s->groups = gEnemyGroups;
+    s->currentGroup = gCurrentEnemyGroup;
+    s->once = gEncounterOnceFlags;
+    s->game = gGame;
+    s->zukan.assign(gGameZukanBits.bits, gGameZukanBits.bits + (gGameZukanBits.bits ? gGameZukanBits.byteSize : 0));
+    ByteWriter out;
+    WriteItemInstances(&out);
+    s->items = out.Bytes();
+    s->player = gPlayers[0];
+    s->field = gFieldState;
+}
+
+void Restore(const Snapshot& s) {
+    std::copy(s.roster.begin(), s.roster.end(), gRoster.entries.get());
+    gParty = s.party;
+    gEnemyGroups = s.groups;
+    gCurrentEnemyGroup = s.currentGroup;
+    gEncounterOnceFlags = s.once;
+    gGame = s.game;
+    if (gGameZukanBits.bits) std::copy(s.zukan.begin(), s.zukan.end(), gGameZukanBits.bits);
+    ByteReader in(s.items.data(), s.items.size());
+    std::vector<ItemInstance> images;
+    if (ParseItemInstances(&in, &images)) ApplyItemInstances(&images);
+    gPlayers[0] = s.player;
+    gFieldState = s.field;
+}
+
+std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
+
+std::string NameOf(const CharaRecord& rec) {
+    const char* name = rec.personalName[0] ? rec.personalName : rec.templ.name;
+    return Utf8(std::string(name, strnlen(name, kCharaNameSize)));
+}
+
+const char* ResultName(int result) {
+    switch (result) {
+    case RESULT_VICTORY: return "victory";
+    case RESULT_RETREAT: return "retreat";
+    case RESULT_STORY_TARGET: return "victory over the story's foe";
+    case RESULT_STORY_TARGET2: return "victory over the story's second foe";
+    case RESULT_DEFEAT: return "defeat";
+    default: return "?";
+    }
+}
+
+const char* OutcomeName(int outcome) {
+    switch (outcome) {
+    case OUTCOME_NONE: return "none";
+    case OUTCOME_PRESENT: return "present";
+    case OUTCOME_LEFT_BEHIND: return "left behind";
+    case OUTCOME_SEPARATED: return "separated";
+    case OUTCOME_RETREATED: return "retreated";
+    case OUTCOME_LEFT_PARTY: return "leaves the party";
+    case OUTCOME_LOST: return "lost";
+    case OUTCOME_FALLEN: return "fallen";
+    default: return "?";
+    }
+}
+
+double CpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// The group of the battle: the N-th of the field, or one drawn for the
+// party's place. -1 with a reason when there is none.
+int ChooseGroup(long group, std::string* why) {
+    if (group >= 0) {
+        if (group >= GetEnemyGroupCount()) {
+            *why = "the game has " + std::to_string(GetEnemyGroupCount()) + " wandering groups, no group " +
+                   std::to_string(group);
+            return -1;
+        }
+        return static_cast<int>(group);
+    }
+    int x = 0, y = 0;
+    GetPartyPosition(&x, &y);
+    const int index = SpawnEnemyGroup({GROUP_NEW, x, y});
+    EnemyGroup* g = nullptr;
+    if (!GetEnemyGroup(index, &g) || !RollEnemyGroup(g)) {
+        *why = "no group could be drawn for the start place";
+        return -1;
+    }
+    return index;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string root, code, log;
+    WorldBuildRequest request;
+    bool haveScenario = false, haveDifficulty = false;
+    long group = -1, seed = 1, count = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(arg + " needs a value");
+        const std::string value = argv[++i];
+        long n = 0;
+        if (arg == "--root") {
+            root = value;
+        } else if (arg == "--code") {
+            code = value;
+        } else if (arg == "--log") {
+            log = value;
+        } else if (arg == "--scenario") {
+            if (!ParseNumber(value, 0, 99, &n)) return Usage("the scenario is a number 0-99: " + value);
+            request.scenario = static_cast<int>(n);
+            haveScenario = true;
+        } else if (arg == "--difficulty") {
+            if (!ParseNumber(value, 1, 3, &n)) return Usage("the difficulty is 1, 2 or 3: " + value);
+            request.difficulty = static_cast<int>(n);
+            haveDifficulty = true;
+        } else if (arg == "--group") {
+            if (!ParseNumber(value, 0, 9999, &group)) return Usage("the group is a number 0-9999: " + value);
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value, 0, 999999999, &seed)) return Usage("the seed is a number 0-999999999: " + value);
+        } else if (arg == "--count") {
+            if (!ParseNumber(value, 1, 100000, &count)) return Usage("the count is a number 1-100000: " + value);
+        } else {
+            return Usage("unknown option " + arg);
+        }
+    }
+    if (root.empty() || !haveScenario || !haveDifficulty || code.empty())
+        return Usage("--root, --scenario, --difficulty and --code are needed");
+    if (!ParseSeedCode(code, request.seeds)) return Usage("the code is ten digits: " + code);
+    if (!log.empty()) {
+        if (!OpenTextLog(log)) return Usage("cannot write the log " + log);
+        StartTextLog();
+    }
+
+    SetGameRoot(root);
+    LoadGameTables();
+    std::string error;
+    if (!BuildRequestedNewGame(request, &error)) {
+        std::fprintf(stderr, "vm5-battle: %s\n", error.c_str());
+        return 1;
+    }
+    gSlotDirectory[0].difficulty = static_cast<uint8_t>(request.difficulty);
+    SetBattleInstant(1);
+    Snapshot start;
+    Take(&start);
+
+    int victories = 0, retreats = 0, defeats = 0, other = 0;
+    long turns = 0;
+    std::vector<double> times;
+    std::string out;
+    for (long b = 0; b < count; ++b) {
+        Restore(start);
+        SRand(static_cast<uint32_t>(seed + b));
+        std::string why;
+        const int index = ChooseGroup(group, &why);
+        if (index < 0) {
+            std::fprintf(stderr, "vm5-battle: %s\n", why.c_str());
+            return 1;
+        }
+        gCurrentEnemyGroup = index;
+        EnemyGroup* g = nullptr;
+        GetEnemyGroup(index, &g);
+        std::string transcript;
+        if (count == 1) {
+            out += "battle: seed " + std::to_string(seed + b) + ", group " + std::to_string(index) + ":";
+            for (uint32_t m = 0; m < std::min<uint32_t>(g->memberCount, 5); ++m)
+                out += " " + NameOf(g->members[m]) + " (level " + std::to_string(g->members[m].templ.level) + ")";
+            out += "\n";
+            SetBattleTranscript(&transcript);
+        }
+        BattleRequest battle{};
+        battle.kind = BATTLE_PARTY_STEPPED;
+        if (g->kind == GROUP_STORY_TARGET_A) battle.kind = BATTLE_STORY_GROUP;
+        if (g->kind == GROUP_STORY_TARGET_B) battle.kind = BATTLE_STORY_GROUP2;
+        ResetBattleState();
+        const double before = CpuMicroseconds();
+        RunBattleAtOnce(&battle);
+        times.push_back(CpuMicroseconds() - before);
+        SetBattleTranscript(nullptr);
+        switch (battle.result) {
+        case RESULT_VICTORY:
+        case RESULT_STORY_TARGET:
+        case RESULT_STORY_TARGET2: ++victories; break;
+        case RESULT_RETREAT: ++retreats; break;
+        case RESULT_DEFEAT: ++defeats; break;
+        default: ++other; break;
+        }
+        turns += battle.turnsTaken;
+        if (count == 1) {
+            out += Utf8(transcript);
+            out += "result " + std::to_string(battle.result) + " (" + ResultName(battle.result) + "), turns " +
+                   std::to_string(static_cast<int32_t>(battle.turnsTaken)) + ", experience " +
+                   std::to_string(static_cast<int32_t>(battle.experience)) + ", gold " +
+                   std::to_string(static_cast<int32_t>(battle.gold)) + ", key " +
+                   std::to_string(static_cast<int32_t>(battle.keyFlag)) + ", chest " +
+                   std::to_string(static_cast<int32_t>(battle.chestFlag)) + "\n";
+            for (int s = 0; s < 5; ++s) {
+                const uint8_t o = battle.memberOutcome[s];
+                if (o == OUTCOME_NONE) continue;
+                const CharaRecord* rec = GetPartyChara(s);
+                out += "member " + std::to_string(s) + " " + (rec ? NameOf(*rec) : std::string("?")) + ": " +
+                       std::to_string(o) + " (" + OutcomeName(o) + "), HP " +
+                       std::to_string(rec ? static_cast<int>(rec->curStats[STAT_HP]) : 0) + "\n";
+            }
+            for (int s = 0; s < 5; ++s) {
+                const uint8_t o = battle.opponentOutcome[s];
+                if (o == OUTCOME_NONE) continue;
+                out += "opponent " + std::to_string(s) + " " + NameOf(g->members[s]) + ": " + std::to_string(o) +
+                       " (" + OutcomeName(o) + ")\n";
+            }
+        }
+    }
+    if (count > 1) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%ld battles, seeds %ld-%ld: %d victories, %d retreats, %d defeats, %d other, mean turns %.1f\n",
+                      count, seed, seed + count - 1, victories, retreats, defeats, other,
+                      static_cast<double>(turns) / static_cast<double>(count));
+        out += line;
+        std::sort(times.begin(), times.end());
+        std::fprintf(stderr, "median processor time of one battle: %.1f us (peak tasks %d)\n",
+                     times[times.size() / 2], PeakBattleTaskCount());
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    CloseTextLog();
+    if (TextLogFailed()) return 1;
+    return 0;
+}
