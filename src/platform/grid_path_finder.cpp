@@ -21,6 +21,7 @@ int GridPathFinder::Setup(int width, int height, const uint8_t* blockCodes, unsi
     byteSize_ = static_cast<int>(cells * 4);
     distance_.assign(cells, 0);
     path_.assign(cells, 0);
+    queue_.assign(cells, 0);
     gridA_ = obstacleGrid;
     gridB_ = occupancyGrid;
     SetBlockValues(blockCodes, blockCount);
@@ -32,51 +33,46 @@ void GridPathFinder::Release() {
     distance_.shrink_to_fit();
     path_.clear();
     path_.shrink_to_fit();
+    queue_.clear();
+    queue_.shrink_to_fit();
     width_ = height_ = byteSize_ = 0;
 }
 
 void GridPathFinder::SetBlockValues(const uint8_t* codes, unsigned count) {
-    codes_ = codes;
     codeCount_ = codes ? count : 0;
+    std::fill(std::begin(blocking_), std::end(blocking_), false);
+    for (unsigned i = 0; i < codeCount_; ++i) blocking_[codes[i]] = true;
 }
 
 bool GridPathFinder::Passable(int cell) const {
     if (codeCount_ == 0) return true;
-    const uint8_t* codesEnd = codes_ + codeCount_;
-    if (gridA_ && std::find(codes_, codesEnd, gridA_[cell]) != codesEnd) return false;
-    if (gridB_ && std::find(codes_, codesEnd, gridB_[cell]) != codesEnd) return false;
+    if (gridA_ && blocking_[gridA_[cell]]) return false;
+    if (gridB_ && blocking_[gridB_[cell]]) return false;
     return true;
 }
 
-// Repeated in-place passes until one changes nothing: the grids are small,
-// and the result is the exact step distance through passable cells. The
-// origin itself is set even when it is blocked, so a blocked goal can be
-// walked onto.
+// A breadth-first flood: the exact step distance through passable cells.
+// The origin itself is set even when it is blocked, so a blocked goal can
+// be walked onto.
 void GridPathFinder::Flood(int from) {
     std::fill(distance_.begin(), distance_.end(), kUnreached);
     distance_[static_cast<size_t>(from)] = 0;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int row = 0; row < height_; ++row) {
-            for (int column = 0; column < width_; ++column) {
-                const int cell = column + row * width_;
-                const uint32_t d = distance_[static_cast<size_t>(cell)];
-                if (d == kUnreached) continue;
-                auto offer = [&](bool inside, int neighbour) {
-                    if (!inside || !Passable(neighbour)) return;
-                    uint32_t& nd = distance_[static_cast<size_t>(neighbour)];
-                    if (nd > d + 1) {
-                        nd = d + 1;
-                        changed = true;
-                    }
-                };
-                offer(row > 0, cell - width_);
-                offer(row + 1 < height_, cell + width_);
-                offer(column > 0, cell - 1);
-                offer(column + 1 < width_, cell + 1);
-            }
-        }
+    size_t head = 0, tail = 0;
+    queue_[tail++] = from;
+    while (head < tail) {
+        const int cell = queue_[head++];
+        const int column = cell % width_;
+        const int row = cell / width_;
+        const uint32_t next = distance_[static_cast<size_t>(cell)] + 1;
+        auto offer = [&](bool inside, int neighbour) {
+            if (!inside || distance_[static_cast<size_t>(neighbour)] != kUnreached || !Passable(neighbour)) return;
+            distance_[static_cast<size_t>(neighbour)] = next;
+            queue_[tail++] = neighbour;
+        };
+        offer(row > 0, cell - width_);
+        offer(row + 1 < height_, cell + width_);
+        offer(column > 0, cell - 1);
+        offer(column + 1 < width_, cell + 1);
     }
 }
 

@@ -30,6 +30,8 @@ public:
               const uint8_t* occupancyGrid);
     void Release();
     void SetGrid(const uint8_t* obstacleGrid) { gridA_ = obstacleGrid; }
+    // The codes are copied: a later change of the caller's list needs
+    // another call.
     void SetBlockValues(const uint8_t* codes, unsigned count);
 
     // The number of path cells from the start (included) towards the target,
@@ -65,8 +67,9 @@ private:
     int byteSize_ = 0;
     std::vector<uint32_t> distance_;
     std::vector<int> path_;
+    std::vector<int> queue_;
     const uint8_t* gridA_ = nullptr;
     const uint8_t* gridB_ = nullptr;
-    const uint8_t* codes_ = nullptr;
     unsigned codeCount_ = 0;
+    bool blocking_[256] = {};  // the blocking codes as a table
 };
