@@ -1,6 +1,11 @@
 #include "events/battle_story_hooks.h"
 
-int IsBeastQuestRunning() { return 0; }
+namespace {
+int gBeastQuestRunning = 0;
+}  // namespace
+
+int IsBeastQuestRunning() { return gBeastQuestRunning; }
+void SetBeastQuestRunning(int running) { gBeastQuestRunning = running ? 1 : 0; }
 int RunBeastQuestBattleHook() { return 0; }
 void RunSpecialQuestBattleHook() {}
 int StoryEventWatchesMember(int) { return 0; }

@@ -9,8 +9,10 @@
 // random number.
 #pragma once
 
-// The beast quest runs (its beast, type 382, hunts the hero).
+// The beast quest runs (its beast, type 382, hunts the hero). The stand-in
+// keeps a flag the quest's own record will replace.
 int IsBeastQuestRunning();
+void SetBeastQuestRunning(int running);
 // Asked after each turn step of a battle during the beast quest: 1 when its
 // scene ran and the battle ends.
 int RunBeastQuestBattleHook();

@@ -68,6 +68,9 @@ protected:
         SetBattleInstant(1);
         SRand(1);
         OpenField();
+        // Where items and arms work: a battle outdoors by day.
+        SetItemLocationClass(4);
+        SetWeaponLocationClass(8);
     }
     void TearDown() override {
         SetBattleInstant(0);

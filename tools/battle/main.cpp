@@ -27,6 +27,7 @@
 #include "battle/battle_messages.h"
 #include "battle/battle_pacing.h"
 #include "battle/battle_request.h"
+#include "battle/battle_runs.h"
 #include "battle/battle_state.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -65,50 +66,6 @@ bool ParseNumber(const std::string& text, long lo, long hi, long* out) {
     return *out >= lo && *out <= hi;
 }
 
-// Everything a battle changes that the next one must find as it was.
-struct Snapshot {
-    std::vector<RosterEntry> roster;
-    PartyRecord party{};
-    std::vector<EnemyGroup> groups;
-    int32_t currentGroup = 0;
-    EncounterOnceFlags once;
-    GameRecord game{};
-    std::vector<uint8_t> zukan;
-    std::vector<uint8_t> items;
-    PlayerRecord player{};
-    FieldState field{};
-};
-
-void Take(Snapshot* s) {
-    s->roster.assign(gRoster.entries.get(), gRoster.entries.get() + kRosterCount);
-    s->party = gParty;
-    s->groups = gEnemyGroups;
-    s->currentGroup = gCurrentEnemyGroup;
-    s->once = gEncounterOnceFlags;
-    s->game = gGame;
-    s->zukan.assign(gGameZukanBits.bits, gGameZukanBits.bits + (gGameZukanBits.bits ? gGameZukanBits.byteSize : 0));
-    ByteWriter out;
-    WriteItemInstances(&out);
-    s->items = out.Bytes();
-    s->player = gPlayers[0];
-    s->field = gFieldState;
-}
-
-void Restore(const Snapshot& s) {
-    std::copy(s.roster.begin(), s.roster.end(), gRoster.entries.get());
-    gParty = s.party;
-    gEnemyGroups = s.groups;
-    gCurrentEnemyGroup = s.currentGroup;
-    gEncounterOnceFlags = s.once;
-    gGame = s.game;
-    if (gGameZukanBits.bits) std::copy(s.zukan.begin(), s.zukan.end(), gGameZukanBits.bits);
-    ByteReader in(s.items.data(), s.items.size());
-    std::vector<ItemInstance> images;
-    if (ParseItemInstances(&in, &images)) ApplyItemInstances(&images);
-    gPlayers[0] = s.player;
-    gFieldState = s.field;
-}
-
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
 std::string NameOf(const CharaRecord& rec) {
@@ -145,28 +102,6 @@ double CpuMicroseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
-
-// The group of the battle: the N-th of the field, or one drawn for the
-// party's place. -1 with a reason when there is none.
-int ChooseGroup(long group, std::string* why) {
-    if (group >= 0) {
-        if (group >= GetEnemyGroupCount()) {
-            *why = "the game has " + std::to_string(GetEnemyGroupCount()) + " wandering groups, no group " +
-                   std::to_string(group);
-            return -1;
-        }
-        return static_cast<int>(group);
-    }
-    int x = 0, y = 0;
-    GetPartyPosition(&x, &y);
-    const int index = SpawnEnemyGroup({GROUP_NEW, x, y});
-    EnemyGroup* g = nullptr;
-    if (!GetEnemyGroup(index, &g) || !RollEnemyGroup(g)) {
-        *why = "no group could be drawn for the start place";
-        return -1;
-    }
-    return index;
 }
 
 }  // namespace
@@ -222,18 +157,18 @@ int main(int argc, char** argv) {
     }
     gSlotDirectory[0].difficulty = static_cast<uint8_t>(request.difficulty);
     SetBattleInstant(1);
-    Snapshot start;
-    Take(&start);
+    BattleSnapshot start;
+    TakeBattleSnapshot(&start);
 
     int victories = 0, retreats = 0, defeats = 0, other = 0;
     long turns = 0;
     std::vector<double> times;
     std::string out;
     for (long b = 0; b < count; ++b) {
-        Restore(start);
+        RestoreBattleSnapshot(start);
         SRand(static_cast<uint32_t>(seed + b));
         std::string why;
-        const int index = ChooseGroup(group, &why);
+        const int index = ChooseBattleGroup(group, &why);
         if (index < 0) {
             std::fprintf(stderr, "vm5-battle: %s\n", why.c_str());
             return 1;
@@ -249,13 +184,8 @@ int main(int argc, char** argv) {
             out += "\n";
             SetBattleTranscript(&transcript);
         }
-        BattleRequest battle{};
-        battle.kind = BATTLE_PARTY_STEPPED;
-        if (g->kind == GROUP_STORY_TARGET_A) battle.kind = BATTLE_STORY_GROUP;
-        if (g->kind == GROUP_STORY_TARGET_B) battle.kind = BATTLE_STORY_GROUP2;
-        ResetBattleState();
         const double before = CpuMicroseconds();
-        RunBattleAtOnce(&battle);
+        const BattleRequest battle = FightAutomaticBattle(BattleKindOfGroup(*g));
         times.push_back(CpuMicroseconds() - before);
         SetBattleTranscript(nullptr);
         switch (battle.result) {

@@ -1,0 +1,154 @@
+// Turns: the initiative order and its recompute, the end test's outcomes,
+// and what the start of a turn and the automatic decision do.
+#include "battle_fixture.h"
+#include "events/battle_story_hooks.h"
+#include "worldgen/kingdoms.h"
+
+namespace {
+
+using BattleTurnsTest = BattleFixture;
+
+TEST_F(BattleTurnsTest, TheFasterUnitActsTwiceForEachTurnOfTheSlower) {
+    Member(0);
+    Group({100});
+    SetUpUnits();
+    SetStat(0, STAT_AGILITY, 20);
+    SetStat(5, STAT_AGILITY, 40);
+    InitInitiative();
+    // Base 40 * 3 / 2 = 60: intervals 40 and 20.
+    EXPECT_EQ(GetInitiativeBase(), 60);
+    EXPECT_EQ(Initiative(0).interval, 40);
+    EXPECT_EQ(Initiative(5).interval, 20);
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) {
+        int u = -1;
+        ASSERT_EQ(PickNextActor(&u), 1);
+        order.push_back(u);
+        SetInitiativeWeight(u, 0);
+        ChargeInitiative(u);
+    }
+    // Equal counters go to the lower slot.
+    EXPECT_EQ(order, (std::vector<int>{5, 0, 5, 5, 0, 5, 5, 0}));
+}
+
+TEST_F(BattleTurnsTest, ANewUnitKeepsEveryoneShareOfTheirWait) {
+    Member(0);
+    Group({100, 100});
+    SetUpUnits();
+    Unit(6).present = Unit(6).active = 0;
+    SetStat(0, STAT_AGILITY, 20);
+    SetStat(5, STAT_AGILITY, 40);
+    InitInitiative();                // intervals 40 and 20
+    Initiative(0).counter = 10;      // waited 30 of its 40
+    Initiative(5).counter = 20;      // waited nothing yet
+    Unit(6).present = Unit(6).active = 1;
+    SetStat(6, STAT_AGILITY, 80);
+    RecomputeInitiative();
+    // Base 120: intervals 100, 80, 40. The hero's counter becomes
+    // 100 - ceil(30 * 100 / 40) = 25; the opponent's 80 - 0; the newcomer
+    // waits its whole interval.
+    EXPECT_EQ(Initiative(0).counter, 25);
+    EXPECT_EQ(Initiative(5).counter, 80);
+    EXPECT_EQ(Initiative(6).counter, 40);
+}
+
+TEST_F(BattleTurnsTest, TheEndTestWeighsFallsBeforeRetreats) {
+    Member(0);
+    Member(2);  // roster 2: the first story character
+    Group({100, 100});
+    gScenarioBlock.characters[0].secondCode = 1;
+    struct Case {
+        const char* what;
+        void (*arrange)();
+        int kind;
+        int result;  // -1: the battle goes on
+    } cases[] = {
+        {"everyone stands", [] {}, 0, -1},
+        {"the opponents are gone", [] {
+             MarkUnitGone(5);
+             MarkUnitGone(6);
+         }, 0, RESULT_VICTORY},
+        {"the hero left", [] { AddRetreatedUnit(0, UnitChara(0)); }, 0, RESULT_RETREAT},
+        {"the hero fell", [] { AddFallenUnit(0, UnitChara(0)); }, 0, RESULT_DEFEAT},
+        {"a story character fell as the hero left",
+         [] {
+             AddRetreatedUnit(0, UnitChara(0));
+             AddFallenUnit(1, UnitChara(1));
+         },
+         0, RESULT_DEFEAT},
+        {"a story group without marked targets", [] { MarkUnitGone(5); }, 10, -1},
+        {"a story group's marked target is gone",
+         [] {
+             Unit(5).role = 1;
+             MarkUnitGone(5);
+         },
+         10, RESULT_VICTORY},
+    };
+    for (const Case& c : cases) {
+        ResetBattleState();
+        OpenField();
+        SetUpUnits(c.kind);
+        c.arrange();
+        int result = -1;
+        const int ended = CheckBattleEnd(&result);
+        EXPECT_EQ(ended, c.result >= 0) << c.what;
+        if (ended) {
+            EXPECT_EQ(result, c.result) << c.what;
+        }
+    }
+    gScenarioBlock.characters[0].secondCode = 0;
+}
+
+TEST_F(BattleTurnsTest, NobodyButTheBeastLeavesItsHuntAndTheyArePickedInTurn) {
+    Member(0);
+    Group({100});
+    SetUpUnits();
+    SetBeastQuestRunning(1);
+    InitInitiative();
+    Unit(5).command = CMD_LEAVE;
+    const int before = Initiative(5).counter;
+    ExecuteUnitCommand(5);
+    EXPECT_EQ(Unit(5).command, CMD_AUTO);
+    EXPECT_GT(Initiative(5).counter, before) << "charged, so the next pick may go to another";
+    EXPECT_FALSE(IsUnitSlotEmpty(5));
+    SetBeastQuestRunning(0);
+}
+
+TEST_F(BattleTurnsTest, AnAmbushSleepHoldsUntilTheFirstBlow) {
+    Member(0);
+    Group({100});
+    SetUpUnits(BATTLE_SLEEP_AMBUSH);
+    CharaRecord* hero = UnitChara(0);
+    Unit(0).ambushSleep = 1;
+    AddCondition(hero, COND_SLEEP, 1);
+    for (int turn = 0; turn < 3; ++turn) {
+        RunStartOfTurnConditions(0);
+        EXPECT_TRUE(hero->conditions & COND_SLEEP) << turn;
+    }
+    int taken = 0;
+    DamageUnitHp(0, 1, &taken);
+    EXPECT_FALSE(hero->conditions & COND_SLEEP);
+    EXPECT_EQ(Unit(0).ambushSleep, 0);
+}
+
+TEST_F(BattleTurnsTest, AHurtArcherWithAFoeBesideItHoldsWithoutARoll) {
+    Member(0);
+    Group({100});
+    SetUpUnits();
+    int bow = -1;
+    for (int n = 0; n < gWeaponTable.count && bow < 0; ++n)
+        if (gWeaponTable.records[n].type == WEAPON_TYPE_BOW) bow = n;
+    ASSERT_GE(bow, 0);
+    EquipSlot(UnitChara(0), SLOT_WEAPON1, CreateItemInstance(ITEM_KIND_WEAPON, bow, 32, 0));
+    UnitChara(0)->curStats[STAT_HP] = 1;
+    UnitChara(0)->morale = 150;
+    Stand(0, 5, 5);
+    Stand(5, 6, 5);
+    Unit(0).command = CMD_AUTO;
+    const uint32_t state = gGameRand.State();
+    DecideAutomatically(0);
+    EXPECT_EQ(Unit(0).command, CMD_AUTO);
+    EXPECT_EQ(gGameRand.State(), state);
+}
+
+}  // namespace

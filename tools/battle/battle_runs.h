@@ -1,0 +1,46 @@
+// Automatic battles fought again and again from one start: what the tool
+// vm5-battle, the battle sweeps and the benchmarks share. A snapshot keeps
+// everything a battle changes (the roster, the party, the groups, the item
+// instances, the once-met flags, the game record and the player record) so
+// that each battle starts from the same game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/battle_request.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/player_records.h"
+#include "worldgen/encounter_table.h"
+
+struct BattleSnapshot {
+    std::vector<RosterEntry> roster;
+    PartyRecord party{};
+    std::vector<EnemyGroup> groups;
+    int32_t currentGroup = 0;
+    EncounterOnceFlags once;
+    GameRecord game{};
+    std::vector<uint8_t> zukan;
+    std::vector<uint8_t> items;
+    PlayerRecord player{};
+    FieldState field{};
+    std::vector<CharaRecord> guests;
+};
+
+void TakeBattleSnapshot(BattleSnapshot* s);
+void RestoreBattleSnapshot(const BattleSnapshot& s);
+
+// The group of a battle: the N-th of the field (group >= 0), or one drawn
+// for the party's place. -1 with the reason when there is none.
+int ChooseBattleGroup(long group, std::string* why);
+
+// The kind of battle a group gives when the party steps onto it.
+int BattleKindOfGroup(const EnemyGroup& group);
+
+// One battle at once against the current group; the request as written.
+BattleRequest FightAutomaticBattle(int kind);
