@@ -201,8 +201,9 @@ void SortUnitSpriteDepth() {
         if (code == GRID_OBSTACLE || code == GRID_BLOCK_CORNER) SetObstacleSpriteDepth(obstacle++, depth--);
         int u = 0;
         if (GetOccupantAt(cell, &u)) {
-            if (gSprites[u].body) gSprites[u].body->SetDepth(depth);
+            // One depth for both; the body, set last, lies over its shadow.
             if (gSprites[u].overlay) gSprites[u].overlay->SetDepth(depth);
+            if (gSprites[u].body) gSprites[u].body->SetDepth(depth);
             --depth;
         }
     }

@@ -1,0 +1,187 @@
+// The battle: one automatic 16-unit battle from request to outcome (five
+// members, five opponents, six guests), the tactics' choice of a spell for
+// one unit holding eight, and one frame of the battle screen with sixteen
+// units and the field's obstacles (compose and present through the headless
+// output). Over a new game of the first sample scenario, with the generated
+// data and pictures.
+//
+//   build/tests/benchmarks/battle_benchmark --benchmark_repetitions=9
+//       --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/battle_ai.h"
+#include "battle/battle_field.h"
+#include "battle/battle_figures.h"
+#include "battle/battle_grid.h"
+#include "battle/battle_kind.h"
+#include "battle/battle_pacing.h"
+#include "battle/battle_runs.h"
+#include "battle/battle_state.h"
+#include "battle/battle_units.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_tables.h"
+#include "platform/game_rand.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/image_tables.h"
+#include "platform/renderer.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "support/test_support.h"
+#include "world/game_dump.h"
+#include "worldgen/game_tables.h"
+
+namespace {
+
+// A new game with a full party, six guests and a group of five met on the
+// start cell.
+struct BattleScene {
+    TempDir dir;
+    std::unique_ptr<ScopedGameRoot> root;
+    BattleSnapshot start;
+
+    bool Open(std::string* error) {
+        if (!CopyGeneratedGameRoot(dir.Path())) return *error = "no generated game data", false;
+        root = std::make_unique<ScopedGameRoot>(dir.Path());
+        LoadGameTables();
+        WorldBuildRequest request;
+        request.scenario = 0;
+        request.difficulty = 2;
+        ParseSeedCode("0123456789", request.seeds);
+        if (!BuildRequestedNewGame(request, error)) return false;
+        SetBattleInstant(1);
+        for (int index = 10; index < kRosterCount; ++index) {
+            const RosterEntry* entry = GetRosterEntry(index);
+            if (entry->state != ROSTER_ACTIVE || entry->chara.templ.level == 0) continue;
+            if (CountPartyMembers() < kPartySlotCount)
+                AddPartyMember(CountPartyMembers(), index);
+            else if (CountRosterRefs() < 6)
+                RegisterRosterRef(index);
+        }
+        SRand(3);
+        const int index = ChooseBattleGroup(-1, error);
+        if (index < 0) return false;
+        gCurrentEnemyGroup = index;
+        EnemyGroup& group = gEnemyGroups[static_cast<size_t>(index)];
+        while (group.memberCount < kEnemyGroupMembers) AddEnemyGroupMember(&group, group.members[0]);
+        TakeBattleSnapshot(&start);
+        return true;
+    }
+    ~BattleScene() {
+        SetBattleInstant(0);
+        ResetBattleState();
+        FreeGameTables();
+    }
+};
+
+void BM_AutomaticBattle(benchmark::State& state) {
+    BattleScene scene;
+    std::string error;
+    if (!scene.Open(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    uint32_t seed = 1;
+    long turns = 0, battles = 0, units = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RestoreBattleSnapshot(scene.start);
+        SRand(seed++);
+        state.ResumeTiming();
+        const BattleRequest r = FightAutomaticBattle(BATTLE_PARTY_STEPPED);
+        benchmark::DoNotOptimize(r.result);
+        turns += r.turnsTaken;
+        ++battles;
+        int present = 0;
+        for (int u = 0; u < kBattleUnitCount; ++u) present += UnitChara(u) ? 1 : 0;
+        units = present;
+    }
+    state.counters["mean_turns"] = battles ? static_cast<double>(turns) / static_cast<double>(battles) : 0;
+    state.counters["units"] = static_cast<double>(units);
+}
+
+void BM_TacticalChoice(benchmark::State& state) {
+    BattleScene scene;
+    std::string error;
+    if (!scene.Open(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RestoreBattleSnapshot(scene.start);
+    ResetBattleState();
+    gBattleKind.kind = BATTLE_PARTY_STEPPED;
+    SetupBattleLocation(gFieldState.fieldKind);
+    LayoutBattleObstacles(GetBattleField().locationKind);
+    SetupBattleUnits(BATTLE_PARTY_STEPPED);
+    BuildSideSlotLists();
+    DeployAllUnits();
+    // An opponent holding eight spells and scrolls of every kind.
+    CharaRecord* caster = UnitChara(5);
+    static constexpr int kSpells[3] = {5, 83, 181};
+    for (int k = 0; k < 3; ++k) caster->spellScroll[k] = kSpells[k];
+    static constexpr int kScrolls[5] = {0, 32, 108, 159, 204};
+    for (int k = 0; k < 5; ++k) caster->spellScroll[3 + k] = CreateItemInstance(5, kScrolls[k], 16, 3);
+    caster->curStats[STAT_MP] = caster->curStats[STAT_MAX_MP] = 500;
+    Unit(5).target = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        SRand(seed++);
+        benchmark::DoNotOptimize(ChooseTacticalSpell(5));
+    }
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    BattleScene scene;
+    std::string error;
+    HeadlessBackend backend{HeadlessOptions{}};
+    if (!scene.Open(&error) || !backend.Open()) {
+        state.SkipWithError(error.empty() ? "no headless output" : error.c_str());
+        return;
+    }
+    auto renderer = std::make_unique<Renderer>(&backend.GetVideo());
+    ImageTables tables;
+    if (!LoadImageTables(&tables)) {
+        state.SkipWithError("no image tables");
+        return;
+    }
+    renderer->SetImageTables(std::move(tables));
+    SetSpriteRenderer(renderer.get());
+    SetBattleInstant(0);
+    RestoreBattleSnapshot(scene.start);
+    ResetBattleState();
+    gBattleKind.kind = BATTLE_PARTY_STEPPED;
+    SetupBattleLocation(gFieldState.fieldKind);
+    LayoutBattleObstacles(GetBattleField().locationKind);
+    // As many obstacles as a forest gives at most.
+    int count = 0, joined = 0;
+    SetFieldSeed(7);
+    LayoutUntilJoined(45, 1000, &count, &joined);
+    SetObstacleCount(count);
+    SetupBattleUnits(BATTLE_PARTY_STEPPED);
+    BuildSideSlotLists();
+    DeployAllUnits();
+    BuildBattleFieldVisuals();
+    CreateUnitSpriteSlots();
+    ShowAllUnitSprites();
+    RenderFrame(renderer.get());
+    for (auto _ : state) RenderFrame(renderer.get());
+    int units = 0;
+    for (int u = 0; u < kBattleUnitCount; ++u) units += IsUnitSlotEmpty(u) ? 0 : 1;
+    state.counters["units"] = units;
+    state.counters["obstacles"] = GetObstacleCount();
+    state.counters["live_sprites"] = LiveSpriteCount();
+    DestroyUnitSpriteSlots();
+    DestroyBattleFieldVisuals();
+    ReleaseSpriteRenderer();
+    renderer->Shutdown();
+}
+
+BENCHMARK(BM_AutomaticBattle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TacticalChoice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
