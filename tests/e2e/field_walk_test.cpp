@@ -584,8 +584,9 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
     // An opponent that fell before the field came back was worth its
     // experience.
     const std::string fight = log.substr(battle, back - battle);
-    if (fight.find(Cp932ToUtf8("倒れた")) != std::string::npos)
+    if (fight.find(Cp932ToUtf8("倒れた")) != std::string::npos) {
         EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), back), std::string::npos) << log;
+    }
 }
 
 }  // namespace
