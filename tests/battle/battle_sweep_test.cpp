@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -171,6 +173,46 @@ TEST_P(BattleSweep, DamagedRequestsAreRefusedAsARetreatThatCostNothing) {
         EXPECT_EQ(request.memberOutcome[0], OUTCOME_RETREATED) << c.what;
         EXPECT_EQ(GetPartyChara(0)->curStats[STAT_HP], hp) << c.what;
     }
+}
+
+TEST_P(BattleSweep, BattlesPlayedFrameByFrameFitTheTaskSlots) {
+    // A full party against groups of five, each battle a task of its own
+    // with its hit tasks and effect jobs, frame by frame: the most tasks
+    // alive at once stays well inside the slots the game has.
+    BattleSnapshot start;
+    TakeBattleSnapshot(&start);
+    SetBattleInstant(0);
+    ResetTasks();
+    const int before = LiveTaskCount();
+    int peak = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        RestoreBattleSnapshot(start);
+        FillParty();
+        // Every member casts storms over the whole group whenever it can.
+        for (int s = 0; s < CountPartyMembers(); ++s) {
+            CharaRecord* rec = GetPartyChara(s);
+            rec->templ.actionChance = 100;
+            rec->spellScroll[0] = 5;
+            rec->curStats[STAT_MP] = rec->curStats[STAT_MAX_MP] = 999;
+        }
+        SRand(seed);
+        const int index = ChooseBattleGroup(-1, nullptr);
+        ASSERT_GE(index, 0);
+        gCurrentEnemyGroup = index;
+        EnemyGroup& group = gEnemyGroups[static_cast<size_t>(index)];
+        while (group.memberCount < kEnemyGroupMembers) AddEnemyGroupMember(&group, group.members[0]);
+        BattleRequest request{};
+        request.kind = BATTLE_PARTY_STEPPED;
+        ResetBattleState();
+        StartBattle(&request);
+        for (int frame = 0; frame < 200000 && !request.done; ++frame) RunTaskRound();
+        ASSERT_EQ(request.done, 1) << "seed " << seed;
+        peak = std::max(peak, PeakBattleTaskCount());
+    }
+    KillAllTasks();
+    EXPECT_LT(peak - before, kTaskSlotCount / 2);
+    RecordProperty("peak_battle_tasks", peak - before);
+    std::printf("battle tasks at their peak: %d\n", peak - before);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, BattleSweep, ::testing::Values(0, 1, 2),
