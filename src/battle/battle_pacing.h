@@ -5,9 +5,10 @@
 // A battle normally runs as a cooperative task of the game and waits frame
 // by frame. A battle run "at once" (the automatic-battle tool, the sweeps and
 // the benchmarks) draws nothing and lets no frame pass: every wait returns at
-// once and every short task runs to its end where it is started. Both ways
-// draw the same random numbers in the same order, so an automatic battle
-// ends the same way in either.
+// once and every short task runs to its end where it is started. The rules
+// are the same either way; only the order of the draws of jobs that run side
+// by side (a group spell's targets, a sweep's blows) and of other tasks
+// between frames differs.
 #pragma once
 
 #include <cstdint>
