@@ -215,16 +215,46 @@ TEST_P(BattleSweep, BattlesPlayedFrameByFrameFitTheTaskSlots) {
     std::printf("battle tasks at their peak: %d\n", peak - before);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleScenarios, BattleSweep, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Scenario" + std::to_string(info.param);
-                         });
-
 // A task that holds its slot until released.
 int gRelease = 0;
 void HoldSlot(void*) {
     while (!gRelease) WaitFrames(1);
 }
+
+TEST_P(BattleSweep, ABattleWhoseJobsFindNoSlotRunsThemItself) {
+    BattleSnapshot start;
+    TakeBattleSnapshot(&start);
+    FillParty();
+    for (int s = 0; s < CountPartyMembers(); ++s) {
+        CharaRecord* rec = GetPartyChara(s);
+        rec->templ.actionChance = 100;
+        rec->spellScroll[0] = 5;
+        rec->curStats[STAT_MP] = rec->curStats[STAT_MAX_MP] = 999;
+    }
+    SRand(2);
+    const int index = ChooseBattleGroup(-1, nullptr);
+    ASSERT_GE(index, 0);
+    gCurrentEnemyGroup = index;
+    SetBattleInstant(0);
+    ResetTasks();
+    gRelease = 0;
+    while (LiveTaskCount() < kTaskSlotCount - 1 && SpawnTask(HoldSlot, nullptr, nullptr, nullptr)) {
+    }
+    BattleRequest request{};
+    request.kind = BATTLE_PARTY_STEPPED;
+    ResetBattleState();
+    StartBattle(&request);  // the last slot
+    for (int frame = 0; frame < 200000 && !request.done; ++frame) RunTaskRound();
+    EXPECT_EQ(request.done, 1);
+    EXPECT_NE(request.turnsTaken, 0) << "fought, not refused";
+    gRelease = 1;
+    KillAllTasks();
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, BattleSweep, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scenario" + std::to_string(info.param);
+                         });
 
 TEST(BattleTaskSlots, ABattleThatCannotStartIsRefusedAtOnce) {
     ResetTasks();

@@ -151,4 +151,20 @@ TEST_F(BattleTurnsTest, AHurtArcherWithAFoeBesideItHoldsWithoutARoll) {
     EXPECT_EQ(gGameRand.State(), state);
 }
 
+TEST_F(BattleTurnsTest, AShapeShifterOfLevelZeroDrawsWithoutDividingByZero) {
+    // Its chance to change draws modulo its level: a level of 0 counts as 1.
+    Member(0);
+    Group({100});
+    SetUpUnits();
+    UnitChara(5)->templ.battleTrait = 6;
+    UnitChara(5)->templ.level = 0;
+    Unit(5).turnsTaken = 40;
+    InitInitiative();
+    Initiative(0).counter = 1000;
+    Initiative(5).counter = 0;
+    int result = -1;
+    RunBattleTurnStep(&result);
+    EXPECT_GE(Unit(5).turnsTaken, 41);
+}
+
 }  // namespace
