@@ -77,6 +77,30 @@ TEST_F(BattleEffectsTest, AMindCureWakesAndSendsTheUnitBackToItsOwnDecisions) {
     EXPECT_EQ(Unit(1).target, kNoUnit);
 }
 
+TEST_F(BattleEffectsTest, MagicRestoresAndTheFullRestoreDoesBoth) {
+    SetStat(1, STAT_MP, 100);
+    Cast(0, 0x10, 1);
+    EXPECT_GT(UnitMp(1), 100);
+    SetStat(1, STAT_HP, 100);
+    SetStat(1, STAT_MP, 100);
+    Cast(0, 0xE0, 1);
+    EXPECT_GT(UnitHp(1), 100);
+    EXPECT_GT(UnitMp(1), 100);
+}
+
+TEST_F(BattleEffectsTest, ACloneStandsBesideItsSourceAndOnlyOnce) {
+    Cast(0, 0x8C, 0);
+    const int clone = 10;
+    ASSERT_FALSE(IsUnitSlotEmpty(clone));
+    EXPECT_EQ(Unit(clone).cloneSource, 0);
+    EXPECT_EQ(UnitType(clone), UnitType(0));
+    EXPECT_EQ(UnitDistance(clone, 0), 1);
+    EXPECT_EQ(Unit(0).hasClone, 1);
+    EXPECT_EQ(HasCloneAlready(SpellWithCode(0x8C), 0, ITEM_KIND_SCROLL, UnitChara(0)), 1);
+    Cast(0, 0x8C, 0);
+    EXPECT_TRUE(IsUnitSlotEmpty(11));
+}
+
 TEST_F(BattleEffectsTest, ADrainMovesTheSameAmountFromVictimToDrinker) {
     SetStat(0, STAT_HP, 300);
     Cast(0, 0x30, 0, 5);

@@ -176,4 +176,30 @@ TEST_F(BattleFieldTest, OverlandSidesCloseTowardCoastMountainsAndTheMapsEdge) {
     gWorldMap = WorldMap{};
 }
 
+TEST_F(BattleFieldTest, TheOverlandFrameFollowsTheCellsAroundTheParty) {
+    // Forest under the party, coast to the north, sea to the west and
+    // north-west, land elsewhere; by day in a normal world the run starts
+    // at 2138: NW corner +0, NE +8, north +16, west +19, east +23, south
+    // +27, ground +30.
+    AllocateWorldCells(&gWorldMap, 20);
+    for (WorldCell& cell : gWorldMap.cells) cell.tile = 130;
+    BattleLocation& at = GetBattleLocation();
+    at.partyX = 5;
+    at.partyY = 5;
+    gWorldMap.Cell(5, 5).tile = 3;    // forest
+    gWorldMap.Cell(5, 4).tile = 70;   // north: coast
+    gWorldMap.Cell(4, 5).tile = 50;   // west: sea
+    gWorldMap.Cell(4, 4).tile = 50;   // north-west: sea
+    const BattleBackground bg = ChooseBattleBackground();
+    EXPECT_EQ(bg.pieces[0], 2138 + 7);       // diagonal sea, north coast
+    EXPECT_EQ(bg.pieces[1], 2138 + 16 + 1);  // north coast
+    EXPECT_EQ(bg.pieces[2], 2138 + 8 + 0);   // diagonal land, north coast
+    EXPECT_EQ(bg.pieces[3], 2138 + 19 + 3);  // west sea
+    EXPECT_EQ(bg.pieces[4], 2138 + 30 + 1);  // forest ground
+    EXPECT_EQ(bg.pieces[5], 2138 + 23 + 0);  // east land
+    EXPECT_EQ(bg.pieces[6], 2138 + 27 + 0);  // south land
+    EXPECT_EQ(bg.obstacleBase, 2450 + 12);   // forest obstacles by day
+    gWorldMap = WorldMap{};
+}
+
 }  // namespace
