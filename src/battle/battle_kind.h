@@ -10,7 +10,7 @@ inline constexpr uint8_t kBattleKindDirector = 6;
 
 struct BattleKindBlock {
     uint8_t kind = 0;        // BattleKind of the running (or last) battle
-    int32_t turnReady = 0;   // set while an action's messages play
-    int32_t battleOver = 0;
+    int32_t turnReady = 0;   // set while turn steps run, clear while the player commands
+    int32_t battleOver = 0;  // set once the end test has fired
 };
 extern BattleKindBlock gBattleKind;

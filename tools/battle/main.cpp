@@ -14,13 +14,15 @@
 // (victories, retreats, defeats, mean turns); the median processor time of
 // one battle goes to standard error. --log writes the text log of what a
 // player would have been shown. The same arguments give the same output.
-// Exits 2 with one line for bad arguments, 1 when the game cannot be built.
+// Exits 2 with one line for bad arguments (a root without game data, a
+// group the game does not have), 1 when the game cannot be built.
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,9 @@ int main(int argc, char** argv) {
     if (root.empty() || !haveScenario || !haveDifficulty || code.empty())
         return Usage("--root, --scenario, --difficulty and --code are needed");
     if (!ParseSeedCode(code, request.seeds)) return Usage("the code is ten digits: " + code);
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(root) / "Data", error))
+        return Usage("no game data (a Data folder) under " + root);
     if (!log.empty()) {
         if (!OpenTextLog(log)) return Usage("cannot write the log " + log);
         StartTextLog();
@@ -150,11 +155,14 @@ int main(int argc, char** argv) {
 
     SetGameRoot(root);
     LoadGameTables();
-    std::string error;
-    if (!BuildRequestedNewGame(request, &error)) {
-        std::fprintf(stderr, "vm5-battle: %s\n", error.c_str());
+    std::string why;
+    if (!BuildRequestedNewGame(request, &why)) {
+        std::fprintf(stderr, "vm5-battle: %s\n", why.c_str());
         return 1;
     }
+    if (group >= GetEnemyGroupCount())
+        return Usage("the game has " + std::to_string(GetEnemyGroupCount()) + " wandering groups, no group " +
+                     std::to_string(group));
     gSlotDirectory[0].difficulty = static_cast<uint8_t>(request.difficulty);
     SetBattleInstant(1);
     BattleSnapshot start;
