@@ -264,6 +264,49 @@ TEST(ImageCatalogue, MatchesTheGamesCharacterPictureTable) {
     }
 }
 
+
+// The seven pieces of a battle background stand at fixed places above,
+// beside and below the grid; every set of them, by whichever variants the
+// place picks, covers the band from line 128 to line 608 edge to edge.
+TEST(ImageCatalogue, EveryBattleBackgroundCoversItsBand) {
+    // Pieces in the order of a run: north-west, north-east, north, west,
+    // east, south, ground; where each stands on the screen.
+    constexpr int kSpotX[7] = {0, 768, 154, 0, 870, 0, 0};
+    constexpr int kSpotY[7] = {128, 128, 128, 128, 128, 561, 224};
+    constexpr int kTop = 128, kBottom = 608, kWidth = 1024;
+    struct Run {
+        int first;
+        int counts[7];
+    };
+    std::vector<Run> runs;
+    for (int start : {2138, 2172, 2298, 2332}) runs.push_back({start, {8, 8, 3, 4, 4, 3, 4}});
+    for (int start : {2206, 2229}) runs.push_back({start, {7, 7, 2, 2, 2, 2, 1}});
+    for (int start : {2252, 2275}) runs.push_back({start, {6, 6, 2, 3, 3, 2, 1}});
+    for (int set = 0; set < 12; ++set) runs.push_back({2366 + 7 * set, {1, 1, 1, 1, 1, 1, 1}});
+    for (int start : {48188, 48195}) runs.push_back({start, {1, 1, 1, 1, 1, 1, 1}});
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.first);
+        // The smallest picture of each piece decides what it covers.
+        std::vector<uint8_t> covered(size_t(kWidth) * (kBottom - kTop), 0);
+        int cell = run.first;
+        for (int piece = 0; piece < 7; ++piece) {
+            Size least{1 << 20, 1 << 20};
+            for (int v = 0; v < run.counts[piece]; ++v, ++cell) {
+                EXPECT_EQ(DirectoryOfCell(cell), "BTL_FLD") << cell;
+                least.width = std::min(least.width, SizeOf(cell).width);
+                least.height = std::min(least.height, SizeOf(cell).height);
+            }
+            for (int y = std::max(kSpotY[piece], kTop); y < std::min(kSpotY[piece] + least.height, kBottom); ++y)
+                for (int x = kSpotX[piece]; x < std::min(kSpotX[piece] + least.width, kWidth); ++x)
+                    covered[size_t(y - kTop) * kWidth + x] = 1;
+        }
+        int bare = 0, firstX = -1, firstY = -1;
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!covered[size_t(y - kTop) * kWidth + x] && bare++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(bare, 0) << "first bare point " << firstX << "," << firstY;
+    }
+}
 uint16_t Rgb565Of(Rgb c) { return Rgb565(c.r, c.g, c.b); }
 
 TEST(PictureFiles, Rle8DecodesToTheSamePixels) {

@@ -241,7 +241,10 @@ Directory BtlFld() {
     struct Size {
         int width, height;
     };
-    const Size pieceSizes[7] = {{192, 96}, {192, 96}, {640, 96}, {96, 337}, {96, 337}, {1024, 47}, {1024, 337}};
+    // The pieces stand at (0, 128), (768, 128), (154, 128), (0, 128),
+    // (870, 128), (0, 561) and (0, 224): the right-hand ones reach the
+    // screen's right edge.
+    const Size pieceSizes[7] = {{192, 96}, {256, 96}, {640, 96}, {96, 337}, {154, 337}, {1024, 47}, {1024, 337}};
     int cell = 2138;
     auto set = [&](int kind, int setNo, const int (&counts)[7], bool keyedBorders) {
         for (int piece = 0; piece < 7; ++piece)
