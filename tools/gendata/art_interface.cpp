@@ -135,9 +135,8 @@ void StripPiece(Painter& p, int piece) {  // 30 x 32: left end, middle, right en
 }
 
 // ---------------------------------------------------------------------------
-// Buttons: a key cap at the left (with the key digit when it has one) and a
-// frame whose inside stays clear, so a label printed on the button, or a
-// text lying under it, reads.
+// Buttons: a key cap at the left, with the key digit when it has one; the
+// rest of the button stays clear.
 
 struct ButtonStyle {
     Rgb cap, rim, digit;
@@ -171,22 +170,19 @@ void KeyDigit(Painter& p, int digit, int cx, int cy, Rgb colour) {
 
 void CommandButton(Painter& p, int state, int digit) {
     const ButtonStyle s = ButtonLookOf(state);
-    // The frame: rounded, one dark and one light line, open inside.
-    p.RoundRect(0, 1, p.w, p.h - 1, 6, kInk);
-    p.RoundRect(1, 2, p.w - 1, p.h - 2, 5, s.rim);
-    p.RoundRect(2, 3, p.w - 2, p.h - 3, 4, kInk);
-    p.Fill(3, 4, p.w - 3, p.h - 4, uint8_t{0});
     // The cap.
-    p.RoundRect(3, 4, 36, p.h - 4, 3, Shade(s.cap, 70));
-    p.RoundRect(3, 4, 35, p.h - 5, 3, s.cap);
-    p.HLine(6, 33, 5, Shade(s.cap, 140));
+    p.RoundRect(2, 3, 37, p.h - 3, 5, kInk);
+    p.RoundRect(3, 4, 36, p.h - 4, 4, s.rim);
+    p.RoundRect(4, 5, 35, p.h - 5, 3, s.cap);
+    p.HLine(7, 32, 6, Shade(s.cap, 140));
     if (digit >= 0) {
         KeyDigit(p, digit, 19, p.h / 2, s.digit);
     } else {
-        p.Triangle({14, 9}, {14, p.h - 10}, {24, p.h / 2}, s.digit);  // a plain marker
+        p.Triangle({15, 9}, {15, p.h - 10}, {24, p.h / 2}, s.digit);  // a plain marker
     }
-    // A thin underline along the label area.
-    p.HLine(40, p.w - 8, p.h - 5, Shade(s.rim, 60));
+    // Nothing else: the label (or a text lying under the button, as the
+    // slot rows' second lines do) reads on the screen beside the cap,
+    // however long it is.
 }
 
 void RoundButton(Painter& p, Rgb body, Rgb rim) {
@@ -327,10 +323,11 @@ void ClockIcon(Painter& p) {  // 48 x 16
     SmallText(p, "TIME", 18, 4, kGold);
 }
 
-// The sky at the i-th 32nd of the day: the sun rising from the left at 6 in
-// the morning, the moon at night.
+// The sky at the i-th 32nd of the day. The day begins in the morning (its
+// first two phases are day, the last two night): the sun rises from the
+// left, then the moon.
 void TimeOfDay(Painter& p, int i) {
-    const double hour = i * 24.0 / 32;
+    const double hour = std::fmod(6 + i * 24.0 / 32, 24);
     const bool day = hour >= 6 && hour < 18;
     Rgb sky = day ? Rgb{110, 170, 236} : Rgb{16, 20, 60};
     if ((hour >= 5 && hour < 7) || (hour >= 17 && hour < 19)) sky = Rgb{230, 130, 90};
@@ -620,7 +617,7 @@ void NumberDigit(Painter& p, int cell) {
 
 // Backdrops of the menus: deep blue with a border and a faint pattern.
 void Backdrop(Painter& p, Rgb base) {
-    p.Gradient(0, 0, p.w, p.h, Shade(base, 120), Shade(base, 80), 12);
+    p.Gradient(0, 0, p.w, p.h, Shade(base, 108), Shade(base, 78), 5);
     for (int y = 24; y < p.h; y += 48)
         for (int x = (y / 48 % 2) * 24 + 12; x < p.w; x += 48) p.Dot(x, y, Shade(base, 140));
     p.Frame(0, 0, p.w, p.h, kInk);
@@ -630,11 +627,11 @@ void Backdrop(Painter& p, Rgb base) {
 void PrologueBand(Painter& p, int cell) {
     const Rgb dark{10, 10, 24};
     p.Fill(0, 0, p.w, p.h, dark);
-    if (cell == 46220) {  // the frame around the movie at (212, 112)
-        p.Frame(206, 106, 818, p.h, kGoldDark);
-        p.Frame(208, 108, 816, p.h, kGold);
+    if (cell == 46220) {  // a frame around the movie (300 x 168 at (212, 112)), stars about
+        p.Frame(206, 106, 518, 286, kGoldDark);
+        p.Frame(208, 108, 516, 284, kGold);
         Stars(p, 0, 0, 200, p.h, 30, 46220);
-        Stars(p, 824, 0, p.w, p.h, 30, 46221);
+        Stars(p, 530, 0, p.w, p.h, 60, 46221);
     } else if (cell == 46221) {
         p.Gradient(0, 0, p.w, p.h, Rgb{26, 22, 40}, Rgb{16, 14, 28}, 8);
     } else {

@@ -150,7 +150,9 @@ void Mountains(Painter& p, const Tone& t, int offset, int variant, uint32_t seed
     Grass(p, t, seed);
     const Sides s = SidesOf(offset);
     const Box b = PatchBox(s, 6);
-    p.Fill(b.x0, std::max(b.y0, 20), b.x1, b.y1, t(kRockDark));
+    // A range is one mass of rock: the ground between the peaks is rock
+    // wherever the mountains go on.
+    p.RoundRect(b.x0, s.top ? 0 : 16, b.x1, b.y1, s.top || s.left || s.right ? 0 : 6, t(Mix(kRock, kRockDark, 50)));
     // Two rows of peaks, the back row smaller.
     Peak(p, t, 14, 30, 14, 24, true);
     Peak(p, t, 36, 28, 13, 22, variant % 2 == 0);

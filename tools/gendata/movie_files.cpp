@@ -238,15 +238,15 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
 std::vector<MovieFile> GameMovieFiles() {
     std::vector<MovieFile> files = {
         // The opening is stretched to 640 x 480 and the maker logo shown at
-        // its own size; the prologue and ending movies fill 600 x 336 at
-        // their own size in the game, drawn here at a fifth of that.
+        // its own size; the prologue and ending movies are shown at their
+        // own size, here half of the 600 x 336 the game leaves them.
         Movie("Vel5_Op.avi", true, 128, 96, 20, 10, 16),
         Movie("Qxlogo.avi", false, 80, 60, 10, 10, 24),
-        Movie("pro_0.avi", true, 120, 68, 15, 10, 16),
-        Movie("pro_1.avi", false, 120, 68, 15, 10, 16),
-        Movie("pro_2.avi", true, 120, 68, 15, 10, 16),
-        Movie("epi_0a.avi", false, 120, 68, 15, 15, 16),
-        Movie("epi_0c.avi", true, 120, 68, 15, 15, 16),
+        Movie("pro_0.avi", true, 300, 168, 8, 8, 16),
+        Movie("pro_1.avi", false, 300, 168, 8, 8, 16),
+        Movie("pro_2.avi", true, 300, 168, 8, 8, 16),
+        Movie("epi_0a.avi", false, 300, 168, 8, 8, 16),
+        Movie("epi_0c.avi", true, 300, 168, 8, 8, 16),
     };
     // Fate and encyclopedia portraits: 400 of them, so each stays small.
     for (int n = 0; n < 400; ++n) {
@@ -305,38 +305,42 @@ void DrawScene(Painter& p, const std::string& label, double t, int frame, const 
     if (kind == 1) twinkle(16, p.h / 2, 11);
     const int sunY = p.h / 2 - static_cast<int>(t * p.h / 3);
     if (kind != 1) p.Disc(p.w / 3, kind == 2 ? p.h / 4 : sunY, p.h / 9, Rgb{255, 236, 150});
+    const int k = std::max(1, p.w / 120);  // the scene's shapes grow with the movie
     if (kind == 2) {  // the sea and a ship crossing it
         p.Fill(0, p.h / 2, p.w, p.h, Rgb{50, 100, 190});
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 16; ++i) {
             const uint32_t h = Hash(31, static_cast<uint32_t>(i));
-            const int x = static_cast<int>((h % static_cast<uint32_t>(p.w) + frame) % static_cast<uint32_t>(p.w));
-            p.HLine(x, x + 5, p.h / 2 + 3 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 2 - 4)), Rgb{140, 180, 240});
+            const int x = static_cast<int>((h % static_cast<uint32_t>(p.w) + frame * k) % static_cast<uint32_t>(p.w));
+            p.HLine(x, x + 5 * k, p.h / 2 + 3 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 2 - 4)), Rgb{140, 180, 240});
         }
-        const int sx = static_cast<int>(t * (p.w - 30)) + 4, sy = p.h / 2 + 2;
-        p.Polygon({{sx, sy}, {sx + 24, sy}, {sx + 20, sy + 6}, {sx + 4, sy + 6}}, Rgb{110, 70, 40});
-        p.Fill(sx + 11, sy - 16, sx + 13, sy, Rgb{90, 60, 30});
-        p.Triangle({sx + 13, sy - 16}, {sx + 13, sy - 2}, {sx + 24, sy - 4}, Rgb{240, 236, 220});
+        const int sx = static_cast<int>(t * (p.w - 30 * k)) + 4, sy = p.h / 2 + 2 * k;
+        p.Polygon({{sx, sy}, {sx + 24 * k, sy}, {sx + 20 * k, sy + 6 * k}, {sx + 4 * k, sy + 6 * k}}, Rgb{110, 70, 40});
+        p.Fill(sx + 11 * k, sy - 16 * k, sx + 13 * k, sy, Rgb{90, 60, 30});
+        p.Triangle({sx + 13 * k, sy - 16 * k}, {sx + 13 * k, sy - 2 * k}, {sx + 24 * k, sy - 4 * k}, Rgb{240, 236, 220});
     } else {
         std::vector<Point> hills{{0, p.h}};
-        for (int x = 0; x <= p.w; x += 4) hills.push_back({x, p.h * 2 / 3 + static_cast<int>(5 * std::sin(x * 0.06 + kind))});
+        for (int x = 0; x <= p.w; x += 4) hills.push_back({x, p.h * 2 / 3 + static_cast<int>(5 * k * std::sin(x * 0.06 / k + kind))});
         hills.push_back({p.w, p.h});
         p.Polygon(hills, kind == 1 ? Rgb{20, 50, 30} : Rgb{80, 140, 80});
         if (kind == 0) {  // a castle on the hill
-            const int x = p.w * 2 / 3, base = p.h * 2 / 3 + 2;
-            p.Fill(x, base - 14, x + 24, base, Rgb{60, 56, 80});
-            p.Fill(x + 8, base - 22, x + 16, base, Rgb{60, 56, 80});
-            p.Triangle({x + 6, base - 22}, {x + 18, base - 22}, {x + 12, base - 30}, Rgb{60, 56, 80});
+            const int x = p.w * 2 / 3, base = p.h * 2 / 3 + 2 * k;
+            p.Fill(x, base - 14 * k, x + 24 * k, base, Rgb{60, 56, 80});
+            p.Fill(x + 8 * k, base - 22 * k, x + 16 * k, base, Rgb{60, 56, 80});
+            p.Triangle({x + 6 * k, base - 22 * k}, {x + 18 * k, base - 22 * k}, {x + 12 * k, base - 30 * k}, Rgb{60, 56, 80});
+            p.Fill(x + 11 * k, base - 18 * k, x + 13 * k, base - 14 * k, Rgb{250, 220, 130});
         }
         if (kind == 1) {  // trees and fireflies drifting
-            for (int i = 0; i < 6; ++i) p.Triangle({i * 22 - 4, p.h}, {i * 22 + 18, p.h}, {i * 22 + 7, p.h / 3}, Rgb{16, 40, 26});
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 6; ++i)
+                p.Triangle({(i * 22 - 4) * k, p.h}, {(i * 22 + 18) * k, p.h}, {(i * 22 + 7) * k, p.h / 3}, Rgb{16, 40, 26});
+            for (int i = 0; i < 8; ++i) {
                 const uint32_t h = Hash(41, static_cast<uint32_t>(i));
-                p.Dot(static_cast<int>((h % static_cast<uint32_t>(p.w) + frame * 2) % static_cast<uint32_t>(p.w)), p.h / 2 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 3)), Rgb{240, 250, 120});
+                const int fx = static_cast<int>((h % static_cast<uint32_t>(p.w) + frame * 2 * k) % static_cast<uint32_t>(p.w));
+                p.Fill(fx, p.h / 2 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 3)), fx + k, p.h / 2 + static_cast<int>((h >> 8) % static_cast<uint32_t>(p.h / 3)) + k, Rgb{240, 250, 120});
             }
         }
     }
     static const char* const kCaptions[4] = {"序章", "旅立ち", "海を越えて", "夜明け"};
-    art::Caption(p, context, kCaptions[kind], 0, 2, p.w, 16, Rgb{255, 255, 250}, 12);
+    art::Caption(p, context, kCaptions[kind], 0, 4, p.w, 24, Rgb{255, 255, 250}, 16);
 }
 
 }  // namespace
