@@ -85,14 +85,16 @@ void TitleBackground(Painter& p, int which) {
         p.Polygon({{512, 120}, {644, 210}, {594, 214}, {554, 186}, {512, 240}}, goldDark);
         p.Polygon({{512, 128}, {396, 204}, {436, 206}, {474, 180}, {512, 228}}, gold);
         p.Polygon({{512, 128}, {628, 204}, {588, 206}, {550, 180}, {512, 228}}, gold);
-        p.Fill(505, 90, 519, 300, Rgb{214, 220, 236});
-        p.Fill(511, 90, 513, 300, Rgb{250, 250, 255});
-        p.Polygon({{505, 300}, {519, 300}, {512, 318}}, Rgb{214, 220, 236});
+        p.Fill(505, 90, 519, 250, Rgb{214, 220, 236});
+        p.Fill(511, 90, 513, 250, Rgb{250, 250, 255});
+        p.Polygon({{505, 250}, {519, 250}, {512, 266}}, Rgb{214, 220, 236});
         p.Fill(476, 92, 548, 104, gold);
         p.Fill(506, 56, 518, 92, Rgb{120, 70, 40});
         p.Disc(512, 52, 9, gold);
         p.Disc(512, 52, 4, Rgb{200, 40, 60});
-        TextPanel(p, 312, 440, 712, 664, Rgb{16, 18, 42});
+        // One panel holds the menus (from y 460) and the name entry's
+        // lines (from y 300).
+        TextPanel(p, 312, 280, 712, 668, Rgb{16, 18, 42});
     } else {
         // The set-up screens: a starry dusk over a road into the hills.
         const Rgb top = which == 1 ? Rgb{12, 20, 40} : Rgb{20, 14, 40};
@@ -101,7 +103,9 @@ void TitleBackground(Painter& p, int which) {
         Ridge(p, 520, 30, 4 + which, Rgb{26, 40, 50}, p.h);
         Ridge(p, 600, 20, 6 + which, Rgb{18, 28, 34}, p.h);
         p.Polygon({{500, 560}, {524, 560}, {640, 768}, {384, 768}}, Rgb{70, 62, 50});
-        TextPanel(p, 150, 140, 874, 600, Shade(top, 120));
+        // The scenario list's heading stands at y 128 and its rows go down
+        // to 612; the questions' lines lie between 200 and 450.
+        TextPanel(p, 150, 112, 874, 630, Shade(top, 120));
     }
 }
 
@@ -191,25 +195,33 @@ void RoundButton(Painter& p, Rgb body, Rgb rim) {
     p.Disc(13, 13, 10, body);
 }
 
+// A ring around the party's feet (or a door) with a small badge at its
+// lower right: the figure inside the ring stays in sight.
+void RingButton(Painter& p, Rgb body, Rgb rim) {
+    p.Ring(13, 13, 13, 4, kInk);
+    p.Ring(13, 13, 12, 2, rim);
+    p.Disc(20, 20, 7, kInk);
+    p.Disc(20, 20, 6, body);
+    p.Ring(20, 20, 6, 1, rim);
+}
+
 void FieldButton(Painter& p, int cell) {
     const bool lit = cell == 2937 || cell == 2938 || cell == 2940 || cell == 2946;
     const Rgb body = lit ? Rgb{200, 150, 40} : Rgb{40, 58, 130};
     const Rgb rim = lit ? Rgb{255, 236, 130} : Rgb{170, 180, 220};
+    const Rgb glyph = lit ? Rgb{60, 36, 10} : Rgb{236, 236, 246};
     switch (cell) {
-    case 2935: case 2937: case 2936: case 2938: {
-        RoundButton(p, body, rim);
+    case 2935: case 2937: case 2936: case 2938: {  // stairs: an arrow up or down
+        RingButton(p, body, rim);
         const bool up = cell == 2935 || cell == 2937;
-        const Rgb step = lit ? Rgb{60, 36, 10} : Rgb{230, 230, 240};
-        for (int i = 0; i < 3; ++i) p.Fill(6 + 4 * i, up ? 18 - 4 * i : 10 + 4 * i, 10 + 4 * i, 20, step);
-        if (up) p.Triangle({17, 5}, {23, 11}, {20, 5}, step);
-        p.Triangle(up ? Point{16, 10} : Point{16, 16}, up ? Point{22, 10} : Point{22, 16}, up ? Point{19, 5} : Point{19, 21}, step);
+        if (up) p.Triangle({16, 20}, {24, 20}, {20, 15}, glyph), p.Fill(19, 20, 22, 24, glyph);
+        else p.Triangle({16, 20}, {24, 20}, {20, 25}, glyph), p.Fill(19, 16, 22, 20, glyph);
         break;
     }
-    case 2939: case 2940:  // a site to enter
-        RoundButton(p, body, rim);
-        p.Fill(8, 8, 19, 20, lit ? Rgb{60, 36, 10} : Rgb{230, 230, 240});
-        p.Fill(10, 10, 17, 20, body);
-        p.Triangle({13, 13}, {13, 19}, {17, 16}, lit ? Rgb{60, 36, 10} : Rgb{230, 230, 240});
+    case 2939: case 2940:  // a site to enter: a doorway
+        RingButton(p, body, rim);
+        p.Fill(17, 16, 24, 25, glyph);
+        p.Fill(19, 18, 22, 25, body);
         break;
     case 2945: case 2946:  // leave the town
         RoundButton(p, body, rim);
@@ -238,32 +250,30 @@ void FieldButton(Painter& p, int cell) {
 
 // ---------------------------------------------------------------------------
 // HUD bars. Member panels stand at x = 24 + 200 n and 60 pixels down the
-// party bars (28 on the top strip); the gauges' grooves are painted here:
-// the game slides a cover (the gauge bar picture) over them.
+// party bars (28 on the top strip). A gauge is its full fill (the frame
+// picture) with a cover (the bar picture) slid over what is missing; a full
+// gauge's cover rests beyond the gauge, over the next plate: the cover has
+// the plates' colour, and the plates are one band, so it never shows.
 
 const Rgb kBarBody{26, 30, 64}, kWell{12, 14, 30}, kHpFill{90, 200, 100}, kMpFill{80, 140, 240};
 
-void BarBackground(Painter& p, int panelY, bool morale) {
+void BarBackground(Painter& p, int panelY) {
     p.Gradient(0, 0, p.w, p.h, Rgb{36, 40, 84}, Rgb{20, 22, 48}, 8);
     p.Fill(0, 0, p.w, 3, kGoldDark);
     p.Fill(0, 1, p.w, 2, kGold);
+    // The band of the member plates, a groove between plates except where
+    // the gauges' covers pass.
+    const int top = panelY - 24, bottom = std::min(p.h - 2, panelY + 96);
+    p.Fill(0, top, p.w, bottom, kInk);
+    p.Fill(0, top + 1, p.w, bottom - 1, kBarBody);
     for (int n = 0; n < 5; ++n) {
         const int x = 24 + 200 * n;
-        // The plate of one member.
-        p.RoundRect(x - 10, panelY - 24, x + 186, std::min(p.h - 2, panelY + 96), 6, kInk);
-        p.RoundRect(x - 9, panelY - 23, x + 185, std::min(p.h - 3, panelY + 95), 5, kBarBody);
         p.Fill(x - 6, panelY - 20, x + 182, panelY - 19, Shade(kBarBody, 150));
-        // The face well, and the gauge channels. They run on under the next
-        // panel's face, where the cover of a full gauge comes to rest.
-        p.Fill(x - 1, panelY - 1, x + 81, panelY + 89, kInk);
-        p.Fill(x, panelY, x + 80, panelY + 88, kWell);
-        for (int row : {20, 44}) {
-            p.Fill(x + 95, panelY + row - 1, x + 200, panelY + row + 13, kInk);
-            p.Fill(x + 96, panelY + row, x + 200, panelY + row + 12, kWell);
-        }
-        if (morale) {
-            p.Fill(x + 83, panelY - 1, x + 95, panelY + 89, kInk);
-            p.Fill(x + 84, panelY, x + 94, panelY + 88, kWell);
+        if (n == 0) continue;
+        for (int y = top + 1; y < bottom - 1; ++y) {
+            if ((y >= panelY + 20 && y < panelY + 32) || (y >= panelY + 44 && y < panelY + 56)) continue;
+            p.Dot(x - 13, y, Shade(kBarBody, 60));
+            p.Dot(x - 12, y, Shade(kBarBody, 130));
         }
     }
 }
@@ -279,36 +289,37 @@ void TopInfoBar(Painter& p) {
     }
 }
 
-// The gauges of a member panel. The frame holds the full grooves of HP
+// The gauges of a member panel. The frame holds the full fills of HP
 // (top) and MP (24 pixels lower); the game slides a cover (the bar) along
-// each groove to hide what is missing. The morale tube stands beside the
-// face; its fill rises with morale.
+// each to hide what is missing. The morale tube stands beside the face;
+// a bead (the morale bar) rises in it with morale.
 void Gauge(Painter& p, int cell) {
     switch (cell) {
     case 48030:
         for (int row : {0, 24}) {
             const Rgb fill = row == 0 ? kHpFill : kMpFill;
-            p.Frame(0, row, p.w, row + 12, kInk);
-            p.Fill(1, row + 1, 81, row + 11, fill);
-            p.Fill(1, row + 1, 81, row + 3, Shade(fill, 135));
-            p.Fill(1, row + 9, 81, row + 11, Shade(fill, 70));
-            p.Fill(81, row + 1, p.w - 1, row + 11, kGoldDark);
-            p.Fill(p.w - 5, row + 3, p.w - 3, row + 9, kGold);
+            p.Fill(0, row, 80, row + 12, Shade(fill, 45));
+            p.Fill(0, row + 1, 80, row + 11, fill);
+            p.Fill(0, row + 2, 80, row + 4, Shade(fill, 135));
+            p.Fill(0, row + 9, 80, row + 11, Shade(fill, 70));
         }
         break;
     case 48031:
-        p.Fill(0, 0, p.w, p.h, kWell);
-        p.Fill(0, 1, p.w, 2, Rgb{30, 32, 56});
+        p.Fill(0, 0, p.w, p.h, kBarBody);
         break;
-    case 46231:
+    case 46231:  // the tube, with a mark every fifth of the way
         p.Fill(0, 0, 10, p.h, kInk);
         p.Fill(1, 1, 9, p.h - 1, kGoldDark);
-        p.Fill(2, 2, 8, p.h - 2, uint8_t{0});
+        p.Fill(2, 2, 8, p.h - 2, kWell);
+        for (int y = 8; y < p.h - 4; y += 16) p.HLine(2, 4, y, kGoldDark);
         break;
-    case 46232:  // 3 pixels left of the tube: the fill lies in its columns 4-9
-        p.Fill(4, 0, 10, p.h, Rgb{230, 110, 50});
-        p.Fill(5, 0, 7, p.h, Rgb{255, 180, 90});
-        p.Fill(4, 0, 10, 2, Rgb{255, 240, 180});
+    case 46232:  // 3 pixels left of the tube: the bead lies in its columns 5-10,
+                 // short enough to stay in the tube at the lowest morale
+        p.Fill(5, 0, 11, 6, Rgb{230, 110, 50});
+        p.Fill(6, 1, 8, 5, Rgb{255, 200, 120});
+        for (int y = 6; y < 12; ++y)
+            for (int x = 5; x < 11; ++x)
+                if ((x + y) % 2 == 0 && (y < 9 || (x + y) % 4 == 0)) p.Dot(x, y, Rgb{170, 80, 40});
         break;
     default: break;
     }
@@ -633,7 +644,7 @@ void PrologueBand(Painter& p, int cell) {
         Stars(p, 0, 0, 200, p.h, 30, 46220);
         Stars(p, 530, 0, p.w, p.h, 60, 46221);
     } else if (cell == 46221) {
-        p.Gradient(0, 0, p.w, p.h, Rgb{26, 22, 40}, Rgb{16, 14, 28}, 8);
+        p.Fill(0, 0, p.w, p.h, Rgb{20, 18, 34});  // plain: the text scrolls over it
     } else {
         p.Fill(0, 0, p.w, 2, kGoldDark);
     }
@@ -690,8 +701,8 @@ int DrawInterfaceArt(Painter& p, int cell, const ArtContext& context) {
         p.Fill(0, 2, p.w, 4, Rgb{160, 130, 80}), p.Fill(0, p.h - 4, p.w, p.h - 2, Rgb{160, 130, 80});
         return 1;
     }
-    if (cell == 2952) return BarBackground(p, 28, false), 1;
-    if (cell == 2953 || cell == 2955) return BarBackground(p, 60, true), 1;
+    if (cell == 2952) return BarBackground(p, 28), 1;
+    if (cell == 2953 || cell == 2955) return BarBackground(p, 60), 1;
     if (cell == 2954) return TopInfoBar(p), 1;
     if (In(cell, 2956, 2958)) return StripPiece(p, cell - 2956), 1;
     if (In(cell, 2959, 2960)) return Backdrop(p, Rgb{40, 30, 24}), 1;
