@@ -628,7 +628,8 @@ void NumberDigit(Painter& p, int cell) {
 
 // Backdrops of the menus: deep blue with a border and a faint pattern.
 void Backdrop(Painter& p, Rgb base) {
-    p.Gradient(0, 0, p.w, p.h, Shade(base, 108), Shade(base, 78), 5);
+    // Flat: shades this dark fall between the 5-6-5 steps and band in tints.
+    p.Fill(0, 0, p.w, p.h, base);
     for (int y = 24; y < p.h; y += 48)
         for (int x = (y / 48 % 2) * 24 + 12; x < p.w; x += 48) p.Dot(x, y, Shade(base, 140));
     p.Frame(0, 0, p.w, p.h, kInk);
