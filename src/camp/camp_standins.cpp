@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kStandInLayout = 5;  // the plain box in the middle of the screen
 
-void CampTask(void*) { RunStandInScreen("キャンプ（準備中）"); }
-void MapTask(void*) { RunStandInScreen("地図（準備中）"); }
+void TacticsTask(void*) { RunStandInScreen("作戦（準備中）"); }
+void SettingsTask(void*) { RunStandInScreen("環境設定（準備中）"); }
+void JourneyTask(void*) { RunStandInScreen("旅の記録（準備中）"); }
 
 void SortTask(void* request) {
     RunStandInScreen("持ち物の整理（準備中）");
@@ -21,8 +22,6 @@ void SortTask(void* request) {
 }
 
 void EndSort(void* request) { static_cast<SortItemsRequest*>(request)->state = 0; }
-
-void ClearRunning(void* request) { static_cast<ScreenRequest*>(request)->running = 0; }
 
 const char* FacilityName(int bit) {
     switch (bit) {
@@ -65,19 +64,29 @@ void RunStandInScreen(const char* text) {
     while (done != 0) WaitFrames(1);
 }
 
-void StartCamp(ScreenRequest* request) {
-    if (!SpawnTask(CampTask, request, ClearRunning, request)) request->running = 0;
+void StartTacticsScreen(ScreenRequest* request) { StartSubScreenTask(TacticsTask, nullptr, request); }
+void StartSettingsScreen(ScreenRequest* request) { StartSubScreenTask(SettingsTask, nullptr, request); }
+void StartJourneyRecord(ScreenRequest* request) { StartSubScreenTask(JourneyTask, nullptr, request); }
+
+void RunKeptLettersList() {
+    RunStandInScreen("手紙（準備中）");
+    gSubScreenState = 0;
+    gSubScreenStep = 0;
 }
+
+void RunValuablesList() {
+    RunStandInScreen("貴重品（準備中）");
+    gSubScreenState = 0;
+    gSubScreenStep = 0;
+}
+
+int CheckLettersAfterRest() { return 0; }
 
 void StartSortItemsScreen(SortItemsRequest* request) {
     if (!SpawnTask(SortTask, request, EndSort, request)) {
         request->giveUp = 1;
         request->state = 0;
     }
-}
-
-void StartMapScreen(ScreenRequest* request) {
-    if (!SpawnTask(MapTask, request, ClearRunning, request)) request->running = 0;
 }
 
 void StartFacilityVisit(FacilityRequest* request) {

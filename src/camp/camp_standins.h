@@ -1,23 +1,15 @@
-// Stand-ins for the camp menu, the map screen and the facility visits,
-// which the field hands over to. Each opens, shows its name in the message
-// window, waits for a confirmation and returns the way the real screen
-// will; the camp and facility screens replace them.
+// Stand-ins for the screens other work builds: the camp's tactics, settings
+// and journey record, the kept letters and valuables lists of the
+// possessions screen, the sort-possessions screen, the facility visits and
+// the letters check after a rest. Each screen opens, shows its name in the
+// message window, waits for a confirmation and returns the way the real
+// screen will.
 #pragma once
 
 #include <cstdint>
 
+#include "camp/sub_screen.h"
 #include "platform/codec.h"
-
-// The request of a screen started over the field (zeroed by the parent).
-struct ScreenRequest {
-    LeI32 word0;
-    LeI32 running;       // the parent sets 1; the screen's exit clears it
-    LeI32 quitToTitle;
-    LeI32 result;        // the field sets -1 before the camp
-    LeI32 firstArgument;
-    LeI32 secondArgument;
-};
-VM5_CHECK_RECORD(ScreenRequest, 24);
 
 // The request of a facility visit through a town building's door.
 struct FacilityRequest {
@@ -39,13 +31,23 @@ struct SortItemsRequest {
 };
 VM5_CHECK_RECORD(SortItemsRequest, 12);
 
-void StartCamp(ScreenRequest* request);
-// Until the possessions screen exists nothing can be sorted: the player
-// gives the sort up once the notice is confirmed, unless the bag has room
-// by then.
+// Until the sort screen exists nothing can be sorted: the player gives the
+// sort up once the notice is confirmed, unless the bag has room by then.
 void StartSortItemsScreen(SortItemsRequest* request);
-void StartMapScreen(ScreenRequest* request);
 void StartFacilityVisit(FacilityRequest* request);
+
+// The camp menu's entries that other work builds.
+void StartTacticsScreen(ScreenRequest* request);
+void StartSettingsScreen(ScreenRequest* request);
+void StartJourneyRecord(ScreenRequest* request);
+// The possessions screen's kept letters and valuables lists (its states 4
+// and 6): the name, a confirmation, and back to its menu (state 0).
+void RunKeptLettersList();
+void RunValuablesList();
+
+// The letters check after a rest (the camp's sleep, the inn): 1 when a
+// letter was written. Nothing is written until the letters desk exists.
+int CheckLettersAfterRest();
 
 // Shows a stand-in screen's name in the message window and waits until it
 // was confirmed and the window closed. Only from a task.

@@ -40,6 +40,10 @@ int HasEventAt102() { return RaiseEventTrigger(102, 0); }
 int HasSideEventAt102() { return RaiseSideEventTrigger(102, 0); }
 int RaiseEventTrigger(int, int) { return 0; }
 int RaiseSideEventTrigger(int, int) { return 0; }
+int HasEventAt105(int placeCode) { return RaiseEventTrigger(105, placeCode); }
+int HasSideEventAt105(int placeCode) { return RaiseSideEventTrigger(105, placeCode); }
+int HasEventAt106(int, int) { return 0; }
+int HasSideEventAt106(int, int) { return 0; }
 void RollEventStarts() {}
 void RollSideEventStarts() {}
 void StepSideEventSlots() {}

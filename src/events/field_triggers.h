@@ -14,6 +14,15 @@ int HasSideEventAt102();
 // A trigger over the nine slots (the side slots): 1 when a slot took it.
 int RaiseEventTrigger(int occurrence, int argument);
 int RaiseSideEventTrigger(int occurrence, int argument);
+// Occurrence 105 (the party uses a service: 11 camp sleep, 12 inn stay ...)
+// with its place code, over the nine slots and over the three side slots.
+int HasEventAt105(int placeCode);
+int HasSideEventAt105(int placeCode);
+// The item trigger (occurrence 106) of an item used outside battle by the
+// member of a party slot, over the nine slots and the side slots. Until the
+// slots run steps, no step can match it.
+int HasEventAt106(int itemNumber, int userSlot);
+int HasSideEventAt106(int itemNumber, int userSlot);
 // Per-step upkeep and the start rolls of the slots.
 void RollEventStarts();
 void RollSideEventStarts();

@@ -1,6 +1,8 @@
 #include "field/field_task.h"
 
+#include "camp/camp_menu.h"
 #include "camp/camp_standins.h"
+#include "camp/map_screen.h"
 #include "events/event_slots.h"
 #include "events/field_triggers.h"
 #include "field/dungeon_moves.h"
@@ -381,27 +383,25 @@ void RunFieldMenuCommand() {
         HideFieldView();
         WaitFrames(1);
         ScreenRequest request{};
-        request.running = 1;
-        request.result = -1;
-        StartCamp(&request);
-        while (request.running) WaitFrames(1);
+        request.itemCode = -1;
+        RunSubScreen(StartCamp, &request);
         SetPartyBarNormal();
         ShowFieldView();
         SetFieldWeaponClass();
         if (gCurrentScene == SCENE_SUBSCREEN) gCurrentScene = gFieldState.fieldKind;
         if (gGameMode == MODE_TITLE) break;
-        const int result = request.result;
-        if (result == -1) {
+        const int item = request.itemCode;
+        if (item == -1) {
             gPendingFieldAction = kNoFieldAction;
-        } else if (result == 220) {
-            RunCampKeyUse(request.firstArgument, request.secondArgument);
-        } else if (result == 261) {
+        } else if (item == 220) {
+            RunCampKeyUse(request.itemArg, request.resultCode);
+        } else if (item == 261) {
             if (IsCalledAdventurerReady())
                 gPendingFieldAction = 261;
             else
-                SayNobodyCame(request.firstArgument);
+                SayNobodyCame(request.itemArg);
         } else {
-            gPendingFieldAction = static_cast<uint16_t>(result);
+            gPendingFieldAction = static_cast<uint16_t>(item);
         }
         break;
     }
@@ -412,9 +412,7 @@ void RunFieldMenuCommand() {
         HideFieldView();
         WaitFrames(1);
         ScreenRequest request{};
-        request.running = 1;
-        StartMapScreen(&request);
-        while (request.running) WaitFrames(1);
+        RunSubScreen(StartMapScreen, &request);
         SetPartyBarNormal();
         ShowFieldView();
         if (gCurrentScene == SCENE_SUBSCREEN) gCurrentScene = scene;

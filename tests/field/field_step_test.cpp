@@ -172,11 +172,11 @@ TEST_F(FieldStepTest, TheSaveNoticeFollowsTheSavesResult) {
     Press(13);
 }
 
-TEST_F(FieldStepTest, TheCampStandInReturnsToTheField) {
+TEST_F(FieldStepTest, TheCampClosesWithItsLastEntryAndTheFieldWalksOn) {
     Press(kNum9);
     EXPECT_EQ(gCurrentScene, SCENE_SUBSCREEN);
     EXPECT_EQ(IsFieldViewHidden(), 1);
-    Press(13);
+    Press(kNum9);  // "キャンプ終了"
     Frames(2);
     EXPECT_EQ(gCurrentScene, FIELD_OVERLAND);
     EXPECT_EQ(IsFieldViewHidden(), 0);
@@ -216,7 +216,7 @@ TEST_F(FieldStepTest, KeypadThreeTogglesTheMiniMapOnlyOnTheOverlandMap) {
     Press(kNum3);
     Press(kNum9);  // a menu over the field hides it
     EXPECT_EQ(IsMiniMapShown(), 0);
-    Press(13);
+    Press(kNum9);
     Frames(2);
     // In a town the key does nothing.
     gFieldState.overlandX = 10;

@@ -1,0 +1,137 @@
+// The camp over a small world: the menu toolkit's headless frame, a world
+// with a town and a dungeon, a calendar, zeroed item tables the tests fill,
+// and party members made by hand. The camp's task runs as the field starts
+// it; the tests press keys (keys only by default) and run frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "camp/camp_menu.h"
+#include "field/field_state.h"
+#include "gamedata/chara.h"
+#include "gamedata/equipment.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "platform/text_log.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "ui/menu_fixture.h"
+
+// Virtual keys of the keypad: Num0 + n.
+inline constexpr int kVkNum0 = 96;
+inline int NumKey(int n) { return kVkNum0 + n; }
+
+class CampTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+        gGame.inputMode = INPUT_KEYS;
+        gGame.messageSpeed = 0;
+        SRand(2024);
+        FreeItemWorld();
+        AllocRecordTable(&gWeaponTable, kWeaponCount);
+        AllocRecordTable(&gItemTable, kItemCount);
+        AllocRoster();
+        ResetParty();
+        SetUpTestWorld({.name = "テスト王国", .towns = {"ミドルの町"}, .dungeons = {"北の迷宮"}, .mapSize = 40});
+        InitCalendar("テスト王国");
+        gFieldState = FieldState{};
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        gFieldState.overlandX = 10;
+        gFieldState.overlandY = 10;
+        gCurrentScene = SCENE_SUBSCREEN;
+        SetWeaponLocationClass(7);
+        SetItemLocationClass(3);
+        ASSERT_TRUE(OpenTextLog(dir_ / "shown.log"));
+    }
+    void TearDown() override {
+        CloseTextLog();
+        MenuTest::TearDown();
+        FreeItemWorld();
+        FreeItemTables();
+        ResetParty();
+        FreeRoster();
+        FreeGeneratedWorlds();
+        gFieldState = FieldState{};
+    }
+
+    // Party slot `slot` takes roster entry `slot`: a humanoid of that level,
+    // every stat `stat`, nothing worn, able to use every weapon type, spells
+    // and scrolls.
+    CharaRecord* Member(int slot, const char* name, int level = 5, int stat = 100) {
+        RosterEntry* entry = GetRosterEntry(slot);
+        entry->state = ROSTER_ACTIVE;
+        CharaRecord& rec = entry->chara;
+        rec = CharaRecord{};
+        rec.serial = slot + 1;
+        rec.templ.type = static_cast<uint16_t>(10 + slot);
+        rec.templ.level = static_cast<uint8_t>(level);
+        rec.templ.equipMask = 0xFFFFFFFFu;
+        rec.templ.speechKind = SPEECH_SPEAKS;
+        rec.templ.dislikedType = kNoCharaType;
+        StoreCp932Field(rec.personalName, kCharaNameSize, name);
+        rec.morale = 100;
+        for (int i = 0; i < kStatBlockSize; ++i) rec.baseStats[i] = static_cast<uint16_t>(stat);
+        for (int i = 0; i < kEquipSlotCount; ++i) rec.equip[i] = kEmptySlot;
+        rec.mainWeaponMemo = kEmptySlot;
+        for (int i = 0; i < kSpellScrollSlotCount; ++i) rec.spellScroll[i] = kEmptySlot;
+        for (int i = 0; i < kToolSlotCount; ++i) rec.tools[i] = kEmptySlot;
+        RecalcCharaStats(&rec);
+        RestoreCharaFully(&rec);
+        AddPartyMember(slot, slot);
+        return &rec;
+    }
+
+    // The camp as the field starts it.
+    void StartTheCamp() {
+        request_ = ScreenRequest{};
+        request_.itemCode = -1;
+        request_.running = 1;
+        StartCamp(&request_);
+        Frames(3);
+    }
+    bool CampRunning() const { return request_.running != 0; }
+
+    // A key pressed and let go, then one frame of the tasks.
+    void Press(int vk) {
+        Release({vk});
+        RunTaskRound();
+    }
+    // Frames until `done` holds (at most `limit`); sounds are let go each
+    // frame, as a device would finish them.
+    bool RunUntil(const std::function<bool()>& done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Idle();
+            RunTaskRound();
+            TakeSounds();
+        }
+        return done();
+    }
+    // Whether the text log shows the text (CP932) since the test began.
+    bool Shown(const char* text) {
+        return ReadFileText(dir_ / "shown.log").find(Cp932ToUtf8(text)) != std::string::npos;
+    }
+    int CountShown(const char* text) {
+        const std::string log = ReadFileText(dir_ / "shown.log");
+        const std::string needle = Cp932ToUtf8(text);
+        int n = 0;
+        for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+        return n;
+    }
+    bool MenuShown() const { return gMenuWidgets.buttons[9] != nullptr; }
+
+    TempDir dir_;
+    ScreenRequest request_{};
+};
