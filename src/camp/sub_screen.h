@@ -89,6 +89,10 @@ void LeaveMenu();
 MenuSlotCode PollSecondSet(const char* keys, const MenuLayout* layout, MenuLabels labels);
 bool IsSecondSetRead();
 
+// The polygon style of the frame that marks the member a screen is about
+// (frame A of the party bar).
+inline constexpr int kMarkFrameStyle = 0;
+
 // --- Text -------------------------------------------------------------------------
 
 // The x at which a text of font 0 stands centred on the screen.

@@ -93,6 +93,34 @@ protected:
         return &rec;
     }
 
+    // A new Weapon.dat record (numbers from 1 up) and an instance of it.
+    int32_t NewWeapon(int type, int attack, int defence = 0, const char* name = "剣") {
+        const int number = ++lastWeapon_;
+        WeaponRecord& r = gWeaponTable.records[number];
+        r.number = static_cast<uint16_t>(number);
+        StoreCp932Field(r.name, sizeof r.name, name);
+        r.type = static_cast<uint8_t>(type);
+        r.attack = static_cast<uint8_t>(attack);
+        r.defence = static_cast<uint8_t>(defence);
+        r.spell = 0xFFFF;
+        r.discard = 1;
+        const int kind = type == WEAPON_TYPE_ARMOUR    ? ITEM_KIND_ARMOUR
+                         : type == WEAPON_TYPE_SHIELD ? ITEM_KIND_SHIELD
+                         : type == WEAPON_TYPE_GEAR   ? ITEM_KIND_GEAR
+                                                      : ITEM_KIND_WEAPON;
+        return CreateItemInstance(kind, number, ITEM_STATE_EQUIPMENT, 0);
+    }
+    // The item.dat record of that number, named, usable anywhere, with a
+    // use verb and discardable; the test sets the rest.
+    static ItemRecord& ItemDef(int number, const char* name) {
+        ItemRecord& r = gItemTable.records[number];
+        r.number = static_cast<uint16_t>(number);
+        StoreCp932Field(r.name, sizeof r.name, name);
+        r.useVerb = 3;
+        r.discard = 1;
+        return r;
+    }
+
     // The camp as the field starts it.
     void StartTheCamp() {
         request_ = ScreenRequest{};
@@ -134,4 +162,5 @@ protected:
 
     TempDir dir_;
     ScreenRequest request_{};
+    int lastWeapon_ = 0;
 };
