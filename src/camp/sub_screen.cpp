@@ -1,6 +1,7 @@
 #include "camp/sub_screen.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/sprite.h"
 #include "platform/text_log.h"
@@ -128,6 +129,16 @@ void ShowMessageAndWait(const char* text) {
     InitMessageRequest(&request, kPlainBoxLayout, 1, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 1, &done);
     ShowMessage(&request);
     while (done != 0) WaitFrames(1);
+}
+
+void ShowPromptNotice(const char* text) {
+    int kind = 0;
+    const char* open = GetPromptWindowText(&kind);
+    const std::string saved = open ? open : "";
+    OpenPromptWindow(text, 0, 0);
+    WaitForConfirm(0, PROMPT_WINDOW, 0, nullptr);
+    ClosePromptWindow();
+    if (open) OpenPromptWindow(saved.c_str(), kind, 0);
 }
 
 void ShowPromptForMessageTime(const char* text) {

@@ -105,6 +105,9 @@ void ShowNoticeAndWait(const char* text);
 // The text in the message window's plain box (layout 4), kept open until the
 // player confirms, then closed. From a task only.
 void ShowMessageAndWait(const char* text);
+// The text in the prompt window until the player confirms; a prompt that
+// was open comes back afterwards.
+void ShowPromptNotice(const char* text);
 // The prompt window with the text for the message speed's frames (until
 // confirmed at speed 0), then closed.
 void ShowPromptForMessageTime(const char* text);
