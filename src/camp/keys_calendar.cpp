@@ -15,4 +15,6 @@ int KeysScreenKind() { return 0; }
 
 void StartKeysScreen(ScreenRequest* request) { StartSubScreenTask(KeysTask, request, request); }
 
+void StartKeyHint(ScreenRequest* request) { StartSubScreenTask(KeysTask, request, request); }
+
 void CalendarScreen() { RunStandInScreen("暦（準備中）"); }

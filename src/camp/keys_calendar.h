@@ -11,5 +11,8 @@ int KeysScreenKind();
 // The keys screen: the result code is the chosen key id, a lock id + 1000,
 // or -1.
 void StartKeysScreen(ScreenRequest* request);
+// The key hint after the camp: the user (itemArg, a party slot) says what
+// is known of the chosen id (resultCode: a key, a lock id + 1000, or -1).
+void StartKeyHint(ScreenRequest* request);
 // The calendar, run inside the camp's task until the player goes back.
 void CalendarScreen();

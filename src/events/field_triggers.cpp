@@ -52,6 +52,11 @@ int RunHeldSideEvents() { return 1; }
 
 int IsTownMarkedByEvent(int) { return 0; }
 int IsTownEventActive() { return 0; }
+void StartTownEventScene(int* running) {
+    if (!SpawnTask([](void*) { RunStandInScreen("町の出来事（準備中）"); }, nullptr,
+                   [](void* r) { *static_cast<int*>(r) = 0; }, running))
+        *running = 0;
+}
 int IsCastleClosedByEvent() { return 0; }
 void RefreshGiftEventMarker() {}
 

@@ -33,6 +33,9 @@ int RunHeldSideEvents();
 
 int IsTownMarkedByEvent(int town);
 int IsTownEventActive();
+// The scene of the town's running event; clears *running at its end. A
+// stand-in until the town events exist (no town event runs before then).
+void StartTownEventScene(int* running);
 int IsCastleClosedByEvent();
 void RefreshGiftEventMarker();
 

@@ -16,11 +16,5 @@ int CheckMemberQuarrel() { return 0; }
 void UpdateTownNpcMarker() {}
 void UpdateQuestNpcMarker() {}
 
-void RunCampKeyUse(int, int) {}
-void SayNobodyCame(int) {}
-void LayRainbowBridge() {}
-void RevealHiddenTownGate() {}
-
-
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }

@@ -1,6 +1,6 @@
 // The parts of a field step that later field work fills in, called in the
-// step loop's order: the story hooks and quarrels, the map effects
-// of camp items, and the party's lines at locked doors. Until then
+// step loop's order: the story hooks and quarrels, and the party's lines at
+// locked doors. Until then
 // each does nothing and answers "nothing happened".
 #pragma once
 
@@ -16,13 +16,6 @@ void RunGoddessScene();
 int CheckMemberQuarrel();
 void UpdateTownNpcMarker();
 void UpdateQuestNpcMarker();
-
-// Map effects of items used in camp.
-void RunCampKeyUse(int member, int value);
-void SayNobodyCame(int member);
-void LayRainbowBridge();
-void RevealHiddenTownGate();
-
 
 // The party's lines at a locked door, by a random speaking member.
 void SayLockedDoor(const char* keyName);

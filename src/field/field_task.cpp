@@ -5,6 +5,7 @@
 #include "camp/map_screen.h"
 #include "events/event_slots.h"
 #include "events/field_triggers.h"
+#include "field/camp_map_effects.h"
 #include "field/dungeon_moves.h"
 #include "field/field_input.h"
 #include "field/field_route.h"
