@@ -11,6 +11,9 @@ int KeysScreenKind();
 // The keys screen: the result code is the chosen key id, a lock id + 1000,
 // or -1.
 void StartKeysScreen(ScreenRequest* request);
+// The possessions screen's keys list ("鍵"): the held keys, view only;
+// back to its menu (state and step 0).
+void RunKeysList();
 // The key hint after the camp: the user (itemArg, a party slot) says what
 // is known of the chosen id (resultCode: a key, a lock id + 1000, or -1).
 void StartKeyHint(ScreenRequest* request);

@@ -360,6 +360,19 @@ int MiniMapCellImage(int x, int y) {
     return ChooseWorldTileFromNeighbours(n, 48115);
 }
 
+int WorldTileCell(int x, int y, int* out) {
+    if (!gWorldMap.OnMap(x, y)) return 0;
+    *out = MiniMapCellImage(x, y);
+    return 1;
+}
+
+int RegionIconKind(int rx, int ry) {
+    const int perRow = gWorldMap.rec.regionWidth;
+    if (rx < 0 || ry < 0 || rx >= perRow || ry >= gWorldMap.rec.regionHeight) return 5;
+    const size_t r = static_cast<size_t>(ry) * perRow + rx;
+    return r < gWorldMap.regions.size() ? static_cast<int>(gWorldMap.regions[r].keptType) : 5;
+}
+
 bool IsWorldSea(int x, int y) { return TerrainAt(x, y) == 30; }
 bool IsWorldTerrain31(int x, int y) { const int c = TerrainAt(x, y); return c == 31 || InRange(c, 68, 71); }
 bool IsWorldPlain(int x, int y) { return TerrainAt(x, y) == 32; }

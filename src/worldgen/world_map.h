@@ -195,6 +195,13 @@ const char* WorldLandNameAt(int x, int y);
 int RegionTypeForView(int x, int y);
 // The camp map's image cell of a cell: 48050 for land, the sea set from 48115.
 int MiniMapCellImage(int x, int y);
+// The map screen's 8-pixel tile of a cell (MiniMapCellImage): 1 with the
+// cell in *out, 0 off the map.
+int WorldTileCell(int x, int y, int* out);
+// The icon of the region at region column rx, row ry: its kept type (the
+// map screen has icons for 0 mountains, 2 desert or marsh and 4 forest);
+// 5 off the region grid.
+int RegionIconKind(int rx, int ry);
 
 // Terrain predicates of a cell (false off the map unless the code is sea).
 bool IsWorldSea(int x, int y);

@@ -25,6 +25,7 @@
 #include "platform/text_log.h"
 #include "support/test_support.h"
 #include "support/test_world.h"
+#include "ui/list_pages.h"
 #include "ui/menu_fixture.h"
 
 // Virtual keys of the keypad: Num0 + n.
@@ -35,6 +36,7 @@ class CampTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        gListPages = ListPageSprites{};
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
         gGame.inputMode = INPUT_KEYS;
         gGame.messageSpeed = 0;
