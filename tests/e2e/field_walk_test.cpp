@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,9 +20,13 @@
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
 #include "gamedata/item_lists.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
+#include "ui/menu_checks.h"
 #include "world/game_dump.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/game_tables.h"
@@ -542,6 +547,144 @@ TEST_F(FieldWalkTest, ATownChestFoundOnTheWayIsOpenedAndItsItemsKept) {
     for (size_t at = log.find(" find: ", found); at != std::string::npos; at = log.find(" find: ", at + 1)) ++finds;
     EXPECT_GE(finds, inside.items) << log;
     EXPECT_NE(log.find(Cp932ToUtf8("を手に入れた。"), found), std::string::npos) << log;
+}
+
+// The camp after a town chest has filled the bag: a member's status, a
+// piece of the chest's arms equipped from the bag, a tool of the chest used,
+// a sleep, and the camp closed; the text log and the saved parts show each.
+TEST_F(FieldWalkTest, TheCampLooksAtAMemberEquipsUsesAToolAndSleeps) {
+    // The arms piece the hero can put on (the only one of its class in the
+    // chest) and the first tool the use screen lists.
+    struct Loot {
+        int32_t arms = -1;
+        int armsKey = 0;  // the equipment screen's slot key
+        int32_t tool = -1;
+        bool toolSingle = false;
+        int toolsAfter = 0;  // usable tools left in the bag after the use
+    };
+    auto usable = [](int32_t id) {
+        if (GetItemKind(id) != ITEM_KIND_ITEM) return false;
+        ItemRecord r{};
+        GetItemRecord(&r, GetItemNumber(id));
+        const int n = r.number;
+        // Items the camp or the field acts on afterwards stay out of it.
+        const bool special = n == 220 || n == 255 || n == 261 || n == 273 || n == 331 || (n >= 275 && n <= 278) ||
+                             n == 324 || n == 325;
+        return r.useVerb >= 1 && r.useVerb <= 9 && (r.environment == 0 || r.environment == 1 || r.environment == 3) &&
+               !special && r.costKind == 0;
+    };
+    std::vector<Loot> loots(gWorld.towns.size());
+    auto plan = [&](int t) {
+        const TownRecord* rec = GetTownRecord(t);
+        const std::vector<TownCell>* cells = GetTownCells(t);
+        if (!rec || !cells || cells->empty() || BeginTownTreasureList(t) <= 0) return false;
+        std::vector<int32_t> items;
+        for (int n = 0, count = BeginTownTreasureList(t); n < count; ++n) items.push_back(TownTreasureListAt(n));
+        Loot& loot = loots[static_cast<size_t>(t)];
+        int classes[5] = {};
+        for (int32_t id : items)
+            if (GetItemKind(id) >= ITEM_KIND_WEAPON && GetItemKind(id) <= ITEM_KIND_GEAR) ++classes[GetItemKind(id)];
+        for (int32_t id : items) {
+            const int kind = GetItemKind(id);
+            if (kind >= ITEM_KIND_WEAPON && kind <= ITEM_KIND_GEAR && classes[kind] == 1 &&
+                CanMemberEquip(GetItemNumber(id), 1, 0)) {
+                loot.arms = id;
+                loot.armsKey = kind == ITEM_KIND_WEAPON ? 1 : kind + 1;  // 武器１, 鎧 3, 盾 4, 装具 5
+                break;
+            }
+        }
+        std::vector<int32_t> tools;
+        for (int32_t id : items)
+            if (usable(id)) tools.push_back(id);
+        std::sort(tools.begin(), tools.end(), [](int32_t a, int32_t b) { return GetItemNumber(a) < GetItemNumber(b); });
+        if (loot.arms < 0 || tools.empty()) return false;
+        loot.tool = tools[0];
+        loot.toolSingle = IsSingleTargetSpell(GetItemNumber(loot.tool)) != 0;
+        if (loot.toolSingle && !MemberHasClassFlag(0, 3, 0)) return false;
+        const bool spent = IsItemLimited(loot.tool) && GetItemUsesLeft(loot.tool) <= 1;
+        loot.toolsAfter = static_cast<int>(tools.size()) - (spent ? 1 : 0);
+        return true;
+    };
+    // The chest's town, walked to as the chest walk does.
+    std::vector<std::vector<int>> townSteps(gWorld.towns.size());
+    std::vector<int> townItems(gWorld.towns.size());
+    auto reachable = [&](int t) {
+        if (!plan(t)) return false;
+        const TownRecord* rec = GetTownRecord(t);
+        const std::vector<TownCell>* cells = GetTownCells(t);
+        const int w = rec->mapWidth, h = rec->mapHeight;
+        auto code = [&](int x, int y) { return static_cast<int>((*cells)[static_cast<size_t>(y) * w + x].code); };
+        auto open = [&](int x, int y) {
+            const int c = code(x, y);
+            return c != TCELL_EMPTY && c != TCELL_DOOR && c != TCELL_CASTLE_GATE && c != TCELL_CASTLE_DOOR &&
+                   c != TCELL_ITEM && c != TCELL_DUNGEON_ENTRANCE && c != TCELL_DUNGEON_ENTRANCE_USED;
+        };
+        bool found = false;
+        townSteps[static_cast<size_t>(t)] = PlanGrid(
+            w, h, Cell{rec->entranceX, rec->entranceY}, open, [&](int x, int y) { return code(x, y) == TCELL_ITEM; },
+            &found);
+        townItems[static_cast<size_t>(t)] = BeginTownTreasureList(t);
+        return found && !townSteps[static_cast<size_t>(t)].empty();
+    };
+    const SiteWalk walk = PlanSiteWalk(start_, true, reachable);
+    ASSERT_GE(walk.index, 0) << "no town chest with arms and a tool within reach";
+    const Loot& loot = loots[static_cast<size_t>(walk.index)];
+    const std::vector<int>& steps = townSteps[static_cast<size_t>(walk.index)];
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkIntoSite(&script, walk);
+    for (size_t i = 0; i + 1 < steps.size(); ++i) script.StepAndConfirm(steps[i], 2);
+    script.StepAndConfirm(steps.back(), 4 * townItems[static_cast<size_t>(walk.index)] + 2);
+
+    const int gap = 2 * kSpacing;
+    script.Press("Num9", 4 * kSpacing);  // the camp
+    script.Press("Num1", gap);           // 状態
+    script.Press("Num9", gap);
+    for (const char* key : {"Num2", "Num1", "Num1"}) script.Press(key, gap);  // 装備, the hero, 武装
+    script.Press(("Num" + std::to_string(loot.armsKey)).c_str(), gap);
+    for (const char* key : {"Num1", "Num0", "Num9", "Num9", "Num9"}) script.Press(key, gap);  // row, 装備する, back
+    for (const char* key : {"Num4", "Num2", "Num0", "Num1", "Num0", "Num1"}) script.Press(key, gap);  // 使う … user
+    if (loot.toolSingle) script.Press("Num1", gap);                                              // on the hero
+    for (int i = 0; i < 4; ++i) script.Press("Enter", kLineGap);                                   // its lines
+    for (int i = 0; i < (loot.toolsAfter > 0 ? 3 : 2); ++i) script.Press("Num9", gap);           // back to the camp
+    script.Press("Num5", 400);  // 睡眠
+    script.Press("Num9", 4 * kSpacing);  // キャンプ終了
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
+
+    // The status page named the hero; the use and the sleep were told.
+    const std::string hero(Cp932FieldText(GetRosterChara(0)->personalName, kCharaNameSize));
+    const size_t camp = log.find(Cp932ToUtf8("キャンプ終了"));
+    ASSERT_NE(camp, std::string::npos) << log;
+    EXPECT_NE(log.find(" status: " + Cp932ToUtf8(hero.c_str()), camp), std::string::npos) << log;
+    ItemRecord tool{};
+    GetItemRecord(&tool, GetItemNumber(loot.tool));
+    const std::string toolName(Cp932FieldText(tool.name, sizeof tool.name));
+    EXPECT_NE(log.find(Cp932ToUtf8((toolName + "を").c_str()), camp), std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("ただいま睡眠中です。"), camp), std::string::npos) << log;
+
+    // The saved parts: the arms piece worn (roster 05c) and out of the bag
+    // (13c), the tool spent when it had one use (09c), the night's rest on
+    // the clock and the day's flag (02c).
+    const std::vector<uint8_t> roster = SlotPart("05c");
+    const size_t equipAt = 8 + 62 + 286;
+    bool worn = false;
+    for (int slot = 0; slot < 5; ++slot)
+        if (static_cast<int32_t>(U32At(roster, equipAt + 4 * slot)) == loot.arms) worn = true;
+    EXPECT_TRUE(worn) << log;
+    const std::vector<uint8_t> bag = SlotPart("13c");
+    ASSERT_GE(bag.size(), 4u);
+    for (size_t at = 4; at + 4 <= bag.size(); at += 4) EXPECT_NE(static_cast<int32_t>(U32At(bag, at)), loot.arms);
+    if (IsItemLimited(loot.tool) && GetItemUsesLeft(loot.tool) <= 1) {
+        const std::vector<uint8_t> items = SlotPart("09c");
+        const size_t stateAt = 4 + 13 * static_cast<size_t>(loot.tool) + 7;
+        ASSERT_GT(items.size(), stateAt);
+        EXPECT_EQ(items[stateAt], ITEM_STATE_SPENT);
+    }
+    EXPECT_EQ(U32At(SlotPart("02c"), 232), 1u) << "the day's rest is taken";
 }
 
 TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
