@@ -11,6 +11,7 @@
 
 #include "battle/battle_pacing.h"
 #include "battle/battle_request.h"
+#include "camp/camp_sleep.h"
 #include "field/dungeon_moves.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -894,6 +895,35 @@ TEST_F(FieldBattleTest, AnOrdinaryFallenMemberLeavesForTheCurrentPlace) {
     EXPECT_EQ(gGameOverFlag, 0);
     EXPECT_EQ(CountPartyMembers(), 1);
     EXPECT_EQ(GetRosterEntry(11)->state, ROSTER_TRAVEL);
+}
+
+// A camp's rest in a named dungeon rolls for an ambush at 80 and 160
+// elapsed units only; a rest that an event shortened rolls nothing.
+TEST_F(FieldBattleTest, ARestIsAmbushedOnlyAtItsTwoRollsAndNotWhileAnEventWaits) {
+    gCharaTemplates[kFoeType].traits |= 0x01;  // a kind that falls on sleepers
+    auto rest = [&](uint32_t seed, int units, int noAmbush) {
+        ClearEnemyGroups();
+        SRand(seed);
+        int elapsed = -1;
+        RunInTask([&] { elapsed = CampRestSteps(units, noAmbush); });
+        return elapsed;
+    };
+    std::set<int> cutAt;
+    uint32_t seedAt80 = 0;
+    for (uint32_t s = 1; s <= 300 && (seedAt80 == 0 || cutAt.size() < 2); ++s) {
+        const int elapsed = rest(s, 320, 0);
+        if (elapsed == 320) continue;
+        cutAt.insert(elapsed);
+        if (elapsed == 80 && seedAt80 == 0) seedAt80 = s;
+    }
+    ASSERT_NE(seedAt80, 0u) << "no seed up to 300 was ambushed at 80";
+    for (int at : cutAt) EXPECT_TRUE(at == 80 || at == 160) << at;
+
+    // The same draws: a rest of 160 is cut at 80 unless a camp-sleep event
+    // waits.
+    EXPECT_EQ(rest(seedAt80, 160, 0), 80);
+    EXPECT_EQ(rest(seedAt80, 160, 1), 160);
+    ClearEnemyGroups();
 }
 
 }  // namespace
