@@ -214,6 +214,26 @@ void GetUnitSprites(int u, Sprite** body, Sprite** overlay) {
     if (overlay) *overlay = IsValidUnit(u) ? gSprites[u].overlay : nullptr;
 }
 
+ScreenPoint UnitAnchor(int u, int cell) {
+    if (!IsValidUnit(u)) return *GetCellPointRaised60(cell);
+    if (UnitChara(u)) gSprites[u].bodyKind = GetAppearanceBodyKind(UnitChara(u));
+    return AnchorFor(u, cell);
+}
+
+int UnitBodyKind(int u) {
+    if (!IsValidUnit(u)) return BODY_MEDIUM;
+    if (UnitChara(u)) gSprites[u].bodyKind = GetAppearanceBodyKind(UnitChara(u));
+    return gSprites[u].bodyKind;
+}
+
+int UnitFigureDepth(int u) {
+    int depth = 5000;
+    if (IsValidUnit(u) && gSprites[u].body) gSprites[u].body->GetDepth(&depth);
+    return depth;
+}
+
+int UnitLevitatesByWard(int u) { return IsValidUnit(u) && Levitating(u) ? 1 : 0; }
+
 void LowerAlliesAffinityToward(int u) {
     const int target = UnitRosterIndex(u);
     if (target < 0) return;

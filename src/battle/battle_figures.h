@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "battle/battle_grid.h"
 #include "gamedata/chara.h"
 
 class Sprite;
@@ -59,6 +60,14 @@ void SortUnitSpriteDepth();
 // The body and overlay sprites of a slot (null when none), for tests and
 // the frame benchmark.
 void GetUnitSprites(int u, Sprite** body, Sprite** overlay);
+// Where the unit's picture stands: the raised-30, raised-60 or raised-104
+// point of the cell by its body kind (small, medium, large); the body kind;
+// the depth of its figure (5000 when it has none).
+ScreenPoint UnitAnchor(int u, int cell);
+int UnitBodyKind(int u);
+int UnitFigureDepth(int u);
+// Lifted by the levitation ward, not by its movement kind.
+int UnitLevitatesByWard(int u);
 
 // Knocks the unit out (vanish: it disappears instead of falling). Answers
 // 0xFFFF for the hero, 0 for a unit that is not a party member, otherwise

@@ -1,15 +1,43 @@
 #include "battle/battle_messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
+#include "battle/battle_kind.h"
 #include "battle/battle_state.h"
 #include "battle/battle_turns.h"
 #include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "platform/cp932.h"
+#include "platform/input_manager.h"
+#include "platform/task.h"
 #include "platform/text_log.h"
+#include "ui/hud_bars.h"
+#include "ui/menu_keys.h"
+#include "ui/mouse_pointer.h"
 
 namespace {
 
 std::string* gTranscript = nullptr;
+
+// A queued message: its kind and arguments; a use keeps its line, made when
+// it was posted (the item's name may not outlive the action).
+struct QueuedMessage {
+    int kind;
+    int unit;
+    int value1;
+    int value2;
+    std::string useLine;
+};
+std::deque<QueuedMessage> gQueue;
+int gTaskRunning = 0;
+int gShowing = 0;
+
+constexpr int kVkLeftButton = 1;
+constexpr int kVkEnter = 13;
+constexpr size_t kUseLineMax = 127;
+constexpr int kLineKind = -1;  // a queued finished line
 
 constexpr char kMark[] = "●";
 
@@ -158,18 +186,136 @@ std::string FormatBattleMessage(int kind, int unit, int v1, int v2) {
 }
 
 void PostBattleMessage(int kind, int unit, int value1, int value2) {
+    if (gTaskRunning) {
+        gQueue.push_back(QueuedMessage{kind, unit, value1, value2, std::string()});
+        return;
+    }
     if (!gTranscript && !IsTextLogOpen()) return;  // nobody reads it
     Emit(FormatBattleMessage(kind, unit, value1, value2));
 }
 
-void PostUseMessage(int unit, const char* itemName, const char* useVerb) {
-    if (!gTranscript && !IsTextLogOpen()) return;
+std::string BuildUseLine(const char* itemName, const char* useVerb) {
     std::string text = "●は";
     if (itemName && itemName[0]) text += std::string(itemName, strnlen(itemName, 19)) + "を";
-    if (useVerb) text += useVerb;
+    if (useVerb) text += std::string(useVerb, strnlen(useVerb, kUseLineMax));
     text += "。";
-    if (text.size() > 127) text.resize(127);
-    Emit(WithName(text.c_str(), unit));
+    if (text.size() <= kUseLineMax) return text;
+    // Cut before the first character that would not fit whole.
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t width = IsCp932LeadByte(static_cast<uint8_t>(text[at])) ? 2 : 1;
+        if (at + width > kUseLineMax) break;
+        at += width;
+    }
+    text.resize(at);
+    return text;
+}
+
+void PostUseMessage(int unit, const char* itemName, const char* useVerb) {
+    const std::string line = BuildUseLine(itemName, useVerb);
+    if (gTaskRunning) {
+        gQueue.push_back(QueuedMessage{MSG_USE, unit, -1, -1, line});
+        return;
+    }
+    if (!gTranscript && !IsTextLogOpen()) return;
+    Emit(WithName(line.c_str(), unit));
+}
+
+void PostBattleLine(const std::string& line) {
+    if (gTaskRunning) {
+        gQueue.push_back(QueuedMessage{kLineKind, -1, -1, -1, line});
+        return;
+    }
+    if (!gTranscript && !IsTextLogOpen()) return;
+    Emit(line);
+}
+
+int BattleMessageCount() { return static_cast<int>(gQueue.size()); }
+
+void ClearBattleMessages() { gQueue.clear(); }
+
+int IsBattleMessageQueueIdle() { return gQueue.empty() && !gShowing ? 1 : 0; }
+
+int IsBattleMessageTaskRunning() { return gTaskRunning; }
+
+int BattleMessageFrames(int speed) {
+    switch (speed) {
+    case 1: return 40;
+    case 2: return 30;
+    case 3: return 20;
+    case 4: return 2;
+    default: return 0;
+    }
+}
+
+namespace {
+
+int32_t* gStopFlag = nullptr;
+
+bool Stopping() { return gStopFlag && *gStopFlag; }
+
+// Done by the control option: the left button held (mouse), Enter pressed
+// (keys), either pressed (both).
+bool Confirmed() {
+    switch (GetInputMode()) {
+    case INPUT_MOUSE: return IsKeyDown(kVkLeftButton);
+    case INPUT_KEYS: return IsKeyPressed(kVkEnter);
+    default: return IsKeyPressed(kVkLeftButton) || IsKeyPressed(kVkEnter);
+    }
+}
+
+void MessageTask(void*) {
+    while (!Stopping()) {
+        if (!gQueue.empty() && gBattleKind.turnReady) {
+            gShowing = 1;
+            const QueuedMessage& head = gQueue.front();
+            std::string line;
+            if (head.kind == kLineKind)
+                line = head.useLine;
+            else if (head.kind == MSG_USE)
+                line = WithName(head.useLine.c_str(), head.unit);
+            else
+                line = FormatBattleMessage(head.kind, head.unit, head.value1, head.value2);
+            if (!line.empty()) ShowBattleMessageLine(line);
+            if (!gQueue.empty()) gQueue.pop_front();
+            gShowing = 0;
+        }
+        WaitFrames(1);
+    }
+}
+
+void MessageTaskExit(void*) {
+    gTaskRunning = 0;
+    gShowing = 0;
+    gStopFlag = nullptr;
+}
+
+}  // namespace
+
+int StartBattleMessageTask(int32_t* stop) {
+    if (gTaskRunning || !stop) return 0;
+    gStopFlag = stop;
+    if (!SpawnTask(MessageTask, nullptr, MessageTaskExit, nullptr)) {
+        gStopFlag = nullptr;
+        return 0;
+    }
+    gTaskRunning = 1;
+    return 1;
+}
+
+void ShowBattleMessageLine(const std::string& line) {
+    if (!IsInsideTask()) return;
+    const int speed = std::clamp<int>(gGame.battleMessageSpeed, 0, 4);
+    int count = BattleMessageFrames(speed);
+    SetPointerWaitClick();
+    ShowTitleStripRight(line.c_str(), speed == 0 ? 1 : 0);
+    for (;;) {
+        if (Stopping() || Confirmed()) break;
+        if (speed != 0 && --count < 0) break;
+        WaitFrames(1);
+    }
+    SetPointerNormal();
+    CloseTitleStrip();
 }
 
 void SetBattleTranscript(std::string* transcript) { gTranscript = transcript; }

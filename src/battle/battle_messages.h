@@ -1,10 +1,14 @@
 // What a battle tells the player: a numbered message kind with its unit and
 // up to two values, turned into a line with the unit's name put in for "●".
 //
-// Stand-in for the battle's message log: each message is formatted as it is
-// posted and written to the text log at once (and to the transcript of the
-// automatic-battle tool when one is set). The message queue, the strip that
-// shows one line at a time and its pacing come with the player's battle.
+// While the message task runs (a battle played frame by frame), posted
+// messages wait in a queue; the task takes the oldest while the turn steps
+// run, shows it in the title strip at the bottom right for the time the
+// battle message speed sets (or until the player confirms), and removes it.
+// The turn step waits until the queue is idle, so the log keeps pace with
+// the action. Without the task (a battle run at once) each message is
+// formatted as it is posted and written to the text log at once (and to the
+// transcript of the automatic-battle tool when one is set).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,27 @@ enum BattleMessageKind : int {
 // given. Kind 32 takes the item's name and its use verb as texts.
 void PostBattleMessage(int kind, int unit, int value1 = -1, int value2 = -1);
 void PostUseMessage(int unit, const char* itemName, const char* useVerb);
+// A finished line (Shift-JIS), shown like a message.
+void PostBattleLine(const std::string& line);
+
+// The queue. Messages posted while the command phase runs wait until the
+// next turn step.
+int BattleMessageCount();
+void ClearBattleMessages();
+// The message task runs until *stop is set. Only one runs at a time; a
+// second start while one runs is refused (0).
+int StartBattleMessageTask(int32_t* stop);
+int IsBattleMessageTaskRunning();
+// Nothing queued and nothing showing, as of now.
+int IsBattleMessageQueueIdle();
+// Shows one line in the strip for the time of the battle message speed (0:
+// until confirmed) and waits for it; only from a task.
+void ShowBattleMessageLine(const std::string& line);
+// The frames a line stays by the battle message speed (0: until confirmed).
+int BattleMessageFrames(int speed);
+// The line of a use ("●は" name "を" verb "。" or "●は" verb "。") in at most
+// 127 bytes, never cutting a character in two.
+std::string BuildUseLine(const char* itemName, const char* useVerb);
 
 // The line of a message (Shift-JIS); empty for a kind without text.
 std::string FormatBattleMessage(int kind, int unit, int value1, int value2);

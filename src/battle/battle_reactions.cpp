@@ -22,6 +22,8 @@ void SayRallyingLine(int) {}
 void RunOpeningChatter() {}
 void SayCastingLine(int) {}
 void SayRearComplaint(int) {}
+void SayWoundedAttackComplaint(int, int) {}
+void SayUnwantedDefenceComplaint(int, int) {}
 int IsBattleSpeechBusy() { return 0; }
 const void* BattleSpeechSpeaker() { return nullptr; }
 void StopBattleSpeech() {}

@@ -38,6 +38,9 @@ void SayRallyingLine(int speaker);
 void RunOpeningChatter();
 void SayCastingLine(int unit);
 void SayRearComplaint(int member);
+// A member ordered to attack while wounded, or to defend while sound.
+void SayWoundedAttackComplaint(int member, int anchor);
+void SayUnwantedDefenceComplaint(int member, int anchor);
 // The battle speech that may be running: busy, its speaker's record, and
 // the request that it stop.
 int IsBattleSpeechBusy();

@@ -37,6 +37,7 @@
 namespace {
 
 int32_t gViewRedrawRequest = 0;
+int32_t gMessageStop = 0;
 
 bool KnownKind(int kind) { return kind <= 10 || kind == 16; }
 bool LoadsOpponents(int kind) { return kind <= 10 || kind == 16; }
@@ -86,6 +87,7 @@ void SetupBattleResources() {
     CreateUnitSpriteSlots();
     DeriveAllCommands();
     ClearEventLists(LIST_FACING, LIST_DEFEATED);
+    ClearBattleMessages();
 }
 
 void TeardownBattleScene() {
@@ -97,6 +99,7 @@ void TeardownBattleScene() {
         ClearItemLog(u);
     }
     ClearEventLists(LIST_FACING, LIST_DEFEATED);
+    ClearBattleMessages();
 }
 
 bool HeldByCondition(int u) {
@@ -177,6 +180,8 @@ int RunBattleLoop(BattleRequest* request) {
     SetPointerNormal();
     ApplyBattleStartStatuses(*request);
     StartCommandPhase();
+    gMessageStop = 0;
+    if (BattleDraws()) StartBattleMessageTask(&gMessageStop);
     InitInitiative();
     gBattleKind.turnReady = 0;
     ResetBattleSpeech();
@@ -195,13 +200,13 @@ int RunBattleLoop(BattleRequest* request) {
                 break;
             }
         }
-        if (CommandPhaseWantsPlayer()) {
+        if (TakeMenuRequest()) {
             gBattleKind.turnReady = 0;
             if (IsBattleSpeechBusy()) {
                 StopBattleSpeech();
                 BattleWait(1);
             }
-            while (IsCommandPhaseMenuRunning()) {
+            while (IsMenuActive()) {
                 if (gViewRedrawRequest) {
                     RedrawBattleFieldVisuals();
                     ShowAllUnitSprites();
@@ -220,6 +225,7 @@ int RunBattleLoop(BattleRequest* request) {
     }
     gBattleKind.battleOver = 1;
     StopBattleSpeech();
+    gMessageStop = 1;
     EndBattleEffects();
     StopCommandPhase();
     BattleWait(1);
@@ -251,6 +257,7 @@ void RunBattle(BattleRequest* request) {
     } else {
         DeriveAllCommands();
         ClearEventLists(LIST_FACING, LIST_DEFEATED);
+        ClearBattleMessages();
     }
     ShowAllUnitSprites();
     const int result = RunBattleLoop(request);

@@ -24,6 +24,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/game_rand.h"
+#include "platform/task.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/place_records.h"
@@ -715,5 +716,8 @@ int RunBattleTurnStep(int* result) {
         if (result) *result = 0;
         ended = 1;
     }
+    // The log keeps pace: the step ends when its lines have been shown.
+    while (!IsBattleInstant() && IsInsideTask() && IsBattleMessageTaskRunning() && !IsBattleMessageQueueIdle())
+        WaitFrames(1);
     return ended;
 }

@@ -22,6 +22,7 @@
 #include "platform/game_rand.h"
 #include "platform/task.h"
 #include "support/test_support.h"
+#include "ui/menu_fixture.h"
 #include "world/game_dump.h"
 #include "worldgen/game_tables.h"
 
@@ -183,6 +184,16 @@ TEST_P(BattleSweep, BattlesPlayedFrameByFrameFitTheTaskSlots) {
     TakeBattleSnapshot(&start);
     SetBattleInstant(0);
     ResetTasks();
+    FakeMenuInput input;
+    InputManager manager(&input);
+    for (int key : kGameKeys) manager.AddKey(key);
+    PublishInputManager(&manager);
+    struct Unpublish {
+        ~Unpublish() { PublishInputManager(nullptr); }
+    } unpublish;
+    constexpr int kVkNum1 = 97;
+    gGame.battleMessageSpeed = 4;
+    gGame.inputMode = INPUT_KEYS;
     const int before = LiveTaskCount();
     int peak = 0;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
@@ -205,7 +216,13 @@ TEST_P(BattleSweep, BattlesPlayedFrameByFrameFitTheTaskSlots) {
         request.kind = BATTLE_PARTY_STEPPED;
         ResetBattleState();
         StartBattle(&request);
-        for (int frame = 0; frame < 200000 && !request.done; ++frame) RunTaskRound();
+        for (int frame = 0; frame < 200000 && !request.done; ++frame) {
+            // "行動" whenever the top menu asks.
+            if (frame % 8 == 0) input.down.insert(kVkNum1);
+            if (frame % 8 == 1) input.down.clear();
+            PollInput();
+            RunTaskRound();
+        }
         ASSERT_EQ(request.done, 1) << "seed " << seed;
         peak = std::max(peak, PeakBattleTaskCount());
     }

@@ -463,9 +463,12 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     // Onto the chest: its monster's line, then the battle, fought on its
     // own; the confirmations go on long enough for it and its rewards.
     script.StepAndConfirm(steps.back(), 2);
-    // The battle, the level-up lines, the gold and what the chest held,
-    // each let go.
-    for (int i = 0; i < 120; ++i) script.Press("Enter", 2 * kLineGap);
+    // The battle ("行動" from its top menu), the level-up lines, the gold
+    // and what the chest held, each let go.
+    for (int i = 0; i < 120; ++i) {
+        if (i % 4 == 0) script.Press("J", kLineGap);
+        script.Press("Enter", 2 * kLineGap);
+    }
     script.Press("F5");
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
@@ -709,6 +712,7 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
     for (int i = 0; i < 60; ++i) {
         script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
         script.Press("Enter", kLineGap);
+        script.Press("J", kLineGap);  // "行動" when a battle's top menu is up
         script.Press("Enter", kLineGap);
     }
     std::string log;

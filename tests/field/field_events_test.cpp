@@ -933,6 +933,7 @@ TEST_F(FieldBattleTest, ARestIsAmbushedOnlyAtItsTwoRollsAndNotWhileAnEventWaits)
 namespace {
 
 constexpr int kNum6 = 102;
+constexpr int kVkNum1 = 97;
 
 class FieldWalkBattleTest : public FieldBattleTest {
 protected:
@@ -957,6 +958,7 @@ protected:
         group.moveState = MOVE_STILL;
         gFieldState.dungeonFacing = STEP_EAST;
         gGameMode = MODE_GAME;
+        gGame.battleMessageSpeed = 4;
         SetBattleInstant(0);  // the battle plays frame by frame in the field's task
         StartFieldTask();  // starts with an empty list
         Frames(3);
@@ -977,7 +979,9 @@ protected:
         for (int i = 0; i < 600 && gCurrentScene != SCENE_BATTLE; ++i) Frame();  // the step glides first
         ASSERT_EQ(gCurrentScene, SCENE_BATTLE);
         for (int i = 0; i < 6000 && gCurrentScene != FIELD_DUNGEON && gCurrentScene != SCENE_GAMEOVER; ++i) {
-            if (i % 5 == 4)
+            if (i % 10 == 1)
+                Hold({kVkNum1});  // held, then let go: "行動" in the battle's top menu
+            else if (i % 5 == 4)
                 Release({kVkEnter});
             else
                 Idle();

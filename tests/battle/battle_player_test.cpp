@@ -1,0 +1,527 @@
+// The player's battle: the command phase and its menus driven by keys and
+// clicks in each control mode, the refusals, the message log, and the
+// command bar's widgets, over a battle that plays frame by frame.
+#include <cstring>
+#include <string>
+
+#include "battle/battle_actions.h"
+#include "battle/battle_command_bar.h"
+#include "battle/battle_command_menus.h"
+#include "battle/battle_command_phase.h"
+#include "battle/battle_messages.h"
+#include "battle/battle_use_screens.h"
+#include "battle_fixture.h"
+#include "platform/cp932.h"
+#include "ui/menu_fixture.h"
+
+namespace {
+
+constexpr int kVkNumpad0 = 96;
+
+class PlayerBattleTest : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        ResetTasks();
+        gHudState = HudState{};
+        gMenuWidgets = MenuWidgets{};
+        for (int key : kGameKeys) input_.AddKey(key);
+        SetSpriteRenderer(&renderer_);
+        PublishInputManager(&input_);
+        PublishSoundManager(&sound_);
+        source_.mx = 1000;
+        source_.my = 10;
+        gGame.inputMode = INPUT_KEYS;
+        gGame.battleMessageSpeed = 4;
+        const uint8_t party[8] = {1, 2, 3, 0, 0, 0, 0, 0};
+        const uint8_t member[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        std::memcpy(gGame.commandTable1, party, sizeof party);
+        std::memcpy(gGame.commandTable2, member, sizeof member);
+    }
+    void TearDown() override {
+        KillAllTasks();
+        ResetTasks();
+        DestroyCommandBarSprites();
+        ReleaseSpriteRenderer();
+        PublishInputManager(nullptr);
+        ReleaseSoundManager();
+        gHudState = HudState{};
+        gMenuWidgets = MenuWidgets{};
+        gCommandPhaseFlags = CommandPhaseFlags{};
+        BattleFixture::TearDown();
+    }
+
+    // Two members against two opponents, standing apart on the open field.
+    void MakeSides(int opponents = 2) {
+        Member(0);
+        Member(1);
+        if (opponents == 1)
+            Group({100});
+        else
+            Group({100, 100});
+        SetUpUnits(BATTLE_AFTER_TALK);
+        Stand(0, 5, 12);
+        Stand(1, 7, 12);
+        Stand(5, 5, 2);
+        if (opponents > 1) Stand(6, 9, 2);
+        for (int u : {0, 1}) {
+            SetStat(u, STAT_MAX_HP, 900);
+            SetStat(u, STAT_HP, 900);
+        }
+        for (int u : {5, 6}) {
+            if (IsUnitSlotEmpty(u)) continue;
+            SetStat(u, STAT_MAX_HP, 900);
+            SetStat(u, STAT_HP, 900);
+        }
+    }
+
+    // The battle on the field that stands, frame by frame in its task.
+    void StartFight() {
+        SetBattleInstant(0);
+        SetupBattlePathFinder();
+        request_ = BattleRequest{};
+        request_.kind = BATTLE_AFTER_TALK;
+        request_.onCurrentField = 1;
+        StartBattle(&request_);
+        Frames(3);
+    }
+
+    void Frame() {
+        PollInput();
+        RunTaskRound();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // A key slot held for a frame, then let go (the choice), then a frame.
+    void Key(int slot) {
+        source_.down = {kVkNumpad0 + slot};
+        Frame();
+        source_.down.clear();
+        Frame();
+        Frame();
+    }
+    void Click(int vk) {
+        source_.down = {vk};
+        Frame();
+        source_.down.clear();
+        Frame();
+        Frame();
+    }
+    void MouseAt(int x, int y) {
+        source_.mx = x;
+        source_.my = y;
+        Frame();
+    }
+    // A screen point over the cell.
+    static bool PointOfCell(int cell, int* x, int* y) {
+        for (int sy = 230; sy < 608; sy += 2)
+            for (int sx = 0; sx < 1024; sx += 2) {
+                int c = -1;
+                if (FindCellAtScreenPoint(sx, sy - 224, &c) && c == cell) {
+                    *x = sx + 4;
+                    *y = sy + 4;
+                    int again = -1;
+                    if (FindCellAtScreenPoint(*x, *y - 224, &again) && again == cell) return true;
+                }
+            }
+        return false;
+    }
+    void MouseOnUnit(int u) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointOfCell(Unit(u).cell, &x, &y));
+        MouseAt(x, y);
+    }
+    static int State() { return gCommandPhaseFlags.state; }
+    static std::string Strip() {
+        if (gHudState.titleStrip.empty() || !gHudState.titleStrip.back()) return std::string();
+        const SpriteElement* e = gHudState.titleStrip.back()->Element();
+        return e && e->text.on ? std::string(e->text.text.c_str()) : std::string();
+    }
+    static int TurnsTaken() {
+        int n = 0;
+        for (int u = 0; u < kBattleUnitCount; ++u) n += Unit(u).turnsTaken;
+        return n;
+    }
+
+    FakeMenuInput source_;
+    InputManager input_{&source_};
+    Renderer renderer_{nullptr};
+    SoundManager sound_{nullptr};
+    BattleRequest request_{};
+};
+
+// --- The command phase's states ---------------------------------------------------------
+
+TEST_F(PlayerBattleTest, ByKeysTheBattleWaitsInTheTopMenuAndTheOrdersReachTheUnits) {
+    MakeSides();
+    StartFight();
+    // Nobody acts before the player has chosen.
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_TRUE(IsMenuActive());
+    Frames(30);
+    EXPECT_EQ(TurnsTaken(), 0);
+    EXPECT_EQ(Strip(), "どうしますか？");
+    EXPECT_EQ(GetBattleButtonRow(1).keySlot, 1);
+    EXPECT_EQ(GetBattleButtonRow(1).state, BUTTON_NORMAL);
+    // Holding a key lights its button; letting go chooses.
+    source_.down = {kVkNumpad0 + 2};
+    Frame();
+    EXPECT_EQ(GetBattleButtonRow(2).state, BUTTON_LIT);
+    source_.down.clear();
+    Frames(2);
+    EXPECT_EQ(State(), PHASE_PARTY_ORDER);
+    EXPECT_EQ(Strip(), "全員への命令は？");
+    Key(2);  // "防御"
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(0).command, CMD_DEFEND);
+    EXPECT_EQ(Unit(1).shownCommand, CMD_DEFEND);
+
+    // "個別命令": whom, then the member's orders, and back by "取消".
+    Key(3);
+    EXPECT_EQ(State(), PHASE_CHOOSE_MEMBER);
+    Key(2);
+    EXPECT_EQ(State(), PHASE_MEMBER_ORDERS);
+    EXPECT_EQ(CommandPhaseMember(), 1);
+    EXPECT_EQ(Strip(), BattleUnitName(1) + "への命令は？");
+    Key(7);  // "持替"
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(1).command, CMD_SWAP_WEAPONS);
+    Key(3);
+    Key(1);
+    Key(9);
+    EXPECT_EQ(State(), PHASE_CHOOSE_MEMBER);
+    Key(9);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+
+    // "行動": the turns run under the "再指令" button...
+    Key(1);
+    EXPECT_EQ(State(), PHASE_RUNNING);
+    EXPECT_FALSE(IsMenuActive());
+    for (int i = 0; i < 600 && TurnsTaken() == 0; ++i) Frame();
+    EXPECT_GT(TurnsTaken(), 0);
+    EXPECT_EQ(GetBattleButtonRow(0).keySlot, 0);
+    // ... until "再指令" stops them after the step under way.
+    Key(0);
+    for (int i = 0; i < 600 && !IsMenuActive(); ++i) Frame();
+    Frames(5);
+    ASSERT_EQ(State(), PHASE_TOP_MENU);
+    const int turns = TurnsTaken();
+    Frames(120);
+    EXPECT_EQ(TurnsTaken(), turns);
+}
+
+TEST_F(PlayerBattleTest, ByMouseAClickOnTheGridOrdersAndARightClickCommandsAgain) {
+    MakeSides();
+    gGame.inputMode = INPUT_MOUSE;
+    StartFight();
+    ASSERT_EQ(State(), PHASE_TOP_MENU);
+    // Mouse only: buttons show no keys and keys choose nothing.
+    EXPECT_EQ(GetBattleButtonRow(1).keySlot, 1);
+    const SpriteElement* e = GetBattleButtonRow(1).sprite->Element();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->cell, 2898);
+    Key(1);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    gGame.inputMode = INPUT_KEYS;  // keys only: a click on a button does nothing
+    MouseAt(GetBattleButtonRow(1).x + 4, GetBattleButtonRow(1).y + 4);
+    Click(kVkLeftButton);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    gGame.inputMode = INPUT_MOUSE;
+    MouseAt(1000, 10);
+
+    // The member clicked on the grid gets its orders at once; a click on
+    // an opponent there is an attack on that very opponent.
+    MouseOnUnit(1);
+    Click(kVkLeftButton);
+    ASSERT_EQ(State(), PHASE_MEMBER_ORDERS);
+    EXPECT_EQ(CommandPhaseMember(), 1);
+    EXPECT_TRUE(GetPopupPanel().open);
+    MouseOnUnit(6);
+    Click(kVkLeftButton);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(1).command, CMD_ATTACK);
+    EXPECT_EQ(Unit(1).target, 6);
+
+    // A click on "行動", then a right click anywhere brings the menus back.
+    const BattleButtonRow& act = GetBattleButtonRow(1);
+    MouseAt(act.x + 4, act.y + 4);
+    EXPECT_EQ(GetBattleButtonRow(1).state, BUTTON_LIT);
+    Click(kVkLeftButton);
+    ASSERT_EQ(State(), PHASE_RUNNING);
+    MouseAt(500, 700);
+    Click(kVkRightButton);
+    for (int i = 0; i < 600 && !IsMenuActive(); ++i) Frame();
+    Frames(3);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+}
+
+TEST_F(PlayerBattleTest, WithOneOpponentAttackNeedsNoTargetAndEndingTheBattleClosesTheMenus) {
+    MakeSides(1);
+    StartFight();
+    Key(2);
+    Key(1);  // "攻撃" with one opponent: everybody on it
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(0).target, 5);
+    EXPECT_EQ(Unit(1).command, CMD_ATTACK);
+    // Two opponents: the party's attack asks the method, then the target.
+    Key(3);
+    Key(1);
+    Key(1);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    // The battle ends with a menu up: the menu goes without a choice.
+    Key(3);
+    ASSERT_EQ(State(), PHASE_CHOOSE_MEMBER);
+    StopCommandPhase();
+    Frames(3);
+    EXPECT_FALSE(IsCommandPhaseRunning());
+    EXPECT_EQ(GetBattleButtonRow(1).row, kNoButtonRow);
+}
+
+TEST_F(PlayerBattleTest, RetreatMenusLockClosedSidesAndSetTheExit) {
+    MakeSides();
+    SetExitOpen(0, 0);  // north closed
+    StartFight();
+    Key(2);
+    Key(3);  // "撤退"
+    ASSERT_EQ(State(), PHASE_PARTY_RETREAT);
+    EXPECT_EQ(GetBattleButtonRow(4).locked, 1);  // "北"
+    EXPECT_EQ(GetBattleButtonRow(4).font, BUTTON_FONT_LOCKED);
+    EXPECT_EQ(GetBattleButtonRow(4).keySlot, -1);
+    Key(8);  // the closed side's key chooses nothing
+    EXPECT_EQ(State(), PHASE_PARTY_RETREAT);
+    Key(6);  // "東"
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(0).command, CMD_LEAVE);
+    EXPECT_EQ(Unit(1).exitSide, 2);
+}
+
+TEST_F(PlayerBattleTest, TheMoveMenuStepsTheCursorAndTakesOnlyAcceptableCells) {
+    MakeSides();
+    SetObstacleCode(13 * 16 + 5, GRID_OBSTACLE);
+    StartFight();
+    Key(3);
+    Key(1);
+    Key(5);  // "移動" for the hero at (5, 12)
+    ASSERT_EQ(State(), PHASE_MEMBER_MOVE);
+    Key(5);  // "決定" on its own cell: refused
+    EXPECT_EQ(State(), PHASE_MEMBER_MOVE);
+    Key(2);  // down onto the obstacle
+    EXPECT_EQ(GetCellCursor(CURSOR_MOVING).kind, 3);
+    Key(0);
+    EXPECT_EQ(State(), PHASE_MEMBER_MOVE);
+    Key(6);  // right of it: acceptable
+    EXPECT_EQ(GetCellCursor(CURSOR_MOVING).kind, 4);
+    Key(0);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(Unit(0).command, CMD_MOVE);
+    EXPECT_EQ(Unit(0).moveTarget, 13 * 16 + 6);
+}
+
+// --- Refusals and the complaint ---------------------------------------------------------------
+
+TEST_F(PlayerBattleTest, MagicAndItemsAreRefusedInTheOtherWorld) {
+    MakeSides();
+    gCurrentWorld = 10;
+    StartFight();
+    const uint8_t before = Unit(0).command;
+    Key(3);
+    Key(1);
+    Key(4);  // "魔法"
+    ASSERT_EQ(State(), PHASE_MEMBER_MAGIC);
+    EXPECT_EQ(Strip(), "この世界では、魔法が使えない！");
+    source_.down = {kVkEnter};
+    Frame();
+    source_.down.clear();
+    Frames(3);
+    EXPECT_EQ(State(), PHASE_MEMBER_ORDERS);
+    EXPECT_EQ(Unit(0).command, before);
+    Key(8);  // "道具"
+    EXPECT_EQ(Strip(), "この世界では、道具が使えない！");
+}
+
+TEST_F(PlayerBattleTest, TheComplaintCostsFourAffinityTowardTheHeroOnly) {
+    MakeSides();
+    struct Case {
+        int position;
+        int hpPercent;
+        bool combative;
+        int defence;
+        int loss;
+    };
+    const Case cases[] = {
+        {1, 20, false, 0, 4},  // wounded, ordered to attack
+        {1, 50, false, 0, 0},  // sound
+        {0, 20, false, 0, 0},  // the hero never complains
+        {1, 50, true, 1, 4},   // a fighter held back while sound
+        {1, 20, true, 1, 0},   // a fighter held back while wounded
+        {1, 50, false, 1, 0},  // anybody else defends willingly
+    };
+    for (const Case& c : cases) {
+        const int u = c.position;
+        SetStat(u, STAT_HP, 900 * c.hpPercent / 100);
+        UnitChara(u)->templ.battleFlags = c.combative ? 0x01 : 0x00;
+        const int index = UnitRosterIndex(u);
+        const int before = index > 0 ? GetRosterAffinity(index, 0) : 0;
+        ApplyOrderComplaint(c.position, c.defence);
+        const int after = index > 0 ? GetRosterAffinity(index, 0) : 0;
+        EXPECT_EQ(before - after, c.loss) << c.position << " " << c.hpPercent << " " << c.defence;
+    }
+}
+
+TEST_F(PlayerBattleTest, TheUseScreenRefusesWhatCannotHappenTwiceAndTheSealBlocksEverySpell) {
+    MakeSides();
+    CharaRecord* rec = UnitChara(0);
+    auto spellOf = [](uint8_t code) {
+        for (int n = 0; n < kItemCount; ++n)
+            if (ItemActionCodeOfNumber(n) == code && gItemTable.records[n].scroll != 1 && gItemTable.records[n].name[0])
+                return n;
+        return -1;
+    };
+    const int clone = spellOf(0x8C), mark = spellOf(0xD2), earth = spellOf(0xC0);
+    ASSERT_GE(clone, 0);
+    ASSERT_GE(mark, 0);
+    ASSERT_GE(earth, 0);
+    rec->spellScroll[0] = clone;
+    rec->spellScroll[1] = mark;
+    rec->spellScroll[2] = earth;
+    EXPECT_EQ(UseRefusal(rec, USE_MAGIC, 0), nullptr);
+    Unit(0).hasClone = 1;
+    SetMarkedCellUsed(1);
+    SetSpiritMark(3, 23);
+    EXPECT_STREQ(UseRefusal(rec, USE_MAGIC, 0), "既に分身しています！");
+    EXPECT_STREQ(UseRefusal(rec, USE_MAGIC, 1), "既に使用しています！");
+    EXPECT_STREQ(UseRefusal(rec, USE_MAGIC, 2), "既に召喚しています！");
+    // Sealed: the rows stay, none can be used.
+    SetStat(0, STAT_MP, 999);
+    const int usable = CanUseRowNow(rec, USE_MAGIC, 0) + CanUseRowNow(rec, USE_MAGIC, 1) + CanUseRowNow(rec, USE_MAGIC, 2);
+    SetMagicSealed(1);
+    EXPECT_EQ(CanUseRowNow(rec, USE_MAGIC, 0) + CanUseRowNow(rec, USE_MAGIC, 1) + CanUseRowNow(rec, USE_MAGIC, 2), 0);
+    SetMagicSealed(0);
+    EXPECT_EQ(CanUseRowNow(rec, USE_MAGIC, 0) + CanUseRowNow(rec, USE_MAGIC, 1) + CanUseRowNow(rec, USE_MAGIC, 2),
+              usable);
+}
+
+// --- The message log -----------------------------------------------------------------------
+
+TEST_F(PlayerBattleTest, TheLogShowsEachLineInOrderForTheSpeedsFramesOnlyWhileTheTurnsRun) {
+    MakeSides();
+    int32_t stop = 0;
+    ASSERT_EQ(StartBattleMessageTask(&stop), 1);
+    gBattleKind.turnReady = 0;
+    PostBattleMessage(MSG_ATTACK, 0);
+    // Idle is asked of the queue as it is now, not of the last frame.
+    EXPECT_FALSE(IsBattleMessageQueueIdle());
+    PostBattleMessage(MSG_DAMAGE, 5, 7);
+    // While the player commands nothing is shown.
+    Frames(10);
+    EXPECT_EQ(BattleMessageCount(), 2);
+    EXPECT_EQ(Strip(), "");
+    gBattleKind.turnReady = 1;
+    std::vector<std::string> shown;
+    std::vector<int> frames;
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+        const std::string s = Strip();
+        if (!s.empty()) {
+            if (shown.empty() || shown.back() != s) {
+                shown.push_back(s);
+                frames.push_back(0);
+            }
+            ++frames.back();
+        }
+    }
+    const std::string hero = BattleUnitName(0), foe = BattleUnitName(5);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], hero + "の攻撃！");
+    EXPECT_EQ(shown[1], foe + "は7のダメージ！");
+    // Speed 4: two frames a line.
+    EXPECT_EQ(frames[0], 2);
+    EXPECT_EQ(frames[1], 2);
+    EXPECT_TRUE(IsBattleMessageQueueIdle());
+    stop = 1;
+    Frames(2);
+    EXPECT_FALSE(IsBattleMessageTaskRunning());
+}
+
+TEST_F(PlayerBattleTest, AtSpeedZeroALineWaitsForTheConfirmationOfTheControlMode) {
+    MakeSides();
+    gGame.battleMessageSpeed = 0;
+    gBattleKind.turnReady = 1;
+    int32_t stop = 0;
+    ASSERT_EQ(StartBattleMessageTask(&stop), 1);
+    PostBattleMessage(MSG_EVADE, 0);
+    Frames(200);
+    EXPECT_EQ(Strip(), BattleUnitName(0) + "は、避けた！");
+    // Keys only: a click does nothing, Enter goes on.
+    Click(kVkLeftButton);
+    EXPECT_FALSE(IsBattleMessageQueueIdle());
+    Click(kVkEnter);
+    EXPECT_TRUE(IsBattleMessageQueueIdle());
+    stop = 1;
+    Frames(2);
+}
+
+TEST_F(PlayerBattleTest, LinesNameClonesAndUnitsAndAUseLineNeverCutsACharacter) {
+    MakeSides();
+    const std::string name = BattleUnitName(0);
+    EXPECT_EQ(FormatBattleMessage(MSG_LEAVE, 0, 3, 0), name + "は南へ逃げた。");
+    EXPECT_EQ(FormatBattleMessage(MSG_LEAVE, 0, 3, 1), name + "達は立ち去った。");
+    EXPECT_EQ(FormatBattleMessage(MSG_NO_EFFECT, 5, -1, -1), "効果がなかった。");
+    // A clone in an extra slot is its source's name with "の分身".
+    Unit(10) = Unit(1);
+    Unit(10).cloneSource = 1;
+    EXPECT_EQ(FormatBattleMessage(MSG_ATTACK, 10, -1, -1), BattleUnitName(1) + "の分身の攻撃！");
+    // A use line fits 127 bytes, cut before a character that would not fit.
+    std::string verb;
+    for (int i = 0; i < 80; ++i) verb += "唱";
+    const std::string line = BuildUseLine("炎の巻物", verb.c_str());
+    EXPECT_LE(line.size(), 127u);
+    size_t at = 0;
+    while (at < line.size()) at += IsCp932LeadByte(static_cast<uint8_t>(line[at])) ? 2 : 1;
+    EXPECT_EQ(at, line.size());
+    EXPECT_EQ(BuildUseLine(nullptr, "祈った"), "●は祈った。");
+    EXPECT_EQ(BuildUseLine("薬草", "使った"), "●は薬草を使った。");
+}
+
+// --- The command bar's widgets -------------------------------------------------------------------
+
+TEST_F(PlayerBattleTest, KeysOnlyLeavesTheMouseInertAndThePanelStaysOnTheField) {
+    CreateCommandBarSprites();
+    gGame.inputMode = INPUT_KEYS;
+    SetBattleButtonRow(1, BUTTON_NORMAL, 1, BUTTON_FONT_NORMAL, "行動", 0);
+    const BattleButtonRow& row = GetBattleButtonRow(1);
+    EXPECT_EQ(row.sprite->Element()->cell, 2899 + 1);
+    source_.down = {kVkRightButton};
+    Frame();
+    source_.down.clear();
+    PollInput();
+    EXPECT_FALSE(WantsPanelOpen());
+    // A locked row neither lights nor is chosen.
+    gGame.inputMode = INPUT_MOUSE;
+    SetBattleButtonRow(2, BUTTON_NORMAL, -1, BUTTON_FONT_NORMAL, "北", 1);
+    SetButtonState(2, BUTTON_LIT, BUTTON_FONT_LIT);
+    EXPECT_EQ(GetBattleButtonRow(2).state, BUTTON_NORMAL);
+    const BattleButtonRow& locked = GetBattleButtonRow(2);
+    source_.mx = locked.x + 4;
+    source_.my = locked.y + 4;
+    PollInput();
+    EXPECT_FALSE(IsMouseOverButton(2));
+    // Panels near the edges come back inside the field.
+    struct Place {
+        int x, y, count, cross, wantX, wantY;
+    };
+    const Place places[] = {
+        {1000, 300, 4, 0, 950, 300}, {500, 50, 4, 0, 500, 128}, {500, 600, 8, 0, 500, 608 - 23 * 8},
+        {10, 300, 4, 1, 37, 300},    {1000, 580, 4, 1, 913, 539},
+    };
+    for (const Place& p : places) {
+        OpenPanelAt(p.x, p.y);
+        PlacePanel(p.count, p.cross);
+        EXPECT_EQ(GetPopupPanel().x, p.wantX) << p.x << "," << p.y;
+        EXPECT_EQ(GetPopupPanel().y, p.wantY) << p.x << "," << p.y;
+    }
+    DestroyCommandBarSprites();
+}
+
+}  // namespace
