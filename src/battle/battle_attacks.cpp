@@ -323,7 +323,7 @@ void OrdinaryShot(int u) {
         ShowAttackPoseAndWait(u, 0);
         if (BattleDraws()) PlayShotSe(UnitChara(u));
         const int picture = ShotPicture(u);
-        if (picture >= 0) PlayProjectile(picture, u, target);
+        if (picture >= 0) PlayShot(picture, u, target);
         const int hit = StrikeOnce(u, target, 0, HIT_PLAIN, kHitPicture);
         if (EndBlow(u, hit) || AnyFallen()) break;
     }
@@ -338,7 +338,7 @@ void BowShot(int u) {
         const int target = Unit(u).target;
         if (IsUnitSlotEmpty(target)) break;
         ShowAttackPoseAndWait(u, AnimationStep() >> 1);
-        PlayProjectile(arrow, u, target);
+        PlayThrownWeapon(arrow, u, target);
         const int hit = StrikeOnce(u, target, 0, HIT_PLAIN, kHitPicture);
         if (EndBlow(u, hit) || AnyFallen()) break;
     }
@@ -361,7 +361,7 @@ void PiercingShot(int u) {
     for (int b = 0; b < blows && count > 0; ++b) {
         ShowAttackPoseAndWait(u, 0);
         const int picture = ShotPicture(u);
-        if (picture >= 0) PlayProjectile(picture, u, line[count - 1]);
+        if (picture >= 0) PlayShot(picture, u, line[count - 1]);
         HitJob jobs[kBattleGridSize];
         int started = 0;
         for (int k = 0; k < count; ++k) {
@@ -399,7 +399,7 @@ void FourWayShot(int u) {
         for (int b = 0; b < blows; ++b) {
             ShowAttackPoseAndWait(u, 0);
             const int picture = ShotPicture(u);
-            if (picture >= 0) PlayProjectile(picture, u, o);
+            if (picture >= 0) PlayShot(picture, u, o);
             const int hit = StrikeOnce(u, o, 0, HIT_PLAIN, kHitPicture);
             if (EndBlow(u, hit)) {
                 attackerFell = true;

@@ -253,7 +253,7 @@ int RunSmoke(int source, int unit, uint16_t* paid) {
         return fell;
     }
     PlayBattleSe(44);
-    StartSmokeDisplay();
+    StartSmokeDisplay(unit);
     uint16_t power = 0;
     GetSpellPowerOnce(s.item, &power, s.byNumber);
     SetSmokeTurns(power);

@@ -210,11 +210,13 @@ int RunBattleLoop(BattleRequest* request) {
                 if (gViewRedrawRequest) {
                     RedrawBattleFieldVisuals();
                     ShowAllUnitSprites();
+                    ShowBattleEffects();
                     gViewRedrawRequest = 0;
                 }
                 if (GetViewHideRequest()) {
                     HideAllUnitSprites();
                     HideBattleFieldVisuals();
+                    HideBattleEffects();
                     SetViewHideRequest(0);
                 }
                 BattleWait(1);

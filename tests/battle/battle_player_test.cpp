@@ -2,6 +2,7 @@
 // clicks in each control mode, the refusals, the message log, and the
 // command bar's widgets, over a battle that plays frame by frame.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "battle/battle_actions.h"
@@ -10,6 +11,7 @@
 #include "battle/battle_command_phase.h"
 #include "battle/battle_messages.h"
 #include "battle/battle_use_screens.h"
+#include "battle/battle_visuals.h"
 #include "battle_fixture.h"
 #include "platform/cp932.h"
 #include "ui/menu_fixture.h"
@@ -522,6 +524,151 @@ TEST_F(PlayerBattleTest, KeysOnlyLeavesTheMouseInertAndThePanelStaysOnTheField) 
         EXPECT_EQ(GetPopupPanel().y, p.wantY) << p.x << "," << p.y;
     }
     DestroyCommandBarSprites();
+}
+
+// --- Effects -----------------------------------------------------------------------------------
+
+// Runs the body as a task (effects spawn tasks of their own and are awaited
+// from one) until it returns.
+struct Driver {
+    std::function<void()> body;
+    int finished = 0;
+    static void Entry(void* self) {
+        auto* d = static_cast<Driver*>(self);
+        d->body();
+        d->finished = 1;
+    }
+};
+
+TEST_F(PlayerBattleTest, NumbersShowTheirDigitsRiseAndLastTheFramesOfTheSpeed) {
+    MakeSides();
+    SetBattleInstant(0);
+    CreateUnitSpriteSlots();
+    ShowAllUnitSprites();
+    // Lifetimes from the rise, the wait and the blinks: speed 4 rises 40 px
+    // at 20 a frame (2), waits 1 and blinks once for 1 = 4; speed 1 rises at
+    // 10 (4), waits 4 and blinks twice for 4 = 16.
+    struct Case {
+        int value, speed, digits, frames;
+    };
+    const Case cases[] = {{7, 4, 1, 4}, {120, 4, 3, 4}, {0, 1, 1, 16}, {999, 2, 3, 10}};
+    for (const Case& c : cases) {
+        gGame.animationSpeed = static_cast<uint8_t>(c.speed);
+        EffectRequest request{c.value, 0, 5, 0, 0};
+        int lasts = 0;
+        Driver driver{[&] { lasts = StartDamageNumber(&request); }};
+        const int sprites = LiveSpriteCount();
+        ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+        Frame();
+        EXPECT_EQ(lasts, c.frames) << c.value;
+        EXPECT_EQ(LiveSpriteCount() - sprites, c.digits) << c.value;
+        int frames = 1;
+        while (!request.done && frames < 100) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_TRUE(request.done);
+        EXPECT_LE(frames, c.frames + 1) << c.value;
+        EXPECT_EQ(LiveSpriteCount(), sprites) << c.value;
+    }
+    // The number point of a small figure: its anchor + (6, 15); the ones
+    // digit ends 40 px higher, in its alternate picture while it blinks.
+    gGame.animationSpeed = 4;
+    EffectRequest request{7, 0, 5, 0, 0};
+    Driver driver{[&] { StartDamageNumber(&request); }};
+    ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+    int nx = 0, ny = 0;
+    UnitNumberPoint(5, &nx, &ny);
+    bool rose = false;
+    for (int f = 0; f < 6 && !request.done; ++f) {
+        Frame();
+        for (ListNode* n = renderer_.Elements().head; n; n = n->next) {
+            const auto* e = static_cast<const SpriteElement*>(n->payload);
+            if ((e->cell == 2098 + 14 || e->cell == 2099 + 14) && e->x == nx + 22 && e->y == ny - 40) rose = true;
+        }
+    }
+    EXPECT_TRUE(rose);
+    DestroyUnitSpriteSlots();
+}
+
+TEST_F(PlayerBattleTest, AboutOneHitInFiveDropsTheOrdersButALeavingUnitKeepsThem) {
+    MakeSides();
+    SRand(7);
+    int dropped = 0;
+    for (int i = 0; i < 500; ++i) {
+        Unit(5).command = CMD_ATTACK;
+        PlayNumber(5, 3, 0);
+        dropped += Unit(5).command == CMD_AUTO;
+    }
+    EXPECT_GT(dropped, 60);
+    EXPECT_LT(dropped, 140);
+    for (int i = 0; i < 100; ++i) {
+        Unit(5).command = CMD_LEAVE;
+        PlayNumber(5, 3, 0);
+        ASSERT_EQ(Unit(5).command, CMD_LEAVE);
+        Unit(5).command = CMD_ATTACK;
+        PlayNumber(5, 3, 1);  // a recovery never drops them
+        ASSERT_EQ(Unit(5).command, CMD_ATTACK);
+    }
+}
+
+TEST_F(PlayerBattleTest, ABurstPlaysTwentyFourSparksAndTheSmokeCoversTheField) {
+    MakeSides();
+    SetBattleInstant(0);
+    gGame.animationSpeed = 2;
+    EffectRequest burst{3372, 0, 0, 0, 0};
+    int most = 0;
+    Driver driver{[&] { StartBurstEffect(&burst); }};
+    const int sprites = LiveSpriteCount();
+    ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+    int frames = 0;
+    for (; frames < 400 && !burst.done; ++frames) {
+        Frame();
+        most = std::max(most, LiveSpriteCount() - sprites);
+    }
+    EXPECT_TRUE(burst.done);
+    EXPECT_GT(most, 1);
+    EXPECT_LE(most, 24);
+    EXPECT_EQ(LiveSpriteCount(), sprites);
+    // Sparks come one to T (2) frames apart and last 8 T: at least 23 + 16.
+    EXPECT_GE(frames, 23 + 16);
+
+    Driver smoke{[&] { StartSmokeCover(); }};
+    ASSERT_TRUE(SpawnTask(Driver::Entry, &smoke, nullptr, nullptr));
+    Frames(3);
+    EXPECT_TRUE(IsSmokeCoverShown());
+    HideBattleEffects();
+    Frames(2);
+    EXPECT_FALSE(IsSmokeCoverShown());
+    ShowBattleEffects();
+    Frames(2);
+    EXPECT_TRUE(IsSmokeCoverShown());
+    EndBattleEffects();
+    Frames(2);
+    EXPECT_FALSE(IsSmokeCoverShown());
+}
+
+TEST_F(PlayerBattleTest, SmokeTwiceHasNoEffectTheSecondTime) {
+    MakeSides();
+    std::string transcript;
+    SetBattleTranscript(&transcript);
+    UnitChara(0)->spellScroll[0] = [] {
+        for (int n = 0; n < kItemCount; ++n)
+            if (ItemActionCodeOfNumber(n) == 0x54 && gItemTable.records[n].scroll != 1 && gItemTable.records[n].name[0])
+                return n;
+        return 0;
+    }();
+    SetStat(0, STAT_MP, 999);
+    UnitActionBlock block;
+    block.code = 0x54;
+    SetUnitActionBlock(0, SOURCE_SPELL, block);
+    ExecuteUnitAction(SOURCE_SPELL, 0, nullptr);
+    EXPECT_GT(GetSmokeTurns(), 0);
+    EXPECT_EQ(transcript.find("効果がなかった。"), std::string::npos);
+    SetUnitActionBlock(0, SOURCE_SPELL, block);
+    ExecuteUnitAction(SOURCE_SPELL, 0, nullptr);
+    EXPECT_NE(transcript.find("効果がなかった。"), std::string::npos);
+    SetBattleTranscript(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <algorithm>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -733,6 +734,74 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
     const std::string fight = log.substr(battle, back - battle);
     if (fight.find(Cp932ToUtf8("倒れた")) != std::string::npos) {
         EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), back), std::string::npos) << log;
+    }
+}
+
+// A battle met on the walk, commanded by hand: "個別命令" for the hero, an
+// attack on an opponent, then "行動"; its lines reach the log and the field
+// comes back. Once by keys, once by the mouse.
+TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
+    auto square = [](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!IsPlainPassable(x + dx, y + dy)) return false;
+        return true;
+    };
+    bool found = false;
+    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+    ASSERT_TRUE(found) << "no plain square within reach";
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script walk(first + kSpacing);
+    for (int d : toSquare) walk.StepAndConfirm(d, 1);
+    for (int i = 0; i < 60; ++i) {
+        walk.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+        walk.Press("Enter", kLineGap);
+    }
+    // Where the battle's top menu first asks.
+    std::string log;
+    ASSERT_EQ(RunGame(walk.Text(), walk.EndFrame(), &log, true), 0);
+    const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
+    const size_t asked = log.find(ask);
+    ASSERT_NE(asked, std::string::npos) << "no battle on the walk\n" << log;
+    const size_t lineStart = log.rfind('\n', asked);
+    const int menu = std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+    // The same walk up to the menu (the game runs the same way to there).
+    std::string before;
+    {
+        std::istringstream in(walk.Text());
+        std::string line;
+        while (std::getline(in, line))
+            if (std::atoi(line.c_str()) < menu) before += line + "\n";
+    }
+    struct Way {
+        const char* name;
+        std::vector<std::string> commands;  // "+frames command"
+    };
+    const Way ways[] = {
+        {"keys", {"4 press L", "10 press J", "16 press J", "22 press J", "28 press J"}},
+        {"mouse",
+         {"4 mouse 340 626", "6 press LButton", "12 mouse 60 700", "14 press LButton", "20 mouse 140 626",
+          "22 press LButton", "28 mouse 60 70", "30 press LButton", "36 mouse 140 626", "38 press LButton",
+          "40 mouse 1000 20"}},
+    };
+    for (const Way& way : ways) {
+        std::string script = before;
+        for (const std::string& c : way.commands) {
+            const int offset = std::atoi(c.c_str());
+            script += std::to_string(menu + offset) + c.substr(c.find(' ')) + "\n";
+        }
+        int frame = menu + 60;
+        for (int i = 0; i < 150; ++i, frame += 20) script += std::to_string(frame) + " press Enter\n";
+        std::string fought;
+        ASSERT_EQ(RunGame(script, frame + 60, &fought, true), 0) << way.name;
+        const size_t order = fought.find(Cp932ToUtf8("への命令は？"));
+        ASSERT_NE(order, std::string::npos) << way.name << "\n" << fought;
+        const size_t attack = fought.find(Cp932ToUtf8("の攻撃！"), order);
+        EXPECT_NE(attack, std::string::npos) << way.name << "\n" << fought;
+        const size_t back = fought.find(" field: ", order);
+        const size_t over = fought.find(" gameover: ", order);
+        EXPECT_TRUE(back != std::string::npos || over != std::string::npos) << way.name << "\n" << fought;
     }
 }
 
