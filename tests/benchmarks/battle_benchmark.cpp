@@ -2,8 +2,10 @@
 // members, five opponents, six guests), the tactics' choice of a spell for
 // one unit holding eight, and one frame of the battle screen with sixteen
 // units and the field's obstacles (compose and present through the headless
-// output). Over a new game of the first sample scenario, with the generated
-// data and pictures.
+// output), and the busiest frame the player sees: the same with the command
+// bar, the popup panel, the cell cursors and the cross, 24 sparks of a
+// burst, the smoke cover and a line in the title strip. Over a new game of
+// the first sample scenario, with the generated data and pictures.
 //
 //   build/tests/benchmarks/battle_benchmark --benchmark_repetitions=9
 //       --benchmark_report_aggregates_only=true
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "battle/battle_ai.h"
+#include "battle/battle_command_bar.h"
 #include "battle/battle_field.h"
 #include "battle/battle_figures.h"
 #include "battle/battle_grid.h"
@@ -21,7 +24,9 @@
 #include "battle/battle_runs.h"
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
+#include "battle/battle_visuals.h"
 #include "gamedata/item_instances.h"
+#include "platform/cp932.h"
 #include "gamedata/item_tables.h"
 #include "platform/game_rand.h"
 #include "platform/headless/headless_backend.h"
@@ -30,6 +35,7 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "support/test_support.h"
+#include "ui/hud_bars.h"
 #include "world/game_dump.h"
 #include "worldgen/game_tables.h"
 
@@ -132,6 +138,104 @@ void BM_TacticalChoice(benchmark::State& state) {
     }
 }
 
+// The battle screen of a new game's group: obstacles, sixteen units. The
+// caller renders; Close tears it down.
+struct BattleScreen {
+    std::unique_ptr<Renderer> renderer;
+    bool Open(BattleScene* scene, HeadlessBackend* backend, std::string* error) {
+        if (!scene->Open(error) || !backend->Open()) {
+            if (error->empty()) *error = "no headless output";
+            return false;
+        }
+        renderer = std::make_unique<Renderer>(&backend->GetVideo());
+        ImageTables tables;
+        if (!LoadImageTables(&tables)) return *error = "no image tables", false;
+        renderer->SetImageTables(std::move(tables));
+        SetSpriteRenderer(renderer.get());
+        SetBattleInstant(0);
+        RestoreBattleSnapshot(scene->start);
+        ResetBattleState();
+        gBattleKind.kind = BATTLE_PARTY_STEPPED;
+        SetupBattleLocation(gFieldState.fieldKind);
+        LayoutBattleObstacles(GetBattleField().locationKind);
+        // As many obstacles as a forest gives at most.
+        int count = 0, joined = 0;
+        SetFieldSeed(7);
+        LayoutUntilJoined(45, 1000, &count, &joined);
+        SetObstacleCount(count);
+        SetupBattleUnits(BATTLE_PARTY_STEPPED);
+        BuildSideSlotLists();
+        DeployAllUnits();
+        BuildBattleFieldVisuals();
+        CreateUnitSpriteSlots();
+        ShowAllUnitSprites();
+        return true;
+    }
+    void Close() {
+        DestroyUnitSpriteSlots();
+        DestroyBattleFieldVisuals();
+        ReleaseSpriteRenderer();
+        renderer->Shutdown();
+    }
+};
+
+void RunSmokeCoverStart(void*) { StartSmokeCover(); }
+
+void BM_BusiestBattleFrame(benchmark::State& state) {
+    BattleScene scene;
+    HeadlessBackend backend{HeadlessOptions{}};
+    BattleScreen screen;
+    std::string error;
+    if (!screen.Open(&scene, &backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ResetTasks();
+    // The command bar of a member's orders with the panel open beside it.
+    static const std::string kLabels[10] = {Utf8ToCp932("個別"), Utf8ToCp932("攻撃"), Utf8ToCp932("防御"),
+                                            Utf8ToCp932("撤退"), Utf8ToCp932("魔法"), Utf8ToCp932("移動"),
+                                            Utf8ToCp932("防衛"), Utf8ToCp932("持替"), Utf8ToCp932("道具"),
+                                            Utf8ToCp932("取消")};
+    CreateCommandBarSprites();
+    SetBattleButtonRow(0, BUTTON_CAPTION, -1, BUTTON_FONT_CAPTION, kLabels[0].c_str(), 0);
+    for (int r = 1; r < 10; ++r) SetBattleButtonRow(r, BUTTON_NORMAL, r, BUTTON_FONT_NORMAL, kLabels[r].c_str(), 0);
+    static constexpr int kGroups[8] = {4, 5, 6, 13, 14, 15, 16, 17};
+    for (int e = 0; e < 8; ++e) SetPanelEntry(e, 0, kGroups[e], -1);
+    OpenPanelAt(600, 300);
+    PlacePanel(8, 0);
+    SetCellCursorActor(CURSOR_ACTOR, Unit(0).cell);
+    SetCellCursorNeutral(CURSOR_MOVING, Unit(5).cell);
+    ShowUnitCross(Unit(0).cell);
+    // A burst's 24 sparks at once, the smoke cover, a line in the strip.
+    Sprite* sparks[24] = {};
+    SRand(5);
+    for (Sprite*& spark : sparks) {
+        if (!CreateSprite(&spark)) continue;
+        spark->Place(3372, Rand() % 864, Rand() % 320 + 128, 5001);
+        spark->Animate(8, 1, 3, 0, 0);
+    }
+    SpawnTask(RunSmokeCoverStart, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) RunTaskRound();
+    // Argument 0 hides the cover, to tell its share.
+    if (state.range(0) == 0) {
+        RequestSmokeCoverHide();
+        RunTaskRound();
+    }
+    const std::string line = Utf8ToCp932("大鼠は7のダメージ！");
+    ShowTitleStripRight(line.c_str(), 0);
+    RenderFrame(screen.renderer.get());
+    for (auto _ : state) RenderFrame(screen.renderer.get());
+    state.counters["live_sprites"] = LiveSpriteCount();
+    state.counters["smoke_cover"] = IsSmokeCoverShown();
+    EndSmokeCover();
+    for (int i = 0; i < 3; ++i) RunTaskRound();
+    KillAllTasks();
+    for (Sprite*& spark : sparks) DestroySprite(&spark);
+    CloseTitleStrip();
+    DestroyCommandBarSprites();
+    screen.Close();
+}
+
 void BM_BattleFrame(benchmark::State& state) {
     BattleScene scene;
     std::string error;
@@ -181,6 +285,7 @@ void BM_BattleFrame(benchmark::State& state) {
 BENCHMARK(BM_AutomaticBattle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TacticalChoice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusiestBattleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
