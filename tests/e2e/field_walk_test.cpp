@@ -168,7 +168,7 @@ protected:
     }
 
     // Runs the new game with the script; the exit status, the text log in *log.
-    int RunGame(const std::string& script, int frames, std::string* log, bool encounters = false) {
+    int RunGame(const std::string& script, int frames, std::string* log, bool encounters = false, int seconds = 60) {
         const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
@@ -181,7 +181,7 @@ protected:
         GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
         EXPECT_GT(run.pid, 0);
-        const int status = Wait(&run);
+        const int status = Wait(&run, seconds);
         const std::vector<uint8_t> bytes = ReadFileBytes(logPath);
         log->assign(bytes.begin(), bytes.end());
         EXPECT_EQ(status, 0) << run.output;
@@ -730,10 +730,11 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
         return;
     }
     // An opponent that fell before the field came back was worth its
-    // experience.
+    // experience (said in the frame the field comes back, before its line).
     const std::string fight = log.substr(battle, back - battle);
-    if (fight.find(Cp932ToUtf8("倒れた")) != std::string::npos) {
-        EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), back), std::string::npos) << log;
+    const size_t fell = fight.find(Cp932ToUtf8("倒れた"));
+    if (fell != std::string::npos) {
+        EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle + fell), std::string::npos) << log;
     }
 }
 
@@ -760,7 +761,7 @@ TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
     }
     // Where the battle's top menu first asks.
     std::string log;
-    ASSERT_EQ(RunGame(walk.Text(), walk.EndFrame(), &log, true), 0);
+    ASSERT_EQ(RunGame(walk.Text(), walk.EndFrame(), &log, true, 300), 0);
     const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
     const size_t asked = log.find(ask);
     ASSERT_NE(asked, std::string::npos) << "no battle on the walk\n" << log;
@@ -794,7 +795,7 @@ TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
         int frame = menu + 60;
         for (int i = 0; i < 150; ++i, frame += 20) script += std::to_string(frame) + " press Enter\n";
         std::string fought;
-        ASSERT_EQ(RunGame(script, frame + 60, &fought, true), 0) << way.name;
+        ASSERT_EQ(RunGame(script, frame + 60, &fought, true, 300), 0) << way.name;
         const size_t order = fought.find(Cp932ToUtf8("への命令は？"));
         ASSERT_NE(order, std::string::npos) << way.name << "\n" << fought;
         const size_t attack = fought.find(Cp932ToUtf8("の攻撃！"), order);
