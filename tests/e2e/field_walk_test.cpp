@@ -806,4 +806,37 @@ TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
     }
 }
 
+// The monkey: random keys, mouse moves and clicks for 20,000 frames of a new
+// game with its wandering groups. Battles come and go under them; the game
+// ends cleanly when the frames run out.
+TEST_F(FieldWalkTest, RandomKeysAndClicksPlayThroughBattlesAndEndCleanly) {
+#ifdef VM5_SANITIZE_BUILD
+    constexpr int kFrames = 6000;
+#else
+    constexpr int kFrames = 20000;
+#endif
+    static const char* const kKeys[] = {"Num0", "Num1", "Num2", "Num3", "Num4",  "Num5",  "Num6", "Num7", "Num8",
+                                        "Num9", "J",    "K",    "L",    "U",     "I",     "O",    "M",    "7",
+                                        "8",    "9",    "0",    "Enter", "Space", "Escape", "Up",  "Down", "Left",
+                                        "Right", "Home", "F5",   "F12"};
+    uint32_t state = 20261213u;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    std::string script;
+    for (int frame = FirstFieldFrame() + 10; frame < kFrames - 10; frame += 3 + static_cast<int>(next(7))) {
+        const uint32_t what = next(100);
+        if (what < 60)
+            script += std::to_string(frame) + " press " + kKeys[next(sizeof kKeys / sizeof kKeys[0])] + "\n";
+        else if (what < 85)
+            script += std::to_string(frame) + " mouse " + std::to_string(next(1024)) + " " + std::to_string(next(768)) + "\n";
+        else
+            script += std::to_string(frame) + " press " + (next(4) == 0 ? "RButton" : "LButton") + "\n";
+    }
+    std::string log;
+    ASSERT_EQ(RunGame(script, kFrames, &log, true, 600), 0);
+    EXPECT_NE(log.find(Cp932ToUtf8("どうしますか？")), std::string::npos) << "no battle under the monkey";
+}
+
 }  // namespace
