@@ -449,7 +449,7 @@ void Breath(int u) {
             unit.attackVariant = static_cast<uint8_t>(kDrawn[Rand() % 3]);
         }
         if (BattleDraws()) PlayElementSe(unit.attackVariant);
-        PlayBurstPicture(HitPictureOfVariant(unit.attackVariant));
+        PlayBreath(u, target);
         const int hit = StrikeOnce(u, target, 0, HIT_SPECIAL, HitPictureOfVariant(unit.attackVariant));
         if (EndBlow(u, hit) || Fallen(target)) break;
     }

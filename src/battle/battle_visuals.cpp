@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "battle/battle_field.h"
 #include "battle/battle_figures.h"
 #include "battle/battle_grid.h"
 #include "battle/battle_pacing.h"
@@ -337,6 +338,96 @@ void BurstTask(void* a) {
     r->done = 1;
 }
 
+// --- Breath ------------------------------------------------------------------------------------
+
+int VariantIndex(int unit) {
+    const int v = Unit(unit).attackVariant;
+    return v == 1 ? 1 : v == 4 ? 2 : 0;
+}
+
+// The depth of a piercing shot of the unit: in front of it aiming west or
+// north; aiming east or south, that of the first obstacle or unit on its
+// line scanned from the far edge back (its own depth when there is none).
+int PiercingDepth(int unit) {
+    const int aim = AimOf(unit);
+    const int own = UnitFigureDepth(unit);
+    if (aim == DIR_WEST || aim == DIR_NORTH) return own + 1;
+    const int cell = Unit(unit).cell, row = cell / 16, column = cell % 16;
+    for (int k = 15; k >= 0; --k) {
+        const int c = aim == DIR_EAST ? row * 16 + k : k * 16 + column;
+        if (c == cell) break;
+        int index = 0, occupant = 0;
+        if (FindObstacleAtCell(c, &index)) return GetObstacleSpriteDepth(index);
+        if (GetOccupantAt(c, &occupant)) return UnitFigureDepth(occupant);
+    }
+    return own;
+}
+
+struct Puff {
+    Sprite* sprite = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, frames = 0, age = 0, started = 0, arrived = 0;
+};
+
+void BreathTask(void* a) {
+    auto* r = static_cast<EffectRequest*>(a);
+    static constexpr int kMouth[3] = {3436, 3466, 3496};
+    static constexpr int kPuff[3] = {3460, 3490, 3520};
+    static constexpr int kMouthOffset[4][2] = {{-112, 8}, {0, -40}, {112, 8}, {0, 60}};
+    static constexpr int kPuffFrom[4][2] = {{-160, 56}, {0, -56}, {160, 56}, {0, 96}};
+    const EffectTimings t = GetEffectTimings();
+    const int breather = r->source, target = r->unit;
+    const int aim = AimOf(breather), v = VariantIndex(breather);
+    const ScreenPoint anchor = UnitAnchor(breather, Unit(breather).cell);
+    const int depth = PiercingDepth(breather);
+    Sprite* mouth = NewSprite(kMouth[v] + 6 * aim, anchor.x + kMouthOffset[aim][0], anchor.y + kMouthOffset[aim][1], depth);
+    if (mouth) mouth->Animate(6, t.frameTime, kAnimOnce, 0, 0);
+    const int mouthLife = 6 * t.frameTime;
+    const int from = Unit(breather).cell, to = Unit(target).cell;
+    const bool far = std::abs(from % 16 - to % 16) > 3 || std::abs(from / 16 - to / 16) > 3;
+    Puff puffs[6];
+    if (far) {
+        const ScreenPoint end = UnitAnchor(breather, to);
+        for (int k = 0; k < 6; ++k) {
+            Puff& p = puffs[k];
+            p.x0 = anchor.x + kPuffFrom[aim][0];
+            p.y0 = anchor.y + kPuffFrom[aim][1];
+            p.x1 = end.x;
+            p.y1 = end.y + (aim == DIR_WEST || aim == DIR_EAST ? 56 : 0);
+            p.frames = std::max(1, FlightFrames(p.x0, p.y0, p.x1, p.y1, t.breathStep));
+        }
+    }
+    for (int f = 0;; ++f) {
+        if (f == mouthLife) DestroySprite(&mouth);
+        bool busy = f < mouthLife && !far;
+        if (far) {
+            for (int k = 0; k < 6; ++k) {
+                Puff& p = puffs[k];
+                if (!p.started && f >= 2 * t.frameTime + k * t.frameTime) {
+                    p.started = 1;
+                    p.sprite = NewSprite(kPuff[v], p.x0, p.y0, depth);
+                    if (p.sprite) p.sprite->Animate(6, t.frameTime, 6, 0, 5);
+                }
+                if (p.started && !p.arrived) {
+                    ++p.age;
+                    if (p.sprite)
+                        p.sprite->SetPosition(p.x0 + (p.x1 - p.x0) * std::min(p.age, p.frames) / p.frames,
+                                              p.y0 + (p.y1 - p.y0) * std::min(p.age, p.frames) / p.frames);
+                    if (p.age > p.frames) {
+                        p.arrived = 1;
+                        DestroySprite(&p.sprite);
+                    }
+                }
+                if (!p.arrived) busy = true;
+            }
+        }
+        if (!busy) break;
+        WaitFrames(1);
+    }
+    DestroySprite(&mouth);
+    for (Puff& p : puffs) DestroySprite(&p.sprite);
+    r->done = 1;
+}
+
 // --- Smoke --------------------------------------------------------------------------------------------
 
 void SmokeSpreadTask(void* a) {
@@ -472,6 +563,28 @@ void StartUnitEffectOffset(EffectRequest* r) { Launch(UnitEffectOffsetTask, r); 
 void StartTwoPhaseEffect(EffectRequest* r) { Launch(TwoPhaseTask, r); }
 void StartBurstEffect(EffectRequest* r) { Launch(BurstTask, r); }
 void StartSmokeSpread(EffectRequest* r) { Launch(SmokeSpreadTask, r); }
+void StartBreathEffect(EffectRequest* r) { Launch(BreathTask, r); }
+
+int BreathFrames(int breather, int target) {
+    static constexpr int kPoint[3][2] = {{-40, -16}, {-24, 0}, {0, 24}};
+    static constexpr int kAimStep[4][2] = {{-128, 0}, {0, -128}, {128, 0}, {0, 128}};
+    auto point = [](int unit, int* x, int* y) {
+        const ScreenPoint a = UnitAnchor(unit, Unit(unit).cell);
+        const int body = std::clamp(UnitBodyKind(unit), 0, 2);
+        *x = a.x + kPoint[body][0];
+        *y = a.y + kPoint[body][1] - (UnitLevitatesByWard(unit) ? 20 : 0);
+    };
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    point(breather, &x0, &y0);
+    point(target, &x1, &y1);
+    const int from = Unit(breather).cell, to = Unit(target).cell;
+    if (std::abs(from % 16 - to % 16) > 2 || std::abs(from / 16 - to / 16) > 2) {
+        const int aim = AimOf(breather);
+        x0 += kAimStep[aim][0];
+        y0 += kAimStep[aim][1];
+    }
+    return FlightFrames(x0, y0, x1, y1, GetEffectTimings().breathStep);
+}
 
 int ShotFrames(int source, int target) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -534,6 +647,10 @@ void PlayNumber(int unit, int amount, int kind) {
         StartRecoveryNumber(&request);
     BattleWaitFlag(&request.done);
     if (kind == 0) MayDropOrders(unit);
+}
+
+void PlayBreath(int breather, int target) {
+    Await(StartBreathEffect, EffectRequest{0, 0, target, breather, 0});
 }
 
 void StartSmokeDisplay(int unit) {

@@ -54,6 +54,10 @@ void StartUnitEffectOffset(EffectRequest* request);
 void StartTwoPhaseEffect(EffectRequest* request);
 void StartBurstEffect(EffectRequest* request);
 void StartSmokeSpread(EffectRequest* request);
+// A breath from the breather (source) toward the target (unit): the mouth
+// picture, and for a far target six puffs that fly to it.
+void StartBreathEffect(EffectRequest* request);
+int BreathFrames(int breather, int target);
 
 int ShotFrames(int source, int target);
 int ArcFrames();
@@ -73,6 +77,7 @@ void PlayThrownWeapon(int picture, int from, int to);
 void PlayRisingPicture(int picture, int unit);
 void PlayBurstPicture(int picture);
 void PlayCellPicture(int picture, int cell);
+void PlayBreath(int breather, int target);
 // A damage (kind 0) or recovery (kind 1) number over the unit. After a
 // damage number the unit may drop its orders (one in five): its command
 // becomes automatic unless it is leaving the field.

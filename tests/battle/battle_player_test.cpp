@@ -671,4 +671,36 @@ TEST_F(PlayerBattleTest, SmokeTwiceHasNoEffectTheSecondTime) {
     SetBattleTranscript(nullptr);
 }
 
+TEST_F(PlayerBattleTest, ABreathOnANeighbourShowsOnlyTheMouthAndAFarTargetGetsSixPuffs) {
+    MakeSides();
+    SetBattleInstant(0);
+    gGame.animationSpeed = 2;  // T = 2: the mouth lasts 12 frames
+    struct Case {
+        int targetRow;
+        int mostSprites;
+    };
+    for (const Case c : {Case{3, 1}, Case{10, 2}}) {
+        Stand(0, 5, c.targetRow);
+        Unit(5).aimFacing = DIR_SOUTH;
+        EffectRequest breath{0, 0, 0, 5, 0};
+        Driver driver{[&] { StartBreathEffect(&breath); }};
+        const int sprites = LiveSpriteCount();
+        ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+        int most = 0, frames = 0;
+        for (; frames < 300 && !breath.done; ++frames) {
+            Frame();
+            most = std::max(most, LiveSpriteCount() - sprites);
+        }
+        EXPECT_TRUE(breath.done);
+        EXPECT_EQ(LiveSpriteCount(), sprites);
+        if (c.mostSprites == 1) {
+            EXPECT_EQ(most, 1);
+            EXPECT_LE(frames, 12 + 2);
+        } else {
+            EXPECT_GT(most, 2);  // the mouth with puffs, or several puffs at once
+            EXPECT_GT(frames, 12);
+        }
+    }
+}
+
 }  // namespace

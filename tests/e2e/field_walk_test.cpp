@@ -472,7 +472,7 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     }
     script.Press("F5");
     std::string log;
-    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log), 0);
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, false, 300), 0);
 
     // The trap's line, then the battle.
     const size_t trap = log.find(Cp932ToUtf8("罠"));
@@ -717,7 +717,7 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
         script.Press("Enter", kLineGap);
     }
     std::string log;
-    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true), 0);
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true, 300), 0);
 
     // The first battle, and the field back after it, or the game lost.
     const size_t battle = log.find(" battle: " + Cp932ToUtf8("行動"));
