@@ -1,6 +1,8 @@
 #include "gendata/game_root.h"
+#include "gendata/output_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -59,6 +61,39 @@ TEST(GameRootGenerator, ReportsAFolderItCannotMake) {
     std::string error;
     EXPECT_FALSE(GenerateGameRoot(dir / "file/game", &error));
     EXPECT_NE(error.find("file/game"), std::string::npos) << error;
+}
+
+// The build runs the generator after every change to the game: files that
+// already hold the right bytes keep their time stamp, every other is written.
+TEST(GameRootGenerator, WritesOnlyFilesWhoseBytesDiffer) {
+    TempDir dir;
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> before;  // empty: no file yet
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"same", bytes, false},
+        {"same-size", {1, 2, 3, 5}, true},
+        {"shorter", {1, 2, 3}, true},
+        {"longer", {1, 2, 3, 4, 5}, true},
+        {"missing", {}, true},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir / c.name;
+        if (!c.before.empty()) {
+            WriteFileBytes(path, c.before);
+            struct timespec old[2] = {{1000, 0}, {1000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(WriteFile(path, bytes, &error)) << error;
+        EXPECT_EQ(ReadFileBytes(path), bytes) << c.name;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec != 1000, c.rewritten) << c.name;
+    }
 }
 
 }  // namespace

@@ -11,5 +11,6 @@ bool MakeFolder(const std::string& path, std::string* error);
 // A game path (".\GRAPHIC\ICON\CSR_ICON.BMP") as a file under the root.
 std::string FileUnder(const std::string& root, std::string gamePath);
 
-// Writes the whole file; false with a message naming it.
+// Writes the whole file, unless it holds these bytes already; false with a
+// message naming it.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
