@@ -66,18 +66,18 @@ void Eyes(const Bust& b, const Look& look, bool female, bool youth) {
     }
 }
 
-void Human(const Bust& b, const FaceSpec& spec) {
-    const Look& look = spec.look;
+void Human(const Bust& b, const FaceSpec& face) {
+    const Look& look = face.look;
     const auto& c = look.colours;
     const Shape& sh = look.shape;
     const Rgb skin = c[SKIN], hair = c[HAIR], cloth = c[CLOTH];
     // Long hair falls behind the shoulders.
-    if (sh.female && spec.hat != Headwear::Hood) b.Rect(18, 30, 62, 78, Shade(hair, 85));
+    if (sh.female && face.hat != Headwear::Hood) b.Rect(18, 30, 62, 78, Shade(hair, 85));
     // Shoulders and the collar.
     b.Oval(40, 90, 34, 22, cloth);
     b.Oval(40, 92, 30, 18, Shade(cloth, 85));
     b.Poly({{30, 70}, {40, 82}, {50, 70}}, c[TRIM]);
-    if (spec.apron) b.Rect(26, 76, 54, 88, Rgb{240, 236, 226});
+    if (face.apron) b.Rect(26, 76, 54, 88, Rgb{240, 236, 226});
     b.Rect(34, 58, 46, 72, Shade(skin, 90));  // neck
     // Head and ears.
     b.Oval(40, 42, 19, 22, skin);
@@ -89,7 +89,7 @@ void Human(const Bust& b, const FaceSpec& spec) {
         b.Oval(59, 44, 3, 5, Shade(skin, 92));
     }
     // Hair on top, by style.
-    if (spec.hat != Headwear::Hood && spec.hat != Headwear::Veil) {
+    if (face.hat != Headwear::Hood && face.hat != Headwear::Veil) {
         switch (look.hairStyle) {
         case 0: b.Poly({{20, 40}, {22, 24}, {32, 16}, {48, 16}, {58, 24}, {60, 40}, {54, 30}, {40, 27}, {26, 30}}, hair); break;
         case 1: b.Poly({{20, 44}, {20, 24}, {30, 15}, {50, 15}, {60, 24}, {60, 44}, {56, 32}, {44, 28}, {30, 34}, {24, 44}}, hair); break;
@@ -98,7 +98,7 @@ void Human(const Bust& b, const FaceSpec& spec) {
         }
         if (sh.female) b.Rect(19, 30, 24, 62, hair), b.Rect(56, 30, 61, 62, hair);
     }
-    if (spec.blink) {
+    if (face.blink) {
         b.Line(27, 42, 35, 42, Shade(skin, 55), 1.5);
         b.Line(45, 42, 53, 42, Shade(skin, 55), 1.5);
     } else {
@@ -119,16 +119,16 @@ void Human(const Bust& b, const FaceSpec& spec) {
         b.Line(30, 50, 32, 54, Shade(skin, 80), 1);
         b.Line(50, 50, 48, 54, Shade(skin, 80), 1);
     }
-    if (spec.beard || (sh.elder && !sh.female)) {
+    if (face.beard || (sh.elder && !sh.female)) {
         b.Poly({{24, 50}, {56, 50}, {52, 66}, {40, 74}, {28, 66}}, hair);
         b.Rect(34, 55, 46, 57, Shade(skin, 60));
     }
-    if (spec.glasses) {
+    if (face.glasses) {
         b.p.Ring(b.X(31), b.Y(42), static_cast<int>(6 * b.s), 1, Rgb{60, 50, 40});
         b.p.Ring(b.X(49), b.Y(42), static_cast<int>(6 * b.s), 1, Rgb{60, 50, 40});
         b.Line(37, 42, 43, 42, Rgb{60, 50, 40}, 1);
     }
-    switch (spec.hat) {
+    switch (face.hat) {
     case Headwear::Hood:
         b.Poly({{14, 62}, {16, 28}, {28, 12}, {52, 12}, {64, 28}, {66, 62}, {58, 44}, {56, 30}, {40, 24}, {24, 30}, {22, 44}}, cloth);
         break;
@@ -217,38 +217,38 @@ void Creature(const Bust& b, const Look& look) {
     }
 }
 
-void Face(Painter& p, const FaceSpec& spec) {
-    Background(p, spec.background);
+void Face(Painter& p, const FaceSpec& face) {
+    Background(p, face.background);
     const Bust b{p, std::min(p.w / 80.0, p.h / 88.0)};
-    const Body body = spec.look.shape.body;
+    const Body body = face.look.shape.body;
     const bool person = body == Body::Human || body == Body::Bulky || body == Body::SmallFairy ||
                         body == Body::Demon || body == Body::Undead;
     if (person) {
-        Human(b, spec);
+        Human(b, face);
         if (body == Body::Demon) {
-            b.Poly({{24, 26}, {14, 4}, {30, 20}}, spec.look.colours[EXTRA]);
-            b.Poly({{56, 26}, {66, 4}, {50, 20}}, spec.look.colours[EXTRA]);
+            b.Poly({{24, 26}, {14, 4}, {30, 20}}, face.look.colours[EXTRA]);
+            b.Poly({{56, 26}, {66, 4}, {50, 20}}, face.look.colours[EXTRA]);
         }
         if (body == Body::Undead) {
             b.Oval(31, 42, 5, 5, Rgb{30, 20, 30}), b.Oval(49, 42, 5, 5, Rgb{30, 20, 30});
-            b.Oval(31, 42, 1.5, 1.5, spec.look.colours[DARK]), b.Oval(49, 42, 1.5, 1.5, spec.look.colours[DARK]);
+            b.Oval(31, 42, 1.5, 1.5, face.look.colours[DARK]), b.Oval(49, 42, 1.5, 1.5, face.look.colours[DARK]);
         }
         if (body == Body::SmallFairy) {
             b.Poly({{8, 70}, {2, 40}, {20, 60}}, Rgb{200, 236, 250});
             b.Poly({{72, 70}, {78, 40}, {60, 60}}, Rgb{200, 236, 250});
         }
     } else {
-        Creature(b, spec.look);
+        Creature(b, face.look);
     }
     // A weapon picture shows what the character holds, in the corner.
-    if (spec.look.weaponType >= 0) {
+    if (face.look.weaponType >= 0) {
         static const Symbol kSymbols[20] = {Symbol::Fist, Symbol::Claw, Symbol::Dagger, Symbol::Sword, Symbol::GreatSword,
                                             Symbol::Hammer, Symbol::Axe, Symbol::Spear, Symbol::Halberd, Symbol::Rod,
                                             Symbol::Staff, Symbol::Mace, Symbol::Flail, Symbol::Boomerang, Symbol::Needle,
                                             Symbol::Blowpipe, Symbol::Sling, Symbol::Bow, Symbol::Crossbow, Symbol::Whip};
         const int size = p.w * 3 / 10;
         p.Fill(p.w - size - 4, p.h - size - 4, p.w, p.h, Rgb{24, 24, 40});
-        art::DrawSymbol(p, kSymbols[std::min(spec.look.weaponType, 19)], p.w - size - 2, p.h - size - 2, size);
+        art::DrawSymbol(p, kSymbols[std::min(face.look.weaponType, 19)], p.w - size - 2, p.h - size - 2, size);
     }
     p.Frame(0, 0, p.w, p.h, Rgb{20, 20, 30});
 }
@@ -261,45 +261,45 @@ Rgb BackgroundOf(const Look& look, uint32_t h) {
 FaceSpec KeeperSpec(int index, const ArtContext& context) {
     // Keepers have no appearance of their own: a look from a number of
     // their own, dressed for the trade.
-    FaceSpec spec;
-    spec.look = LookOfAppearance(1000 + index, 0, context.templates);
-    spec.look.shape = Shape{};
-    spec.look.colours[SKIN] = Rgb{236, 196, 156};
-    spec.background = Rgb{90, 70, 60};
-    auto& c = spec.look.colours;
+    FaceSpec face;
+    face.look = LookOfAppearance(1000 + index, 0, context.templates);
+    face.look.shape = Shape{};
+    face.look.colours[SKIN] = Rgb{236, 196, 156};
+    face.background = Rgb{90, 70, 60};
+    auto& c = face.look.colours;
     switch (index) {
-    case 0: spec.apron = true, c[CLOTH] = Rgb{150, 90, 50}, spec.look.shape.female = true; break;  // inn
-    case 1: spec.hat = Headwear::Cap, c[CLOTH] = Rgb{80, 90, 110}; break;                          // storage
-    case 2: spec.glasses = true, spec.look.shape.elder = true, c[HAIR] = Rgb{200, 200, 206}, c[CLOTH] = Rgb{60, 70, 120}; break;
-    case 3: spec.hat = Headwear::Veil, spec.look.shape.female = true, c[CLOTH] = Rgb{110, 40, 110}, spec.background = Rgb{50, 30, 70}; break;
-    case 4: spec.apron = true, c[CLOTH] = Rgb{60, 110, 70}; break;                                  // store
-    case 5: spec.beard = true, c[HAIR] = Rgb{60, 40, 30}, c[CLOTH] = Rgb{140, 110, 40}; break;      // rare goods
-    case 6: spec.beard = true, spec.apron = true, c[HAIR] = Rgb{150, 60, 30}, c[CLOTH] = Rgb{120, 70, 40}; break;
-    case 7: spec.hat = Headwear::WizardHat, spec.look.shape.elder = true, c[CLOTH] = Rgb{70, 40, 130}, spec.background = Rgb{40, 30, 70}; break;
-    case 8: spec.hat = Headwear::Hood, c[CLOTH] = Rgb{230, 230, 220}, c[TRIM] = Rgb{200, 170, 80}, spec.background = Rgb{110, 110, 130}; break;
-    default: spec.hat = Headwear::Crown, spec.look.shape.female = true, spec.look.shape.ears = true, c[CLOTH] = Rgb{60, 150, 80}, spec.background = Rgb{60, 110, 80}; break;
+    case 0: face.apron = true, c[CLOTH] = Rgb{150, 90, 50}, face.look.shape.female = true; break;  // inn
+    case 1: face.hat = Headwear::Cap, c[CLOTH] = Rgb{80, 90, 110}; break;                          // storage
+    case 2: face.glasses = true, face.look.shape.elder = true, c[HAIR] = Rgb{200, 200, 206}, c[CLOTH] = Rgb{60, 70, 120}; break;
+    case 3: face.hat = Headwear::Veil, face.look.shape.female = true, c[CLOTH] = Rgb{110, 40, 110}, face.background = Rgb{50, 30, 70}; break;
+    case 4: face.apron = true, c[CLOTH] = Rgb{60, 110, 70}; break;                                  // store
+    case 5: face.beard = true, c[HAIR] = Rgb{60, 40, 30}, c[CLOTH] = Rgb{140, 110, 40}; break;      // rare goods
+    case 6: face.beard = true, face.apron = true, c[HAIR] = Rgb{150, 60, 30}, c[CLOTH] = Rgb{120, 70, 40}; break;
+    case 7: face.hat = Headwear::WizardHat, face.look.shape.elder = true, c[CLOTH] = Rgb{70, 40, 130}, face.background = Rgb{40, 30, 70}; break;
+    case 8: face.hat = Headwear::Hood, c[CLOTH] = Rgb{230, 230, 220}, c[TRIM] = Rgb{200, 170, 80}, face.background = Rgb{110, 110, 130}; break;
+    default: face.hat = Headwear::Crown, face.look.shape.female = true, face.look.shape.ears = true, c[CLOTH] = Rgb{60, 150, 80}, face.background = Rgb{60, 110, 80}; break;
     }
-    spec.look.colours[SKIN_D] = Shade(spec.look.colours[SKIN], 80);
-    return spec;
+    face.look.colours[SKIN_D] = Shade(face.look.colours[SKIN], 80);
+    return face;
 }
 
 }  // namespace
 
 void DrawAppearanceFace(Painter& p, int appearance, const ArtContext& context, bool blink) {
-    FaceSpec spec;
-    spec.look = LookOfAppearance(appearance, 0, context.templates);
-    spec.background = BackgroundOf(spec.look, Hash(static_cast<uint32_t>(appearance), 3));
-    spec.blink = blink;
-    Face(p, spec);
+    FaceSpec face;
+    face.look = LookOfAppearance(appearance, 0, context.templates);
+    face.background = BackgroundOf(face.look, Hash(static_cast<uint32_t>(appearance), 3));
+    face.blink = blink;
+    Face(p, face);
 }
 
 int DrawFaceArt(Painter& p, int cell, const ArtContext& context) {
     if (In(cell, 3646, 4707)) {
         const PictureOwner owner = OwnerOfMenuFace(cell);
-        FaceSpec spec;
-        spec.look = LookOfAppearance(owner.appearance, owner.listSlot, context.templates);
-        spec.background = BackgroundOf(spec.look, Hash(static_cast<uint32_t>(owner.appearance), 3));
-        Face(p, spec);
+        FaceSpec face;
+        face.look = LookOfAppearance(owner.appearance, owner.listSlot, context.templates);
+        face.background = BackgroundOf(face.look, Hash(static_cast<uint32_t>(owner.appearance), 3));
+        Face(p, face);
         return 1;
     }
     if (In(cell, 46048, 46186)) {
@@ -310,10 +310,10 @@ int DrawFaceArt(Painter& p, int cell, const ArtContext& context) {
             int32_t portrait = 0;
             if (GetAppearancePortrait(a, &portrait) && portrait == cell) appearance = a;
         }
-        FaceSpec spec;
-        spec.look = LookOfAppearance(appearance, 0, context.templates);
-        spec.background = BackgroundOf(spec.look, Hash(static_cast<uint32_t>(appearance), 3));
-        Face(p, spec);
+        FaceSpec face;
+        face.look = LookOfAppearance(appearance, 0, context.templates);
+        face.background = BackgroundOf(face.look, Hash(static_cast<uint32_t>(appearance), 3));
+        Face(p, face);
         return 1;
     }
     if (In(cell, 3120, 3131)) {
