@@ -20,3 +20,4 @@ int RefuseWeaponChange(int partySlot) {
     ShowPromptNotice("武器１の変更はできません！");
     return 1;
 }
+int32_t ReclaimQuestItem(CharaRecord*) { return -1; }

@@ -1,7 +1,9 @@
 // What the story quests have to say about a member's equipment: the quest
 // of the spirits' staff moves its spell as the staff goes between the hand
 // and the spare slot or leaves the member; the quest items mark their
-// bearer when worn; and the transformed forms keep the weapon they hold.
+// bearer when worn; the transformed forms keep the weapon they hold; and a
+// quest takes its item back from a character who leaves the party or the
+// roster.
 //
 // The story quests are not built yet: the hooks that follow a quest item
 // are stand-ins that change nothing until the quest code gives them its
@@ -28,3 +30,6 @@ int HasFixedWeapon(int partySlot);
 // prompt, which comes back after the confirmation; 1 (the caller gives the
 // change up). 0 for any other member, with nothing shown.
 int RefuseWeaponChange(int partySlot);
+// A character leaves: the running quest takes its item out of the
+// character's slots into the stored items; the item id taken, or -1.
+int32_t ReclaimQuestItem(CharaRecord* rec);

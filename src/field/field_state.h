@@ -129,6 +129,9 @@ extern int gMiniMapWorld;
 // The field kind's command code: 0 overland, 1 town, 2 dungeon.
 int FieldKindCodeOf(int fieldKind);
 
+// 1 while the party is in a dungeon of kind 2, where the clock stands still.
+int IsTimeStandingStill();
+
 inline LeI32& gGameMode = gFieldState.gameMode;
 inline LeI32& gCurrentScene = gFieldState.currentScene;
 inline LeI32& gGameOverFlag = gFieldState.gameOverFlag;

@@ -48,7 +48,6 @@ constexpr uint16_t kNoFieldAction = 0xFFFF;
 constexpr int kOverlandStepCost = 10;
 constexpr int kPlaceStepCost = 2;
 constexpr int kFairyTownType = 5;
-constexpr int kTimeStillDungeonKind = 2;
 constexpr int kMessageLayoutLow = 5;
 
 // The records the field shares with its input and route tasks; they live
@@ -60,13 +59,6 @@ int gMiniMapExit = 0;
 void NoOp(void*) {}
 
 bool GameLost() { return gGameOverFlag != 0; }
-
-// The clock stands still in a dungeon of kind 2.
-int TimeStandsStillInDungeon() {
-    if (gFieldState.fieldKind != FIELD_DUNGEON) return 0;
-    const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
-    return dungeon && dungeon->kind == kTimeStillDungeonKind;
-}
 
 // The hand-over wrapper of place, feature and menu commands.
 void RunWrapped(FieldRouteRecord* route, void (*handler)()) {
@@ -130,7 +122,6 @@ void FieldTask(void*) {
     gFieldEventRequest = 0;
     gFieldSideEventRequest = 0;
     gPendingFieldAction = kNoFieldAction;
-    gClockHooks.timeStandsStill = TimeStandsStillInDungeon;
     StartFieldView();
     gInput = FieldInputRecord{};
     gInput.code = FIELDCMD_NONE;
@@ -154,7 +145,6 @@ void FieldTask(void*) {
     gMiniMapExit = 1;
     StopHudBars();
     StopEventSlotTasks();
-    gClockHooks.timeStandsStill = nullptr;
     WaitFrames(1);
 }
 

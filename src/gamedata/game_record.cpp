@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "field/field_state.h"
 #include "gamedata/time_steps.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
@@ -15,7 +16,6 @@
 
 GameRecord gGame;
 int gEffectExpired = 0;
-ClockHooks gClockHooks;
 
 const char* const kMonthColourNames[kMonthColourCount] = {
     "赤", "青", "白", "黄", "緑", "紫", "灰", "銀", "金", "朱", "紅", "黒", "茜",
@@ -77,7 +77,6 @@ uint8_t DrawFreeColour(bool (&taken)[kMonthColourCount]) {
     return static_cast<uint8_t>(colour);
 }
 
-bool TimeStandsStill() { return gClockHooks.timeStandsStill && gClockHooks.timeStandsStill() != 0; }
 
 }  // namespace
 
@@ -162,7 +161,7 @@ int UpdateCalendar() {
 }
 
 int AdvanceTime(uint32_t units, int regen) {
-    if (!TimeStandsStill()) {
+    if (!IsTimeStandingStill()) {
         // Measured before the clock moves; written so that no sum can wrap.
         const bool newDay = units >= kDayLength - gGame.clock % kDayLength;
         gGame.clock += units;

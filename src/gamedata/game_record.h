@@ -203,6 +203,8 @@ uint32_t CalendarTime(uint32_t clock);
 // Moves the world clock by `units` and fires what depends on days and
 // months; `regen` (movement steps) runs the party's recovery step. Returns 1
 // when the party effect ran out during this call (also kept in gEffectExpired).
+// In a dungeon where time stands still (IsTimeStandingStill of the field) the
+// clock and what hangs on it stay; the recovery and the party effect run on.
 int AdvanceTime(uint32_t units, int regen);
 
 // Text of month 1-13 as the current year names it (the double-name month
@@ -221,13 +223,3 @@ const char* GetCalendarText(uint32_t calendarTime);
 // was not set. It waits: call it from a task.
 int ShowEffectExpired();
 
-// What the clock moves outside the game data model. The field sits above
-// this library, so it sets its hook when it is built; a null hook does
-// nothing (and time then always runs). A new month resets the taverns of
-// every town (ResetAllTownsState2 of the town maps); every step ages the
-// arrived letters and moves the letters in transit (AgeArrivedLetters, then
-// AdvanceLetterDelivery).
-struct ClockHooks {
-    int (*timeStandsStill)() = nullptr;     // the party is in a dungeon of kind 2
-};
-extern ClockHooks gClockHooks;

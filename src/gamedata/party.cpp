@@ -5,7 +5,8 @@
 
 #include "gamedata/game_record.h"
 #include "gamedata/equipment.h"
-#include "gamedata/roster_item_hooks.h"
+#include "events/event_records.h"
+#include "field/enemy_groups.h"
 
 PartyRecord gParty;
 GuestList gGuests;
@@ -28,10 +29,6 @@ void FreeGuests() {
     gGuests.nextId = 0;
 }
 
-void FreeWanderingGroups() {
-    if (gRosterItemHooks.freeWanderingGroups) gRosterItemHooks.freeWanderingGroups();
-}
-
 // Kind 0 is looked up by its owner each time rather than through the stored
 // pointer: the roster array is freed and allocated anew with the world data,
 // and a pointer kept across that would dangle.
@@ -49,12 +46,9 @@ CharaRecord* ResolveRecord(const RosterRef& ref) {
         return ref.owner < static_cast<uint32_t>(kRosterCount) && gRoster.entries ? GetRosterChara(int(ref.owner))
                                                                                   : nullptr;
     case ROSTER_REF_SIDE_EVENT:
-        return gRosterItemHooks.findSideEventGuestChara
-                   ? gRosterItemHooks.findSideEventGuestChara(ref.owner, ref.ref1, ref.ref2)
-                   : nullptr;
+        return FindSideEventHeldActor(ref.owner, ref.ref1, ref.ref2);
     case ROSTER_REF_EVENT:
-        return gRosterItemHooks.findEventGuestChara ? gRosterItemHooks.findEventGuestChara(ref.owner, ref.ref1, ref.ref2)
-                                                    : nullptr;
+        return FindEventSlotHeldActor(ref.owner, ref.ref1, ref.ref2);
     default:
         return nullptr;
     }
@@ -86,13 +80,13 @@ void ResetParty() {
     std::memset(&gParty, 0, sizeof gParty);
     for (LeU32& member : gParty.members) member = kPartySlotEmpty;
     FreeGuests();
-    FreeWanderingGroups();
+    ClearEnemyGroups();
 }
 
 void ClearPartyRecord() {
     std::memset(&gParty, 0, sizeof gParty);
     FreeGuests();
-    FreeWanderingGroups();
+    ClearEnemyGroups();
 }
 
 uint32_t GetPartyMember(int slot) { return IsSlot(slot) ? uint32_t(gParty.members[slot]) : kPartySlotEmpty; }

@@ -79,7 +79,7 @@ extern GuestList gGuests;
 extern CharaRecord gGuestCopies[kGuestCopyCount];
 
 // Zeroes the party, empties its five slots, frees the guest list and the
-// wandering groups (through gRosterItemHooks.freeWanderingGroups).
+// field's wandering groups, which are kept with the party.
 void ResetParty();
 // The same but leaves the slots 0 (at exit, and before ResetParty on a new
 // game or a load).

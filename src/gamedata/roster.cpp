@@ -8,7 +8,9 @@
 #include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/equipment.h"
-#include "gamedata/roster_item_hooks.h"
+#include "events/event_queries.h"
+#include "events/quest_weapon.h"
+#include "meta/system_data.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
 
@@ -41,9 +43,7 @@ uint8_t PickTown(int index) {
     return town >= 0 && town < kRosterNone ? static_cast<uint8_t>(town) : kRosterNone;
 }
 
-void MarkSeen(const CharaRecord& rec) {
-    if (gRosterItemHooks.markZukanSeen) gRosterItemHooks.markZukanSeen(rec.templ.type, rec.templ.appearance);
-}
+void MarkSeen(const CharaRecord& rec) { MarkZukanSeen(rec.templ.type, rec.templ.appearance); }
 
 void SetTravel(int index, int flag, int kind, int place, int place2, uint32_t data, uint32_t data2, bool markAway) {
     RosterEntry* entry = GetRosterEntry(index);
@@ -56,7 +56,7 @@ void SetTravel(int index, int flag, int kind, int place, int place2, uint32_t da
     entry->travelData = data;
     entry->travelData2 = data2;
     if (markAway) entry->outOfReach = 1;
-    if (gRosterItemHooks.reclaimQuestItem) gRosterItemHooks.reclaimQuestItem(&entry->chara);
+    ReclaimQuestItem(&entry->chara);
     StripRosterEntry(index, 0);
 }
 
@@ -81,7 +81,7 @@ bool IsInParty(int index) { return FindPartySlot(index) != kPartySlotEmpty; }
 
 bool HeldByStoryQuest(int index) {
     if (gGame.storyQuestType != 1 || gGame.storyQuestClosed != 0) return false;
-    return gRosterItemHooks.storyQuestCharaIndex && gRosterItemHooks.storyQuestCharaIndex() == index;
+    return IsTrainingQuestChara(index) != 0;
 }
 
 // Empties one slot through its taker and sends a held item back to the towns.

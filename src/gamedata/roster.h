@@ -252,7 +252,7 @@ void PlaceRosterInRandomTown(int index);
 // The character goes away: state ROSTER_TRAVEL, sub-state 12 with flag else
 // 11, stamp = clock, location kind / town / destination = kind / place /
 // place2, the travel data words, the out-of-reach mark (not in the Quiet
-// form), then the story quest takes its item back (ReclaimQuestItem hook) and
+// form), then the story quest takes its item back (ReclaimQuestItem) and
 // the entry is stripped without resisting.
 void SetRosterTravel(int index, int flag, int kind, int place, int place2, uint32_t data, uint32_t data2);
 void SetRosterTravelQuiet(int index, int flag, int kind, int place, int place2, uint32_t data, uint32_t data2);

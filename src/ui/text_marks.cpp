@@ -10,10 +10,9 @@
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
 #include "field/field_state.h"
+#include "meta/epilogue_links.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_map.h"
-
-TextMarkHooks gTextMarkHooks;
 
 namespace {
 
@@ -95,7 +94,7 @@ std::string_view LandName(int region) {
     return k >= 0 && k < kLandNameCount ? Cp932FieldText(gWorldMap.rec.landNames[k], kLandNameSize)
                                         : std::string_view();
 }
-EpilogueLinks* Links() { return gTextMarkHooks.epilogueLinks ? gTextMarkHooks.epilogueLinks() : nullptr; }
+EpilogueLinks* Links() { return &gEpilogueLinks; }
 
 // The last town of a world is left out of the random choice.
 int DrawTown() { return DrawBelow(TownCount() - 1); }

@@ -41,25 +41,9 @@ void ExpandPartyNameMarks(size_t length, char** text);
 // mark asks for a random one. A place that has no record (no world built
 // yet, a dungeon number beyond the world's dungeons, no flagged town)
 // inserts nothing. ⑩ is the last dungeon of all worlds before the final one.
+// The partners and remembered towns are the ending's links (gEpilogueLinks).
 void ExpandEpilogueMarks(size_t length, char** text, int rosterIndex);
 
-// The ending's per-character links, kept by the ending while it writes the
-// epilogues.
-inline constexpr uint8_t kNoRememberedTown = 0xFF;
-struct EpilogueLinks {
-    int8_t firstPartner[kRosterCount];     // roster index, -1 none
-    int8_t secondPartner[kRosterCount];    // roster index, -1 none
-    uint8_t rememberedTown[kRosterCount];  // town of the world, 0xFF none yet
-};
-
-// The ending's links come from the ending, which is not built yet; a null hook
-// answers "no links". The places are the world being played: its name, its
-// towns with their flag words and its dungeons (numbers within that world),
-// the current map's regions and land names.
-struct TextMarkHooks {
-    EpilogueLinks* (*epilogueLinks)() = nullptr;
-};
-extern TextMarkHooks gTextMarkHooks;
 
 // Town flag-word bits that ☆⑥ and ◎⑥ choose by.
 inline constexpr uint32_t kTownFlagStarMark = 0x02;

@@ -37,17 +37,19 @@ protected:
     void SetUp() override {
         std::memset(&gGame, 0, sizeof gGame);
         ResetParty();
-        gClockHooks = {};
+        std::memset(static_cast<void*>(&gFieldState), 0, sizeof gFieldState);
         gEffectExpired = 0;
         gLog.clear();
-        // One town, whose tavern stock (word 9) a new month fills again.
+        // One town, whose tavern stock (word 9) a new month fills again, and
+        // one dungeon, where the party is not.
         TestWorld world;
         world.towns = {"t"};
+        world.dungeons = {"d"};
         SetUpTestWorld(world);
         gWorld.towns[0].facilityWords[9] = 0;
     }
     void TearDown() override {
-        gClockHooks = {};
+        std::memset(static_cast<void*>(&gFieldState), 0, sizeof gFieldState);
         FreeGeneratedWorlds();
     }
 
@@ -442,7 +444,10 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
     ResetLetters();
     const int letter = CreateLetter(0, "a", "b", "c", "d");
     SendLetter(letter, 5);
-    gClockHooks.timeStandsStill = [] { return 1; };
+    // The party in the dungeon, of the kind where time stands still.
+    gWorld.dungeons[0].kind = 2;
+    gFieldState.fieldKind = FIELD_DUNGEON;
+    gFieldState.dungeonIndex = 0;
 
     EXPECT_EQ(AdvanceTime(10, 1), 1);
     NoteTowns();
@@ -453,7 +458,7 @@ TEST_F(CalendarTest, TimeStandsStillInATimelessDungeonButTheEffectRunsOut) {
     EXPECT_EQ(gParty.effectTimer, 0u);
     EXPECT_EQ(GetLetterInTransitCountdown(letter), 5);
 
-    gClockHooks.timeStandsStill = [] { return 0; };
+    gWorld.dungeons[0].kind = 1;  // any other kind: time runs
     AdvanceTime(10, 1);
     NoteTowns();
     EXPECT_EQ(gGame.clock, kMonth20 + 5);

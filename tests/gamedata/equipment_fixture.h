@@ -16,7 +16,6 @@
 #include "gamedata/item_lists.h"
 #include "gamedata/item_tables.h"
 #include "gamedata/roster.h"
-#include "gamedata/roster_item_hooks.h"
 #include "meta/player_records.h"
 #include "platform/game_rand.h"
 
@@ -42,7 +41,6 @@ protected:
     void SetUp() override {
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
         std::memset(static_cast<void*>(gPlayers), 0, sizeof gPlayers);
-        gRosterItemHooks = {};
         gBattleKind = {};
         FreeItemWorld();
         AllocRecordTable(&gWeaponTable, kWeaponCount);

@@ -11,7 +11,6 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/item_tables.h"
-#include "gamedata/roster_item_hooks.h"
 #include "gamedata/story_flags.h"
 #include "platform/codec.h"
 #include "platform/game_rand.h"
@@ -23,7 +22,6 @@ class ItemInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
-        gRosterItemHooks = {};
         FreeGeneratedWorlds();
         FreeItemWorld();
         AllocRecordTable(&gWeaponTable, kWeaponCount);
@@ -35,7 +33,6 @@ protected:
         FreeItemWorld();
         FreeItemTables();
         FreeGeneratedWorlds();
-        gRosterItemHooks = {};
     }
 };
 

@@ -14,8 +14,10 @@
 #include "gamedata/item_tables.h"
 #include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
-#include "gamedata/roster_item_hooks.h"
 #include "gamedata/story_flags.h"
+#include "events/event_records.h"
+#include "field/enemy_groups.h"
+#include "meta/system_data.h"
 #include "support/test_world.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
@@ -97,7 +99,6 @@ class RosterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
-        gRosterItemHooks = {};
         SetUpTestWorld({.towns = {"", "", ""}});
         SetTestTownStore(2, 1);
         AllocRoster();
@@ -124,7 +125,7 @@ protected:
         FreeItemWorld();
         FreeItemTables();
         FreeGeneratedWorlds();
-        gRosterItemHooks = {};
+        ResetEventRecords();
     }
 
     // Gives entry `index` a weapon in every item slot but the spells, and a
@@ -358,12 +359,6 @@ TEST_F(RosterTest, ClearRosterEntryForgetsTheCharacterAndItsItems) {
 }
 
 TEST_F(RosterTest, TravellingStampsMarksReclaimsAndStrips) {
-    static std::vector<CharaRecord*> reclaimed;
-    reclaimed.clear();
-    gRosterItemHooks.reclaimQuestItem = [](CharaRecord* rec) {
-        reclaimed.push_back(rec);
-        return int32_t{-1};
-    };
     gGame.clock = 900;
     Arm(12, kWeaponSellable);
     SetRosterTravel(12, 1, 2, 5, 3, 17, 23);
@@ -377,7 +372,6 @@ TEST_F(RosterTest, TravellingStampsMarksReclaimsAndStrips) {
     EXPECT_EQ(e->travelData, 17u);
     EXPECT_EQ(e->travelData2, 23u);
     EXPECT_EQ(e->outOfReach, 1);
-    EXPECT_EQ(reclaimed, std::vector<CharaRecord*>{GetRosterChara(12)});
     EXPECT_EQ(CountHeldItems(12), 1);
 
     SetRosterTravelQuiet(13, 0, 1, 4, 255, 0xFFFF, 0xFFFF);
@@ -390,9 +384,10 @@ TEST_F(RosterTest, TravellingStampsMarksReclaimsAndStrips) {
 }
 
 TEST_F(RosterTest, ActivationOnlyFromItsOwnStateAndMarksTheEncyclopedia) {
-    static std::vector<std::pair<int, int>> seen;
-    seen.clear();
-    gRosterItemHooks.markZukanSeen = [](int type, int number) { seen.emplace_back(type, number); };
+    // The system's encyclopedia bits, as the system data holds them.
+    uint8_t bits[kZukanSeenBytes] = {};
+    uint8_t* const systemBits = gZukanSeenBits;
+    gZukanSeenBits = bits;
 
     RosterEntry* pending = GetRosterEntry(15);
     pending->state = ROSTER_PENDING;
@@ -423,7 +418,12 @@ TEST_F(RosterTest, ActivationOnlyFromItsOwnStateAndMarksTheEncyclopedia) {
     EXPECT_EQ(waiting->activated, 1);
 
     ActivatePendingRoster(16);  // sub-state is 4 now: nothing
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{100, 250}, {120, 7}}), seen);
+    // Entry 15 as its true picture (bit 250), entry 16 by its special bit.
+    uint8_t expected[kZukanSeenBytes] = {};
+    expected[250 / 8] = 1 << (250 % 8);
+    expected[401 / 8] = 1 << (401 % 8);
+    EXPECT_EQ(std::memcmp(bits, expected, sizeof bits), 0);
+    gZukanSeenBits = systemBits;
 }
 
 TEST_F(RosterTest, TownWalkFindsTheMatchingResidentsInOrder) {
@@ -471,7 +471,10 @@ TEST_F(RosterTest, RecyclingTakesTheOldestOutsideThePartyAndTheQuest) {
     AddPartyMember(0, 29);
     EXPECT_EQ(FindRecyclableRosterSlot(), 31);
 
-    gRosterItemHooks.storyQuestCharaIndex = [] { return 31; };
+    // The swordsman's training holds its character.
+    gStoryQuest.type = 1;
+    gStoryQuest.active = 1;
+    gStoryQuest.q1Member = 31;
     gGame.storyQuestType = 1;
     EXPECT_EQ(FindRecyclableRosterSlot(), 33);
     gGame.storyQuestClosed = 1;  // a closed quest holds nobody
@@ -639,15 +642,17 @@ TEST_F(RosterTest, GuestIdsRiseAndAreNeverReused) {
     EXPECT_EQ(rec, &eventChara);
     EXPECT_EQ(GetRosterRefChara(b, &rec), 0);
 
-    static int wanderingFreed = 0;
-    wanderingFreed = 0;
-    gRosterItemHooks.freeWanderingGroups = [] { ++wanderingFreed; };
+    // The field's wandering groups go with the party, both ways.
+    AddEnemyGroupToList(EnemyGroup{});
     ClearPartyRecord();
     EXPECT_EQ(CountRosterRefs(), 0);
     EXPECT_EQ(GetPartyMember(0), 0u);  // ClearPartyRecord leaves the slots 0
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    AddEnemyGroupToList(EnemyGroup{});
+    AddEnemyGroupToList(EnemyGroup{});
     ResetParty();
     EXPECT_EQ(GetPartyMember(0), kPartySlotEmpty);
-    EXPECT_EQ(wanderingFreed, 2);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
 }
 
 TEST_F(RosterTest, GuestCopiesStopAfterSixOrAtAGuestWithoutARecord) {
@@ -714,10 +719,14 @@ TEST_F(RosterTest, RosterBlockRoundTripsAndRejectsDamagedInput) {
 }
 
 TEST_F(RosterTest, PartyBlockRoundTripsAndRelinksEveryGuest) {
-    static CharaRecord sideChara;
-    gRosterItemHooks.findSideEventGuestChara = [](uint32_t eventId, uint32_t step, uint32_t actor) {
-        return eventId == 300 && step == 2 && actor == 1 ? &sideChara : nullptr;
-    };
+    // Side event 300 runs in a slot and holds the actor of its step 2 as a
+    // guest; scenario slot 7 holds none.
+    SideEventSlot& slot = gSideEventSlots[1];
+    slot.eventNumber = 300;
+    slot.people.held[0].refId = 2;
+    slot.people.held[0].step = 2;
+    slot.people.held[0].actor = 1;
+    CharaRecord& sideChara = slot.people.held[0].record;
     gParty.gold = 0xFFFFFFF0u;
     gParty.effectTimer = 99;
     for (int i : {0, 4}) AddPartyMember(CountPartyMembers(), i);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "field/field_state.h"
 #include "gamedata/chara_fixture.h"
 #include "gamedata/conditions.h"
 #include "gamedata/party.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         CharaWorld::SetUp();
         ResetParty();
-        gClockHooks = {};
+        std::memset(static_cast<void*>(&gFieldState), 0, sizeof gFieldState);
         gGame.startYear = 500;
         gGame.startMonth = 1;
         gGame.startDay = 1;

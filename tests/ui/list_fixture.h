@@ -15,7 +15,6 @@
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
-#include "gamedata/roster_item_hooks.h"
 #include "menu_fixture.h"
 #include "platform/cp932.h"
 
@@ -32,7 +31,6 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
-        gRosterItemHooks = {};
         FreeItemWorld();
         AllocRecordTable(&gWeaponTable, kWeaponCount);
         AllocRecordTable(&gItemTable, kItemCount);

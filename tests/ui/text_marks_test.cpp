@@ -9,6 +9,7 @@
 #include "gamedata/chara.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/epilogue_links.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
 #include "support/test_world.h"
@@ -100,18 +101,16 @@ struct World {
     static constexpr int kFlags[] = {0x02, 0x40, 0x40, 0x02};
     static constexpr const char* kDungeons[] = {"洞窟", "塔", "迷宮"};
     static constexpr const char* kLands[] = {"草原", "砂漠", "雪原", "湖畔"};
-    static inline EpilogueLinks links;
 };
 
 // World 0 of four towns, three dungeons and a 20-cell map of four regions.
-void HookWorld() {
+void SetUpWorld() {
     SetUpTestWorld({.name = "アルカ",
                     .towns = {World::kTowns, World::kTowns + 4},
                     .townFlags = {World::kFlags, World::kFlags + 4},
                     .dungeons = {World::kDungeons, World::kDungeons + 3},
                     .mapSize = 20,
                     .lands = {World::kLands, World::kLands + 4}});
-    gTextMarkHooks.epilogueLinks = [] { return &World::links; };
 }
 
 void TurnTownFlagsOff() {
@@ -123,11 +122,8 @@ protected:
     void SetUp() override {
         AllocRoster();
         ResetParty();
-        gTextMarkHooks = {};
         FreeGeneratedWorlds();
-        std::memset(World::links.firstPartner, -1, kRosterCount);
-        std::memset(World::links.secondPartner, -1, kRosterCount);
-        std::memset(World::links.rememberedTown, kNoRememberedTown, kRosterCount);
+        ClearEpilogueLinks();
         const char* names[] = {"勇者", "王女", "", "戦士", "騎士", "魔女", "僧侶", "賢者", "盗賊"};
         for (int i = 0; i < 9; ++i) StoreCp932Field(GetRosterChara(i)->personalName, kCharaNameSize, names[i]);
         StoreCp932Field(GetRosterEntry(4)->trueName, kCharaNameSize, "従者");
@@ -139,7 +135,7 @@ protected:
         SetPartySlot(0, 0);
     }
     void TearDown() override {
-        gTextMarkHooks = {};
+        ClearEpilogueLinks();
         FreeGeneratedWorlds();
         ResetParty();
         FreeRoster();
@@ -189,12 +185,12 @@ struct EpilogueCase {
 };
 
 TEST_F(TextMarksTest, EpilogueMarksOfNamesAndPlaces) {
-    HookWorld();
+    SetUpWorld();
     Place(3, 1, 2);  // overland, region 2
     Place(4, 2, 1);  // in dungeon 1
     Place(6, 2, 7);  // a dungeon number without a record
-    World::links.firstPartner[3] = 6;
-    World::links.secondPartner[3] = 8;
+    gEpilogueLinks.firstPartner[3] = 6;
+    gEpilogueLinks.secondPartner[3] = 8;
     const EpilogueCase cases[] = {
         {"①と④は⑤へ", 3, "勇者と王女はアルカへ"},
         {"②③⑫⑬", 3, "騎士少女老人盗賊"},  // the header name while the cause is 3
@@ -213,7 +209,7 @@ TEST_F(TextMarksTest, EpilogueMarksOfNamesAndPlaces) {
 }
 
 TEST_F(TextMarksTest, EpilogueRandomPlaces) {
-    HookWorld();
+    SetUpWorld();
     Place(3, 1, 0);
     Place(4, 2, 0);
     // The first draw after SRand(1) is 41.
@@ -251,34 +247,34 @@ TEST_F(TextMarksTest, EpilogueRandomPlaces) {
 }
 
 TEST_F(TextMarksTest, PartnersShareTheirRememberedTown) {
-    HookWorld();
-    World::links.firstPartner[3] = 6;
-    World::links.firstPartner[6] = 3;
+    SetUpWorld();
+    gEpilogueLinks.firstPartner[3] = 6;
+    gEpilogueLinks.firstPartner[6] = 3;
     std::set<std::string> differentDraws;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
-        std::memset(World::links.rememberedTown, kNoRememberedTown, kRosterCount);
+        std::memset(gEpilogueLinks.rememberedTown, kNoRememberedTown, kRosterCount);
         SRand(seed);
         const std::string first = Epilogue("★⑥", 3);  // the earlier of the pair draws
         const std::string second = Epilogue("★⑥", 6);  // the later takes its town
         EXPECT_EQ(first, second);
-        EXPECT_NE(World::links.rememberedTown[3], kNoRememberedTown);
-        EXPECT_EQ(World::links.rememberedTown[6], World::links.rememberedTown[3]);
+        EXPECT_NE(gEpilogueLinks.rememberedTown[3], kNoRememberedTown);
+        EXPECT_EQ(gEpilogueLinks.rememberedTown[6], gEpilogueLinks.rememberedTown[3]);
         differentDraws.insert(first);
     }
     EXPECT_GT(differentDraws.size(), 1u);
 
     // The player character takes the partner's town, drawing it for the
     // partner when it has none.
-    World::links.firstPartner[0] = 5;
+    gEpilogueLinks.firstPartner[0] = 5;
     SRand(1);
     EXPECT_EQ(Epilogue("★⑥", 0), "東町");
-    EXPECT_EQ(World::links.rememberedTown[5], 2);
-    EXPECT_EQ(World::links.rememberedTown[0], 2);
+    EXPECT_EQ(gEpilogueLinks.rememberedTown[5], 2);
+    EXPECT_EQ(gEpilogueLinks.rememberedTown[0], 2);
 
     // Without a partner a character draws a town of its own.
     SRand(1);
     EXPECT_EQ(Epilogue("★⑥", 9), "東町");
-    EXPECT_EQ(World::links.rememberedTown[9], 2);
+    EXPECT_EQ(gEpilogueLinks.rememberedTown[9], 2);
 }
 
 TEST_F(TextMarksTest, EpilogueWithoutAWorldInsertsNothing) {
