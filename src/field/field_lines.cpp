@@ -110,23 +110,28 @@ int HighestOrRandom(Value value, bool talker) {
     return RandomQualifying(talker);
 }
 
-// The line through the member's manner of speech; a non-speaking member
-// shows the symbol instead (null: the line itself, with plain words).
+// The line through the member's manner of speech. A member who cannot speak
+// babbles instead (five to ten symbols): of `symbol` when the line has one for
+// it, which then comes first when it means something (a chest, a direction),
+// else of the line itself.
 void Say(int slot, const char* text, const char* symbol) {
     const CharaRecord* rec = MemberAt(slot);
     if (!rec || !text) return;
-    std::string line;
-    if (Speaks(rec)) {
-        const char* spoken = SpeechTextFor(rec, text);
-        line = spoken ? spoken : text;
-    } else if (symbol) {
-        line = symbol;
-    } else {
-        const char* plain = SpeechTextForStyle(SPEECH_ORE_PLAIN, text);
-        line = plain ? plain : text;
-    }
+    const char* source = Speaks(rec) || !symbol ? text : symbol;
+    const char* spoken = SpeechTextFor(rec, source);
+    const std::string line = spoken ? spoken : source;
     FreeSpeechText();
     ShowMemberSpeech(line.c_str(), slot, 1);
+}
+
+// The same, but a member who cannot speak shows `shown` as it is.
+void SayOrShow(int slot, const char* text, const char* shown) {
+    const CharaRecord* rec = MemberAt(slot);
+    if (!rec || !text) return;
+    if (Speaks(rec))
+        Say(slot, text, nullptr);
+    else
+        ShowMemberSpeech(shown, slot, 1);
 }
 
 bool Coin() { return (Rand() & 1) != 0; }
@@ -303,11 +308,11 @@ void SaySameOnesAgain(int slot, int memberCount) {
 void SayPursuer(int slot) { Say(slot, Coin() ? "追いかけて来た②！" : "⑪！しつこい敵だ②。", "×"); }
 void SayEncounter(int slot) { Say(slot, Coin() ? "敵じゃないみたいだ②。" : "何かに遭遇した②！", nullptr); }
 void SayWakeUp(int slot) { Say(slot, "早く起きて③！", nullptr); }
-void SayLeaving(int slot) { Say(slot, "①は出ていく②！", "×××××××"); }
+void SayLeaving(int slot) { SayOrShow(slot, "①は出ていく②！", "×××××××"); }
 
 void SayLeavingBecauseOf(int slot, const char* name) {
     const std::string text = WithName("もう●とは一緒にいたくないから、①は出ていく②！", name ? name : "");
-    Say(slot, text.c_str(), "×××××××");
+    SayOrShow(slot, text.c_str(), "×××××××");
 }
 
 void AskCompanionAlong(int slot, const char* name) {

@@ -3,7 +3,9 @@
 // balloon over that member, in the member's own manner of speech. This holds
 // the narration and speech primitives of the field, the rules by which the
 // field picks the member who speaks, and one small operation per field line.
-// Members who cannot speak say a symbol instead of most lines.
+// Members who cannot speak babble five to ten symbols instead, the line's
+// own symbol first where it has one that means something (a chest, a
+// direction); leaving the party, they show "×××××××".
 //
 // Everything here that shows something waits frame by frame: call it from a
 // cooperative task.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/game_rand.h"
 #include "ui/menu_fixture.h"
 #include "ui/message_window.h"
+#include "ui/speech_marks.h"
 
 namespace {
 
@@ -109,34 +111,59 @@ TEST_F(FieldLinesTest, TalkersMustSpeak) {
     }
 }
 
-TEST_F(FieldLinesTest, NonSpeakersShowSymbolsSpeakersTheLine) {
+// A member who cannot speak babbles five to ten symbols: the line's own
+// symbol first when it means something, one of the first eight otherwise;
+// leaving the party it shows its crosses as they are. A speaker says the line.
+TEST_F(FieldLinesTest, NonSpeakersBabbleSpeakersSayTheLine) {
     Member(10, 10, 0, false);
     Member(10, 10);
     struct Case {
         void (*say)();
-        const char* shown;
+        const char* first;  // the babble's first symbol; null: any of the first eight
+        const char* exact;  // or the whole line
     } cases[] = {
-        {[] { SayFoundChest(0); }, "＄"},
-        {[] { SaySomethingNear(0, 1); }, "↑"},
-        {[] { SayLabyrinthEntrance(1); }, "どうやら迷宮の入口らしい！"},
+        {[] { SayFoundChest(0); }, "＄", nullptr},
+        {[] { SaySomethingNear(0, 1); }, "↑", nullptr},
+        {[] { SayFoundSite(0, 2); }, nullptr, nullptr},  // no symbol of its own
+        {[] { SayNoHarm(0); }, nullptr, nullptr},        // its notes are no single symbol
+        {[] { SayLeaving(0); }, nullptr, "×××××××"},
+        {[] { SayLabyrinthEntrance(1); }, nullptr, "どうやら迷宮の入口らしい！"},
     };
-    for (const Case& c : cases) {
-        struct Run {
-            void (*say)();
-            int done;
-        } run{c.say, 0};
-        SpawnTask([](void* r) { static_cast<Run*>(r)->say(); }, &run, [](void* r) { static_cast<Run*>(r)->done = 1; },
-                  &run);
-        Frames(3);
-        std::string shown = Text(GetMessageTextSprite());
-        for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 2);
-        EXPECT_EQ(shown, c.shown);
-        // At message speed 0 the line waits for its confirmation.
-        for (int i = 0; i < 100 && !run.done; ++i) {
-            Release({kVkEnter});
-            RunTaskRound();
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            struct Run {
+                void (*say)();
+                int done;
+            } run{c.say, 0};
+            SpawnTask([](void* r) { static_cast<Run*>(r)->say(); }, &run,
+                      [](void* r) { static_cast<Run*>(r)->done = 1; }, &run);
+            Frames(3);
+            std::string shown = Text(GetMessageTextSprite());
+            for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 2);
+            SCOPED_TRACE(shown);
+            if (c.exact) {
+                EXPECT_EQ(shown, c.exact);
+            } else {
+                ASSERT_EQ(shown.size() % 2, 0u);
+                const size_t count = shown.size() / 2;
+                EXPECT_GE(count, 5u);
+                EXPECT_LE(count, 10u);
+                for (size_t i = 0; i < count; ++i) {
+                    const std::string symbol = shown.substr(2 * i, 2);
+                    const int limit = i == 0 && !c.first ? 8 : kBabbleSymbolCount;
+                    EXPECT_NE(std::find(BabbleSymbols, BabbleSymbols + limit, symbol), BabbleSymbols + limit) << i;
+                }
+                if (c.first) {
+                    EXPECT_EQ(shown.substr(0, 2), c.first);
+                }
+            }
+            // At message speed 0 the line waits for its confirmation.
+            for (int i = 0; i < 100 && !run.done; ++i) {
+                Release({kVkEnter});
+                RunTaskRound();
+            }
+            EXPECT_EQ(run.done, 1);
         }
-        EXPECT_EQ(run.done, 1);
     }
 }
 

@@ -423,29 +423,31 @@ TEST_F(FieldViewWorld, GatesOpenBeforeTheAnimationExceptInCaves) {
 }
 
 // The comment on an opened gate comes from any able member, even one who
-// does not talk (in plain words then): the wall form elsewhere, the road
-// form in a cave. A party that cannot speak at all says nothing.
+// does not talk (who babbles then): the wall form elsewhere, the road form in
+// a cave. A party that cannot speak at all says nothing.
 TEST_F(FieldViewWorld, AnyAbleMemberCommentsOnTheOpenedGate) {
     AllocRoster();
     ResetParty();
     GetRosterEntry(0)->state = ROSTER_ACTIVE;
     AddPartyMember(0, 0);
     CharaRecord* member = GetRosterChara(0);
-    member->templ.speechKind = 0;  // never talks
     member->curStats[STAT_HP] = 10;
     const struct {
         int kind;
         uint16_t conditions;
-        const char* line;  // empty: nobody speaks
+        bool speaks;
+        const char* line;  // empty: nobody speaks; null: babble
     } cases[] = {
-        {0, COND_STONE, ""},  // first: the text sprite still holds nothing
-        {0, 0, "壁が崩れ落ちた"},
-        {2, 0, "道が現れた"},
+        {0, COND_STONE, false, ""},  // first: the text sprite still holds nothing
+        {0, 0, false, nullptr},
+        {0, 0, true, "壁が崩れ落ちた"},
+        {2, 0, true, "道が現れた"},
     };
     gGame.inputMode = 1;  // Enter confirms a line
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         member->conditions = c.conditions;
+        member->templ.speechKind = c.speaks ? SPEECH_SPEAKS : 0;
         GetDungeonBody(0)->floors.clear();
         MakeFloor();
         GetDungeonRecord(0)->kind = c.kind;
@@ -469,10 +471,14 @@ TEST_F(FieldViewWorld, AnyAbleMemberCommentsOnTheOpenedGate) {
             }
         }
         EXPECT_EQ(request.done, 1);
-        if (*c.line)
+        if (!c.line) {
+            EXPECT_FALSE(said.empty());
+            EXPECT_EQ(said.find("壁"), std::string::npos) << said;
+        } else if (*c.line) {
             EXPECT_NE(said.find(c.line), std::string::npos) << said;
-        else
+        } else {
             EXPECT_EQ(said, "");
+        }
     }
     ResetParty();
     FreeRoster();
