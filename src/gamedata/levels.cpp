@@ -37,9 +37,11 @@ constexpr int kGlowCells = 8;
 constexpr int kGlowDelay = 1;
 constexpr int kGlowLoop = 3;
 constexpr int kGlowDepth = 1999;
-// The glow stands inside the member's panel frame on the party bar.
-constexpr int kGlowDx = 24;
-constexpr int kGlowDy = 44;
+// The glow stands over the member's place on the party bar as the normal bar
+// has it, whatever form the bar has at the moment.
+constexpr int kGlowX = 48;
+constexpr int kGlowStepX = 200;
+constexpr int kGlowY = 712;
 
 constexpr int kTreasureType = 44;
 constexpr int kTreasureItemNumber = 262;
@@ -122,9 +124,7 @@ void LevelUpTask(void* argument) {
     if (TryGetPartyChara(slot, &rec) == kPartySlotEmpty || !rec) return;
     PlaySe68();
     if (CreateSprite(&gLevelUpScene.glow)) {
-        int x = 0, y = 0;
-        MemberFramePos(slot, &x, &y);
-        gLevelUpScene.glow->Place(kGlowCell, x + kGlowDx, y + kGlowDy, kGlowDepth);
+        gLevelUpScene.glow->Place(kGlowCell, kGlowX + kGlowStepX * slot, kGlowY, kGlowDepth);
         gLevelUpScene.glow->Animate(kGlowCells, kGlowDelay, kGlowLoop, 0, -1);
     }
     LevelUpWithMessages(rec);
@@ -301,9 +301,10 @@ void ShowLevelUpLine(const char* text) {
     gLevelUpScene.lineShowing = true;
     SetPointerWaitClick();
     ShowTitleStripLow(text, frames == 0 ? 1 : 0);
-    // The input that put the line up is not its confirmation.
+    // The input that put the line up is not its confirmation: the first frame
+    // of the wait takes none.
     WaitFrames(1);
-    for (int passes = 0; frames == 0 || passes < frames; ++passes) {
+    for (int passes = 1; frames == 0 || passes < frames; ++passes) {
         if (IsConfirmInput(0)) break;
         WaitFrames(1);
     }

@@ -181,9 +181,9 @@ TEST_F(LevelUpSceneTest, EveryChangeHasItsLineHeldByTheMessageSpeed) {
     };
     ASSERT_EQ(texts.size(), std::size(expected));
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], Cp932ToUtf8(expected[i])) << i;
-    // Consecutive lines stand 61 frames apart: a frame to settle, then 60.
-    for (size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].frame - log[i - 1].frame, 61u) << i;
-    EXPECT_EQ(frames, static_cast<int>(61 * log.size()));
+    // Consecutive lines stand 60 frames apart.
+    for (size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].frame - log[i - 1].frame, 60u) << i;
+    EXPECT_EQ(frames, static_cast<int>(60 * log.size()));
     EXPECT_EQ(member_->templ.level, 5);
     EXPECT_EQ(member_->expNext, ExpForNextLevel(5));
     EXPECT_EQ(member_->curStats[STAT_HP], 3);  // not healed
@@ -196,6 +196,21 @@ TEST_F(LevelUpSceneTest, EveryChangeHasItsLineHeldByTheMessageSpeed) {
     EXPECT_EQ(Glow(), nullptr);
     EXPECT_TRUE(gHudState.titleStrip.empty());
     EXPECT_EQ(gPointer.shape, POINTER_NORMAL);
+}
+
+// The tall party bar (with the stats) does not move the glow: it stands where
+// the member's place is on the normal bar.
+TEST_F(LevelUpSceneTest, TheGlowStandsAtItsPlaceWhateverTheBar) {
+    SetPartyBarStats();
+    request_.partySlot = 1;
+    ASSERT_EQ(StartLevelUpTask(&request_), 1);
+    Frame();
+    const SpriteElement* glow = Glow();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->x, 248);
+    EXPECT_EQ(glow->y, 712);
+    KillAllTasks();
+    SetPartyBarNormal();
 }
 
 TEST_F(LevelUpSceneTest, AtSpeedZeroEachLineWaitsForConfirmation) {
