@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "gamedata/game_record.h"
 #include "meta/slot_directory.h"
@@ -28,15 +29,24 @@ void FreeEncounterTable() {
 
 void ClearEncounterTable() { std::fill(gEncounterTable.begin(), gEncounterTable.end(), EncounterRow{}); }
 
-int ReadEncounterTable(std::string_view gamePath, int count, int firstRow) {
-    if (count < 0 || firstRow < 0) return 0;
+int ReadEncounterTable(std::string_view gamePath, int count, int firstRow, std::string* why) {
+    std::string reason;
+    if (!why) why = &reason;
+    if (count < 0 || firstRow < 0) {
+        *why = "no such rows";
+        return 0;
+    }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(gamePath, &bytes, 1u << 20)) return 0;
+    if (!ReadWholeFile(gamePath, &bytes, 1u << 20, why)) return 0;
     const size_t first = static_cast<size_t>(firstRow) * sizeof(EncounterRow);
     const size_t available = bytes.size() > first ? (bytes.size() - first) / sizeof(EncounterRow) : 0;
     const size_t rows = std::min({static_cast<size_t>(count), available, gEncounterTable.size()});
     if (rows) std::memcpy(static_cast<void*>(gEncounterTable.data()), bytes.data() + first, rows * sizeof(EncounterRow));
-    return rows == static_cast<size_t>(count) ? 1 : 0;
+    if (rows == static_cast<size_t>(count)) return 1;
+    *why = std::to_string(bytes.size()) + " bytes, " +
+           std::to_string((static_cast<size_t>(firstRow) + static_cast<size_t>(count)) * sizeof(EncounterRow)) +
+           " expected";
+    return 0;
 }
 
 void SelectEncounterRow(int placeClass, int level) {

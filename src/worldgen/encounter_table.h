@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,8 +48,8 @@ void AllocEncounterTable(int count);
 void FreeEncounterTable();
 // Reads `count` rows from row `firstRow` of the file into the table. 1 when
 // all were read; 0 when the file is missing or short (rows not read keep what
-// they held).
-int ReadEncounterTable(std::string_view gamePath, int count, int firstRow);
+// they held), with `why` (when given) telling which in a few words.
+int ReadEncounterTable(std::string_view gamePath, int count, int firstRow, std::string* why = nullptr);
 // Zeroes every row.
 void ClearEncounterTable();
 // Selects class * 23 + level - 1, with the class clamped to 0-13 and the

@@ -8,6 +8,8 @@
 #include "gamedata/chara.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/world_map.h"
@@ -369,9 +371,14 @@ void LoadPlaceEncounterTable(int world, int always) {
     gLoadedTable.file = file;
     gLoadedTable.name = name;
     if (gEncounterTable.size() != static_cast<size_t>(kEncounterRowCount)) AllocEncounterTable(kEncounterRowCount);
-    if (name.empty() || !ReadEncounterTable(".\\Data\\" + name, kEncounterRowCount, 0)) {
+    const std::string path = ".\\Data\\" + name;
+    std::string why;
+    if (name.empty() || !ReadEncounterTable(path, kEncounterRowCount, 0, &why)) {
         // No rows of another place may stand in for this one's.
         ClearEncounterTable();
         gLoadedTable = LoadedTable{};
+        if (!name.empty())
+            ReportOnce("cannot read the encounter table " + ResolveGamePath(path) + " (" + why +
+                       "); every wandering group there is of the weakest kind");
     }
 }

@@ -139,4 +139,37 @@ TEST_F(EncounterTest, APlaceLoadsItsKingdomsTableOnce) {
     EXPECT_EQ(gEncounterTable[0].candidates[0].type, 3);
 }
 
+// A table that cannot be read is said once, naming the file and why, however
+// often the party comes back to its places.
+TEST_F(EncounterTest, UnreadableTablesAreSaidOnceNamingTheFile) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Data");
+    ScopedGameRoot root(dir.Path());
+    SetUpTestWorld({.towns = {"", ""}});
+    gFieldState.fieldKind = FIELD_TOWN;
+    gFieldState.townIndex = 1;
+    gWorld.towns[1].placeNumber = 2;
+    const struct {
+        const char* name;
+        int rows;  // -1: no file
+        const char* why;
+    } cases[] = {
+        {"Enc_m.dat", -1, "missing"},
+        {"Enc_e.dat", 0, "0 bytes, 7728 expected"},
+        {"Enc_s.dat", 10, "240 bytes, 7728 expected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCp932Field(gKingdoms[0].groups[1].encounterFile, kEncounterFileNameSize, c.name);
+        const std::string path = dir / (std::string("Data/") + c.name);
+        if (c.rows >= 0) WriteFileBytes(path, TableFile(c.rows, 1));
+        StderrCapture capture;
+        LoadPlaceEncounterTable(0, 1);
+        LoadPlaceEncounterTable(0, 1);
+        EXPECT_EQ(capture.Take(), "vm5: cannot read the encounter table " + path + " (" + c.why +
+                                      "); every wandering group there is of the weakest kind\n");
+        for (const EncounterRow& row : gEncounterTable) ASSERT_EQ(row.candidates[0].type, 0);
+    }
+}
+
 }  // namespace
