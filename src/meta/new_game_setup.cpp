@@ -418,9 +418,17 @@ int RecordNewGameSlot(int player, int slot) {
     const int saved = SaveSlotAll(player, slot, 1);
     gCurrentScene = scene;
     // A slot that was not written keeps the entry of the game still on disk.
-    if (!saved) AbandonNewGameSlot(player, slot);
-    const int listed = WriteSlotDirectory();
-    if (!saved || !listed) return 0;
+    if (!saved) {
+        AbandonNewGameSlot(player, slot);
+        return 0;
+    }
+    // The list went with the save when it could; a list that cannot be
+    // written does not unmake the game on disk: its entry stays in memory
+    // and goes out with the next list written.
+    if (!WriteSlotDirectory())
+        ReportOnce("the new game is saved in slot " + std::to_string(slot + 1) + " of player " +
+                   std::to_string(player + 1) + ", but the slot list could not be written; the slot is listed "
+                   "once the list can be written");
     // The new game's chronicle begins empty (a failure is said, and the game
     // is made all the same).
     ClearChronicleCommitted();

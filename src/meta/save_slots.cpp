@@ -102,13 +102,30 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     }
     std::vector<FileSetMember>& members = SaveMembers();
     members.resize(kSlotPartCount);
-    members.reserve(kSlotPartCount + 3 + PendingGameTexts().size());
+    members.reserve(kSlotPartCount + 4 + PendingGameTexts().size());
     for (int index = 0; index < kSlotPartCount; ++index) {
         FileSetMember& member = members[static_cast<size_t>(index)];
         ByteWriter out(std::move(member.bytes));
         kSlotParts[index].write(&out);
         member.name = SlotFileName(player, slot, kSlotParts[index].suffix);
         member.bytes = out.TakeBytes();
+    }
+    // The slot list goes with the slot, holding the entry as this save leaves
+    // it: a crash after the save cannot leave the list telling of the one
+    // before. (A list on disk that could not be read and cannot be kept aside
+    // stays as it is; the entry then waits in memory for the next write.)
+    SlotDirEntry updated{};
+    bool listed = false;
+    if (entry) {
+        updated = *entry;
+        if (keepEntry == 0) UpdateEntryAfterSave(updated);
+        if (PrepareSlotDirectoryReplacement()) {
+            SlotDirEntry entries[kSlotDirEntryCount];
+            std::memcpy(entries, gSlotDirectory, sizeof entries);
+            entries[player * kSlotsPerPlayer + slot] = updated;
+            members.push_back({kSlotDirectoryFileName, EncodeSlotDirectory(entries)});
+            listed = true;
+        }
     }
     // The player's record (events done, weapon mastery) goes with the slot
     // it was played in; a free player has none to write.
@@ -130,7 +147,10 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     if (!saved)
         ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
                    (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));
-    if ((saved || decided) && entry && keepEntry == 0) UpdateEntryAfterSave(*entry);
+    if ((saved || decided) && entry) {
+        *entry = updated;
+        if (listed) NoteSlotDirectoryWritten();
+    }
     return saved;
 }
 
@@ -163,6 +183,12 @@ int LoadSlotAll(int player, int slot) {
         return 0;
     }
     for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging.get());
+    // The game goes on in the slot it was loaded from, whatever the slot and
+    // player its own record name: a copied or damaged record must not make
+    // the next save write over another game. A hidden slot holds its game's
+    // own slot.
+    gGame.player = static_cast<uint8_t>(player);
+    gGame.saveSlot = slot >= kHiddenSlotOffset ? slot - kHiddenSlotOffset : slot;
     // The world being played becomes the current map, with its place's
     // encounter table.
     LoadWorldMap(gCurrentWorld);
@@ -178,12 +204,17 @@ int AutoSave() {
     return SaveSlotAll(gGame.player, gGame.saveSlot, 0);
 }
 
-int SlotFilesExist(int player, int slot) {
-    if (!IsSaveSlot(player, slot) || !GameFileExists(kSlotDirectoryPath)) return 0;
-    for (const SlotPart& part : kSlotParts)
-        if (!GameFileExists(SlotPartPath(player, slot, part.suffix))) return 0;
-    return 1;
+std::string MissingSlotFile(int player, int slot) {
+    if (!IsSaveSlot(player, slot)) return "slot " + std::to_string(slot) + " of player " + std::to_string(player);
+    if (!GameFileExists(kSlotDirectoryPath)) return ResolveGamePath(kSlotDirectoryPath);
+    for (const SlotPart& part : kSlotParts) {
+        const std::string path = SlotPartPath(player, slot, part.suffix);
+        if (!GameFileExists(path)) return ResolveGamePath(path);
+    }
+    return {};
 }
+
+int SlotFilesExist(int player, int slot) { return MissingSlotFile(player, slot).empty() ? 1 : 0; }
 
 int ReadSlotPart99c(int player, int slot) {
     if (!IsSaveSlot(player, slot)) return 0;

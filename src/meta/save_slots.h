@@ -25,20 +25,23 @@ std::string SlotPartPath(int player, int slot, const char* suffix);
 
 // Writes every part of the slot, the record of the game record's player, and
 // moves the chronicle's new entries into its committed file, all in one
-// commit. For slots 0-5, keepEntry 1 first copies
-// the directory entry's world name into the current world's stored map (the
-// first save of a new game); keepEntry 0 updates the entry once the slot is
-// written: the save count (negative restarts at 0, then one more, stopping
-// at the largest int), the current world's name and the hero's level. The
-// directory file itself is written by the callers that need it. 1 when the
-// slot was written; 0 when it was not, said once on standard error (the slot
-// on disk is then the old one, or the new one when the commit was decided but
-// its last renames failed: those are finished at the next start).
+// commit; for slots 0-5 the slot list goes with them, holding the slot's
+// entry as the save leaves it. keepEntry 1 first copies the entry's world
+// name into the current world's stored map (the first save of a new game);
+// keepEntry 0 updates the entry: the save count (negative restarts at 0,
+// then one more, stopping at the largest int), the current world's name and
+// the hero's level. 1 when the slot was written; 0 when it was not, said
+// once on standard error (the slot on disk is then the old one, or the new
+// one when the commit was decided but its last renames failed: those are
+// finished at the next start). A list on disk that could not be read is
+// kept aside before it is replaced; when that fails the list stays as it is
+// (said) and the slot is saved without it.
 int SaveSlotAll(int player, int slot, int keepEntry);
 
 // Reads every part of the slot aside, checking each against the bytes
 // present, then replaces the game's records with them and empties the
-// chronicle's working file. 1 when loaded; 0 when a part is missing or
+// chronicle's working file. The game then goes on in that player's slot
+// (a hidden slot: in the slot it belongs to), whatever its record says. 1 when loaded; 0 when a part is missing or
 // refused (said once on standard error, with the part and the reason), and
 // then nothing in the game has changed.
 int LoadSlotAll(int player, int slot);
@@ -49,6 +52,9 @@ int AutoSave();
 
 // 1 when the slot directory file and all 24 parts of the slot exist.
 int SlotFilesExist(int player, int slot);
+// The first of those files that is missing (its path on disk); empty when
+// none is.
+std::string MissingSlotFile(int player, int slot);
 
 // Part 99c: 16 Event.dat ids that a new game in the slot draws first. When
 // the file exists and holds exactly 32 bytes they go to gPriorityEvents and

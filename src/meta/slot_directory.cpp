@@ -78,14 +78,24 @@ int ReadSlotDirectory() {
     return 0;
 }
 
-int WriteSlotDirectory() {
-    if (gUnreadFileOnDisk) {
-        if (AllEntriesEmpty()) return 1;
-        if (!KeepDamagedFileAside(kSlotDirectoryPath)) return 0;
-        gUnreadFileOnDisk = false;
-    }
+std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirEntryCount]) {
     ByteWriter writer;
     writer.WriteU16(kSlotDirectoryMagic);
-    for (const SlotDirEntry& entry : gSlotDirectory) writer.WriteRecord(entry);
-    return WriteFileOrReport(kSlotDirectoryPath, writer.Bytes());
+    for (const SlotDirEntry& entry : entries) writer.WriteRecord(entry);
+    return writer.TakeBytes();
+}
+
+int PrepareSlotDirectoryReplacement() {
+    if (!gUnreadFileOnDisk) return 1;
+    if (!KeepDamagedFileAside(kSlotDirectoryPath)) return 0;
+    gUnreadFileOnDisk = false;
+    return 1;
+}
+
+void NoteSlotDirectoryWritten() { gUnreadFileOnDisk = false; }
+
+int WriteSlotDirectory() {
+    if (gUnreadFileOnDisk && AllEntriesEmpty()) return 1;
+    if (!PrepareSlotDirectoryReplacement()) return 0;
+    return WriteFileOrReport(kSlotDirectoryPath, EncodeSlotDirectory(gSlotDirectory));
 }

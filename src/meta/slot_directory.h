@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/codec.h"
 
@@ -10,6 +11,7 @@ inline constexpr int kPlayerCount = 4;
 inline constexpr int kSlotsPerPlayer = 6;
 inline constexpr int kSlotDirEntryCount = kPlayerCount * kSlotsPerPlayer;
 inline constexpr uint16_t kSlotDirectoryMagic = 450;
+inline constexpr const char* kSlotDirectoryFileName = "vel10000c";
 inline constexpr const char* kSlotDirectoryPath = "save\\vel10000c";
 
 struct SlotDirEntry {
@@ -50,3 +52,13 @@ int ReadSlotDirectory();
 // is only replaced once some entry holds a slot: it is then kept aside as
 // save\vel10000c.bad first. Until then nothing is written (1).
 int WriteSlotDirectory();
+
+// The bytes of the directory file for these entries.
+std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirEntryCount]);
+// For a writer that puts the file in place itself (a save, with its slot):
+// 1 when the file may be replaced now, after a file on disk that could not
+// be read was kept aside (as WriteSlotDirectory does); 0 when it must stay
+// (it could not be kept aside, said). After the replacement the writer calls
+// NoteSlotDirectoryWritten.
+int PrepareSlotDirectoryReplacement();
+void NoteSlotDirectoryWritten();

@@ -20,6 +20,7 @@
 #include "meta/system_data.h"
 #include "meta/title_common.h"
 #include "platform/cp932.h"
+#include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
@@ -262,24 +263,6 @@ void PlayerInfoScreen() {
     RunTitleMenu({"9", &kLayout, kLabels});
 }
 
-// Loads slot `slot` (0-5) of the current player into a fresh game. 1 when
-// loaded; 0 when the load was refused (said by the load), and the title
-// stays.
-int LoadChosenSlot(int slot) {
-    const int player = gTitle.player;
-    ClearPartyRecord();
-    FreeGameTables();
-    SaveSystemData();
-    LoadSystemData();
-    LoadGameTables();
-    ResetParty();
-    SeedNewGameRandom(gGame.worldSeeds);
-    gGame.player = static_cast<uint8_t>(player);
-    gGame.saveSlot = slot;
-    gTitle.slot = slot;
-    return LoadSlotAll(player, slot);
-}
-
 // ---- The main menu's handlers ---------------------------------------------
 
 void PlayerSelect(TitleMenuRequest* request) {
@@ -311,7 +294,7 @@ void PlayerSelect(TitleMenuRequest* request) {
         for (;;) {
             const int slot = RunSlotScreen(SLOT_SCREEN_LOAD, request);
             if (slot == 9) break;
-            if (LoadChosenSlot(slot - 1)) {
+            if (LoadSlotFromTitle(gTitle.player, slot - 1)) {
                 request->startGame = 1;
                 ShowTitlePointer();
                 return;
@@ -387,6 +370,34 @@ void RunHandler(int handler, TitleMenuRequest* request) {
 int gPrologueRunning = 0;
 
 }  // namespace
+
+void CheckListedSlots() {
+    for (int player = 0; player < kPlayerCount; ++player) {
+        const PlayerRecord& record = gPlayers[player];
+        if (record.gender == kPlayerFree) continue;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot))) continue;
+            const std::string missing = MissingSlotFile(player, slot);
+            if (!missing.empty())
+                ReportOnce("slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
+                           " cannot be loaded: " + missing + " is missing; its entry is kept until it is back");
+        }
+    }
+}
+
+int LoadSlotFromTitle(int player, int slot) {
+    ClearPartyRecord();
+    FreeGameTables();
+    SaveSystemData();
+    LoadSystemData();
+    LoadGameTables();
+    ResetParty();
+    SeedNewGameRandom(gGame.worldSeeds);
+    gGame.player = static_cast<uint8_t>(player);
+    gGame.saveSlot = slot;
+    gTitle.slot = slot;
+    return LoadSlotAll(player, slot);
+}
 
 bool IsSlotListed(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
@@ -471,9 +482,7 @@ void TitleTask(void*) {
     Sprite* background = nullptr;
     int music = -1;
     for (;;) {
-        for (int p = 0; p < kPlayerCount; ++p)
-            for (int s = 0; s < kSlotsPerPlayer; ++s)
-                if (!SlotFilesExist(p, s)) ClearSlotDirEntry(p, s);
+        CheckListedSlots();
         // On the music's own key: the title music already playing goes on.
         StartSound(kTitleMusic, &music, kMusicKey);
         LoadEndingFlags();

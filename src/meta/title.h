@@ -40,6 +40,17 @@ private:
     void* screen_;
 };
 
+// At every pass of the main menu: each slot a player made whose files are
+// not all there is said (once a run) and cannot be loaded, but its entry in
+// the slot list stays, so that the slot comes back whole with its files.
+void CheckListedSlots();
+
+// Loads slot `slot` (0-5) of player `player` into a fresh game, as the
+// slot screen does: the last game's records and tables are freed, the system
+// data written and read again, the tables loaded, then the slot. 1 when
+// loaded; 0 when the load was refused (said by the load).
+int LoadSlotFromTitle(int player, int slot);
+
 // The slot information of row 1-6 (kind 5, slot screen) while hovered, or
 // of the earlier title's slot of row 1-8 (kind 3, the import list; each
 // row is added to those shown). HideSlotDetails removes them all.

@@ -28,6 +28,8 @@ void FreeGameTables() {
     FreeCharaTemplates();
     FreeItemTables();
     FreeRandMsgTable(&gRandMsgTable);
+    // The log of what the last game's party heard goes with that game.
+    ResetHeardLog();
     FreeEventTable(&gEventTable);
     FreeEncounterTable();
     gScenarioSummary = ScenarioEvents{};

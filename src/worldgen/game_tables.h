@@ -5,4 +5,6 @@
 // events, encounters). A missing or short file leaves its table zeroed and
 // the game goes on. The result is not examined by the caller.
 int LoadGameTables();
+// Frees the tables and everything of the last game with them: its world data
+// (FreeWorldData), the heard-message log and the scenario's event copy.
 void FreeGameTables();

@@ -97,7 +97,7 @@ TEST_F(ChronicleTest, SavesCommitAndLoadsForget) {
     EXPECT_EQ(ChronicleCommit(), 0);  // nothing left to move
     EXPECT_EQ(Committed(), first + second);
     EXPECT_EQ(Working(), "");
-    EXPECT_EQ(SaveFolderNames().size(), 26u);  // the parts and the two chronicle files, nothing else
+    EXPECT_EQ(SaveFolderNames().size(), 27u);  // the parts, the two chronicle files and the list, nothing else
 
     ASSERT_EQ(ClearChronicleCommitted(), 1);  // a new game in the slot
     EXPECT_EQ(Committed(), "");

@@ -170,6 +170,43 @@ TEST_F(NewGameSlotTest, AFirstSaveThatFailsLeavesTheOldSlotListed) {
     EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
 }
 
+// A slot list that cannot be written after a good first save does not unmake
+// the game: the failure is said, the slot stays in the player's record and
+// in the list in memory, and is on the list once the list can be written.
+TEST_F(NewGameSlotTest, AListThatCannotBeWrittenLeavesTheGameMade) {
+    MakePlayer();
+    // A list on disk that cannot be read, and no room to keep it aside.
+    std::filesystem::create_directories(dir_ / "save/vel10000c.bad/inside");
+    WriteFileBytes(dir_ / "save/vel10000c", {1, 2, 3});
+    {
+        StderrCapture unread;
+        ReadSlotDirectory();
+    }
+    Build(0, kSeeds);
+    if (HasFatalFailure()) return;
+    StderrCapture capture;
+    EXPECT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+    const std::string said = capture.Take();
+    EXPECT_NE(said.find("vm5: cannot move the unreadable " + (dir_ / "save/vel10000c") + " aside"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("vm5: the new game is saved in slot 3 of player 1, but the slot list could not be written; "
+                        "the slot is listed once the list can be written\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("could not be made"), std::string::npos) << said;
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 1 << kSlot);
+    const SlotDirEntry& entry = gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot];
+    EXPECT_EQ(std::memcmp(entry.seeds, kSeeds, 5), 0);
+    EXPECT_EQ(OnDisk("vel10000c"), (std::vector<uint8_t>{1, 2, 3}));
+
+    std::filesystem::remove_all(dir_ / "save/vel10000c.bad");
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    const std::vector<uint8_t> directory = OnDisk("vel10000c");
+    ASSERT_EQ(directory.size(), kSlotDirectoryFileSize);
+    EXPECT_EQ(std::memcmp(directory.data() + 2 + 64 * (kPlayer * kSlotsPerPlayer + kSlot), &entry, 64), 0);
+    EXPECT_EQ(SlotFilesExist(kPlayer, kSlot), 1);
+}
+
 // A new game over an occupied slot writes nothing before its first save,
 // and a first save that fails leaves every file of the old game (its parts,
 // texts and prologue) byte for byte; a first save that works brings the new

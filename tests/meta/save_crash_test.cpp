@@ -84,6 +84,7 @@ protected:
         for (int kill : KillPoints(members)) {
             SCOPED_TRACE(testing::Message() << "killed after step " << kill);
             PutFolder(before);
+            ReadSlotDirectory();  // the list in memory is the one on disk, as after a start
             prepare();
             gKillAtStep = kill;
             const pid_t child = fork();
@@ -136,10 +137,11 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
     ChronicleFenrir();
     const FolderFiles before = Files();
     const auto newImage = GameImage();
-    ASSERT_EQ(CountedSave(), 2 * 26 + 5);  // 24 parts and the two chronicle files
+    ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the slot list and the two chronicle files
     const FolderFiles after = Files();
     ASSERT_NE(before, after);
-    KillEverywhere(26, before, after, oldImage, newImage, [&] { NewGameState(); });
+    ASSERT_NE(before.at("vel10000c"), after.at("vel10000c"));
+    KillEverywhere(27, before, after, oldImage, newImage, [&] { NewGameState(); });
 }
 
 // A new game made over an occupied slot: its texts and prologue go in the
@@ -157,10 +159,10 @@ TEST_F(SaveCrashTest, ANewGamesTextsAndPartsLandTogether) {
     const FolderFiles before = Files();
     ASSERT_TRUE(before.count("vel1010219c"));
     const auto newImage = GameImage();
-    ASSERT_EQ(CountedSave(), 2 * 25 + 5);  // 24 parts and the prologue
+    ASSERT_EQ(CountedSave(), 2 * 26 + 5);  // 24 parts, the slot list and the prologue
     const FolderFiles after = Files();
     ASSERT_NE(after.at("vel1010219c"), before.at("vel1010219c"));
-    KillEverywhere(25, before, after, oldImage, newImage, [&] {
+    KillEverywhere(26, before, after, oldImage, newImage, [&] {
         NewGameState();
         StageTexts("新しい序章");
     });

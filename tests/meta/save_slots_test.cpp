@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "meta/title.h"
 #include "slot_fixture.h"
+#include "worldgen/game_tables.h"
 
 namespace {
 
@@ -50,12 +52,14 @@ TEST(SlotPartPathTest, NamesPlayerSlotAndPart) {
     EXPECT_EQ(SlotPartPath(3, 55, "02c"), "save\\vel1035502c");
 }
 
-// A new game's slot: the 24 parts and nothing else, the fixed ones at their
-// sizes, the counted ones in their empty form.
+// A new game's slot: the 24 parts and the slot list and nothing else, the
+// fixed ones at their sizes, the counted ones in their empty form.
 TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     std::vector<uint8_t> head = HeadBytes();
     EXPECT_EQ(AutoSave(), 1);
-    EXPECT_EQ(SaveFolderNames(), PartNames(1, 3));
+    std::vector<std::string> written = PartNames(1, 3);
+    written.insert(written.begin(), "vel10000c");
+    EXPECT_EQ(SaveFolderNames(), written);
     struct Size {
         const char* suffix;
         size_t bytes;
@@ -116,6 +120,7 @@ TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
     EXPECT_EQ(SlotOnDisk(1, 3), old);
     EXPECT_EQ(DirectoryBytes(), directory);
     std::vector<std::string> expected = PartNames(1, 3);
+    expected.push_back("vel10000c");  // the list written with the first save
     expected.push_back("vel1010317c.new");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(SaveFolderNames(), expected);  // only the folder in the way is left
@@ -224,15 +229,18 @@ TEST_F(SaveSlotsTest, HiddenSlotsAreWrittenWithoutTouchingTheDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "player " << c.player << ", slot " << c.slot);
         std::vector<uint8_t> directory = DirectoryBytes();
+        const std::vector<uint8_t> listOnDisk = ReadFileBytes(OnDisk("save/vel10000c"));
         gGame.player = static_cast<uint8_t>(c.player);
         gGame.saveSlot = c.slot;
         EXPECT_EQ(AutoSave(), 1);
         EXPECT_EQ(Part(c.player, c.slot, "02c").size(), 975u);
-        EXPECT_EQ(SlotFilesExist(c.player, c.slot), 0);  // no directory file yet
         if (c.listed) {
+            EXPECT_EQ(SlotFilesExist(c.player, c.slot), 1);  // the list went with the save
             SlotDirEntry& entry = gSlotDirectory[c.player * kSlotsPerPlayer + c.slot];
             EXPECT_EQ(entry.saveCount, 1);
             ClearSlotDirEntry(c.player, c.slot);  // the rest of the directory must be untouched
+        } else {
+            EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")), listOnDisk);
         }
         EXPECT_EQ(DirectoryBytes(), directory);
     }
@@ -383,6 +391,7 @@ TEST_F(SaveSlotsTest, GuestsOfMissingActorsResolveToNothing) {
 
 TEST_F(SaveSlotsTest, SlotFilesExistNeedsEveryPartAndTheDirectory) {
     ASSERT_EQ(SaveSlotAll(0, 1, 0), 1);
+    std::filesystem::remove(OnDisk("save/vel10000c"));
     EXPECT_EQ(SlotFilesExist(0, 1), 0);
     ASSERT_EQ(WriteSlotDirectory(), 1);
     EXPECT_EQ(SlotFilesExist(0, 1), 1);
@@ -444,6 +453,126 @@ TEST_F(SaveSlotsTest, EndingFlagsMarkTheSlotsDifficulty) {
     EXPECT_EQ(LoadEndingFlags(), 0);
     EXPECT_EQ(std::vector<uint8_t>(gEndingFlags, gEndingFlags + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_NE(capture.Take().find("(3 bytes, 4 expected)"), std::string::npos);
+}
+
+// The slot list goes to disk with every save of a slot, holding the entry
+// as that save left it (not only at shut-down): a crash after the save
+// leaves no stale list. A hidden slot has no entry and leaves the list alone.
+TEST_F(SaveSlotsTest, TheListIsWrittenWithTheSave) {
+    FillGame(3);
+    GetRosterChara(0)->templ.level = 23;
+    SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
+    entry.saveCount = 6;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const std::vector<uint8_t> listed = ReadFileBytes(OnDisk("save/vel10000c"));
+    ASSERT_EQ(listed.size(), kSlotDirectoryFileSize);
+    SlotDirEntry onDisk;
+    std::memcpy(&onDisk, listed.data() + 2 + 64 * (1 * kSlotsPerPlayer + 2), sizeof onDisk);
+    EXPECT_EQ(onDisk.saveCount, 7);
+    EXPECT_EQ(onDisk.level, 23);
+    EXPECT_EQ(Cp932FieldText(onDisk.worldName, 21), "ガルディア");
+    EXPECT_EQ(std::memcmp(&onDisk, &entry, sizeof entry), 0);
+
+    ASSERT_EQ(SaveSlotAll(1, 52, 0), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")), listed);
+}
+
+// A load puts the game in the slot and player it was loaded from, whatever
+// its own record names: a copied slot, or one whose record was damaged,
+// saves where it came from and never over another game. A hidden slot's game
+// goes on in its own slot.
+TEST_F(SaveSlotsTest, ALoadedGameSavesIntoTheSlotItCameFrom) {
+    FillGame(1);  // player 1, slot 2
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const auto original = SlotOnDisk(1, 2);
+    struct Case {
+        int player, slot;
+        uint8_t recordPlayer;  // what the copy's own record says
+        int32_t recordSlot;
+        int savesInto;
+    } cases[] = {
+        {1, 4, 1, 2, 4},     // a copy of slot 2 in slot 4
+        {3, 0, 1, 2, 0},     // in another player's slot
+        {1, 5, 200, 77, 5},  // a damaged record
+        {1, 52, 1, 2, 2},    // the hidden slot of slot 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " slot " << c.slot);
+        for (size_t i = 0; i < std::size(kSlotParts); ++i) {
+            std::vector<uint8_t> bytes = original[i];
+            if (std::string(kSlotParts[i].suffix) == "02c") {
+                bytes[4] = c.recordPlayer;
+                for (int b = 0; b < 4; ++b) bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(c.recordSlot >> (8 * b));
+            }
+            PutFile("save/" + SlotFileName(c.player, c.slot, kSlotParts[i].suffix), bytes);
+        }
+        ResetGame();
+        ASSERT_EQ(LoadSlotAll(c.player, c.slot), 1);
+        EXPECT_EQ(gGame.player, c.player);
+        EXPECT_EQ(gGame.saveSlot, c.savesInto);
+        gGame.musicVolumeStep = static_cast<uint8_t>(c.slot);  // the save to tell
+        ASSERT_EQ(AutoSave(), 1);
+        EXPECT_EQ(Part(c.player, c.savesInto, "02c")[239], c.slot);
+        if (c.savesInto != 2) {
+            EXPECT_EQ(SlotOnDisk(1, 2), original);
+        }
+    }
+}
+
+// A slot a player made whose part is missing cannot be loaded, and says so
+// once; its entry stays, so that with the part back it loads and lists as
+// before, its save count kept.
+TEST_F(SaveSlotsTest, AMissingPartNeverErasesTheSlotsEntry) {
+    FillGame(1);
+    gPlayers[1].gender = kPlayerMale;
+    gPlayers[1].slotMask = 1 << 2;
+    SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
+    const uint8_t seeds[5] = {12, 34, 56, 78, 90};
+    std::memcpy(entry.seeds, seeds, 5);
+    entry.saveCount = 41;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const SlotDirEntry before = entry;
+    const std::string part = PartOnDisk(1, 2, "05c");
+    std::filesystem::rename(part, part + ".away");
+
+    StderrCapture capture;
+    CheckListedSlots();
+    CheckListedSlots();
+    EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: " + part +
+                                  " is missing; its entry is kept until it is back\n");
+    EXPECT_EQ(SlotFilesExist(1, 2), 0);
+    EXPECT_FALSE(IsSlotListed(1, 2));
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+
+    std::filesystem::rename(part + ".away", part);
+    CheckListedSlots();
+    EXPECT_TRUE(IsSlotListed(1, 2));
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+    EXPECT_EQ(LoadSlotAll(1, 2), 1);
+}
+
+// The title's load frees the last game with the tables: nothing of it, its
+// heard-message log included, is left for the next game it loads.
+TEST_F(SaveSlotsTest, TheTitlesLoadLeavesNothingOfTheLastGame) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    FillGame(2);
+    AddHeardMessage(9, 7, "「南の塔には近づくな。」");
+    ASSERT_EQ(SaveSlotAll(1, 4, 0), 1);
+    const std::vector<uint8_t> logOfA = Part(1, 2, "20c");
+    const std::vector<uint8_t> logOfB = Part(1, 4, "20c");
+    ASSERT_NE(logOfA, logOfB);
+
+    size_t heardLog = 0;
+    while (std::string(kSlotParts[heardLog].suffix) != "20c") ++heardLog;
+    StderrCapture capture;  // the tables of this game root are missing
+    ASSERT_EQ(LoadSlotFromTitle(1, 2), 1);
+    EXPECT_EQ(GameImage()[heardLog], logOfA);
+    FreeGameTables();  // back to the title
+    EXPECT_EQ(gHeardMessages.count, 0u);
+    EXPECT_TRUE(gHeardMessages.entries.empty());
+    ASSERT_EQ(LoadSlotFromTitle(1, 4), 1);
+    EXPECT_EQ(GameImage()[heardLog], logOfB);
 }
 
 }  // namespace
