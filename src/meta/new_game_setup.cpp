@@ -1,5 +1,6 @@
 #include "meta/new_game_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -217,9 +218,16 @@ std::string CodeText(const int16_t digits[10]) {
     return text + "　]";
 }
 
-// The x of digit i in CodeText at x0: "[　" is 4 bytes, each digit 2, each
-// dash 1; 8 pixels a byte less the text layer's one pixel a character.
-int DigitX(int x0, int i) { return x0 + 30 + 15 * i + 8 * (i / 2) - (i / 2); }
+// The x of digit i (0-9; 10 the place after the last) in CodeText at x0.
+// Before it stand "[" and "　" (3 bytes), 2 bytes a digit and a dash byte
+// every two digits; the text layer puts byte b at 15 * b / 2 pixels, less
+// one pixel for each character before it.
+int DigitX(int x0, int i) {
+    const int dashes = std::min(i / 2, 4);
+    const int bytes = 3 + 2 * i + dashes;
+    const int characters = 2 + i + dashes;
+    return x0 + bytes * 15 / 2 - characters;
+}
 
 int CodeEntryState() {
     const int mode = gTitle.inputMode;
@@ -249,8 +257,7 @@ int CodeEntryState() {
         }
         if (cursor && entry.cursor != shownCursor) {
             shownCursor = entry.cursor;
-            cursor->PrintText(0, "＿", 2, DigitX(x0, entry.cursor < 10 ? entry.cursor : 9) + (entry.cursor < 10 ? 0 : 15),
-                              kCodeY + 4);
+            cursor->PrintText(0, "＿", 2, DigitX(x0, entry.cursor), kCodeY + 4);
             cursor->SetDepth(kTextDepth);
         }
         WaitFrames(1);

@@ -455,6 +455,61 @@ const std::string kTypedNewGame = "230 press 1\n" + kNewGameTo(3) +
                                   "560 press 0\n570 press Enter\n"
                                   "600 press 1\n";   // メイキング
 
+// The columns of the text colour's pixels in rows [top, bottom) of a dumped
+// frame, between x0 and x1.
+std::vector<int> LitColumns(const Surface& frame, int x0, int x1, int top, int bottom) {
+    constexpr uint16_t kWhite = 0xFFFF;
+    std::vector<int> columns;
+    for (int x = x0; x < x1; ++x)
+        for (int y = top; y < bottom; ++y)
+            if (frame.Pixel(x, y) == kWhite) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// The typing cursor "＿" shows in name entry (after the typed name, then
+// beside "[ 決定 ]" once Down moved the focus there) and in code entry,
+// under the digit it stands on: its line lies below the text's own line.
+TEST_F(GameBinaryTest, TheTypingCursorShows) {
+    const std::string script = kMakePlayer + "230 press 1\n" + kNewGameTo(3) +
+                               "370 press 0\n"  // the first scenario
+                               "400 press 1\n"  // はい: type the code
+                               "430 press 1\n440 press 2\n450 press 3\n"
+                               "470 press Left\n";  // back onto the 3
+    const std::string typed = dir_ / "typed.bmp", onButton = dir_ / "button.bmp", blank = dir_ / "blank.bmp",
+                      onDigit = dir_ / "digit.bmp";
+    std::string output;
+    ASSERT_EQ(RunGame({"--input", Script(script), "--frames", "500", "--dump-frame", "145:" + typed, "--dump-frame",
+                       "165:" + onButton, "--dump-frame", "465:" + blank, "--dump-frame", "490:" + onDigit},
+                      &output),
+              0)
+        << output;
+    Surface frame;
+    // The name "ゆうしゃ" at (422, 400): the cursor after its fourth character.
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(typed), &frame));
+    EXPECT_GE(LitColumns(frame, 480, 500, 415, 419).size(), 10u);
+    EXPECT_TRUE(LitColumns(frame, 400, 425, 455, 459).empty());
+    // On "[ 決定 ]", 40 pixels below: the cursor before it, none after the name.
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(onButton), &frame));
+    EXPECT_TRUE(LitColumns(frame, 480, 500, 415, 419).empty());
+    EXPECT_GE(LitColumns(frame, 400, 425, 455, 459).size(), 10u);
+    // The code at y 300: under the blank fourth digit, then under the "３"
+    // (the mark is a little wider than a character: only the middle of its
+    // line is looked above).
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(blank), &frame));
+    std::vector<int> line = LitColumns(frame, 300, 724, 315, 319);
+    ASSERT_GE(line.size(), 10u);
+    EXPECT_LE(line.back() - line.front(), 16);
+    EXPECT_TRUE(LitColumns(frame, line.front() + 3, line.back() - 2, 300, 315).empty());
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(onDigit), &frame));
+    const std::vector<int> moved = LitColumns(frame, 300, 724, 315, 319);
+    ASSERT_GE(moved.size(), 10u);
+    EXPECT_LT(moved.front(), line.front());
+    EXPECT_GE(LitColumns(frame, moved.front() + 3, moved.back() - 2, 300, 315).size(), 3u);
+}
+
 // The parts of a save slot, in file order.
 const char* const kSlotParts[] = {"01c", "02c", "03c", "04c", "05c", "06c", "07c", "08c", "09c", "10c", "11c", "12c",
                                   "13c", "14c", "15c", "16c", "17c", "18c", "20c", "23c", "24c", "25c", "26c", "27c"};

@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -105,7 +107,7 @@ public:
             const int cellX = x + static_cast<int>(i) * fullWidth / 2 + characters * charSpacing;
             i += length;
             if (IsControl(cp932Char) || cp932Char == " ") continue;
-            DrawGlyph(target, GlyphFor(font, cp932Char), cellX, y, colour);
+            DrawGlyph(target, GlyphFor(font, cp932Char), cellX, y, charHeight, colour);
         }
     }
 
@@ -138,6 +140,8 @@ private:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> set;  // width x height, 1 where the glyph is
+        int firstRow = 0;          // the first and last rows with a set pixel
+        int lastRow = -1;
     };
 
     const Glyph& GlyphFor(TTF_Font* font, std::string_view cp932Char) {
@@ -160,14 +164,24 @@ private:
                     glyph.set[static_cast<size_t>(gy) * rendered->w + gx] =
                         pixels[static_cast<size_t>(gy) * rendered->pitch + gx] != 0;
             SDL_UnlockSurface(rendered);
+            for (int gy = 0; gy < glyph.height; ++gy) {
+                const auto row = glyph.set.begin() + static_cast<std::ptrdiff_t>(gy) * glyph.width;
+                if (std::find(row, row + glyph.width, 1) == row + glyph.width) continue;
+                if (glyph.lastRow < 0) glyph.firstRow = gy;
+                glyph.lastRow = gy;
+            }
         }
         SDL_FreeSurface(rendered);
         return glyph;
     }
 
     // The glyph with its box's top-left at (x, y); only set pixels are
-    // written.
-    static void DrawGlyph(Surface* target, const Glyph& glyph, int x, int y, uint16_t colour) {
+    // written. A glyph that reaches below its cell of `charHeight` rows (the
+    // full-width low line does, by a row) is lifted into it as far as its
+    // blank top rows allow: below the cell the text layer has no room, and
+    // the mark would never show.
+    static void DrawGlyph(Surface* target, const Glyph& glyph, int x, int y, int charHeight, uint16_t colour) {
+        if (glyph.lastRow >= charHeight) y -= std::min(glyph.lastRow - (charHeight - 1), glyph.firstRow);
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int ty = y + gy;
             if (ty < 0 || ty >= target->Height()) continue;
