@@ -29,6 +29,10 @@ constexpr int kLeftButton = 1;
 constexpr int kEnterKey = 13;
 constexpr int kKeypad0 = 96;
 constexpr int kKeyM = 77;
+// The start button's label, white, and red while the button is lit (as the
+// menus light a hovered label).
+constexpr int kLabelStyle = 0;
+constexpr int kLitLabelStyle = 1;
 
 // ---- Opening -------------------------------------------------------------
 
@@ -164,8 +168,10 @@ void PrologueStartButton(void*) {
     Sprite* button = nullptr;
     if (!CreateSprite(&button)) return;
     static const char kLabel[] = "ゲーム開始";
+    constexpr int kLabelLength = static_cast<int>(sizeof kLabel - 1);
+    // Text offsets are screen coordinates, like the picture's.
     button->Place(2899, 732, 698, 5000);
-    button->PrintText(0, kLabel, static_cast<int>(sizeof kLabel - 1), 770 - 732, 704 - 698);
+    button->PrintText(kLabelStyle, kLabel, kLabelLength, 770, 704);
     LogShownText("prologue", kLabel);
     bool lit = false;
     while (gPrologue.stage == 1) {
@@ -177,6 +183,7 @@ void PrologueStartButton(void*) {
         if (now != lit) {
             lit = now;
             button->SetCell(lit ? 2921 : 2899);
+            button->PrintText(lit ? kLitLabelStyle : kLabelStyle, kLabel, kLabelLength, 770, 704);
         }
         const bool released = IsKeyPressed(kKeypad0) || IsKeyPressed(kKeyM) || (over && IsKeyPressed(kLeftButton));
         if (released) {
