@@ -24,6 +24,11 @@ bool TextsEndInside(const LetterRecord& letter) {
            EndsInside(letter.body);
 }
 
+int OutOfRange(const std::string& what, int32_t id, std::string* why) {
+    *why = what + " has the id " + std::to_string(id) + ", out of range";
+    return 0;
+}
+
 template <typename T>
 void WriteEntries(ByteWriter* out, const std::vector<T>& entries) {
     for (const T& entry : entries) out->WriteRecord(entry);
@@ -59,8 +64,8 @@ int ReadPart07(ByteReader* in, SlotStaging* staging, std::string* why) {
     const uint32_t inTransit = in->ReadU32();
     const uint32_t arrived = in->ReadU32();
     if (!in->Ok()) return 0;
-    if (book.nextId < 0) {
-        *why = "the next letter id " + std::to_string(book.nextId) + " is negative";
+    if (book.nextId < 0 || book.nextId > kLetterIdLimit) {
+        *why = "the next letter id " + std::to_string(book.nextId) + " is out of range";
         return 0;
     }
     // Every count is checked against the bytes present before anything is
@@ -84,7 +89,19 @@ int ReadPart07(ByteReader* in, SlotStaging* staging, std::string* why) {
     ReadEntries(in, kept, &book.kept);
     ReadEntries(in, inTransit, &book.inTransit);
     ReadEntries(in, arrived, &book.arrived);
-    return in->Ok() ? 1 : 0;
+    if (!in->Ok()) return 0;
+    // Ids from the counter: none negative, none at the top where the next id
+    // after it could not be counted.
+    auto badId = [](int32_t id) { return id < 0 || id >= kLetterIdLimit; };
+    for (size_t i = 0; i < book.letters.size(); ++i)
+        if (badId(book.letters[i].id)) return OutOfRange("letter " + std::to_string(i), book.letters[i].id, why);
+    for (const KeptLetter& entry : book.kept)
+        if (badId(entry.id)) return OutOfRange("a kept letter", entry.id, why);
+    for (const LetterJourney& entry : book.inTransit)
+        if (badId(entry.id)) return OutOfRange("a letter in transit", entry.id, why);
+    for (const LetterJourney& entry : book.arrived)
+        if (badId(entry.id)) return OutOfRange("an arrived letter", entry.id, why);
+    return 1;
 }
 
 void CommitPart07(SlotStaging* staging) {

@@ -9,6 +9,7 @@
 // of it is saved with the game; ResetLetters empties it for a new game.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -64,9 +65,13 @@ struct LetterJourney {
 };
 VM5_CHECK_RECORD(LetterJourney, 12);
 
+// Letter ids count from 0 and stay below the largest int, which the next id
+// may reach: a book whose next id stands there writes no more letters.
+inline constexpr int32_t kLetterIdLimit = INT32_MAX;
+
 struct LetterBook {
     std::vector<LetterRecord> letters;
-    int32_t nextId = 0;  // starts at 0, only grows (a new game keeps it)
+    int32_t nextId = 0;  // starts at 0, only grows (a new game keeps it), at most kLetterIdLimit
     std::vector<KeptLetter> kept;
     std::vector<LetterJourney> inTransit;
     std::vector<LetterJourney> arrived;
@@ -77,7 +82,8 @@ extern LetterBook gLetterBook;
 
 // A new letter with the next id, written now. Each text is cut to its field
 // (18, 18, 10 and 399 bytes) at a character boundary, so an over-long text
-// never runs into the next field nor leaves half a character.
+// never runs into the next field nor leaves half a character. -1 (no letter)
+// once the ids are used up.
 int CreateLetter(int32_t addresseeSerial, std::string_view sender, std::string_view addressee,
                  std::string_view honorific, std::string_view body);
 LetterRecord* FindLetter(int id);
@@ -147,7 +153,8 @@ void LetterDateOf(uint32_t clock, int32_t* day, int32_t* month, int32_t* year);
 // Empties every list and every letter; the id counter keeps its value.
 void ResetLetters();
 // Loading a game: the records and list entries come back as saved; the next
-// id rises past every letter loaded.
+// id rises past every letter loaded (ids below kLetterIdLimit, as a load
+// checks them).
 void AppendLetterCopy(const LetterRecord& record);
 void AppendKeptLetterCopy(const KeptLetter& entry);
 void AppendLetterInTransitCopy(const LetterJourney& entry);

@@ -148,6 +148,9 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"20c", 0, 0x7FFFFFFF},     // the message count
         {"20c", 8 + 10, 0xFFFF0000u},  // the first text's length (after the source and line bytes)
         {"07c", 0, 0x80000000u},    // a negative next letter id
+        {"07c", 20, 0x7FFFFFFF},    // a letter id after which no id could be counted
+        {"07c", 20, 0xFFFFFFFF},    // a negative one
+        {"07c", 20 + 4 * 479, 0x80000000u},  // a kept letter's
         {"07c", 4, 0x7FFFFFFF},     // the letter count
         {"07c", 4, 0xFFFFFFFF},
         {"07c", 8, 0x00100000},     // the kept letters, far beyond the bytes
@@ -209,6 +212,20 @@ TEST_F(HostileSlotTest, ALetterTextWithoutItsEndIsRefused) {
     PutPart(index, good_[index]);
 }
 
+// A next letter id at the top of the ids loads, but no letter is written
+// after it (its id could not be counted): the game saves and loads as it is.
+TEST_F(HostileSlotTest, ANextLetterIdAtTheTopLoadsAndCountsNoFurther) {
+    const int index = IndexOf("07c");
+    std::vector<uint8_t> bytes = good_[index];
+    PutWord(&bytes, 0, 0x7FFFFFFF);
+    PutPart(index, bytes);
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    EXPECT_EQ(CreateLetter(2000, "レオン", "ミラ", "様", "北の森で待っています。"), -1);
+    EXPECT_EQ(gLetterBook.nextId, 0x7FFFFFFF);
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    EXPECT_EQ(LoadSlotAll(1, 3), 1);
+}
+
 TEST_F(HostileSlotTest, AKeyNameWithoutItsEndIsRefused) {
     const int index = IndexOf("08c");
     std::vector<uint8_t> bytes = good_[index];
@@ -233,7 +250,13 @@ TEST_F(HostileSlotTest, RandomlyDamagedParts) {
             PutPart(index, mutate.Mutate(good_[index]));
             StderrCapture capture;
             if (LoadSlotAll(1, 2)) {
-                Playing();  // a harmless change was read: start again from the running game
+                // What a load accepts, a save writes so that it loads again.
+                const auto loaded = GameImage();
+                ASSERT_EQ(SaveSlotAll(1, 3, 0), 1) << "copy " << i;
+                ASSERT_EQ(LoadSlotAll(1, 3), 1) << "copy " << i;
+                gGame.saveSlot = 2;  // the only difference: the slot it came from
+                ASSERT_EQ(GameImage(), loaded) << "copy " << i;
+                Playing();  // start again from the running game
                 continue;
             }
             ++refused;
