@@ -1,5 +1,6 @@
 #include "gamedata/game_record.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -211,5 +212,71 @@ int ShowEffectExpired() {
     // The box is the medium window frame: the hand stands at its lower right.
     WaitForConfirm(0, PROMPT_MESSAGE, kCaptionCursorOffset, box);
     DestroySprite(&box);
+    return 1;
+}
+
+namespace {
+
+// A field of a saved head, read at its offset in the record.
+template <typename T>
+T HeadField(const uint8_t* head, size_t offset) {
+    T value;
+    std::memcpy(static_cast<void*>(&value), head + offset, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+int CheckSavedGameHead(const uint8_t* head, std::string* why) {
+#define VM5_HEAD(field) HeadField<decltype(GameRecord::field)>(head, offsetof(GameRecord, field))
+    const uint32_t months = VM5_HEAD(monthsPerYear);
+    const uint32_t days = VM5_HEAD(daysPerMonth);
+    struct Range {
+        const char* name;
+        int64_t value;
+        int64_t low, high;
+    };
+    const Range ranges[] = {
+        {"day length", VM5_HEAD(dayLength), kDayLength, kDayLength},
+        {"months per year", months, 10, 13},
+        {"days per month", days, 20, 29},
+        {"start month", VM5_HEAD(startMonth), 1, months},
+        {"start day", VM5_HEAD(startDay), 1, days},
+        {"start double-name month", VM5_HEAD(startDoubleMonth), 1, months},
+        {"month", VM5_HEAD(month), 1, months},
+        {"day", VM5_HEAD(day), 1, days},
+        {"double-name month", VM5_HEAD(doubleMonth), 1, months},
+        {"phase", VM5_HEAD(phase), 0, 3},
+        {"second colour", VM5_HEAD(secondColour), 0, kMonthColourCount - 1},
+        {"era name end", VM5_HEAD(eraNameEnd), 0, 0},
+        {"animation speed", VM5_HEAD(animationSpeed), 1, 4},
+        {"message speed", VM5_HEAD(messageSpeed), 0, 4},
+        {"battle message speed", VM5_HEAD(battleMessageSpeed), 0, 4},
+        {"music volume", VM5_HEAD(musicVolumeStep), 0, 4},
+        {"effect volume", VM5_HEAD(effectVolumeStep), 0, 4},
+        {"control", VM5_HEAD(inputMode), 0, 2},
+        {"movement speed", VM5_HEAD(movementSpeed), 1, 4},
+        {"cursor speed", VM5_HEAD(cursorSpeed), 1, 4},
+        {"music choice", VM5_HEAD(musicChoice), 0, 2},
+    };
+#undef VM5_HEAD
+    const uint8_t* colours = head + offsetof(GameRecord, monthColours);
+    const uint8_t* monthText = head + offsetof(GameRecord, monthText);
+    for (const Range& r : ranges) {
+        if (r.value < r.low || r.value > r.high) {
+            *why = std::string("the game record's ") + r.name + " " + std::to_string(r.value) + " is out of range";
+            return 0;
+        }
+    }
+    for (uint32_t m = 0; m < months; ++m) {
+        if (colours[m] >= kMonthColourCount) {
+            *why = "the game record's colour of month " + std::to_string(m + 1) + " is out of range";
+            return 0;
+        }
+    }
+    if (!std::memchr(monthText, '\0', kMonthTextSize)) {
+        *why = "the game record's month text does not end inside its field";
+        return 0;
+    }
     return 1;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/codec.h"
@@ -211,6 +212,14 @@ int AdvanceTime(uint32_t units, int regen);
 // carries its second colour). Empty for a month without a colour. The result
 // lives in a shared buffer, valid until the next calendar text.
 const char* GetMonthText(int month);
+
+// Whether a saved head (the first kGameRecordSavedSize bytes of a record, as
+// a slot holds them) can be played: a day of 800 units, 10-13 months of
+// 20-29 days, the start and current dates, the double-name months, the
+// phase and the month colours within the calendar, the era name and the
+// month text ending inside their fields, and every option within its
+// settings. 1 when it can; 0 with `why` naming the first field that cannot.
+int CheckSavedGameHead(const uint8_t* head, std::string* why);
 
 // Month text of calendar time T, with the double-name month of T's year.
 // Shared buffer, as GetMonthText.

@@ -63,7 +63,7 @@ void Write02(ByteWriter* out) {
 }
 
 int Read02(ByteReader* in, SlotStaging* staging, std::string* why) {
-    in->ReadBytes(staging->head, sizeof staging->head);
+    if (!in->ReadBytes(staging->head, sizeof staging->head) || !CheckSavedGameHead(staging->head, why)) return 0;
     return ReadPart02Story(in, staging, why);
 }
 

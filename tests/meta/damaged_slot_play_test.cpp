@@ -36,6 +36,7 @@ protected:
                                                    &keys_);
         ASSERT_TRUE(frames_->Ready());
         ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+        SetPlayableOptions();  // the tool's record has none
         TileAllDungeons();
         TileAllTownMaps();
         gGame.movementSpeed = 4;

@@ -18,6 +18,7 @@ protected:
         // A recognisable head, so that the part file shows where it came from.
         auto* bytes = reinterpret_cast<uint8_t*>(&gGame);
         for (size_t i = 0; i < sizeof gGame; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+        SetPlayableHead();
         gGame.player = 1;
         gGame.saveSlot = 3;
         gGame.autoSave = 1;

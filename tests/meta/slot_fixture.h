@@ -222,11 +222,45 @@ protected:
         ApplyKeyTables(std::move(t));
     }
 
+    // The calendar and the options of the game record within their ranges,
+    // as a load wants them; the rest of the head as it is.
+    static void SetPlayableHead() {
+        gGame.dayLength = kDayLength;
+        gGame.monthsPerYear = 12;
+        gGame.daysPerMonth = 25;
+        gGame.startMonth = 3;
+        gGame.startDay = 7;
+        gGame.startDoubleMonth = 5;
+        gGame.month = 4;
+        gGame.day = 1;
+        gGame.doubleMonth = 5;
+        gGame.phase = 1;
+        for (int m = 0; m < 13; ++m) gGame.monthColours[m] = static_cast<uint8_t>(m < 12 ? 2 * m : kNoMonthColour);
+        gGame.secondColour = 1;
+        gGame.eraNameEnd = 0;
+        std::memset(gGame.monthText, 0, sizeof gGame.monthText);
+        SetPlayableOptions();
+    }
+
+    // The options within their settings.
+    static void SetPlayableOptions() {
+        gGame.animationSpeed = 2;
+        gGame.messageSpeed = 3;
+        gGame.battleMessageSpeed = 0;
+        gGame.musicVolumeStep = 4;
+        gGame.effectVolumeStep = 1;
+        gGame.inputMode = 2;
+        gGame.movementSpeed = 4;
+        gGame.cursorSpeed = 1;
+        gGame.musicChoice = 2;
+    }
+
     // A game in progress, different for every seed, in every record a slot
     // part carries.
     void FillGame(int seed) {
         auto* head = reinterpret_cast<uint8_t*>(&gGame);
         for (size_t i = 0; i < sizeof gGame; ++i) head[i] = static_cast<uint8_t>(i * 7 + seed * 31 + 1);
+        SetPlayableHead();
         gGame.player = 1;
         gGame.saveSlot = 2;
         gGame.autoSave = 1;

@@ -24,6 +24,7 @@ protected:
         ASSERT_TRUE(ParseSeedCode("3141592653", request.seeds));
         std::string error;
         ASSERT_TRUE(BuildRequestedWorld(request, &error)) << error;
+        SetPlayableOptions();  // the tool's record has none
         ResetEncounterOnceFlags();
         AllocRoster();
         ResetParty();
