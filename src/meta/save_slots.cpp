@@ -147,6 +147,7 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     if (!saved)
         ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
                    (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));
+    if (saved) ClearSlotSaveDamage(record);
     if ((saved || decided) && entry) {
         *entry = updated;
         if (listed) NoteSlotDirectoryWritten();
@@ -156,9 +157,16 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
 
 int LoadSlotAll(int player, int slot) {
     if (!IsSaveSlot(player, slot)) return 0;
-    if (!RecoverSaveFolder() && IsCommitPending(SlotFileName(player, slot, "commit"))) {
+    const std::string record = SlotFileName(player, slot, "commit");
+    if (!RecoverSaveFolder() && IsCommitPending(record)) {
         ReportOnce("cannot load " + SlotOnDisk(player, slot) +
                    " (an interrupted save of it could not be finished); the game is left as it was");
+        return 0;
+    }
+    if (IsSlotSaveDamaged(record)) {
+        ReportOnce("cannot load " + SlotOnDisk(player, slot) +
+                   " (an interrupted save left its files mixed, and its record cannot be read); the game is left "
+                   "as it was");
         return 0;
     }
     auto staging = std::make_unique<SlotStaging>();

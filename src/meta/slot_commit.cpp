@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "meta/slot_parts.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
@@ -79,6 +80,52 @@ bool FinishRenames(const std::vector<std::string>& names, std::string* why) {
     return true;
 }
 
+
+// A slot's commit record is "vel1" + player + slot + "commit". The slot's own
+// files begin with the same eight characters; a save of it may also carry
+// the slot list and the player's record.
+constexpr size_t kSlotPrefixLength = 8;
+constexpr const char* kRecordTail = "commit";
+constexpr const char* kDamagedTail = ".bad";
+
+bool IsSlotRecordName(const std::string& name) {
+    return IsSaveFileName(name) && name.size() == kSlotPrefixLength + std::strlen(kRecordTail) &&
+           EndsWith(name, kRecordTail) &&
+           std::all_of(name.begin() + 4, name.begin() + kSlotPrefixLength, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a temporary may belong to a save of the slot whose record is
+// `record`: its own files, the slot list, the player's record.
+bool BelongsToSlotSave(const std::string& temp, const std::string& record) {
+    if (!EndsWith(temp, kTemporarySuffix)) return false;
+    const std::string name = temp.substr(0, temp.size() - std::strlen(kTemporarySuffix));
+    if (EndsWith(name, kRecordTail)) return false;  // a record's own temporary
+    return (name.compare(0, kSlotPrefixLength, record, 0, kSlotPrefixLength) == 0 && name.size() > kSlotPrefixLength) ||
+           name == "vel10000c" || name == "vel1c" + record.substr(4, 2);
+}
+
+// What a damaged record of a slot's save still allows. A save renames its
+// parts first, in part order, then the rest; so the temporaries of the parts
+// left must be a tail of that order, and finishing their renames (and those
+// of the slot's other temporaries) gives the new set whole. Any other pattern
+// cannot be made whole: false, and nothing is touched.
+bool FinishWithoutRecord(const std::string& record, const std::vector<std::string>& names, std::string* why) {
+    const std::set<std::string> present(names.begin(), names.end());
+    const std::string prefix = record.substr(0, kSlotPrefixLength);
+    bool tailStarted = false;
+    for (const SlotPart& part : kSlotParts) {
+        const bool waiting = present.count(prefix + part.suffix + kTemporarySuffix) != 0;
+        if (tailStarted && !waiting) {
+            *why = "its part " + prefix + part.suffix + " was neither put in place nor left waiting";
+            return false;
+        }
+        tailStarted = tailStarted || waiting;
+    }
+    std::vector<std::string> members;
+    for (const std::string& name : names)
+        if (BelongsToSlotSave(name, record)) members.push_back(name.substr(0, name.size() - std::strlen(kTemporarySuffix)));
+    return FinishRenames(members, why);
+}
 }  // namespace
 
 bool IsSaveFileName(const std::string& name) {
@@ -187,8 +234,28 @@ int RecoverSaveFolder() {
         std::vector<std::string> members;
         std::string why;
         if (!ReadWholeFile(GamePathOf(name), &bytes, kMaxRecordBytes, &why) || !DecodeRecord(bytes, &members)) {
-            ReportOnce("cannot read the record of an interrupted save " + record + (why.empty() ? "" : " (" + why + ")") +
-                       "; the save is dropped");
+            // The record stood, so the save was decided: when the slot's
+            // files still show where its renames stopped, they are finished.
+            if (IsSlotRecordName(name) && FinishWithoutRecord(name, names, &why)) {
+                ReportOnce("cannot read the record of an interrupted save " + record +
+                           "; the save is finished from the files it left");
+                SyncFolderOf(record);
+                ::unlink(record.c_str());
+                changed = true;
+                continue;
+            }
+            if (!IsSlotRecordName(name)) {
+                ReportOnce("cannot read the record of an interrupted save " + record +
+                           (why.empty() ? "" : " (" + why + ")") + "; the save is dropped");
+            } else {
+                // Neither the old set nor the new one is whole: the slot is
+                // not loaded until a save writes it whole again. Its files
+                // are kept for whoever can put them together.
+                ReportOnce("cannot read the record of an interrupted save " + record + " (" + why +
+                           "); the slot cannot be loaded until it is saved whole again");
+                for (const std::string& temp : names)
+                    if (BelongsToSlotSave(temp, name)) keep.insert(temp);
+            }
             KeepDamagedFileAside(GamePathOf(name));
             changed = true;
             continue;
@@ -203,6 +270,14 @@ int RecoverSaveFolder() {
         ::unlink(record.c_str());
         changed = true;
     }
+    // The files of a slot whose damaged record lies aside stay.
+    for (const std::string& name : names) {
+        if (!EndsWith(name, kDamagedTail)) continue;
+        const std::string record = name.substr(0, name.size() - std::strlen(kDamagedTail));
+        if (!IsSlotRecordName(record)) continue;
+        for (const std::string& temp : names)
+            if (BelongsToSlotSave(temp, record)) keep.insert(temp);
+    }
     for (const std::string& name : names) {
         if (!EndsWith(name, kTemporarySuffix) && !EndsWith(name, ".tmp")) continue;
         if (keep.count(name)) continue;
@@ -214,4 +289,14 @@ int RecoverSaveFolder() {
 
 int IsCommitPending(const std::string& recordName) {
     return IsSaveFileName(recordName) && PathExists(ResolveGamePath(GamePathOf(recordName))) ? 1 : 0;
+}
+
+int IsSlotSaveDamaged(const std::string& recordName) {
+    return IsSaveFileName(recordName) && PathExists(ResolveGamePath(GamePathOf(recordName)) + kDamagedTail) ? 1 : 0;
+}
+
+void ClearSlotSaveDamage(const std::string& recordName) {
+    if (!IsSaveFileName(recordName)) return;
+    const std::string aside = ResolveGamePath(GamePathOf(recordName)) + kDamagedTail;
+    if (::unlink(aside.c_str()) == 0) SyncFolderOf(aside);
 }

@@ -40,10 +40,21 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
 
 // Finishes every commit whose record is still in the save folder, then
 // removes every temporary (".new", ".tmp") that no unfinished record lists.
-// A record that cannot be read is said, kept aside as "<record>.bad", and
-// its temporaries go. 1 when no record is left; 0 (said on standard error)
-// when a record's renames cannot be finished.
+// A slot's record that cannot be read is said; the save is finished from the
+// files it left when they show where its renames stopped (the parts not yet
+// renamed are a tail of the part order). Otherwise the record is kept aside
+// as "<record>.bad" with the slot's temporaries, and the slot is not loaded
+// (IsSlotSaveDamaged) until a save of it succeeds. Any other record that
+// cannot be read is said, kept aside, and its temporaries go. 1 when no
+// record is left; 0 (said on standard error) when a record's renames cannot
+// be finished.
 int RecoverSaveFolder();
+
+// 1 while a slot's save left files that are neither the old set nor the new
+// one: its damaged record lies aside as "<record>.bad".
+int IsSlotSaveDamaged(const std::string& recordName);
+// A save of the slot wrote it whole: the damaged record goes.
+void ClearSlotSaveDamage(const std::string& recordName);
 
 // 1 while the commit record of that name is in the save folder.
 int IsCommitPending(const std::string& recordName);

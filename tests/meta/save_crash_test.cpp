@@ -191,16 +191,67 @@ TEST_F(SaveCrashTest, StartUpFinishesOrDropsWhatACrashLeft) {
     expected["vel1000002c"] = {4, 5};
     EXPECT_EQ(Files(), expected);
 
-    // A damaged record: said, kept aside, and its temporaries dropped.
+    // A damaged record of a slot's save that left only the first part
+    // waiting, the others neither in place nor waiting: said, kept aside with
+    // the slot's temporaries, and the slot not loaded until saved whole.
     PutFile("save/vel1000001c.new", {7});
     PutFile("save/vel10000commit", {'V', 'M', '5', 'S', 1, 0, 3, '.', '.', '/'});
     StderrCapture capture;
     LoadSystemData();
     EXPECT_EQ(capture.Take(), "vm5: cannot read the record of an interrupted save " + OnDisk("save/vel10000commit") +
-                                  "; the save is dropped\nvm5: kept the unreadable " + OnDisk("save/vel10000commit") +
-                                  " as " + OnDisk("save/vel10000commit.bad") + "\n");
+                                  " (its part vel1000002c was neither put in place nor left waiting); the slot "
+                                  "cannot be loaded until it is saved whole again\nvm5: kept the unreadable " +
+                                  OnDisk("save/vel10000commit") + " as " + OnDisk("save/vel10000commit.bad") + "\n");
     expected["vel10000commit.bad"] = {'V', 'M', '5', 'S', 1, 0, 3, '.', '.', '/'};
+    expected["vel1000001c.new"] = {7};
     EXPECT_EQ(Files(), expected);
+    LoadSystemData();  // and it stays so at the next start
+    EXPECT_EQ(Files(), expected);
+    StderrCapture loading;
+    EXPECT_EQ(LoadSlotAll(0, 0), 0);
+    const std::string refused = loading.Take();
+    EXPECT_NE(refused.find("vm5: cannot load " + OnDisk("save/vel10000*") +
+                                  " (an interrupted save left its files mixed, and its record cannot be read)"),
+              std::string::npos)
+        << refused;
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);  // written whole
+    EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10000commit.bad")));
+    EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel1000001c.new")));
+    EXPECT_EQ(LoadSlotAll(0, 0), 1);
+}
+
+// A record damaged while its renames were under way: the parts still waiting
+// are the tail of the part order, so the save is finished from them, and the
+// slot loads as the new game whole, never a mix of the two.
+TEST_F(SaveCrashTest, ADamagedRecordNeverLeavesAMixToPlay) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);  // the old game
+    FillGame(2);
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);  // the new one, to copy its files from
+    const auto newImage = GameImage();
+    const auto fresh = SlotOnDisk(1, 3);
+    for (int renamed : {0, 9, 24}) {
+        SCOPED_TRACE(testing::Message() << renamed << " parts renamed");
+        for (int i = 0; i < kSlotPartCount; ++i) {
+            const std::string name = "save/" + SlotFileName(1, 2, kSlotParts[i].suffix);
+            PutFile(i < renamed ? name : name + ".new", fresh[static_cast<size_t>(i)]);
+        }
+        PutFile("save/vel10102commit", {'V', 'M', '5', 'S', 0xFF});
+        StderrCapture capture;
+        LoadSystemData();
+        if (renamed == 0) {  // said once a run
+            EXPECT_EQ(capture.Take(), "vm5: cannot read the record of an interrupted save " +
+                                          OnDisk("save/vel10102commit") +
+                                          "; the save is finished from the files it left\n");
+        }
+        for (const std::string& name : SaveFolderNames()) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+        EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10102commit")));
+        EXPECT_EQ(SlotOnDisk(1, 2), fresh);
+        ResetGame();
+        ASSERT_EQ(LoadSlotAll(1, 2), 1);
+        EXPECT_EQ(GameImage(), newImage);
+    }
 }
 
 }  // namespace
