@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -275,6 +276,17 @@ TEST_F(RefusedStartTest, AVideoDriverThatShowsNothingIsRefused) {
               std::string::npos)
         << run.output;
     EXPECT_FALSE(PathExists(root_ + "/save/vel10000c"));
+}
+
+// Started without any display (no X, no Wayland runtime folder), the game's
+// own line is all that is said.
+TEST_F(RefusedStartTest, WithoutADisplayOnlyTheGamesOwnLineIsSaid) {
+    GameProcess run = Start({"--root", root_, "--lock-dir", lock_, "--window", "--frames", "5"}, dir_ / "nothing.txt",
+                            GameBinary(), "", {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(Wait(&run), 255);
+    EXPECT_EQ(run.output.rfind("vm5: ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
 // An unusable lock folder is said and ends the game with 3, not with the

@@ -1,17 +1,43 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/headless/null_devices.h"
 #include "platform/press_latch.h"
 #include "platform/quit_signals.h"
 
 namespace {
+
+// Without a Wayland runtime folder the Wayland client library, asked by SDL
+// to connect, prints its own complaint before SDL moves on to the next
+// driver. Wayland cannot connect then anyway: it is left out of the drivers
+// SDL tries (unless the player names the drivers), so that only the game's
+// own line tells what is wrong.
+void LeaveOutUnusableWayland() {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named && *named) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;  // a socket path needs no runtime folder
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+}
 
 // Where the press latch keeps the keys: after the mouse buttons' codes.
 constexpr int kKeyPressBase = 1000;
@@ -402,6 +428,7 @@ public:
         // The game's own handlers turn quit signals into a close (SDL's
         // would cover only two of them).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        LeaveOutUnusableWayland();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             return Fail("SDL_Init");
         }
