@@ -212,6 +212,61 @@ TEST_F(HostileSlotTest, ALetterTextWithoutItsEndIsRefused) {
     PutPart(index, good_[index]);
 }
 
+// A game record whose calendar or options cannot be played is refused: an
+// all-zero head ("暦 0年 0日") and single fields out of range, each byte set
+// at its offset in the head.
+TEST_F(HostileSlotTest, AnUnplayableGameRecordHeadIsRefused) {
+    const int index = IndexOf("02c");
+    {
+        SCOPED_TRACE("all zero");
+        std::vector<uint8_t> bytes = good_[index];
+        std::fill_n(bytes.begin(), 401, 0);
+        PutPart(index, bytes);
+        ExpectRefused(index);
+    }
+    const struct {
+        size_t at;
+        uint8_t value;
+    } cases[] = {
+        {158, 0},    // a day of no length
+        {179, 9},    // nine months a year
+        {179, 14},
+        {181, 30},   // thirty days a month
+        {185, 13},   // a start month beyond the year (of 12)
+        {187, 0},    // start day 0
+        {189, 0},    // no double-name month at the start
+        {193, 13},   // the current month
+        {195, 26},   // the current day (of 25)
+        {197, 13},   // the current double-name month
+        {178, 4},    // a fifth phase
+        {217 + 11, 25},  // the twelfth month's colour
+        {231, 255},  // the second colour
+        {205, 'x'},  // the era name without its end
+        {236, 0},    // animation speed
+        {237, 5},    // message speed
+        {238, 5},    // battle message speed
+        {239, 5},    // music volume
+        {240, 5},    // effect volume
+        {241, 3},    // control
+        {242, 5},    // movement speed
+        {243, 0},    // cursor speed
+        {260, 3},    // music choice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "byte " << c.at << " = " << int{c.value});
+        std::vector<uint8_t> bytes = good_[index];
+        bytes[c.at] = c.value;
+        PutPart(index, bytes);
+        ExpectRefused(index);
+    }
+    std::vector<uint8_t> bytes = good_[index];
+    std::fill_n(bytes.begin() + 206, 11, 'x');  // the month text without its end
+    PutPart(index, bytes);
+    ExpectRefused(index);
+    PutPart(index, good_[index]);
+    EXPECT_EQ(LoadSlotAll(1, 2), 1);
+}
+
 // A next letter id at the top of the ids loads, but no letter is written
 // after it (its id could not be counted): the game saves and loads as it is.
 TEST_F(HostileSlotTest, ANextLetterIdAtTheTopLoadsAndCountsNoFurther) {
