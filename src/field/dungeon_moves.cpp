@@ -248,6 +248,12 @@ void RunDungeonMove(int direction) {
     gFieldCommand.moved = 1;
 }
 
+int IsDungeonCellWalkable(int dungeon, int floor, int x, int y) {
+    if (!GetDungeonCellRecord(dungeon, floor, x, y)) return 0;
+    return !IsDungeonCellRock(dungeon, floor, x, y) && !IsDungeonCellSolid6(dungeon, floor, x, y) &&
+           !IsDungeonCellClosedGate(dungeon, floor, x, y) && !IsDungeonCellLockedDoor(dungeon, floor, x, y);
+}
+
 int RunDungeonStairs(int code) {
     const int dungeon = CurrentDungeon(), floor = CurrentFloor();
     const int x = gFieldState.dungeonX, y = gFieldState.dungeonY;

@@ -16,6 +16,10 @@ void RunDungeonMove(int direction);
 // way out. 1 when a change of place was set.
 int RunDungeonStairs(int code);
 
+// 1 when a step can end on cell (x, y) of a floor: on the floor, and
+// neither rock, a sealed or closed gate nor a locked door.
+int IsDungeonCellWalkable(int dungeon, int floor, int x, int y);
+
 // Through the link, pit or warp at the party's cell; 1 when the party was
 // moved, 0 (nothing changed) when no entry or target matches.
 int FollowLinkCell();

@@ -186,12 +186,19 @@ void RunTownMove(int direction) {
             return;
         }
     }
-    if (code == kCellEmpty || code == kCellDoor || code == kCellCastleGate || code == kCellCastleDoor) return;
+    if (!IsTownCellWalkable(gFieldState.townIndex, tx, ty)) return;
     gFieldState.townX = tx;
     gFieldState.townY = ty;
     gFieldCommand.cls = CMDCLASS_MOVE;
     gFieldCommand.code = KIND_CODE_TOWN;
     gFieldCommand.moved = 1;
+}
+
+int IsTownCellWalkable(int town, int x, int y) {
+    const TownRecord* rec = GetTownRecord(town);
+    if (!rec || x < 0 || y < 0 || x >= rec->mapWidth || y >= rec->mapHeight) return 0;
+    const int code = TownCode(town, x, y);
+    return code != kCellEmpty && code != kCellDoor && code != kCellCastleGate && code != kCellCastleDoor;
 }
 
 int TownDungeonAt(int x, int y) {

@@ -17,6 +17,10 @@ void RunTownAct(int code);
 // last match among all dungeons but the last), or -1.
 int TownDungeonAt(int x, int y);
 
+// 1 when a step can end on cell (x, y) of a town's map: on the map, and
+// neither open ground nor a building, a door or the castle gate.
+int IsTownCellWalkable(int town, int x, int y);
+
 // The building slot (0-11) whose footprint holds the cell of the current
 // town, found by scanning the slots in order; 0 also when none holds it.
 int FindBuildingSlot(int x, int y);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "field/field_state.h"
+#include "field/party_footing.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
 #include "meta/chronicle.h"
@@ -200,6 +201,10 @@ int LoadSlotAll(int player, int slot) {
     // The world being played becomes the current map, with its place's
     // encounter table.
     LoadWorldMap(gCurrentWorld);
+    // A party saved where no step can end (a damaged or edited field state)
+    // goes on from the nearest cell it may stand on.
+    const std::string moved = SettlePartyFooting();
+    if (!moved.empty()) ReportOnce("loading " + SlotOnDisk(player, slot) + ": " + moved);
     // What was written into the chronicle since the save is forgotten with
     // the rest of the unsaved state.
     ClearChronicleWorking();

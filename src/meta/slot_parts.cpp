@@ -185,6 +185,56 @@ void Write17(ByteWriter* out) {
     out->WriteI32(gCurrentWorld);
 }
 
+std::string At(int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// The place the field kind puts the party in exists (in the world record
+// read before, 04c), and the party's cell lies on its map: a game anywhere
+// else could not be played. Whether a step can end on that cell is the
+// field's to settle once the game is loaded.
+int CheckFieldPlace(const SlotStaging& staging, std::string* why) {
+    const FieldState& f = staging.field;
+    const WorldRecord& world = staging.worldRecord;
+    switch (static_cast<int32_t>(f.fieldKind)) {
+    case FIELD_OVERLAND: {
+        if (staging.world == kOtherWorld) return 1;
+        const WorldMapRecord& map = staging.maps[static_cast<size_t>(staging.world)].rec;
+        if (f.overlandX < map.width && f.overlandY < map.height) return 1;
+        *why = "field state puts the party at " + At(f.overlandX, f.overlandY) + ", off world " +
+               std::to_string(staging.world) + "'s map";
+        return 0;
+    }
+    case FIELD_TOWN: {
+        const int32_t town = f.townIndex;
+        if (town < 0 || static_cast<size_t>(town) >= world.towns.size()) {
+            *why = "field state puts the party in town " + std::to_string(town) + ", which does not exist";
+            return 0;
+        }
+        const TownRecord& rec = world.towns[static_cast<size_t>(town)];
+        if (f.townX < rec.mapWidth && f.townY < rec.mapHeight) return 1;
+        *why = "field state puts the party at " + At(f.townX, f.townY) + ", off town " + std::to_string(town) +
+               "'s map";
+        return 0;
+    }
+    case FIELD_DUNGEON: {
+        const int32_t dungeon = f.dungeonIndex, floor = f.floor;
+        if (dungeon < 0 || static_cast<size_t>(dungeon) >= world.bodies.size() || floor < 0 ||
+            static_cast<size_t>(floor) >= world.bodies[static_cast<size_t>(dungeon)].floors.size()) {
+            *why = "field state puts the party on floor " + std::to_string(floor) + " of dungeon " +
+                   std::to_string(dungeon) + ", which does not exist";
+            return 0;
+        }
+        const DungeonFloor& rec = world.bodies[static_cast<size_t>(dungeon)].floors[static_cast<size_t>(floor)].rec;
+        if (f.dungeonX < rec.width && f.dungeonY < rec.height) return 1;
+        *why = "field state puts the party at " + At(f.dungeonX, f.dungeonY) + ", off floor " +
+               std::to_string(floor) + " of dungeon " + std::to_string(dungeon);
+        return 0;
+    }
+    default:
+        *why = "field state kind " + std::to_string(f.fieldKind) + " is no kind of field";
+        return 0;
+    }
+}
+
 int Read17(ByteReader* in, SlotStaging* staging, std::string* why) {
     in->ReadRecord(&staging->field);
     staging->world = in->ReadI32();
@@ -202,9 +252,11 @@ int Read17(ByteReader* in, SlotStaging* staging, std::string* why) {
             return 0;
         }
     }
-    if ((staging->world >= 0 && staging->world < kWorldSlotCount) || staging->world == kOtherWorld) return 1;
-    *why = "world " + std::to_string(staging->world) + " does not exist";
-    return 0;
+    if ((staging->world < 0 || staging->world >= kWorldSlotCount) && staging->world != kOtherWorld) {
+        *why = "world " + std::to_string(staging->world) + " does not exist";
+        return 0;
+    }
+    return CheckFieldPlace(*staging, why);
 }
 
 void Commit17(SlotStaging* staging) {

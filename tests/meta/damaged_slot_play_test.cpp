@@ -2,12 +2,17 @@
 // starts over each as after a load from the title, draws its views and the
 // mini-map for some frames, walks in every direction, lets the wandering
 // groups take their turn and saves. None of it may crash or hang.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "field/dungeon_moves.h"
+#include "worldgen/world_map.h"
 #include "field/field_task.h"
+#include "field/overland_moves.h"
+#include "field/town_moves.h"
 #include "field/wandering_groups.h"
 #include "platform/input_manager.h"
 #include "platform/text_log.h"
@@ -207,6 +212,120 @@ TEST_F(DamagedSlotPlayTest, OddFieldStatesPlay) {
         Play();
         if (HasFatalFailure()) return;
     }
+}
+
+// A cell of a map where no step can end with exactly one cell beside it
+// where one can: the nearest cell the party may stand on is that one.
+struct Pocket {
+    int x = -1, y = -1, toX = -1, toY = -1;
+};
+
+Pocket FindPocket(int width, int height, const std::function<bool(int, int)>& stands) {
+    const int dx[] = {-1, 0, 1, 0}, dy[] = {0, -1, 0, 1};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (stands(x, y)) continue;
+            Pocket pocket{x, y};
+            int open = 0;
+            for (int d = 0; d < 4; ++d) {
+                if (!stands(x + dx[d], y + dy[d])) continue;
+                ++open;
+                pocket.toX = x + dx[d];
+                pocket.toY = y + dy[d];
+            }
+            if (open == 1) return pocket;
+        }
+    }
+    return {};
+}
+
+// A field state that puts the party where no step can end: with no kind of
+// field at all (a zeroed record) the load is refused; on a cell of a map it
+// has, the party goes on from the nearest cell it may stand on, said once,
+// and the next save keeps it there.
+TEST_F(DamagedSlotPlayTest, APartyWhereNoStepCanEndIsRefusedOrMoved) {
+    const int index = [] {
+        for (int i = 0; i < kSlotPartCount; ++i)
+            if (std::string(kSlotParts[i].suffix) == "17c") return i;
+        return -1;
+    }();
+    ASSERT_GE(index, 0);
+    TileWorldMap();  // as a new game's build leaves it: water and mountains block
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    good_ = SlotOnDisk(1, 2);
+    auto put = [](std::vector<uint8_t>* bytes, size_t at, int32_t value) {
+        for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    };
+    auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+        return static_cast<int32_t>(value);
+    };
+
+    {
+        PutPart(index, std::vector<uint8_t>(good_[index].size(), 0));
+        StderrCapture capture;
+        EXPECT_EQ(LoadSlotAll(1, 2), 0);
+        EXPECT_NE(capture.Take().find("17c (field state kind 0 is no kind of field)"), std::string::npos);
+    }
+
+    const int world = gCurrentWorld;
+    const int town = 0, dungeon = FirstDungeonOf(world);
+    const TownRecord* townRec = GetTownRecord(town);
+    const DungeonFloor* floor = GetDungeonFloor(dungeon, 0);
+    ASSERT_NE(townRec, nullptr);
+    ASSERT_NE(floor, nullptr);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        size_t xAt;
+        Pocket pocket;
+    };
+    const Case cases[] = {
+        {"overland", FIELD_OVERLAND, 24,
+         FindPocket(gWorldMap.rec.width, gWorldMap.rec.height,
+                    [](int x, int y) { return IsOverlandCellPassable(x, y) != 0; })},
+        {"town", FIELD_TOWN, 45,
+         FindPocket(townRec->mapWidth, townRec->mapHeight,
+                    [&](int x, int y) { return IsTownCellWalkable(town, x, y) != 0; })},
+        {"dungeon", FIELD_DUNGEON, 69,
+         FindPocket(floor->width, floor->height,
+                    [&](int x, int y) { return IsDungeonCellWalkable(dungeon, 0, x, y) != 0; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.pocket.toX, 0) << "a cell beside exactly one the party may stand on";
+        std::vector<uint8_t> bytes = good_[index];
+        put(&bytes, 16, c.kind);
+        put(&bytes, 37, town);
+        put(&bytes, 57, dungeon);
+        put(&bytes, 61, 0);
+        put(&bytes, c.xAt, c.pocket.x);
+        put(&bytes, c.xAt + 4, c.pocket.y);
+        PutPart(index, bytes);
+        std::string said;
+        {
+            StderrCapture capture;
+            ASSERT_EQ(LoadSlotAll(1, 2), 1);
+            said = capture.Take();
+        }
+        const std::string where = std::to_string(c.pocket.x) + "," + std::to_string(c.pocket.y);
+        const std::string to = std::to_string(c.pocket.toX) + "," + std::to_string(c.pocket.toY);
+        EXPECT_NE(said.find(" at " + where + ", where no step can end; it was moved to the nearest cell it may "
+                            "stand on, " + to + "\n"),
+                  std::string::npos)
+            << said;
+        ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+        const std::vector<uint8_t> saved = Part(1, 3, "17c");
+        ASSERT_EQ(saved.size(), bytes.size());
+        EXPECT_EQ(word(saved, c.xAt), c.pocket.toX);
+        EXPECT_EQ(word(saved, c.xAt + 4), c.pocket.toY);
+    }
+    // Where it may stand, nothing moves and nothing is said.
+    PutPart(index, good_[index]);
+    StderrCapture capture;
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    EXPECT_EQ(capture.Take().find("where no step can end"), std::string::npos);
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"17c", 24, 0x7FFFFFFF},    // the party off every overland map
         {"17c", 73, 0xFFFFFFFF},    // or off every dungeon floor
         {"17c", 45, 257},           // or off every town map
+        {"17c", 28, 60},            // or off the overland map it is on
+        {"17c", 16, 0},             // no kind of field
+        {"17c", 16, 8000},          // in a town the world does not hold
+        {"17c", 16, 7000},          // in a dungeon the world does not hold
         {"01c", 0, 300},            // a side event beyond Event.dat
         {"01c", 26428, 0xFFFFFFFE},
         {"03c", 46, 0x7FFFFFFF},    // an overland map's width

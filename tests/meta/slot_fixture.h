@@ -301,7 +301,9 @@ protected:
 
         for (size_t i = 0; i < sizeof gFieldState; ++i)
             reinterpret_cast<uint8_t*>(&gFieldState)[i] = static_cast<uint8_t>(i + seed);
-        // The party stands on the maps: a load refuses a place off every map.
+        // The party stands on the overland map: a load refuses no kind of
+        // field and a place off its map.
+        gFieldState.fieldKind = FIELD_OVERLAND;
         gFieldState.overlandX = 10 + seed;
         gFieldState.overlandY = 11 + seed;
         gFieldState.townX = 3 + seed;

@@ -29,6 +29,10 @@ protected:
         AllocRoster();
         ResetParty();
         AddPartyMember(0, 0);
+        // On the overland map where the game begins, as a new game starts.
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        gFieldState.overlandX = static_cast<int32_t>(gGame.startX);
+        gFieldState.overlandY = static_cast<int32_t>(gGame.startY);
         gGame.player = 2;
         gGame.saveSlot = 1;
     }
