@@ -23,7 +23,7 @@ std::vector<uint8_t> TableFile(int rows = kEncounterRowCount, int bias = 0) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kEncounterCandidates; ++c) table[static_cast<size_t>(r)].candidates[c].type = r * 10 + c + bias;
     std::vector<uint8_t> bytes(table.size() * sizeof(EncounterRow));
-    std::memcpy(bytes.data(), table.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(bytes.data(), table.data(), bytes.size());
     return bytes;
 }
 
