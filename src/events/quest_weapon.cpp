@@ -20,4 +20,5 @@ int RefuseWeaponChange(int partySlot) {
     ShowPromptNotice("武器１の変更はできません！");
     return 1;
 }
+
 int32_t ReclaimQuestItem(CharaRecord*) { return -1; }
