@@ -225,6 +225,17 @@ void DefeatFallen() {
     for (int f = 0; f < n; ++f) DefeatUnit(fallen[f].unit, fallen[f].chara);
 }
 
+
+// The record behind an item for the use screen's tests: an instance turned
+// into its number first.
+uint8_t CodeOfUseItem(int32_t item, int slot, int kind) {
+    int number = item;
+    if (kind == 6 || slot >= 3) number = GetItemNumber(item);
+    return ItemActionCodeOfNumber(number);
+}
+
+}  // namespace
+
 void ActionAffinities(int unit) {
     const int self = UnitRosterIndex(unit);
     if (self < 0 || Unit(unit).origin != ORIGIN_MEMBER || IsUnitSlotEmpty(unit)) return;
@@ -254,16 +265,6 @@ void ActionAffinities(int unit) {
         }
     }
 }
-
-// The record behind an item for the use screen's tests: an instance turned
-// into its number first.
-uint8_t CodeOfUseItem(int32_t item, int slot, int kind) {
-    int number = item;
-    if (kind == 6 || slot >= 3) number = GetItemNumber(item);
-    return ItemActionCodeOfNumber(number);
-}
-
-}  // namespace
 
 // --- Looking the action up ----------------------------------------------------------
 

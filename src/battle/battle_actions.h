@@ -62,6 +62,10 @@ void WaitForJobs(EffectJob* jobs, int count);
 // The healing relation effects between friends (and the neglect check).
 void ApplyHealingRelations(int actor, int target, int isHpHeal);
 void NeglectCheck(int actor, int target);
+// After a member attacked or acted: each other member likes it a little
+// more, more still when it felled their mark; a member it left to an
+// opponent without guard likes it less and says so.
+void ActionAffinities(int unit);
 
 // What the battle use screen asks before it offers an item (item: an
 // instance id or a spell number; kind: its ItemKind).

@@ -456,38 +456,6 @@ void Breath(int u) {
     if (chosen == 240 && !IsUnitSlotEmpty(u)) unit.attackVariant = 240;
 }
 
-void AttackAffinities(int u) {
-    if (IsUnitSlotEmpty(u) || Unit(u).origin != ORIGIN_MEMBER) return;
-    const int self = UnitRosterIndex(u);
-    if (self < 0) return;
-    const int fallenCount = EventListCount(LIST_FALLEN);
-    const UnitEntry* fallen = FallenUnits();
-    for (int m = 0; m < kFirstOpponentUnit; ++m) {
-        if (m == u || IsUnitSlotEmpty(m) || Unit(m).origin != ORIGIN_MEMBER) continue;
-        const int index = UnitRosterIndex(m);
-        if (index < 0) continue;
-        AdjustRosterAffinity(index, self, 1);
-        if (UnitTraits2(m) & 0x01) continue;
-        for (int f = 0; f < fallenCount; ++f)
-            if (Unit(m).target == fallen[f].unit) AdjustRosterAffinity(index, self, 3);
-    }
-    if (fallenCount == 0) return;
-    for (int m = 0; m < kFirstOpponentUnit; ++m) {
-        if (m == u || IsUnitSlotEmpty(m) || Unit(m).origin != ORIGIN_MEMBER || (UnitTraits2(m) & 0x01)) continue;
-        bool targetedByFallen = false;
-        for (int f = 0; f < fallenCount; ++f)
-            if (Unit(fallen[f].unit).target == m) targetedByFallen = true;
-        if (targetedByFallen) continue;
-        for (int o = kFirstOpponentUnit; o < kFirstExtraUnit; ++o) {
-            if (!IsActiveTarget(o) || Unit(o).target != m) continue;
-            const int index = UnitRosterIndex(m);
-            if (index >= 0) AdjustRosterAffinity(index, self, -1);
-            SpeakLeftUnguarded(m, u);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 // --- The choice ----------------------------------------------------------------
@@ -617,7 +585,7 @@ void ResolveAttack(int u) {
     default: break;
     }
     if (!IsUnitSlotEmpty(u) && UnitHasCondition(u, COND_DYING) && Rand() % 100 < 10) KnockOutUnit(u, 0);
-    AttackAffinities(u);
+    ActionAffinities(u);
     const int fallenCount = EventListCount(LIST_FALLEN);
     UnitEntry fallen[kBattleUnitCount * 4];
     const int n = std::min(fallenCount, static_cast<int>(std::size(fallen)));
