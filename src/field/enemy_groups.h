@@ -20,6 +20,7 @@ inline constexpr int kNoDirection = 255;
 enum EnemyGroupKind : int32_t {
     GROUP_NEW = 0,
     GROUP_WANDERING = 16,
+    GROUP_SCENE = 32,  // the cast of an event's scene
     GROUP_STORY_TARGET_A = 48,
     GROUP_STORY_TARGET_B = 49,
     GROUP_ADVENTURERS = 64,
