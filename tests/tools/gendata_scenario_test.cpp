@@ -5,59 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 
+#include "events/script_check.h"
+#include "events/script_language.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
 
 namespace {
 
-// The commands the samples' scripts use, and whether they take arguments.
-const std::map<std::string, bool> kCommands = {
-    {"\\ms", true}, {"\\wk", false}, {"\\ev", true}, {"\\fn", false}, {"\\fset", true},
-};
-
-// A script of the event language: every line a known command, arguments in
-// parentheses, message texts without ASCII commas and with "@" only in "@n".
-void ExpectValidScript(const std::string& script, const std::string& where) {
-    ASSERT_FALSE(script.empty()) << where;
-    size_t start = 0;
-    while (start < script.size()) {
-        size_t end = script.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = script.size();
-        const std::string line = script.substr(start, end - start);
-        start = script.find_first_not_of("\r\n", end);
-        if (start == std::string::npos) start = script.size();
-        if (line.empty()) continue;
-        const size_t paren = line.find('(');
-        const std::string name = line.substr(0, paren);
-        auto known = kCommands.find(name);
-        ASSERT_NE(known, kCommands.end()) << where << ": " << Cp932ToUtf8(line);
-        if (!known->second) {
-            EXPECT_EQ(paren, std::string::npos) << where << ": " << Cp932ToUtf8(line);
-            continue;
-        }
-        ASSERT_NE(paren, std::string::npos) << where << ": " << Cp932ToUtf8(line);
-        EXPECT_EQ(line.back(), ')') << where << ": " << Cp932ToUtf8(line);
-        if (name == "\\ms") {
-            const std::string text = line.substr(line.find(',') + 1);
-            for (size_t i = 0; i < text.size(); ++i) {
-                if (IsCp932LeadByte(static_cast<uint8_t>(text[i]))) {
-                    ++i;
-                    continue;
-                }
-                if (text[i] == '@') {
-                    EXPECT_EQ(text[i + 1], 'n') << where;
-                }
-            }
-        }
-    }
-}
-
 TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
     std::set<int> genders, groupCounts, linkKinds, specialKinds;
+    std::set<ScriptCommand> commands;
     for (int n = 0; n < kSampleScenarioCount; ++n) {
         SCOPED_TRACE("scenario " + std::to_string(n));
         const Scenario sample = BuildSampleScenario(n);
@@ -110,13 +70,24 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
         EXPECT_EQ(links, 3);
         EXPECT_EQ(reached, 15);
 
+        // Every script reads cleanly with the game's own parser.
+        std::vector<std::string> faults;
+        EXPECT_GT(CheckScenarioScripts(read.events, &faults), 0);
+        for (const std::string& fault : faults) ADD_FAILURE() << Cp932ToUtf8(fault);
         for (int k = 0; k < kScenarioEventListCount; ++k)
             for (const SinaGroup& event : read.events.lists[k])
-                for (size_t s = 0; s < event.steps.size(); ++s) {
-                    const std::string where = "line " + std::to_string(k) + " step " + std::to_string(s + 1);
-                    ExpectValidScript(event.steps[s].script1, where);
-                    if (!event.steps[s].script2.empty()) ExpectValidScript(event.steps[s].script2, where);
-                }
+                for (const SinaEventEntry& step : event.steps)
+                    for (const std::string* script : {&step.script1, &step.script2}) {
+                        ScriptLines lines;
+                        lines.Load(*script, kEventScriptPolicy);
+                        for (int i = 0; i < lines.Count(); ++i) commands.insert(lines.Command(i));
+                    }
+    }
+    // The samples use every command of the scenario events.
+    for (int c = 0; c < kScriptCommandCount; ++c) {
+        if (c >= kSideCommandCount || c == CMD_MS || c == CMD_WK || c == CMD_EV || c == CMD_FN || c == CMD_IF) {
+            EXPECT_TRUE(commands.count(static_cast<ScriptCommand>(c))) << kScriptCommands[c].keyword;
+        }
     }
     EXPECT_EQ(genders, (std::set<int>{0, 1}));
     EXPECT_EQ(groupCounts, (std::set<int>{3, 4, 5}));

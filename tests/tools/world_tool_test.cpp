@@ -82,6 +82,28 @@ TEST_F(WorldToolTest, RefusesBadArgumentsAndScenariosInOneLine) {
     }
 }
 
+TEST_F(WorldToolTest, ChecksTheScriptsOfTheSamplesAndNamesEachFault) {
+    std::string error;
+    ASSERT_TRUE(WriteEventData(dir_.Path(), &error)) << error;
+    ToolRun run = RunWorldTool(dir_, root_ + "--check-scripts");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    run = RunWorldTool(dir_, root_ + "--check-scripts --scenario 2");
+    EXPECT_EQ(run.status, 0) << run.output;
+    run = RunWorldTool(dir_, root_ + "--check-scripts --scenario 7");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Sina07.dat: missing"), std::string::npos) << run.output;
+    // A side event with a mistyped command and a jump to nowhere.
+    std::vector<EventRecord> table = BuildEventTable();
+    SetEventScripts(&table[3].steps[0], "\\wk\r\n\\mss(0,x)\r\n\\goto(none)", "", false);
+    WriteFileBytes(dir_ / "Data/Event.dat", EncodeEventDat(table));
+    run = RunWorldTool(dir_, root_ + "--check-scripts --scenario 0");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              ".\\Data\\Event.dat: event 3 step 1 script 1: line 2: unknown command '\\mss'\n"
+              ".\\Data\\Event.dat: event 3 step 1 script 1: line 3: label 'none' not found\n");
+}
+
 TEST_F(WorldToolTest, HelpPrintsTheUsage) {
     const ToolRun run = RunWorldTool(dir_, "--help");
     EXPECT_EQ(run.status, 0) << run.errors;

@@ -5,6 +5,9 @@
 
 namespace {
 
+// The record whose steps hand a member over to the event and back.
+constexpr int kJoinerRecord = 18;  // three steps over the castle
+
 // Narrow literals here are Shift-JIS already.
 const char* const kScenes[] = {
     "街道の脇で、旅人が荷車の車輪を直しあぐねている。",
@@ -45,33 +48,113 @@ const char* Pick(const char* const (&list)[N], int n) {
     return list[static_cast<size_t>(n) % N];
 }
 
-// Script 1 of step k (0-based) of record n, which has `steps` steps.
-std::string FirstScript(int n, int k, int steps) {
+std::string Num(int n) { return std::to_string(n); }
+
+// Facility occurrences: those steps run over the facility's screen, where no
+// battle can be fought.
+bool IsFacilityOccurrence(int occurrence) {
+    return (occurrence >= 5 && occurrence <= 10) || (occurrence >= 12 && occurrence <= 17) || occurrence == 19;
+}
+
+// The occurrence of step 1 of record n (never 18, which only linked steps
+// take).
+int FirstOccurrence(int n) {
+    const int occurrence = (n * 7 + 1) % 39;
+    return occurrence >= 18 ? occurrence + 1 : occurrence;
+}
+
+// Script 1 of a step k (0-based) of record n that leads on to step `next`
+// or lets the party leave (0). The forms go round so that every command of
+// the side events' language appears in the table.
+std::string GoOnScript(int n, int k, int next, bool staged) {
+    const std::string scene = Pick(kScenes, n + k);
+    const std::string ask = Pick(kRequests, n * 3 + k);
     std::string s;
-    s += "\\ms(0," + std::string(Pick(kScenes, n + k)) + ")\r\n";
-    s += "\\wk\r\n";
-    if (k + 1 < steps) {
-        s += "\\ms(-1," + std::string(Pick(kRequests, n * 3 + k)) + ")\r\n";
-        s += "\\yn(" + std::to_string(k + 2) + ",0)\r\n";
-        return s;
+    switch ((n + k) % 8) {
+    case 0:
+        s += "\\ms(0," + scene + ")\r\n\\wk\r\n";
+        s += "\\ms($," + ask + ")\r\n\\yn(" + Num(next) + ",0)\r\n";
+        break;
+    case 1:
+        s += "\\ms(1," + ask + ")\r\n\\wk\r\n";
+        s += "\\select(2,話を聞く,go,立ち去る,leave)\r\n";
+        s += "#Label go\r\n\\ev(" + Num(next) + ")\r\n";
+        s += "#Label leave\r\n\\ms(0," + std::string(Pick(kLeavings, n)) + ")\r\n\\wk\r\n\\fn\r\n";
+        break;
+    case 2:
+        s += "\\if($party,>=,2,many,few)\r\n";
+        s += "#Label many\r\n\\ms(2,皆で行こう①。)\r\n\\goto(ask)\r\n";
+        s += "#Label few\r\n\\ms(1,一人でも行く①。)\r\n";
+        s += "#Label ask\r\n\\wk\r\n\\yn(" + Num(next) + ",0)\r\n";
+        break;
+    case 3:
+        s += "\\ms(0,$ar(" + Num(k + 1) + ")で、$time。@n" + scene + ")\r\n\\wk\r\n";
+        s += "\\fset($f_2,$day)\r\n\\fadd($f_2,3)\r\n\\fmul($f_2,2)\r\n\\fdiv($f_2,4)\r\n\\fsub($f_2,1)\r\n";
+        s += "\\ms(6," + ask + ")\r\n\\yn(" + Num(next) + ",0)\r\n";
+        break;
+    case 4:
+        if (staged) {
+            s += "\\ms(6,行かせるわけにはいかない！)\r\n\\wk\r\n";
+            s += "\\ef(9,6,1)\r\n\\bt(" + Num(next) + ",0)\r\n";
+        } else {
+            s += "\\ms(0," + scene + ")\r\n\\sestart(40)\r\n\\wk\r\n\\ev(" + Num(next) + ")\r\n";
+        }
+        break;
+    case 5:
+        s += "\\char_status($f_3,1,18)\r\n\\if($f_3,>=,10,veteran,novice)\r\n";
+        s += "#Label veteran\r\n\\ms(6,腕の立つ方とお見受けしました。)\r\n\\goto(on)\r\n";
+        s += "#Label novice\r\n\\ms(6,まだ旅を始めたばかりのようですね。)\r\n";
+        s += "#Label on\r\n\\wk\r\n\\ev(" + Num(next) + ")\r\n";
+        break;
+    case 6:
+        s += "\\ms(0," + scene + "@n$po(" + Num(k + 1) + ")の出来事だった。)\r\n\\wk\r\n";
+        s += "\\if_scan($f_4,18,0,>=,5)\r\n\\if($f_4,=,1,strong,weak)\r\n";
+        s += "#Label strong\r\n\\de(1,2,2)\r\n\\goto(next)\r\n";
+        s += "#Label weak\r\n\\st(1,10)\r\n";
+        s += "#Label next\r\n\\yn(" + Num(next) + ",0)\r\n";
+        break;
+    default:
+        s += "\\ms(0," + scene + ")\r\n\\wk\r\n\\np(1)\r\n";
+        s += "\\ms(6,しばらく一緒に行かせてください。)\r\n\\wk\r\n\\ev(" + Num(next) + ")\r\n";
+        break;
     }
-    // The last step: a flag counts the steps taken and chooses the farewell.
-    s += "\\fset($f_1," + std::to_string(steps) + ")\r\n";
-    s += "\\if($f_1,>=,3,more,less)\r\n";
-    s += "#Label more\r\n";
-    s += "\\gt(2," + std::to_string(50 * steps) + ")\r\n";
-    s += "\\goto(done)\r\n";
-    s += "#Label less\r\n";
-    s += "\\gt(4," + std::to_string(10 + n % 20) + ")\r\n";
-    s += "#Label done\r\n";
-    s += "\\ms(0," + std::string(Pick(kEndings, n)) + ")\r\n";
-    s += "\\wk\r\n";
+    return s;
+}
+
+// Script 1 of the last step: a reward chosen by the record, then the end.
+std::string LastScript(int n, int steps) {
+    std::string s = "\\ms(0," + std::string(Pick(kEndings, n)) + ")\r\n\\wk\r\n";
+    switch (n % 8) {
+    case 0:
+        s += "\\fset($f_1," + Num(steps) + ")\r\n\\if($f_1,>=,3,more,less)\r\n";
+        s += "#Label more\r\n\\gt(2," + Num(50 * steps) + ")\r\n\\goto(done)\r\n";
+        s += "#Label less\r\n\\gt(4," + Num(10 + n % 20) + ")\r\n#Label done\r\n";
+        break;
+    case 1: s += "\\gt(1," + Num(10 + n % 100) + ")\r\n\\gt(5," + Num(1 + n % 4) + ")\r\n"; break;
+    case 2: s += "\\gt(0," + Num(1 + n % 150) + ")\r\n\\lo(2," + Num(5 + n % 10) + ")\r\n"; break;
+    case 3: s += "\\gt(3," + Num(2 + n % 5) + ")\r\n\\st(1,12)\r\n"; break;
+    case 4:
+        s += "\\lt($c1(1),あの時は世話になった。@nまた会おう。)\r\n";
+        s += "\\eset(" + Num((n * 37) % 300) + ")\r\n";
+        break;
+    case 5: s += "\\pt(1,0,0)\r\n"; break;
+    case 6: s += "\\if_scan($f_5,20,0,=," + Num(10 + n % 100) + ")\r\n\\lo(1," + Num(10 + n % 100) + ")\r\n"; break;
+    default: s += "\\gt(2," + Num(30 * steps) + ")\r\n"; break;
+    }
     s += "\\fn\r\n";
     return s;
 }
 
 std::string SecondScript(int n) {
     return "\\ms(0," + std::string(Pick(kLeavings, n)) + ")\r\n\\wk\r\n";
+}
+
+// The joiner record's steps: a member leaves the party and comes back
+// later (the joining character's commands).
+std::string JoinerScript(int k, int steps) {
+    if (k == 0) return "\\ms(2,少し一人で考えたい①。)\r\n\\wk\r\n\\by(2)\r\n\\ev(2)\r\n";
+    if (k + 1 < steps) return "\\ms(0,仲間の姿はまだない。)\r\n\\wk\r\n\\re(1)\r\n\\ev(" + Num(k + 2) + ")\r\n";
+    return "\\ms(0,仲間が戻ってきた。)\r\n\\cb(1)\r\n\\ms(7,待たせた①。)\r\n\\wk\r\n\\fn\r\n";
 }
 
 EventRecord BuildRecord(int n) {
@@ -91,8 +174,7 @@ EventRecord BuildRecord(int n) {
         f.locationKind = static_cast<uint8_t>(1 + (n + k) % 7);
         // Later steps are reached from the one before (occurrence 18); the
         // first fires on its own occasion, never 18.
-        const int occurrence = (n * 7 + 1) % 39;
-        f.occurrence = static_cast<uint8_t>(k > 0 ? 18 : (occurrence >= 18 ? occurrence + 1 : occurrence));
+        f.occurrence = static_cast<uint8_t>(k > 0 ? 18 : FirstOccurrence(n));
         f.conditionKind = static_cast<uint8_t>((n + k) % 7);
         f.conditionValue = (f.conditionKind == 3 || f.conditionKind == 4) ? 200 * (1 + k) : 1 + (n + k) % 30;
         f.deadlineDays = record.head.deadlineDays;
@@ -102,16 +184,23 @@ EventRecord BuildRecord(int n) {
         f.mask = static_cast<uint16_t>(1u << ((n + k) % 7));
         for (int a = 0; a < 5; ++a) {
             EventActorEntry& actor = f.actors[a];
+            if (n == kJoinerRecord && k > 0 && a == 1) {
+                actor.kind = 13;  // the joining character's place
+                break;
+            }
             if (a > (n + k) % 3) break;  // one to three actors
             actor.kind = static_cast<uint8_t>(1 + (n + a) % 3);
             actor.a = static_cast<uint16_t>((n * 13 + k * 5 + a * 29) % 400);
             actor.b = static_cast<uint16_t>(1 + (n + a) % 20);
             actor.extra = static_cast<uint8_t>(a);
         }
+        const bool staged = !IsFacilityOccurrence(k == 0 ? FirstOccurrence(n) : 0);
+        std::string first = k + 1 < steps ? GoOnScript(n, k, k + 2, staged) : LastScript(n, steps);
+        if (n == kJoinerRecord) first = JoinerScript(k, steps);
         const int kind = (n + k) % 6;
-        if (kind == 0) SetEventScripts(&step, FirstScript(n, k, steps), SecondScript(n + k), true);
-        else if (kind == 3) SetEventScripts(&step, FirstScript(n, k, steps), "", true);  // flag, no script
-        else SetEventScripts(&step, FirstScript(n, k, steps), "", false);
+        if (kind == 0) SetEventScripts(&step, first, SecondScript(n + k), true);
+        else if (kind == 3) SetEventScripts(&step, first, "", true);  // flag, no script
+        else SetEventScripts(&step, first, "", false);
     }
     return record;
 }

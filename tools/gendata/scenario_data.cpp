@@ -84,24 +84,57 @@ struct ScenarioSample {
 
 // The scenario's event lines: each line one event of three steps. The first
 // step greets at the line's place, the second sends the party on, the last
-// ends the line (slot 8's ends the adventure).
+// ends the line (slot 8's ends the adventure). Besides, each line uses some
+// of the scenario's own commands, so that the samples use all of them.
+std::string LineMiddle(int k, int world, int area) {
+    const std::string w = std::to_string(world), a = std::to_string(area);
+    switch (k) {
+    case 0: return "\\evi_get(1)\r\n\\ms(0,$nm_itm(1)を手に入れた。)\r\n\\wk\r\n";
+    case 1: return "\\twn_rin(" + w + "," + a + ")\r\n\\ms(0,$nm_lnd(" + w + ")の町の様子が変わった。)\r\n\\wk\r\n";
+    case 2: return "\\fset($e___1,5)\r\n\\fadd(101,$e___1)\r\n\\fset($g___2,$day)\r\n";
+    case 6: return "\\prm_set(300,6,0)\r\n\\ms(0,$nm_chr(8)の噂を聞いた。)\r\n\\wk\r\n";
+    case 8: return "\\ms_ev(3)\r\n";
+    default: return "";
+    }
+}
+
+std::string LineEnd(int k, int world, int area) {
+    const std::string w = std::to_string(world), a = std::to_string(area);
+    switch (k) {
+    case 0:
+        return "\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n#Label held\r\n\\epi_msg(1)\r\n"
+               "\\goto(end)\r\n#Label lost\r\n\\evi_los(1)\r\n\\epi_msg(2)\r\n#Label end\r\n";
+    case 1: return "\\twn_rvl(" + w + "," + a + ")\r\n";
+    case 2: return "\\if($e___1,=,10,even,odd)\r\n#Label even\r\n\\eap_mnt(0)\r\n#Label odd\r\n";
+    case 3: return "\\ms(0,$nm_csl に知らせが届いた。)\r\n\\wk\r\n\\eap_shr(3)\r\n";
+    case 4: return "\\ap_ev(1,3)\r\n\\eap_brc(4)\r\n";
+    case 5: return "\\ac_ev(1,3)\r\n\\eap_brg(5)\r\n";
+    case 6: return "\\ms(0,$nm_dun(1)の奥で何かが動いた。)\r\n\\wk\r\n";
+    case 7: return "\\ms(0,光に包まれ、一行は旅立ちの地へ戻された。)\r\n\\wk\r\n\\warp(0)\r\n";
+    case 8: return "\\ch_prm(12,9)\r\n";
+    default: return "";
+    }
+}
+
 std::vector<SinaGroup> EventLine(int k, const char* title, int worldCount) {
     const uint8_t world = static_cast<uint8_t>(k % worldCount + 1);
     const uint8_t area = static_cast<uint8_t>(k % 3 + 1);
     std::string first = "\\ms(0,";
     first += title;
     first += "@n人々の噂が耳に入ってきた。)\r\n\\wk\r\n\\ev(2)\r\n";
-    const std::string second =
-        "\\fset($f_1,1)\r\n\\ms(0,噂の真相を確かめるため@n次の場所へ向かおう。)\r\n\\wk\r\n\\ev(3)\r\n";
-    const std::string last = k == kScenarioEventListCount - 1
-                                 ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
-                                 : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n";
+    const std::string second = "\\fset($f_1,1)\r\n" + LineMiddle(k, world, area) +
+                               "\\ms(0,噂の真相を確かめるため@n次の場所へ向かおう。)\r\n\\wk\r\n\\ev(3)\r\n";
+    const std::string last =
+        LineEnd(k, world, area) +
+        (k == kScenarioEventListCount - 1 ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
+                                          : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n");
     const StepSample steps[3] = {
         {world, area, 1, 102, nullptr, nullptr},
         {world, static_cast<uint8_t>(area + 1), 1, 102, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
         {world, static_cast<uint8_t>(area + 2), 1, 102, nullptr, nullptr},
     };
     const std::string scripts[3] = {first, second, last};
+    static_assert(kScenarioEventListCount == 9);
     SinaGroup event;
     event.startChance = static_cast<uint16_t>(100 + 50 * k);
     for (int s = 0; s < 3; ++s) {

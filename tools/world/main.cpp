@@ -2,6 +2,7 @@
 //
 //   vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN
 //             [--new-game] [--dump FILE] [--png DIR]
+//   vm5-world --root DIR --check-scripts [--scenario N]
 //
 // Builds the worlds and every dungeon and town in them. Without --dump the
 // text dump goes to standard output. --png writes world0.png ... world3.png,
@@ -12,16 +13,22 @@
 // nothing is written under the root. --help prints this usage. Exits 1 with
 // a one-line reason when the scenario cannot be read, the worlds cannot be
 // built or an output cannot be written, 2 for bad arguments.
+// --check-scripts reads every event script of Data\Event.dat and of
+// scenario N (without it, of every scenario file) with the game's own parser
+// and prints one line per fault; it exits 1 when there is any.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/cp932.h"
 #include "platform/image_file.h"
 #include "platform/path_resolver.h"
 #include "world/game_dump.h"
+#include "world/script_check_tool.h"
 #include "world/world_dump.h"
 #include "worldgen/game_tables.h"
 #include "worldgen/game_texts.h"
@@ -31,7 +38,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN [--new-game] [--dump FILE] [--png DIR]";
+    "vm5-world --root DIR --scenario N --difficulty D --code NNNNNNNNNN [--new-game] [--dump FILE] [--png DIR]"
+    " | vm5-world --root DIR --check-scripts [--scenario N]";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vm5-world: %s (usage: %s)\n", why.c_str(), kUsage);
@@ -46,6 +54,8 @@ int Help() {
                 "  --new-game        build the whole new game (roster, items, letters, texts) and dump it\n"
                 "  --dump FILE       write the dump to FILE instead of standard output\n"
                 "  --png DIR         draw every world map, dungeon floor and town map into DIR (made when missing)\n"
+                "  --check-scripts   read every event script of Data\\Event.dat and of scenario N (all when\n"
+                "                    no --scenario is given) and print one line per fault; exit 1 when any\n"
                 "  --help            this text\n"
                 "Nothing is written under the game's root.\n",
                 kUsage);
@@ -65,12 +75,16 @@ bool ParseInt(const std::string& text, int lo, int hi, int* out) {
 int main(int argc, char** argv) {
     std::string root, code, dump, png;
     WorldBuildRequest request;
-    bool haveScenario = false, haveDifficulty = false, newGame = false;
+    bool haveScenario = false, haveDifficulty = false, newGame = false, checkScripts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return Help();
         if (arg == "--new-game") {
             newGame = true;
+            continue;
+        }
+        if (arg == "--check-scripts") {
+            checkScripts = true;
             continue;
         }
         if (i + 1 >= argc) return Usage(arg + " needs a value");
@@ -88,6 +102,15 @@ int main(int argc, char** argv) {
         } else {
             return Usage("unknown option " + arg);
         }
+    }
+    if (checkScripts) {
+        if (root.empty()) return Usage("--check-scripts needs --root");
+        std::vector<std::string> faults;
+        int checked = 0;
+        const int clean = CheckRootScripts(root, haveScenario ? request.scenario : -1, &faults, &checked);
+        for (const std::string& fault : faults) std::printf("%s\n", Cp932ToUtf8(fault).c_str());
+        std::fprintf(stderr, "vm5-world: %d scripts checked, %zu faults\n", checked, faults.size());
+        return clean ? 0 : 1;
     }
     if (root.empty() || !haveScenario || !haveDifficulty || code.empty())
         return Usage("--root, --scenario, --difficulty and --code are needed");
