@@ -595,7 +595,8 @@ int HandleRe(Run& run, const ScriptCommandArgs& a) {
             break;
         }
     }
-    if (run.staged) DirectorHandshake(run, CMD_RE, slot);
+    // The member goes over to the scene's side; the last one stays.
+    if (run.staged && PartySize() > 1) DirectorHandshake(run, CMD_RE, slot);
     return 0;
 }
 
@@ -1003,7 +1004,8 @@ std::string DungeonHereName() {
 
 void LeaveParty(Run& run, int d) {
     const int slot = PartySlotOf(d);
-    if (slot < 0) return;
+    // A party always keeps a member.
+    if (slot < 0 || PartySize() <= 1) return;
     if (run.staged) {
         run.Scene().subCommand = 1;
         DirectorHandshake(run, CMD_CH_PRM, slot);

@@ -579,6 +579,20 @@ TEST_F(ScriptRunnerTest, AStagedMemberLeavesThroughTheDirector) {
     EXPECT_EQ(CountPartyMembers(), 1);
     EXPECT_EQ(gSideEventSlots[0].people.joinerFlag, 1);
     EXPECT_EQ(Cp932FieldText(gSideEventSlots[0].people.joiner.personalName, kCharaNameSize), "ベル");
+    // The last member neither goes over to the scene nor leaves with a
+    // story change: the party always keeps one.
+    cast_.actors[0].kind = 13;
+    EXPECT_EQ(Side("\\re(1)"), 1);
+    EXPECT_EQ(CountPartyMembers(), 1);
+    EXPECT_EQ(cast_.actors[0].record.serial, GetPartyChara(0)->serial);  // the copy is still made
+    GetRosterEntry(0)->state = ROSTER_ACTIVE;
+    SetOccurrence(SCRIPT_SCENARIO, kAnywhere);
+    EXPECT_EQ(Scenario("\\ch_prm(8,1)"), 1);  // code 8 is roster entry 1, not in the party: nothing
+    GetRosterEntry(2)->state = ROSTER_ACTIVE;
+    RemovePartyMember(0);
+    AddPartyMember(0, 2);
+    EXPECT_EQ(Scenario("\\ch_prm(0,1)"), 1);
+    EXPECT_EQ(CountPartyMembers(), 1);
 }
 
 // --- The scenario's own commands -----------------------------------------------------------

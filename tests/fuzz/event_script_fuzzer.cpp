@@ -1,0 +1,217 @@
+// An event script a scenario author wrote, whatever its bytes: the parser,
+// the check and the message expansion of both runners read it without
+// reading outside it, and both runners run it to its end on a fake party
+// of three, the player answering every question, within a bound of frames
+// (a script that never ends is a finding).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "battle/battle_request.h"
+#include "events/event_records.h"
+#include "events/event_steps.h"
+#include "events/script_check.h"
+#include "events/script_language.h"
+#include "events/script_runner.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/input_manager.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
+#include "platform/sprite.h"
+#include "platform/task.h"
+#include "worldgen/event_table.h"
+#include "worldgen/letters.h"
+#include "worldgen/scenario.h"
+
+namespace {
+
+constexpr int kFrameLimit = 20000;
+constexpr int kEventNumber = 4;
+
+class FakeInput : public InputSource {
+public:
+    bool IsVirtualKeyDown(int vk) override { return down.count(vk) > 0; }
+    void GetMousePosition(int* x, int* y) override {
+        *x = 1000;
+        *y = 1000;
+    }
+    std::set<int> down;
+};
+
+struct Platform {
+    FakeInput input;
+    InputManager manager{&input};
+    Renderer renderer{nullptr};
+    Platform() {
+        for (int key : kGameKeys) manager.AddKey(key);
+        SetSpriteRenderer(&renderer);
+        PublishInputManager(&manager);
+    }
+};
+
+Platform& ThePlatform() {
+    static Platform platform;
+    return platform;
+}
+
+// A party of three speaking members, a side event and a scenario line of
+// three steps whose first step carries the script.
+void SetUpGame(const std::string& script, bool staged) {
+    KillAllTasks();
+    ResetTasks();
+    gGame = GameRecord{};
+    gGame.inputMode = 1;
+    gGame.messageSpeed = 4;
+    gGame.dayLength = 800;
+    gGame.daysPerMonth = 20;
+    gGame.monthsPerYear = 12;
+    gGame.saveSlot = -1;  // no slot: nothing is written beside one
+    gGame.clock = 1234;
+    AllocRoster();
+    ResetParty();
+    ResetItemWorld();
+    ClearEnemyGroups();
+    ResetLetters();
+    ResetEventRecords();
+    ClearScriptFlags();
+    gPendingSideEvent = -1;
+    gFieldState = FieldState{};
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = SCENE_FIELD;
+    gBattleStandInChoice = 1 + static_cast<int>(script.size() % 3);
+    gParty.gold = 500;
+    for (int m = 0; m < 3; ++m) {
+        RosterEntry* entry = GetRosterEntry(m);
+        entry->state = ROSTER_ACTIVE;
+        CharaRecord* rec = &entry->chara;
+        rec->serial = 10 + m;
+        rec->templ.level = static_cast<uint8_t>(3 + m);
+        rec->templ.speechKind = SPEECH_SPEAKS;
+        rec->curStats[STAT_MAX_HP] = rec->curStats[STAT_HP] = 80;
+        for (auto& s : rec->equip) s = kEmptySlot;
+        for (auto& s : rec->spellScroll) s = kEmptySlot;
+        for (auto& s : rec->tools) s = kEmptySlot;
+        StoreCp932Field(rec->personalName, kCharaNameSize, "A");
+        AddPartyMember(m, m);
+    }
+    AddBagItem(CreateStockItemInstance(ITEM_KIND_ITEM, 12));
+
+    EventRecord& record = gEventTable.records[kEventNumber];
+    record = EventRecord{};
+    record.head.stepCount = 3;
+    SetEventScripts(&record.steps[0], script, script, true);
+    record.steps[0].fields.actors[0].kind = 1;
+    record.steps[1].fields.actors[0].kind = 13;
+    SideEventSlot& side = gSideEventSlots[0];
+    side.eventNumber = kEventNumber;
+    side.state = 2;
+    side.cursor.step = 1;
+    side.cursor.occurrence = staged ? 1 : 6;
+    side.previous.step = 1;
+    side.people.mainActor = 1;
+
+    SinaGroup group;
+    group.steps.resize(3);
+    group.steps[0].script1 = script;
+    for (auto& line : gScenarioSummary.lists) line = {group};
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = 1;
+    slot.cursor.world = 1;
+    slot.cursor.area = 1;
+    slot.cursor.occurrence = staged ? 1 : 38;
+}
+
+// Runs one step's script in a task; the player lets go of Enter and of the
+// keypad keys 1 and 2 in turn.
+void RunInTask(bool scenario) {
+    struct Job {
+        bool scenario;
+        SideEventCast cast{};
+        int done = 0;
+    } job{scenario};
+    job.cast.actors[0].kind = 1;
+    job.cast.actors[1].kind = 13;
+    auto body = [](void* a) {
+        Job* j = static_cast<Job*>(a);
+        if (j->scenario) RunEventStep(1, 0, &j->cast, 0);
+        else RunSideEventStep(&j->cast, 0, 1, 0);
+    };
+    if (!SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job)) std::abort();
+    static const int kKeys[3] = {13, 97, 98};
+    FakeInput& input = ThePlatform().input;
+    for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
+        input.down.clear();
+        if (frame % 4 == 1) input.down.insert(kKeys[(frame / 4) % 3]);
+        PollInput();
+        RunTaskRound();
+    }
+    if (!job.done) {
+        std::fprintf(stderr, "the script did not end within %d frames\n", kFrameLimit);
+        std::abort();
+    }
+    KillAllTasks();
+    ResetTasks();
+}
+
+void ReadWithTheParser(const ScriptPolicy& policy, std::string_view text) {
+    ScriptLines lines;
+    lines.Load(text, policy);
+    ScriptNames names;
+    names.memberName = [](void*, int, std::string* out) { out->append("M"); };
+    for (int n = 0; n < lines.Count(); ++n) {
+        const std::string& line = lines.Line(n);
+        const ScriptCommand command = lines.Command(n);
+        ScriptCommandArgs args;
+        ParseScriptCommandArgs(policy, 0, command, line, &args);
+        ScriptMessageArgs message;
+        std::string out;
+        if (line.size() >= 3 && ParseMessageArgs(std::string_view(line).substr(3), policy, &message, nullptr))
+            ExpandMessage(policy, message.message, names, &out);
+        if (line.size() >= 3 && ParseLetterArgs(std::string_view(line).substr(3), policy, &message, nullptr))
+            ExpandMessage(policy, message.message, names, &out);
+        FindScriptLabel(lines, line);
+    }
+    ScriptCheckContext context;
+    context.stepCount = 3;
+    context.lineStepCounts[0] = 3;
+    CheckScript(policy, text, context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ThePlatform();
+    AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
+    AllocRecordTable(&gWeaponTable, 500);
+    AllocRecordTable(&gItemTable, 400);
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string script(reinterpret_cast<const char*>(data), size);
+    ReadWithTheParser(kSideScriptPolicy, script);
+    ReadWithTheParser(kEventScriptPolicy, script);
+    const bool staged = size % 2 == 0;
+    SetUpGame(script, staged);
+    RunInTask(false);
+    SetUpGame(script, staged);
+    RunInTask(true);
+    // The party keeps a member whatever the script did to it.
+    if (CountPartyMembers() < 1) std::abort();
+    return 0;
+}
