@@ -472,6 +472,9 @@ int HandleYn(Run& run, const ScriptCommandArgs& a) {
 int HandleBt(Run& run, const ScriptCommandArgs& a) {
     // A battle needs the staged scene; over a facility there is none.
     if (!run.staged || !IsFieldSceneDirectorRunning()) return -1;
+    // A message left open goes before the battle takes the screen (the
+    // battle's own windows would wait behind it for ever).
+    if (run.r->message.keepOpen) CloseMessage(run);
     FieldSceneRequest& request = run.Scene();
     WaitFrames(1);
     request.commandWord = CMD_BT;

@@ -566,6 +566,9 @@ TEST_F(ScriptRunnerTest, ABattleOnTheStagedScene) {
         EXPECT_EQ(gCurrentScene, SCENE_FIELD);
         EXPECT_FALSE(IsFieldSceneDirectorRunning());
     }
+    // A message still open when the battle begins is closed first.
+    gBattleStandInChoice = 1;
+    EXPECT_EQ(Side("\\ms(0,来たな)\r\n\\bt(3,4)"), 3);
     // Over a facility nothing is staged: the battle cannot be fought.
     SetOccurrence(SCRIPT_SIDE, kInn);
     EXPECT_EQ(Side("\\bt(3,4)"), -1);
