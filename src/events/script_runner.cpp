@@ -55,7 +55,7 @@ namespace {
 
 constexpr int kEventMusic = 12;
 constexpr int kClosedFacility = 221;
-constexpr int kJumpLimit = 100000;   // jumps of one run before a looping script is stopped
+constexpr int kJumpLimit = 1000;  // jumps of one run before a looping script is stopped
 constexpr int kSoundWaitLimit = 3600;  // frames a \sestart waits at most
 constexpr int kMaxWeaponNumber = 499;
 constexpr int kMaxItemNumber = 399;

@@ -237,7 +237,7 @@ TEST_F(ScriptRunnerTest, FlagArithmeticAndTheResultOfSideScripts) {
         {"\\goto(ri)\r\n\\ev(9)\r\n#Label rich\r\n\\ev(2)", 2, {0, 0, 0}},
         {"#Label top\r\n\\goto(top)\r\n\\ev(4)", 4, {0, 0, 0}},  // a label on line 0 is not found
         {"\\goto(nowhere)\r\n\\ev(6)", 6, {0, 0, 0}},
-        {"\\fset($f_1,1)\r\n#Label loop\r\n\\fadd($f_1,1)\r\n\\goto(loop)", 1, {100002, 0, 0}},
+        {"\\fset($f_1,1)\r\n#Label loop\r\n\\fadd($f_1,1)\r\n\\goto(loop)", 1, {1002, 0, 0}},
     };
     StderrCapture said;
     for (const auto& c : cases) {

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kFrameLimit = 20000;
+constexpr int kFrameLimit = 60000;
 constexpr int kEventNumber = 4;
 
 class FakeInput : public InputSource {
