@@ -1376,7 +1376,12 @@ int RunStep(Run& run) {
     if (music) StartSound(kEventMusic, nullptr, 0);
     CommandLoop(run);
     r.lines.Unload();
-    if (!run.staged) return run.result;
+    // A message the script left open goes with it, unless the scene goes on
+    // into a linked step (below), whose script may still close it.
+    if (!run.staged) {
+        if (r.message.keepOpen) CloseMessage(run);
+        return run.result;
+    }
     if (run.result != 0 && run.result != -1) {
         ScriptStep next;
         const bool linked = GetScriptStep(*run.policy, run.slot, run.result, &next) && IsLinkedStep(next) &&
@@ -1393,6 +1398,7 @@ int RunStep(Run& run) {
             return run.result;
         }
     }
+    if (r.message.keepOpen) CloseMessage(run);
     EndScene(run, run.sceneToRestore);
     r.savedScene = -1;
     StopAllSounds();

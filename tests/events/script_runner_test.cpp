@@ -319,6 +319,9 @@ TEST_F(ScriptRunnerTest, MessagesNameTheirSpeakers) {
     EXPECT_TRUE(Shown("message", "いない"));
     EXPECT_EQ(Side("\\ms(-5,見えない)\r\n\\wk"), 1);
     EXPECT_FALSE(Shown("message", "見えない"));
+    // A message the script leaves open closes when it ends.
+    EXPECT_EQ(Side("\\ms(1,またね)"), 1);
+    EXPECT_TRUE(IsMessageWindowClosed());
     // A stray '@' stops the expansion; the text so far is shown.
     EXPECT_EQ(Side("\\ms(0,ここまで@xここから)\r\n\\wk"), 1);
     EXPECT_EQ(gSideScriptRunner.messageText, "ここまで");
