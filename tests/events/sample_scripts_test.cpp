@@ -1,0 +1,243 @@
+// Every script the data generator writes, run by the game's own runners to
+// its end: the side events of the generated Data/Event.dat over a world of
+// the first sample scenario, and each sample scenario's event lines over a
+// world built from that scenario. The party of three answers yes to one
+// script and no to the next, so both ways of the questions are taken, and
+// the scenes' battles are won, lost or left undecided in turn. Each
+// script must end within a bound of frames and hand back 0, -1 or a step its
+// event has (script 2 of a step: any result), leaving no scene behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/battle_request.h"
+#include "events/event_records.h"
+#include "events/script_runner.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/slot_directory.h"
+#include "platform/game_rand.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+#include "worldgen/event_table.h"
+#include "gendata/scenario_data.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_generator.h"
+
+namespace {
+
+constexpr int kFrameLimit = 6000;
+constexpr int kKeypad1 = 97;
+constexpr int kKeypad2 = 98;
+constexpr int kMonsterType = 120;
+
+class SampleScriptsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(root_.Ready());
+        savedGame_ = gGame;
+        ASSERT_EQ(LoadCharaTemplates(), 1);
+        LoadItemTables();
+        AllocEventTable(&gEventTable, kEventRecordCount);
+        ASSERT_EQ(ReadEventTable(&gEventTable, kEventRecordCount), 1);
+        ClearSlotDirEntry(0, 0);
+        gSlotDirectory[0].difficulty = 2;
+        gBattleStandInChoice = 1;
+    }
+    void TearDown() override {
+        KillAllTasks();
+        ResetParty();
+        FreeRoster();
+        ClearEnemyGroups();
+        FreeEventTable(&gEventTable);
+        FreeItemTables();
+        FreeCharaTemplates();
+        FreeGeneratedWorlds();
+        gScenarioSummary = ScenarioEvents{};
+        gBattleStandInChoice = 0;
+        ClearSlotDirEntry(0, 0);
+        gGame = savedGame_;
+        gFieldState = FieldState{};
+        MenuTest::TearDown();
+    }
+
+    // The world of sample scenario n, with a fresh game record over it.
+    void BuildWorld(int scenario) {
+        FreeGeneratedWorlds();
+        ASSERT_TRUE(BuildSampleWorld(Request(scenario, 2, "0123456789")));
+        gGame.inputMode = 1;
+        gGame.messageSpeed = 4;
+        gGame.autoSave = 0;
+        gGame.saveSlot = -1;  // nothing is written beside a slot
+        gGame.clock = 1234;
+    }
+
+    // Before each script: three members of the hero's template, some gold,
+    // an empty bag, fresh event records and flags, the field on the
+    // overland map.
+    void FreshParty() {
+        ResetParty();
+        FreeRoster();
+        AllocRoster();
+        for (int m = 0; m < 3; ++m) {
+            GetRosterEntry(m)->state = ROSTER_ACTIVE;
+            InitCharaFromTemplate(GetRosterChara(m), kHeroCharaType, 0);
+            AddPartyMember(m, m);
+        }
+        gParty.gold = 1000;
+        while (BeginBagList() > 0) RemoveBagItem(BagListAt(0));
+        ClearEnemyGroups();
+        ResetEventRecords();
+        ClearScriptFlags();
+        gPendingSideEvent = -1;
+        gFieldState = FieldState{};
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        gCurrentScene = SCENE_FIELD;
+        gGameOverFlag = 0;
+    }
+
+    // The cast the slot builds from a step's actor specs: a monster of the
+    // sample templates stands for each actor the step names.
+    template <typename ActorEntry>
+    static SideEventCast CastOf(const ActorEntry (&actors)[5]) {
+        SideEventCast cast{};
+        for (int i = 0; i < 5; ++i) {
+            cast.actors[i].kind = actors[i].kind == 255 ? -1 : actors[i].kind;
+            if (actors[i].kind != 0 && actors[i].kind != 255)
+                InitCharaFromTemplate(&cast.actors[i].record, kMonsterType, 0);
+        }
+        return cast;
+    }
+
+    // Runs the script in a task, letting go of Enter and of the answer in
+    // turn; a battle is won, lost or left undecided by turns. The result,
+    // or -99 when the script did not end in time.
+    int RunToEnd(bool scenario, int which, SideEventCast cast, int answer) {
+        gBattleStandInChoice = 1 + runs_ % 3;
+        struct Job {
+            bool scenario;
+            int which;
+            SideEventCast cast;
+            int result = -99;
+            int done = 0;
+        } job{scenario, which, cast};
+        auto body = [](void* a) {
+            Job* j = static_cast<Job*>(a);
+            j->result = j->scenario ? RunEventStep(j->which, 0, &j->cast, 0)
+                                    : RunSideEventStep(&j->cast, 0, j->which, 0);
+        };
+        EXPECT_EQ(SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job), 1);
+        for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
+            if (frame % 6 == 2) Release({kVkEnter});
+            else if (frame % 6 == 5) Release({answer});
+            else Idle();
+            RunTaskRound();
+        }
+        if (!job.done) {
+            KillAllTasks();
+            ResetTasks();
+            return -99;
+        }
+        return job.result;
+    }
+
+    // The result is one the slot can act on, and the scene is gone.
+    static void ExpectSoundEnd(int result, int which, int steps, const std::string& where) {
+        EXPECT_NE(result, -99) << where << ": did not end within " << kFrameLimit << " frames";
+        if (which == 1 && result != -99) {
+            EXPECT_TRUE(result >= -1 && result <= steps) << where << ": result " << result << " of " << steps;
+        }
+        EXPECT_EQ(GetEnemyGroupCount(), 0) << where << ": the scene's group stayed";
+        EXPECT_EQ(gCurrentScene, SCENE_FIELD) << where;
+    }
+
+    TempDir dir_;
+    CopiedGameRoot root_{dir_ / "game"};
+    GameRecord savedGame_;
+    int runs_ = 0;
+};
+
+TEST_F(SampleScriptsTest, EverySideEventScriptRunsToItsEnd) {
+    BuildWorld(0);
+    for (int e = 0; e < kEventRecordCount; ++e) {
+        const EventRecord& record = gEventTable.records[static_cast<size_t>(e)];
+        const int steps = record.head.stepCount;
+        ASSERT_TRUE(steps >= 1 && steps <= kEventStepCount) << "event " << e;
+        for (int s = 1; s <= steps; ++s) {
+            const EventEntry& step = record.steps[static_cast<size_t>(s - 1)];
+            for (int which : {1, 2}) {
+                if (which == 2 && step.script2.empty()) continue;
+                FreshParty();
+                SideEventSlot& slot = gSideEventSlots[0];
+                slot.eventNumber = e;
+                slot.state = 2;
+                SideStepCursor& cursor = which == 1 ? slot.cursor : slot.previous;
+                cursor.step = s;
+                cursor.area = step.fields.areaNumber;
+                cursor.locationKind = step.fields.locationKind;
+                cursor.occurrence = step.fields.occurrence;
+                const int result =
+                    RunToEnd(false, which, CastOf(step.fields.actors), runs_++ % 2 ? kKeypad2 : kKeypad1);
+                ExpectSoundEnd(result, which, steps,
+                               "event " + std::to_string(e) + " step " + std::to_string(s) + " script " +
+                                   std::to_string(which));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+class SampleScenarioScriptsTest : public SampleScriptsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SampleScenarioScriptsTest, EveryEventLineScriptRunsToItsEnd) {
+    BuildWorld(GetParam());
+    int scripts = 0;
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        if (gScenarioSummary.lists[k].empty()) continue;
+        // Slot k runs the first group of line k; the runner asks slot 0,
+        // so the line is put there for its turn.
+        const ScenarioEvents scenario = gScenarioSummary;
+        gScenarioSummary.lists[0] = scenario.lists[k];
+        const std::vector<SinaEventEntry>& steps = gScenarioSummary.lists[0][0].steps;
+        const int count = static_cast<int>(steps.size());
+        for (int s = 1; s <= count; ++s) {
+            const SinaEventEntry& step = steps[static_cast<size_t>(s - 1)];
+            for (int which : {1, 2}) {
+                if ((which == 1 ? step.script1 : step.script2).empty()) continue;
+                FreshParty();
+                EventSlot& slot = gEventSlots[0];
+                slot.state = 1;
+                EventCursor& cursor = which == 1 ? slot.cursor : slot.previous;
+                cursor.step = s;
+                cursor.world = step.fields.worldNumber;
+                cursor.area = step.fields.areaNumber;
+                cursor.locationKind = step.fields.locationKind;
+                cursor.dungeon = step.fields.dungeonNumber;
+                cursor.occurrence = step.fields.occurrence;
+                const int result =
+                    RunToEnd(true, which, CastOf(step.fields.actors), runs_++ % 2 ? kKeypad2 : kKeypad1);
+                ++scripts;
+                ExpectSoundEnd(result, which, count,
+                               "line " + std::to_string(k) + " step " + std::to_string(s) + " script " +
+                                   std::to_string(which));
+                if (HasFailure()) return;
+            }
+        }
+        gScenarioSummary = scenario;
+    }
+    EXPECT_GT(scripts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, SampleScenarioScriptsTest, ::testing::Range(0, kSampleScenarioCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scenario" + std::to_string(info.param);
+                         });
+
+}  // namespace
