@@ -21,14 +21,32 @@ struct DirectorState {
 };
 DirectorState gDirector;
 
+// The outcome decided at once: nobody fought, no turn passed.
+void DecideBattle(BattleRequest* request, int choice) {
+    request->result = choice == 1 ? RESULT_VICTORY : choice == 2 ? RESULT_RETREAT : RESULT_DEFEAT;
+    for (int slot = 0; slot < 5; ++slot) {
+        CharaRecord* rec = nullptr;
+        request->memberOutcome[slot] =
+            TryGetPartyChara(slot, &rec) != kPartySlotEmpty ? OUTCOME_PRESENT : OUTCOME_NONE;
+    }
+    request->done = 1;
+}
+
 int RunBattle(FieldSceneRequest* scene) {
     BattleRequest request{};
-    request.kind = static_cast<uint8_t>(scene->battleKind == -1 ? 6 : scene->battleKind);
-    request.onCurrentField = 1;
+    request.kind = static_cast<uint8_t>(scene->battleKind == -1 ? BATTLE_DIRECTOR_SCENE : scene->battleKind);
+    // The director would have the units standing on its grid; without it
+    // the battle builds its field and units at the party's place, the
+    // scene's group as the opponents.
+    request.onCurrentField = 0;
     request.watchMember = -1;
     ResetBattleState();
-    StartBattle(&request);
-    while (request.done == 0) WaitFrames(1);
+    if (gDirectorBattleChoice >= 1 && gDirectorBattleChoice <= 3) {
+        DecideBattle(&request, gDirectorBattleChoice);
+    } else {
+        StartBattle(&request);
+        while (request.done == 0) WaitFrames(1);
+    }
     ApplyBattleLosses(&request);
     scene->experienceTotal += request.experience;
     scene->goldTotal += request.gold;
@@ -92,6 +110,8 @@ void DirectorExit(void* argument) {
 }
 
 }  // namespace
+
+int gDirectorBattleChoice = 0;
 
 void StartFieldSceneDirector(FieldSceneRequest* request) {
     gDirector.stop = 0;

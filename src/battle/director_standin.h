@@ -5,9 +5,11 @@
 // Until the director is built this stand-in keeps its interface and the
 // hand-shake (the runner clears `busy`, the director sets it when the
 // command is done) and does what changes the game: a battle command fights
-// the scene's group through StartBattle and reports 2 victory, 3 retreat
-// or 4 defeat; a member who leaves or goes over to the group leaves the
-// party; every other command only reports itself done. Nothing is drawn.
+// the scene's group (the current enemy group) in a battle of the request's
+// kind built at the party's place, and reports 2 victory, 3 retreat or 4
+// defeat; a member who leaves or goes over to the group leaves the party;
+// every other command only reports itself done. The scene itself is not
+// drawn.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,10 @@ enum DirectorCommand : int32_t {
     DIRECTOR_UNIT_FALLS = 30,
     DIRECTOR_POSE = 44,
 };
+
+// 0: a battle command fights the battle. 1 victory, 2 retreat, 3 defeat:
+// the outcome is decided at once, without a battle (tests).
+extern int gDirectorBattleChoice;
 
 // Spawns the director task over the request (which must outlive it).
 void StartFieldSceneDirector(FieldSceneRequest* request);

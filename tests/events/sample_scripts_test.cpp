@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(ReadEventTable(&gEventTable, kEventRecordCount), 1);
         ClearSlotDirEntry(0, 0);
         gSlotDirectory[0].difficulty = 2;
-        gBattleStandInChoice = 1;
+        gDirectorBattleChoice = 1;
     }
     void TearDown() override {
         KillAllTasks();
@@ -61,7 +61,7 @@ protected:
         FreeCharaTemplates();
         FreeGeneratedWorlds();
         gScenarioSummary = ScenarioEvents{};
-        gBattleStandInChoice = 0;
+        gDirectorBattleChoice = 0;
         ClearSlotDirEntry(0, 0);
         gGame = savedGame_;
         gFieldState = FieldState{};
@@ -120,7 +120,7 @@ protected:
     // turn; a battle is won, lost or left undecided by turns. The result,
     // or -99 when the script did not end in time.
     int RunToEnd(bool scenario, int which, SideEventCast cast, int answer) {
-        gBattleStandInChoice = 1 + runs_ % 3;
+        gDirectorBattleChoice = 1 + runs_ % 3;
         struct Job {
             bool scenario;
             int which;

@@ -14,6 +14,7 @@
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
@@ -48,6 +49,7 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     gGame.inputMode = 1;
     gGame.autoSave = 0;
     SetUpLoneHeroOnOverland();
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 30, 0);  // strong enough for the scene's monster
     StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
     SetTopBarInfo();
     SetPartyBarNormal();
@@ -67,7 +69,7 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     slot.state = 2;
     slot.cursor.step = 1;
     slot.cursor.occurrence = 1;
-    gBattleStandInChoice = 0;  // the battle asks for its outcome
+    gDirectorBattleChoice = 0;  // the battle is fought
     const uint32_t gold = gParty.gold;
 
     struct Job {
@@ -76,7 +78,7 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
         int done = 0;
     } job;
     job.cast.actors[0].kind = 1;
-    InitCharaFromTemplate(&job.cast.actors[0].record, 120, 0);
+    CreateChara(120, 2, &job.cast.actors[0].record, 3, 0);
     ASSERT_EQ(SpawnTask([](void* a) {
                   Job* j = static_cast<Job*>(a);
                   j->result = RunSideEventStep(&j->cast, 0, 1, 0);
@@ -84,13 +86,12 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
                         &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
               1);
     int enemyGroupsSeen = 0;
-    for (uint32_t frame = 1; frame <= 400 && !job.done; ++frame) {
+    for (uint32_t frame = 1; frame <= 4000 && !job.done; ++frame) {
         SetCurrentFrame(frame);
         keys.down.clear();
         if (frame == 30) keys.down = {kEnter};         // the balloon is read
         if (frame == 55) keys.down = {kKeypad1};       // yes
         if (frame == 85) keys.down = {kEnter};         // the reward is seen
-        if (frame == 120) keys.down = {kKeypad1};      // the battle is won
         PollInput();
         RunTaskRound();
         frames.Present();
@@ -106,10 +107,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("この先に何かいる")));
     EXPECT_TRUE(LogHasLine(log, "menu", Cp932ToUtf8("はい")));
     EXPECT_TRUE(LogHasLine(log, "prompt", Cp932ToUtf8("120Ｇを手にいれた。")));
-    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("戦闘")));
+    EXPECT_TRUE(LogHasLine(log, "battle", Cp932ToUtf8("倒れた！")));  // the scene's monster
     frames.Shutdown();
     FreeEventTable(&gEventTable);
-    gBattleStandInChoice = 0;
+    gDirectorBattleChoice = 0;
     FreeLoneHeroWorld();
 }
 

@@ -75,7 +75,7 @@ protected:
         gFieldState.fieldKind = FIELD_OVERLAND;
         gCurrentScene = SCENE_FIELD;
         gGameOverFlag = 0;
-        gBattleStandInChoice = 1;
+        gDirectorBattleChoice = 1;
         AllocEventTable(&gEventTable, kEventRecordCount);
         gEventTable.records[kEventNumber].head.stepCount = 3;
         SideEventSlot& slot = gSideEventSlots[0];
@@ -112,7 +112,7 @@ protected:
         ResetParty();
         FreeRoster();
         FreeCharaTemplates();
-        gBattleStandInChoice = 0;
+        gDirectorBattleChoice = 0;
         gGameOverFlag = 0;
         ClearSlotDirEntry(0, 0);
         gGame = savedGame_;
@@ -562,7 +562,7 @@ TEST_F(ScriptRunnerTest, ABattleOnTheStagedScene) {
     } cases[] = {{1, 3}, {2, 4}, {3, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
-        gBattleStandInChoice = c.choice;
+        gDirectorBattleChoice = c.choice;
         gGameOverFlag = 0;
         EXPECT_EQ(Side("\\bt(3,4)"), c.result);
         EXPECT_EQ(GetEnemyGroupCount(), 0);  // the scene group is gone
@@ -570,7 +570,7 @@ TEST_F(ScriptRunnerTest, ABattleOnTheStagedScene) {
         EXPECT_FALSE(IsFieldSceneDirectorRunning());
     }
     // A message still open when the battle begins is closed first.
-    gBattleStandInChoice = 1;
+    gDirectorBattleChoice = 1;
     EXPECT_EQ(Side("\\ms(0,来たな)\r\n\\bt(3,4)"), 3);
     // Over a facility nothing is staged: the battle cannot be fought.
     SetOccurrence(SCRIPT_SIDE, kInn);

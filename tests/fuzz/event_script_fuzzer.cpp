@@ -90,7 +90,7 @@ void SetUpGame(const std::string& script, bool staged) {
     gFieldState = FieldState{};
     gFieldState.fieldKind = FIELD_OVERLAND;
     gCurrentScene = SCENE_FIELD;
-    gBattleStandInChoice = 1 + static_cast<int>(script.size() % 3);
+    gDirectorBattleChoice = 1 + static_cast<int>(script.size() % 3);
     gParty.gold = 500;
     for (int m = 0; m < 3; ++m) {
         RosterEntry* entry = GetRosterEntry(m);
