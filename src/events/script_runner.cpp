@@ -631,6 +631,9 @@ int HandleGt(Run& run, const ScriptCommandArgs& a) {
     if (kind <= 1) {
         const int64_t last = kind == 0 ? kMaxWeaponNumber : kMaxItemNumber;
         if (v < 0 || v > last) return 1;  // no such thing in the table
+        // The sort screen speaks through the message window: a message the
+        // script left open would keep it waiting for ever.
+        if (BeginBagList() >= kBagFullCount && run.r->message.keepOpen) CloseMessage(run);
         if (!MakeRoomForRewardItems(run.occurrence, run.low)) return 0;
         const int number = static_cast<int>(v);
         const int table = kind == 0 ? 1 : 0;
