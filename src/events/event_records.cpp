@@ -100,16 +100,33 @@ void InitEventSlot(int slot) {
     s.secondScriptArmed = 0;
     s.deadline = 0;
     FillMinusOne(s.stepRegions);
-    for (int step = 0; step < 5; ++step) std::memset(s.actorNames[step][0], 0, sizeof s.actorNames[step][0]);
+    // Every name goes: a name of an earlier game must never show.
+    std::memset(s.actorNames, 0, sizeof s.actorNames);
     for (EventStepMarker& m : s.markers) {
         m.fieldKind = m.x = m.y = m.floor = -1;
         m.markerKind = 3;
     }
     ClearEventPeople(&s.people);
-    s.request = s.go = s.spare = s.memberIndex = 0;
+    s.request = s.go = s.spare = 0;
+    s.memberIndex = -1;
     std::memset(s.bankF, 0, sizeof s.bankF);
     std::memset(s.bankE, 0, sizeof s.bankE);
     std::memset(s.bankG, 0, sizeof s.bankG);
+}
+
+void ResetStoryQuestRecord() {
+    StoryQuest& q = gStoryQuest;
+    std::memset(static_cast<void*>(&q), 0, sizeof q);
+    q.q1Member = -1;
+    q.q1LetterId = -1;
+    q.q1TavernTown = -1;
+    FillMinusOne(q.q2Spirits);
+    q.q2Member = -1;
+    q.q3Member = -1;
+    q.q4Member = -1;
+    q.q5Member = 0xFFFF;
+    q.q5FieldKind = q.q5Place = q.q5X = q.q5Y = q.q5StoredDayStart = -1;
+    q.q6Member = -1;
 }
 
 void ResetEventRecords() {
@@ -123,18 +140,7 @@ void ResetEventRecords() {
     for (LeU32& member : gStoryState.rememberedParty) member = 0xFFFF;
     gStoryState.sageState = 1;
 
-    StoryQuest& q = gStoryQuest;
-    std::memset(static_cast<void*>(&q), 0, sizeof q);
-    q.q1Member = -1;
-    q.q1LetterId = -1;
-    q.q1TavernTown = -1;
-    FillMinusOne(q.q2Spirits);
-    q.q2Member = -1;
-    q.q3Member = -1;
-    q.q4Member = -1;
-    q.q5Member = 0xFFFF;
-    q.q5FieldKind = q.q5Place = q.q5X = q.q5Y = q.q5StoredDayStart = -1;
-    q.q6Member = -1;
+    ResetStoryQuestRecord();
 }
 
 const std::vector<SinaGroup>& EventSlotLine(int slot) {

@@ -125,8 +125,6 @@ struct SideEventSlot {
     LeI32 startChanceLevel;
     EventPeople people;
     HandedOutItem handedOut[50];
-    // The request words: the running game keeps them in gSideEventRequests
-    // (event_slots.h); a save stores them here.
     LeI32 request;
     LeI32 hold;
     LeI32 spare;
@@ -278,6 +276,8 @@ void InitEventSlot(int slot);
 // zero, the story state with nobody remembered and the sage not yet talked
 // to, the story quest with no quest and its defaults.
 void ResetEventRecords();
+// The story quest with no quest and its defaults.
+void ResetStoryQuestRecord();
 
 // The line of the scenario's event tables that event slot `slot` runs; an
 // empty line for a slot outside 0-8.

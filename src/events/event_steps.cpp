@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "events/event_queries.h"
 #include "events/event_slots.h"
 #include "field/field_state.h"
 #include "gamedata/item_instances.h"
@@ -57,9 +58,11 @@ int GetScriptStep(const ScriptPolicy& policy, int slot, int n, ScriptStep* out) 
         out->locationKind = f.locationKind;
         out->occurrence = f.occurrence;
         out->conditionKind = f.conditionKind;
+        out->conditionValue = f.conditionValue;
         out->deadlineDays = f.deadlineDays;
         out->timedFlag = f.timedFlag;
         out->effectKind = f.effectKind;
+        out->effectMask = f.memberMask;
         out->secondScript = f.secondScript;
         static_assert(sizeof(SinaActorEntry) == sizeof(EventActorEntry));
         for (int i = 0; i < kCastSize; ++i) {
@@ -78,9 +81,11 @@ int GetScriptStep(const ScriptPolicy& policy, int slot, int n, ScriptStep* out) 
     out->locationKind = f.locationKind;
     out->occurrence = f.occurrence;
     out->conditionKind = f.conditionKind;
+    out->conditionValue = f.conditionValue;
     out->deadlineDays = f.deadlineDays;
     out->timedFlag = f.timedFlag;
     out->effectKind = f.effectKind;
+    out->effectMask = f.mask;
     out->secondScript = f.secondScript;
     FillActors(out, f.actors);
     out->script1 = &step.script1;
@@ -488,18 +493,6 @@ int MemberSlotHolding(int partySlot, int number, int itemClass) {
     return -1;
 }
 
-void AbandonSideEventsReservingMember(int rosterIndex) {
-    for (int s = 0; s < kSideEventSlots; ++s) {
-        const SideEventSlot& slot = gSideEventSlots[s];
-        if (slot.state == 0 || slot.eventNumber == -1 || slot.reserved != 0) continue;
-        for (LeI32 r : slot.people.reservedMembers)
-            if (r == rosterIndex) {
-                gSideEventRequests[s].words[0] = 1;
-                gSideEventRequests[s].words[1] = 0;
-            }
-    }
-}
-
 void DisposeOf(int32_t id, int number, int weapon, int returnUnique) {
     if (returnUnique || !IsUniqueStoryThing(number, weapon)) ReturnItemToTown(id);
 }
@@ -549,7 +542,7 @@ int TakeItemFromParty(int number, int kind, int mainActor, int returnUnique) {
     const int slotKind = MemberSlotHolding(member, number, itemClass);
     if (slotKind < 0) return 0;
     const int32_t id = TakePartySlot(member, slotKind);
-    AbandonSideEventsReservingMember(static_cast<int>(GetPartyMember(member)));
+    AbandonSideEventsReserving(static_cast<int>(GetPartyMember(member)));
     DisposeOf(id, number, weapon, returnUnique);
     return 1;
 }

@@ -26,9 +26,11 @@ struct ScriptStep {
     int locationKind = 0;
     int occurrence = 0;
     int conditionKind = 0;
+    int conditionValue = 0;
     int deadlineDays = 0;
     int timedFlag = 0;
     int effectKind = 0;
+    int effectMask = 0;  // towns, members or facilities, by the effect kind
     int secondScript = 0;
     EventActorEntry actors[kCastSize] = {};
     const std::string* script1 = nullptr;

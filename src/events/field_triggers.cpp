@@ -2,14 +2,22 @@
 
 #include "camp/camp_standins.h"
 #include "gamedata/game_record.h"
+#include "gamedata/story_flags.h"
 #include "meta/save_slots.h"
 #include "platform/task.h"
 
 namespace {
 
+// The castle gate opens the side events for the rest of the game and lets
+// a scenario step waiting at the gate run; with none, nobody stands there.
 void CastleGateTask(void* state) {
     int* s = static_cast<int*>(state);
-    RunStandInScreen("城門の場面（準備中）");
+    SetStoryFlag(0);
+    if (RaiseEventTrigger(104, 35)) {
+        while (!RunHeldEvents()) WaitFrames(1);
+    } else {
+        RunStandInScreen("城門には、誰もいない。");
+    }
     s[1] = 0;
 }
 
@@ -36,28 +44,11 @@ void StartScene(TaskFunction entry, int* state) {
 
 }  // namespace
 
-int HasEventAt102() { return RaiseEventTrigger(102, 0); }
-int HasSideEventAt102() { return RaiseSideEventTrigger(102, 0); }
-int RaiseEventTrigger(int, int) { return 0; }
-int RaiseSideEventTrigger(int, int) { return 0; }
-int HasEventAt105(int placeCode) { return RaiseEventTrigger(105, placeCode); }
-int HasSideEventAt105(int placeCode) { return RaiseSideEventTrigger(105, placeCode); }
-int HasEventAt106(int, int) { return 0; }
-int HasSideEventAt106(int, int) { return 0; }
-void RollEventStarts() {}
-void RollSideEventStarts() {}
-void StepSideEventSlots() {}
-int RunHeldEvents() { return 1; }
-int RunHeldSideEvents() { return 1; }
-
-int IsTownMarkedByEvent(int) { return 0; }
-int IsTownEventActive() { return 0; }
 void StartTownEventScene(int* running) {
     if (!SpawnTask([](void*) { RunStandInScreen("町の出来事（準備中）"); }, nullptr,
                    [](void* r) { *static_cast<int*>(r) = 0; }, running))
         *running = 0;
 }
-int IsCastleClosedByEvent() { return 0; }
 void RefreshGiftEventMarker() {}
 
 void PollStoryTriggers() {}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/battle_request.h"
+#include "events/event_queries.h"
 #include "events/event_slots.h"
 #include "events/event_steps.h"
 #include "events/script_standins.h"
@@ -119,23 +120,6 @@ EnemyGroup* CurrentGroup() {
 
 bool IsEmptyCastKind(const Run& run, int32_t kind) {
     return kind == 0 || kind == -1 || (run.Scenario() && kind == 255);
-}
-
-// Every running side slot whose list holds the character is abandoned
-// (request 1).
-enum class HeldList { Guests, Afflicted };
-void AbandonSideEventsHolding(HeldList list, int rosterIndex) {
-    for (int s = 0; s < kSideEventSlots; ++s) {
-        const SideEventSlot& slot = gSideEventSlots[s];
-        if (slot.state == 0 || slot.eventNumber == -1 || slot.reserved != 0) continue;
-        const LeI32* values = list == HeldList::Guests ? slot.people.guests : slot.people.afflicted;
-        const int count = list == HeldList::Guests ? 4 : 5;
-        for (int i = 0; i < count; ++i)
-            if (values[i] == rosterIndex) {
-                gSideEventRequests[s].words[0] = 1;
-                gSideEventRequests[s].words[1] = 0;
-            }
-    }
 }
 
 int FindRosterIndexBySerial(int32_t serial) {
@@ -573,7 +557,7 @@ int HandleBy(Run& run, const ScriptCommandArgs& a) {
     EventPeople* people = run.People();
     if (slot < 0 || !people) return 0;
     const int entry = static_cast<int>(GetPartyMember(slot));
-    AbandonSideEventsHolding(HeldList::Guests, entry);
+    AbandonSideEventsHoldingGuest(entry);
     if (run.staged) DirectorHandshake(run, CMD_BY, slot);
     people->joiner = *GetRosterChara(entry);
     people->joinerFlag = entry;
@@ -590,7 +574,7 @@ int HandleRe(Run& run, const ScriptCommandArgs& a) {
     const int slot = MemberOfWho(run, static_cast<int>(a.value[0]), false);
     if (slot < 0) return 0;
     const int entry = static_cast<int>(GetPartyMember(slot));
-    AbandonSideEventsHolding(HeldList::Guests, entry);
+    AbandonSideEventsHoldingGuest(entry);
     for (int i = 1; i <= kCastSize; ++i) {
         CastActor* actor = CastEntry(run, i);
         if (actor && actor->kind == 13) {
@@ -714,7 +698,7 @@ int HandleSt(Run& run, const ScriptCommandArgs& a) {
     CharaRecord* target = RecordOfWho(run, who, 5, &rosterIndex);
     if (!target) return 0;
     if (rosterIndex >= 0) {
-        AbandonSideEventsHolding(HeldList::Afflicted, rosterIndex);
+        AbandonSideEventsHoldingAilment(rosterIndex);
         if (IsCharaType245(target) || IsCharaType380(target)) return who;
     }
     LeU16* stats = target->curStats;

@@ -137,6 +137,14 @@ void SetFloorTreasurePosition(int dungeon, int floor, int32_t x, int32_t y) {
     }
 }
 
+int GetFloorTreasurePosition(int dungeon, int floor, int32_t* x, int32_t* y) {
+    const TreasureSpot* spot = FloorSpot(dungeon, floor);
+    if (!spot) return 0;
+    *x = spot->x;
+    *y = spot->y;
+    return 1;
+}
+
 int32_t AddPlaceDropItem(int placeLevel, int32_t id) { return AddTo(PlaceDrops(placeLevel), id); }
 int RemovePlaceDropItem(int placeLevel, int32_t id) { return RemoveFrom(PlaceDrops(placeLevel), id); }
 int32_t BeginPlaceDropList(int placeLevel) { return Begin(&gCursors.placeDrop, PlaceDrops(placeLevel)); }

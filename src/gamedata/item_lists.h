@@ -83,6 +83,9 @@ int RemoveFloorTreasureItem(int dungeon, int floor, int32_t id);
 int32_t BeginFloorTreasureList(int dungeon, int floor);
 int32_t FloorTreasureListAt(int n);
 void SetFloorTreasurePosition(int dungeon, int floor, int32_t x, int32_t y);
+// The floor's treasure position; 0 (outputs untouched) for a floor without a
+// spot.
+int GetFloorTreasurePosition(int dungeon, int floor, int32_t* x, int32_t* y);
 
 int32_t AddPlaceDropItem(int placeLevel, int32_t id);
 int RemovePlaceDropItem(int placeLevel, int32_t id);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "events/event_slots.h"
+#include "gamedata/roster.h"
 #include "meta/slot_part_codecs.h"
 #include "worldgen/event_table.h"
 
@@ -13,21 +14,59 @@ namespace {
 
 static_assert(kSideEventSlots == kSideEventSlotCount && kScenarioEventSlots == kEventSlotCount);
 
-// The request words live in gSideEventRequests while the game runs.
-void RequestWordsToSlot(int slot, SideEventSlot* image) {
-    const SideEventRequest& request = gSideEventRequests[slot];
-    image->request = request.words[0];
-    image->hold = request.words[1];
-    image->spare = request.words[2];
-    image->memberIndex = request.words[3];
+// The first field of a slot whose value no game writes; null when all are
+// in range. The slot tasks take a loaded slot as it stands, so a value out
+// of range would reach the arrays it indexes.
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool IsStep(int32_t v, int32_t steps) { return v == -1 || InRange(v, 1, steps); }
+bool IsRosterOrNone(int32_t v) { return v == -1 || InRange(v, 0, kRosterCount - 1); }
+
+const char* BadPeople(const EventPeople& p) {
+    if (!IsRosterOrNone(p.mainActor)) return "main actor";
+    for (LeI32 v : p.companions)
+        if (!IsRosterOrNone(v)) return "companion";
+    for (LeI32 v : p.afflicted)
+        if (!IsRosterOrNone(v)) return "member kept ill";
+    for (LeI32 v : p.reservedMembers)
+        if (!IsRosterOrNone(v)) return "reserved member";
+    for (LeI32 v : p.guests)
+        if (!IsRosterOrNone(v)) return "guest";
+    return nullptr;
 }
 
-void RequestWordsFromSlot(int slot, const SideEventSlot& image) {
-    SideEventRequest& request = gSideEventRequests[slot];
-    request.words[0] = image.request;
-    request.words[1] = image.hold;
-    request.words[2] = image.spare;
-    request.words[3] = image.memberIndex;
+const char* BadSideSlot(const SideEventSlot& s) {
+    if (s.state > 2) return "state";
+    if (!IsStep(s.cursor.step, kSideEventSteps) || !IsStep(s.previous.step, kSideEventSteps)) return "step";
+    if (!InRange(s.request, 0, 4) || !InRange(s.hold, 0, 1)) return "request";
+    if (!InRange(s.memberIndex, -1, 4)) return "member index";
+    if (!InRange(s.drawCredit, 0, 0xFFFF)) return "draw credit";
+    if (!InRange(s.startChanceLevel, 0, 3)) return "start-chance level";
+    for (const HandedOutItem& item : s.handedOut)
+        if (item.itemClass > 1) return "handed-out item";
+    return BadPeople(s.people);
+}
+
+bool IsScenarioRequest(int32_t r) { return InRange(r, 0, 4) || InRange(r, 101, 199) || InRange(r, 200, 203); }
+
+const char* BadEventSlot(const EventSlot& s) {
+    if (s.state > 2) return "state";
+    if (!IsStep(s.cursor.step, kScenarioEventSteps) || !IsStep(s.previous.step, kScenarioEventSteps)) return "step";
+    if (!IsScenarioRequest(s.request) || !InRange(s.go, 0, 1)) return "request";
+    if (!InRange(s.memberIndex, -1, 4)) return "member index";
+    return BadPeople(s.people);
+}
+
+bool IsQuestMember(int32_t v) { return IsRosterOrNone(v) || v == 0xFFFF; }
+
+const char* BadQuest(const StoryQuest& q) {
+    if (q.active > 2) return "state";
+    if (q.type > 6) return "type";
+    if (q.finished > 1) return "finished flag";
+    for (int32_t member : {static_cast<int32_t>(q.q1Member), static_cast<int32_t>(q.q2Member),
+                           static_cast<int32_t>(q.q3Member), static_cast<int32_t>(q.q4Member),
+                           static_cast<int32_t>(q.q5Member), static_cast<int32_t>(q.q6Member)})
+        if (!IsQuestMember(member)) return "member";
+    return nullptr;
 }
 
 }  // namespace
@@ -37,7 +76,6 @@ void RequestWordsFromSlot(int slot, const SideEventSlot& image) {
 void WritePart01(ByteWriter* out) {
     for (int slot = 0; slot < kSideEventSlots; ++slot) {
         SideEventSlot image = gSideEventSlots[slot];
-        RequestWordsToSlot(slot, &image);
         std::memset(image.recordSlot, 0, sizeof image.recordSlot);
         out->WriteRecord(image);
     }
@@ -57,8 +95,18 @@ int ReadPart01(ByteReader* in, SlotStaging* staging, std::string* why) {
                    ", which Data\\Event.dat does not hold";
             return 0;
         }
+        if (const char* field = in->Ok() ? BadSideSlot(image) : nullptr) {
+            *why = "side-event slot " + std::to_string(slot) + " has a " + field + " out of range";
+            return 0;
+        }
     }
-    for (int32_t& event : staging->usedSideEvents) event = in->ReadI32();
+    for (int32_t& event : staging->usedSideEvents) {
+        event = in->ReadI32();
+        if (in->Ok() && event != -1 && !InRange(event, 0, kSideEventCount - 1)) {
+            *why = "the list of side events used names event " + std::to_string(event);
+            return 0;
+        }
+    }
     staging->sideEventHeroLevel = in->ReadU8();
     return 1;
 }
@@ -66,7 +114,6 @@ int ReadPart01(ByteReader* in, SlotStaging* staging, std::string* why) {
 void CommitPart01(SlotStaging* staging) {
     for (int slot = 0; slot < kSideEventSlots; ++slot) {
         gSideEventSlots[slot] = staging->sideSlots[slot];
-        RequestWordsFromSlot(slot, gSideEventSlots[slot]);
     }
     std::memcpy(gUsedSideEvents, staging->usedSideEvents, sizeof gUsedSideEvents);
     gSideEventHeroLevel = staging->sideEventHeroLevel;
@@ -115,7 +162,14 @@ void CommitPart06Groups(SlotStaging* staging) {
 
 void WritePart18(ByteWriter* out) { out->WriteRecord(gStoryQuest); }
 
-int ReadPart18(ByteReader* in, SlotStaging* staging, std::string*) { return in->ReadRecord(&staging->quest); }
+int ReadPart18(ByteReader* in, SlotStaging* staging, std::string* why) {
+    if (!in->ReadRecord(&staging->quest)) return 0;
+    if (const char* field = BadQuest(staging->quest)) {
+        *why = std::string("the story quest has a ") + field + " out of range";
+        return 0;
+    }
+    return 1;
+}
 
 void CommitPart18(SlotStaging* staging) { gStoryQuest = staging->quest; }
 
@@ -139,6 +193,10 @@ int ReadPart27(ByteReader* in, SlotStaging* staging, std::string* why) {
         // another is not one of this part's nine.
         if (in->Ok() && image.index != slot) {
             *why = "event slot " + std::to_string(slot) + " calls itself slot " + std::to_string(image.index);
+            return 0;
+        }
+        if (const char* field = in->Ok() ? BadEventSlot(image) : nullptr) {
+            *why = "event slot " + std::to_string(slot) + " has a " + field + " out of range";
             return 0;
         }
     }

@@ -10,9 +10,9 @@
 //              (1 level at least, 2 level at most, 3 gold at least, 4 gold
 //              at most, 0 none)
 //     +3  int  condition value
-//     +7  byte area value: the place level band the event belongs to
-//     +8  byte deadline days (0 none)
-//     +9  byte timed flag (1: the event lapses at its deadline)
+//     +7  u16  start chance: per mille, the chance at each field step
+//              that a drawn event starts
+//     +9  byte kept, 0
 //     +10 byte kept, 0
 //     +11 byte steps in use, 1-16
 //   steps    16 x variable, always sixteen whether in use or not
@@ -21,15 +21,17 @@
 // One step:
 //   +0   54 bytes  EventStepFields
 //     +0  byte kept
-//     +1  u16  area number within the world (1-5; 0 any)
+//     +1  u16  area value: 1-20 an area code (area (code - 1) mod 5 + 1
+//              of world (code - 1) / 5), 0 any area of any world, 21-24
+//              any area of world 0-3, chosen when the event is placed
 //     +3  byte location kind (1 area place, 2 dungeon, 3, 5 and 6 town,
-//              4 world, 7 alias)
+//              4 the world's capital, 7 the place of the step before)
 //     +4  byte occurrence code 0-39 (18: reached only from linked steps)
 //     +5  byte condition kind (1 level at least, 2 level at most, 3 gold at
 //              least, 4 gold at most, 5 and 6 party-member tests)
 //     +6  int  condition value
 //     +10 byte deadline days of the step
-//     +11 byte timed flag of the step
+//     +11 byte timed flag of the step (0: the step has a deadline)
 //     +12 byte effect kind (1 town mark, 2 prices doubled, 4 town-wide,
 //              5 facility closed)
 //     +13 u16  mask: town kinds or facility bits
@@ -63,15 +65,15 @@ struct EventRecordHead {
     LeU16 randMsg;
     uint8_t conditionKind;
     LeI32 conditionValue;
-    uint8_t areaValue;
-    uint8_t deadlineDays;
-    uint8_t timedFlag;
+    LeU16 startChance;  // per mille
+    uint8_t kept9;
     uint8_t kept10;
     uint8_t stepCount;
 };
 VM5_CHECK_RECORD(EventRecordHead, 12);
 VM5_CHECK_OFFSET(EventRecordHead, conditionKind, 2);
 VM5_CHECK_OFFSET(EventRecordHead, conditionValue, 3);
+VM5_CHECK_OFFSET(EventRecordHead, startChance, 7);
 VM5_CHECK_OFFSET(EventRecordHead, stepCount, 11);
 
 struct EventActorEntry {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "events/event_placement.h"
+#include "events/event_slots.h"
+#include "events/side_slots.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
 #include "gamedata/dungeon_keys.h"
@@ -150,7 +153,10 @@ int NewGameStep8(int difficulty) {
     ComposePrologue(gScenario.prologueValue);
     StageScenarioTexts(gScenario.texts);
     AddPartyMember(0, kHeroRosterIndex);
+    StartSideEventsForNewGame();
+    ResetStoryQuest();
     ResetHeardLog();
+    StartEventsForNewGame();
     TileWorldMaps();
     return NEW_GAME_STEP_DONE;
 }

@@ -275,6 +275,24 @@ WorldCell* WorldMapSlotCell(int w, int x, int y) {
     return index < cells.size() ? &cells[index] : nullptr;
 }
 
+const std::vector<RegionCell>& WorldRegions(int w) {
+    static const std::vector<RegionCell> kNone;
+    if (!IsWorld(w)) return kNone;
+    return w == gCurrentWorld ? gWorldMap.regions : gSlotArrays[w].regions;
+}
+
+int WorldTerrainIn(int w, int x, int y) {
+    if (!IsWorld(w)) return TERRAIN_SEA;
+    if (w == gCurrentWorld) return gWorldMap.Terrain(x, y);
+    const WorldCell* cell = WorldMapSlotCell(w, x, y);
+    return cell ? static_cast<int>(cell->terrain) : TERRAIN_SEA;
+}
+
+int WorldMapSideIn(int w) {
+    if (!IsWorld(w)) return 0;
+    return w == gCurrentWorld ? static_cast<int>(gWorldMap.rec.width) : static_cast<int>(SlotRecord(w).width);
+}
+
 void PutWorldMapSlot(int w, WorldMap map) {
     if (!IsWorld(w)) return;
     SlotRecord(w) = map.rec;

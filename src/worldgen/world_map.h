@@ -159,6 +159,14 @@ WorldMap WorldMapSlot(int w);
 // A cell of world w's stored map, to change in place; null for a world out
 // of range or a cell off that map (or beyond the arrays a slot holds).
 WorldCell* WorldMapSlotCell(int w, int x, int y);
+// The region records of world w's map: the current map's for the world
+// being played, else its stored slot's; empty for a world out of range.
+const std::vector<RegionCell>& WorldRegions(int w);
+// The terrain of a cell of world w's map, read the same way; TERRAIN_SEA off
+// the map.
+int WorldTerrainIn(int w, int x, int y);
+// The side of world w's map, read the same way (0 out of range).
+int WorldMapSideIn(int w);
 // Replaces slot w with the map (a saved game's).
 void PutWorldMapSlot(int w, WorldMap map);
 // gWorldMap into slot w, and slot w into gWorldMap; each copy owns its arrays.

@@ -45,18 +45,18 @@ protected:
 };
 
 TEST_F(SceneDispatcherTest, BootRunsLogoThenTitle) {
-    for (SideEventRequest& request : gSideEventRequests) request = {{7, 7, 7, 7}};
+    for (SideEventSlot& slot : gSideEventSlots) slot.request = slot.hold = slot.spare = slot.memberIndex = 7;
     gGameMode = MODE_BOOT;
     const int before = LiveTaskCount();
 
     SceneDispatcher(nullptr);  // frame 1: the pointer and the three side-event slots
     EXPECT_EQ(LiveTaskCount(), before + 4);
     EXPECT_EQ(Mode(), MODE_LOGO);
-    for (const SideEventRequest& request : gSideEventRequests) {
-        EXPECT_EQ(request.words[0], 0);
-        EXPECT_EQ(request.words[1], 0);
-        EXPECT_EQ(request.words[2], 0);
-        EXPECT_EQ(request.words[3], -1);
+    for (const SideEventSlot& slot : gSideEventSlots) {
+        EXPECT_EQ(slot.request, 0);
+        EXPECT_EQ(slot.hold, 0);
+        EXPECT_EQ(slot.spare, 0);
+        EXPECT_EQ(slot.memberIndex, -1);
     }
 
     SceneDispatcher(nullptr);  // frame 2: the logo, whose movie cannot open without a renderer

@@ -124,6 +124,19 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"17c", 16, 7000},          // in a dungeon the world does not hold
         {"01c", 0, 300},            // a side event beyond Event.dat
         {"01c", 26428, 0xFFFFFFFE},
+        {"01c", 26428 + 4, 3},      // slot 1, running, in a state no game writes
+        {"01c", 26428 + 5, 17},     // at a step beyond the sixteen
+        {"01c", 26428 + 26412, 9},  // with an unknown request
+        {"01c", 26428 + 26424, 5},  // about party slot 5
+        {"01c", 26428 + 23032, 41}, // about roster entry 41
+        {"01c", 79284, 300},        // an event used beyond the table
+        {"18c", 0, 0x00000903},     // an unknown quest state and type
+        {"18c", 457, 41},           // a quest member beyond the roster
+        {"27c", 3 * 28712 + 4, 3},  // slot 3 in an unknown state
+        {"27c", 3 * 28712 + 5, 33}, // at a step beyond the line's 32
+        {"27c", 3 * 28712 + 28408, 250},  // asking for a world that does not exist
+        {"27c", 3 * 28712 + 28412, 2},    // a go flag of 2
+        {"27c", 3 * 28712 + 28352, 0x7FFFFFFF},  // a member kept ill beyond the roster
         {"03c", 46, 0x7FFFFFFF},    // an overland map's width
         {"03c", 54, 401},           // its cell count
         {"03c", 70, 0x7FFFFFF0},    // its cells' byte size

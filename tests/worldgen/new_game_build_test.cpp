@@ -19,7 +19,9 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/roster.h"
+#include "events/event_records.h"
 #include "meta/new_game.h"
+#include "meta/slot_part_codecs.h"
 #include "meta/system_data.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
@@ -33,6 +35,8 @@
 #include "worldgen/new_game_steps.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
+#include "worldgen/town_maps.h"
+#include "worldgen/event_table.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_map.h"
 
@@ -255,6 +259,42 @@ TEST_F(NewGameBuild, TheTextsBesideTheSlotAreWholeAndExpanded) {
     }
 }
 
+// The events a new game begins with, and the size of the parts that save
+// them.
+void ExpectNewGameEvents() {
+    for (int slot = 0; slot < kSideEventSlots; ++slot) {
+        const SideEventSlot& s = gSideEventSlots[slot];
+        ASSERT_GE(s.eventNumber, 0) << "slot " << slot;
+        ASSERT_LE(s.eventNumber, 192) << "slot " << slot;
+        for (int other = 0; other < slot; ++other) EXPECT_NE(gSideEventSlots[other].eventNumber, s.eventNumber);
+        const int area = GetEventRecord(s.eventNumber)->steps[0].fields.areaNumber;
+        EXPECT_TRUE((area >= 1 && area <= 5) || area == 21) << "event " << s.eventNumber << " area " << area;
+        EXPECT_EQ(s.state, 0);
+        EXPECT_EQ(s.drawCredit, slot == 0 ? 1 : 0);
+    }
+    for (const EventSlot& s : gEventSlots) {
+        EXPECT_EQ(s.state, 1);
+        EXPECT_EQ(s.cursor.step, 1);
+    }
+    const struct {
+        void (*write)(ByteWriter*);
+        size_t size;
+    } parts[] = {{WritePart01, 79349}, {WritePart18, 607}, {WritePart27, 258473}};
+    for (const auto& part : parts) {
+        ByteWriter out;
+        part.write(&out);
+        EXPECT_EQ(out.TakeBytes().size(), part.size);
+    }
+}
+
+TEST_F(NewGameBuild, ANewGameDrawsItsSideEventsAndStartsItsNineLines) {
+    Build(Request(0, 2, "0123456789"));
+    ExpectNewGameEvents();
+    // The story quest's giver stands on a street of the first town.
+    EXPECT_EQ(gStoryQuest.giver.templ.type, 287);
+    EXPECT_EQ(ReadTownCellSafe(0, gStoryQuest.giverX, gStoryQuest.giverY), 1);
+}
+
 // --- Golden dumps ---------------------------------------------------------------------------
 //
 // Whole new games of a few codes per sample scenario, kept in
@@ -294,6 +334,7 @@ TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
         for (int k = 0; k < KeyCount(); ++k) ASSERT_EQ(GetKeyRecord(k)->placed, 1) << "key " << k;
         EXPECT_GT(CountItemInstances(), KeyCount());
         ASSERT_EQ(gCurrentScene, SCENE_FIELD);
+        ExpectNewGameEvents();
     }
 }
 

@@ -56,11 +56,16 @@ bool IsFacilityOccurrence(int occurrence) {
     return (occurrence >= 5 && occurrence <= 10) || (occurrence >= 12 && occurrence <= 17) || occurrence == 19;
 }
 
+// Where step k of record n happens: 1 on the overland map, 2 in a dungeon,
+// 3 in a town, going round.
+int StepLocationKind(int n, int k) { return 1 + (n + k) % 3; }
+
 // The occurrence of step 1 of record n (never 18, which only linked steps
-// take).
+// take): one the field raises at that kind of place, mostly a chance per
+// step, sometimes a marked cell or the moment of entering.
 int FirstOccurrence(int n) {
-    const int occurrence = (n * 7 + 1) % 39;
-    return occurrence >= 18 ? occurrence + 1 : occurrence;
+    static const int kByKind[3][3] = {{1, 2, 3}, {1, 3, 4}, {1, 3, 4}};
+    return kByKind[StepLocationKind(n, 0) - 1][(n / 3) % 3];
 }
 
 // Script 1 of a step k (0-based) of record n that leads on to step `next`
@@ -163,22 +168,29 @@ EventRecord BuildRecord(int n) {
     record.head.randMsg = static_cast<uint16_t>(n);
     record.head.conditionKind = static_cast<uint8_t>(n % 5);
     record.head.conditionValue = (n % 5 >= 3) ? 100 * (1 + n % 10) : 1 + n % 20;
-    record.head.areaValue = static_cast<uint8_t>(1 + n % 23);
-    record.head.deadlineDays = static_cast<uint8_t>(n % 4 == 0 ? 10 + n % 20 : 0);
-    record.head.timedFlag = n % 4 == 0 ? 1 : 0;
+    // Drawn events start now and then on a field step: 2 % to 12 % a step.
+    record.head.startChance = static_cast<uint16_t>(20 + (n * 37) % 101);
+    const uint8_t deadlineDays = static_cast<uint8_t>(n % 4 == 0 ? 10 + n % 20 : 0);
+    const uint8_t timedFlag = n % 4 == 0 ? 1 : 0;
     record.head.stepCount = static_cast<uint8_t>(steps);
     for (int k = 0; k < steps; ++k) {
         EventEntry& step = record.steps[static_cast<size_t>(k)];
         EventStepFields& f = step.fields;
-        f.areaNumber = static_cast<uint16_t>(1 + (n + k) % 5);
-        f.locationKind = static_cast<uint8_t>(1 + (n + k) % 7);
+        // Mostly a fixed area of the first world; some events leave it to
+        // chance within the first world (21) or, after their first step,
+        // the second (22).
+        int area = 1 + (n + k) % 5;
+        if (n % 7 == 3) area = k == 0 ? 21 : 22;
+        f.areaNumber = static_cast<uint16_t>(area);
+        f.locationKind = static_cast<uint8_t>(StepLocationKind(n, k));
         // Later steps are reached from the one before (occurrence 18); the
         // first fires on its own occasion, never 18.
         f.occurrence = static_cast<uint8_t>(k > 0 ? 18 : FirstOccurrence(n));
-        f.conditionKind = static_cast<uint8_t>((n + k) % 7);
-        f.conditionValue = (f.conditionKind == 3 || f.conditionKind == 4) ? 200 * (1 + k) : 1 + (n + k) % 30;
-        f.deadlineDays = record.head.deadlineDays;
-        f.timedFlag = record.head.timedFlag;
+        // A step now and then waits for the leader's level.
+        f.conditionKind = static_cast<uint8_t>((n + k) % 4 == 3 ? 1 : 0);
+        f.conditionValue = f.conditionKind ? 1 + (n + k) % 6 : 0;
+        f.deadlineDays = deadlineDays;
+        f.timedFlag = timedFlag;
         static const uint8_t kEffects[] = {0, 1, 2, 4, 5};
         f.effectKind = kEffects[(n + k) % 5];
         f.mask = static_cast<uint16_t>(1u << ((n + k) % 7));

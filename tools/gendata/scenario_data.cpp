@@ -128,11 +128,25 @@ std::vector<SinaGroup> EventLine(int k, const char* title, int worldCount) {
         LineEnd(k, world, area) +
         (k == kScenarioEventListCount - 1 ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
                                           : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n");
-    const StepSample steps[3] = {
-        {world, area, 1, 102, nullptr, nullptr},
-        {world, static_cast<uint8_t>(area + 1), 1, 102, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
-        {world, static_cast<uint8_t>(area + 2), 1, 102, nullptr, nullptr},
+    // Every line happens in the first world, so that a game can be played
+    // from its first event to the ending: line 0 opens when the party first
+    // enters the first town, line 8 (the ending's) at the castle gate;
+    // the others come by chance in an area (a tenth of the steps there).
+    StepSample steps[3] = {
+        {1, static_cast<uint8_t>(k % 4 + 1), 1, 1, nullptr, nullptr},
+        {1, static_cast<uint8_t>((k + 1) % 4 + 1), 1, 1, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
+        {1, static_cast<uint8_t>((k + 2) % 4 + 1), 1, 1, nullptr, nullptr},
     };
+    if (k == 0) {
+        steps[0] = {1, 1, 3, 4, nullptr, nullptr};
+        steps[2] = {1, 1, 3, 4, nullptr, nullptr};
+    }
+    if (k == kScenarioEventListCount - 1) {
+        steps[0] = {1, 1, 3, 35, nullptr, nullptr};
+        steps[1].occurrence = 4;
+        steps[1].locationKind = 3;
+        steps[1].area = 1;
+    }
     const std::string scripts[3] = {first, second, last};
     static_assert(kScenarioEventListCount == 9);
     SinaGroup event;

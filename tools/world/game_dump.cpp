@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "events/event_records.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
@@ -159,6 +160,58 @@ void DumpRecord(std::string& out) {
                   static_cast<int>(gFieldState.dungeonIndex), static_cast<int>(gCurrentScene), gCurrentWorld);
 }
 
+void DumpEvents(std::string& out) {
+    out += "== side events\n";
+    for (int slot = 0; slot < kSideEventSlots; ++slot) {
+        const SideEventSlot& s = gSideEventSlots[slot];
+        out += Format("slot %d event %d state %d credit %d step %d area %d kind %d occurrence %d\n", slot,
+                      static_cast<int>(s.eventNumber), s.state, static_cast<int>(s.drawCredit),
+                      static_cast<int>(s.cursor.step), static_cast<int>(s.cursor.area),
+                      static_cast<int>(s.cursor.locationKind), static_cast<int>(s.cursor.occurrence));
+        for (int i = 0; i < kSideEventSteps; ++i) {
+            const SideStepMarker& m = s.markers[i];
+            if (s.stepAreas[i] == -1 && s.stepDungeons[i] == -1 && s.stepRegions[i] == -1 && m.key == -1 &&
+                s.actorNames[i][0][0] == 0)
+                continue;
+            out += Format("  step %d area %d dungeon %d region %d marker %d %d (%d, %d) %d names", i + 1,
+                          static_cast<int>(s.stepAreas[i]), static_cast<int>(s.stepDungeons[i]),
+                          static_cast<int>(s.stepRegions[i]), static_cast<int>(m.key), static_cast<int>(m.fieldKind),
+                          static_cast<int>(m.x), static_cast<int>(m.y), static_cast<int>(m.floor));
+            for (const auto& name : s.actorNames[i])
+                if (name[0]) out += " " + Text(name, sizeof name);
+            out += "\n";
+        }
+    }
+    out += "used";
+    for (int32_t event : gUsedSideEvents) out += Format(" %d", event);
+    out += Format("\nhero level %d\n", gSideEventHeroLevel);
+    out += Format("== story quest giver (%d, %d) type %d \"%s\"\n", static_cast<int>(gStoryQuest.giverX),
+                  static_cast<int>(gStoryQuest.giverY), static_cast<int>(gStoryQuest.giver.templ.type),
+                  Text(gStoryQuest.giver.personalName[0] ? gStoryQuest.giver.personalName
+                                                         : gStoryQuest.giver.templ.name,
+                       kCharaNameSize)
+                      .c_str());
+    out += "== scenario events\n";
+    for (int slot = 0; slot < kScenarioEventSlots; ++slot) {
+        const EventSlot& s = gEventSlots[slot];
+        const EventCursor& c = s.cursor;
+        out += Format("slot %d state %d step %d world %d area %d kind %d dungeon %d occurrence %d\n", slot, s.state,
+                      static_cast<int>(c.step), static_cast<int>(c.world), static_cast<int>(c.area),
+                      static_cast<int>(c.locationKind), static_cast<int>(c.dungeon), static_cast<int>(c.occurrence));
+        for (int i = 0; i < kScenarioEventSteps; ++i) {
+            const EventStepMarker& m = s.markers[i];
+            if (s.stepRegions[i] == -1 && m.fieldKind == -1 && s.actorNames[i][0][0] == 0) continue;
+            out += Format("  step %d region %d marker %d %d (%d, %d) %d kind %d names", i + 1,
+                          static_cast<int>(s.stepRegions[i]), static_cast<int>(m.key), static_cast<int>(m.fieldKind),
+                          static_cast<int>(m.x), static_cast<int>(m.y), static_cast<int>(m.floor),
+                          static_cast<int>(m.markerKind));
+            for (const auto& name : s.actorNames[i])
+                if (name[0]) out += " " + Text(name, sizeof name);
+            out += "\n";
+        }
+    }
+}
+
 WorldBuildRequest gLastRequest;
 
 }  // namespace
@@ -187,6 +240,7 @@ std::string DumpNewGame(const WorldBuildRequest& request) {
     DumpItems(out);
     DumpLetters(out);
     DumpTexts(out);
+    DumpEvents(out);
     DumpRecord(out);
     return out;
 }
