@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_main.h"
+#include "events/event_triggers.h"
 #include "field/wandering_groups.h"
 #include "meta/earlier_title.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
@@ -51,6 +52,7 @@ const char kUsage[] =
     "                      ten-digit code at start-up (player 0, slot 0) and begin it\n"
     "  --dump-game FILE    with --new-game: write every record of the built game to FILE\n"
     "  --no-encounters     headless: no wandering groups appear on the field (walk tests)\n"
+    "  --no-events         headless: no event takes a trigger of the field (walk tests)\n"
     "  --earlier-title DIR the install folder of the earlier title, whose completed games\n"
     "                      a new game may take heirs from\n"
     "  --help              this text\n";
@@ -64,6 +66,7 @@ struct CommandLine {
     std::string textLogPath;
     std::string dumpGamePath;
     bool noEncounters = false;
+    bool noEvents = false;
     std::string earlierTitle;
     LaunchOptions launch;
 };
@@ -143,6 +146,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
             cl->earlierTitle = v;
         } else if (arg == "--no-encounters") {
             cl->noEncounters = true;
+        } else if (arg == "--no-events") {
+            cl->noEvents = true;
         } else if (arg == "--dump-game" && value(&v)) {
             cl->dumpGamePath = v;
         } else if (arg == "--dump-frame" && value(&v)) {
@@ -166,8 +171,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* cl) {
     }
     cl->launch.newGame.dumpPath = cl->dumpGamePath;
     cl->launch.newGame.dump = DumpBuiltGame;
-    if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty() || cl->noEncounters)) {
-        std::fprintf(stderr, "vm5: --input, --dump-frame and --no-encounters go with --headless\n");
+    if (!cl->headless && (!cl->inputPath.empty() || !cl->dumps.empty() || cl->noEncounters || cl->noEvents)) {
+        std::fprintf(stderr, "vm5: --input, --dump-frame, --no-encounters and --no-events go with --headless\n");
         return kExitRefused;
     }
     return 0;
@@ -305,6 +310,7 @@ int main(int argc, char** argv) {
     if (cl.headless) {
         headless.frameDumps = cl.dumps;
         gWanderingGroupsOff = cl.noEncounters ? 1 : 0;
+        gEventTriggersOff = cl.noEvents ? 1 : 0;
         auto made = std::make_unique<HeadlessBackend>(std::move(headless));
         headlessBackend = made.get();
         backend = std::move(made);

@@ -15,6 +15,8 @@
 #include "worldgen/place_records.h"
 #include "worldgen/world_map.h"
 
+int gEventTriggersOff = 0;
+
 namespace {
 
 // The party's cell on the map of the current field kind.
@@ -126,6 +128,7 @@ bool MatchesItem(int slot, int step, int item, bool scenario) {
 }
 
 int ScanSide(int code, int argument, int item, int user) {
+    if (gEventTriggersOff) return 0;
     for (int slot = kSideEventSlots - 1; slot >= 0; --slot) {
         SideEventSlot& s = gSideEventSlots[slot];
         if (!IsSideSlotLive(s)) continue;
@@ -158,6 +161,7 @@ int ScanSide(int code, int argument, int item, int user) {
 }
 
 int ScanScenario(int code, int argument, int item, int user) {
+    if (gEventTriggersOff) return 0;
     for (int slot = kScenarioEventSlots - 1; slot >= 0; --slot) {
         EventSlot& s = gEventSlots[slot];
         if (s.state != 1 || s.go == 1) continue;
@@ -319,7 +323,7 @@ int SideEventStartThreshold(int base, int level) {
 }
 
 void SideEventStartCheck() {
-    if (!IsStoryFlag0Set()) return;
+    if (!IsStoryFlag0Set() || gEventTriggersOff) return;
     bool started = false;
     for (int slot = kSideEventSlots - 1; slot >= 0; --slot) {
         SideEventSlot& s = gSideEventSlots[slot];

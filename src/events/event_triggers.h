@@ -18,6 +18,10 @@
 // The field's calls (field_triggers.h declares them for the field):
 // RaiseSideEventTrigger, RaiseEventTrigger, HasSideEventAt102,
 // HasEventAt102, RunHeldSideEvents, RunHeldEvents.
+// Set by the headless game's --no-events: no slot takes a trigger and no
+// drawn event starts (scripted walks).
+extern int gEventTriggersOff;
+
 int HasSideEventAt105(int placeCode);
 int HasEventAt105(int placeCode);
 int HasSideEventAt106(int item, int user);

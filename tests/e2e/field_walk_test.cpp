@@ -168,7 +168,8 @@ protected:
     }
 
     // Runs the new game with the script; the exit status, the text log in *log.
-    int RunGame(const std::string& script, int frames, std::string* log, bool encounters = false, int seconds = 60) {
+    int RunGame(const std::string& script, int frames, std::string* log, bool encounters = false, int seconds = 60,
+                bool events = false) {
         const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
@@ -178,6 +179,7 @@ protected:
         std::vector<std::string> args = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game", code,
                                          "--input", input, "--text-log", logPath, "--frames", std::to_string(frames)};
         if (!encounters) args.push_back("--no-encounters");
+        if (!events) args.push_back("--no-events");  // an event would stop the walk as a battle does
         GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
         EXPECT_GT(run.pid, 0);
@@ -289,6 +291,29 @@ TEST_F(FieldWalkTest, StepsCostTenOverlandTwoInTownsAndNothingWhenRefusedOrChang
     std::snprintf(back, sizeof back, "地上　(%d,%d)", townCell.x, townCell.y);
     EXPECT_NE(log.find(Cp932ToUtf8(back), inTown), std::string::npos) << log;
     EXPECT_TRUE(LogHasLine(log, " top bar: ", Cp932ToUtf8(TownName(town)))) << log;
+}
+
+TEST_F(FieldWalkTest, EnteringTheFirstTownRunsTheFirstStepOfTheScenariosFirstLine) {
+    int toTown = -1, town = -1;
+    for (int d = 0; d < 4 && toTown < 0; ++d)
+        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
+            toTown = d;
+    ASSERT_GE(toTown, 0) << "no town beside the start";
+    ASSERT_EQ(GetTownRecord(town)->placeNumber, 1);  // the line's town
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    script.Step(toTown);
+    script.Press("Enter", kLineGap);  // into the town: the line's first step
+    for (int i = 0; i < 6; ++i) script.Press("Enter", kLineGap);
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 60, &log, false, 300, true), 0);
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("人々の噂が耳に入ってきた。"))) << log;
+    // The line went on to its second step: saved with slot 0 of 27c.
+    EXPECT_EQ(U32At(SlotPart("27c"), 5), 2u);
+    ExpectSavedField(FIELD_TOWN, {start_.x + kDx[toTown], start_.y + kDy[toTown]}, 0);
 }
 
 TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {

@@ -62,9 +62,10 @@ int StepLocationKind(int n, int k) { return 1 + (n + k) % 3; }
 
 // The occurrence of step 1 of record n (never 18, which only linked steps
 // take): one the field raises at that kind of place, mostly a chance per
-// step, sometimes a marked cell or the moment of entering.
+// step, sometimes a marked cell or the moment of entering, in towns also
+// the inn.
 int FirstOccurrence(int n) {
-    static const int kByKind[3][3] = {{1, 2, 3}, {1, 3, 4}, {1, 3, 4}};
+    static const int kByKind[3][3] = {{1, 2, 3}, {1, 3, 4}, {4, 3, 6}};  // 6: at the inn
     return kByKind[StepLocationKind(n, 0) - 1][(n / 3) % 3];
 }
 
