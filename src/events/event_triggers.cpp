@@ -1,5 +1,6 @@
 #include "events/event_triggers.h"
 
+#include "battle/battle_figures.h"
 #include "events/event_conditions.h"
 #include "events/event_slot_common.h"
 #include "events/event_slots.h"
@@ -95,7 +96,7 @@ bool PassesCode(int code, int argument, int occurrence, bool onMarker, bool scen
     case 104:
     case 105:
     case 108: return occurrence == argument;
-    case 110: return false;  // nobody fell: the battle does not report its fallen yet
+    case 110: return occurrence == 21 && gLastFallenUnit != -1;  // read, not taken: both systems ask
     default: return false;
     }
 }
@@ -232,7 +233,7 @@ int CheckSideStepOccurrence(int slot, const SideStepCursor& c, int code, int arg
         const SideStepMarker& m = s.markers[stepNumber - 1];
         onMarker = m.key != -1 && OnMarkerCell(m.fieldKind, m.x, m.y, m.floor);
     }
-    if (code == 110 || !PassesCode(code, argument, occurrence, onMarker, false)) return 0;
+    if (!PassesCode(code, argument, occurrence, onMarker, false)) return 0;
 
     int member = s.memberIndex;
     if (code == 108 && step.conditionKind != 15) return 0;
@@ -279,7 +280,7 @@ int CheckEventStepOccurrence(int slot, const EventCursor& c, int code, int argum
         const EventStepMarker& m = s.markers[stepNumber - 1];
         onMarker = m.fieldKind != -1 && OnMarkerCell(m.fieldKind, m.x, m.y, m.floor);
     }
-    if (code == 110 || !PassesCode(code, argument, occurrence, onMarker, true)) return 0;
+    if (!PassesCode(code, argument, occurrence, onMarker, true)) return 0;
 
     int member = s.memberIndex;
     if (code == 108 && step.conditionKind != 15) return 0;
