@@ -136,6 +136,14 @@ void GetItemKindLabel(int slotKind, int number, int mode, const char* labels[kUs
     labels[9] = "戻る";
 }
 
+// A script may hand out any amount: a scaled award too large for the
+// counter stays at its largest value instead of wrapping round.
+static uint32_t SaturatedAward(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 4294967295.0) return 4294967295u;
+    return static_cast<uint32_t>(v);
+}
+
 uint32_t MemberExpShare(int m, uint32_t a) {
     const int n = CountPartyMembers();
     if (n <= 0) return 0;
@@ -157,17 +165,17 @@ uint32_t MemberExpShare(int m, uint32_t a) {
     }
     CharaRecord* rec = nullptr;
     const uint16_t bonus = TryGetPartyChara(m, &rec) != kPartySlotEmpty && rec ? SumEquipEffect17(rec) : 0;
-    return static_cast<uint32_t>((1.0 + 0.01 * bonus) * s);
+    return SaturatedAward((1.0 + 0.01 * bonus) * s);
 }
 
 uint32_t ScaleExperienceAward(uint32_t a) {
     const int difficulty = CurrentSlotDifficulty();
-    uint32_t g = a;
-    if (difficulty == 1) g = static_cast<uint32_t>(static_cast<double>(a) * 2);
+    double g = a;
+    if (difficulty == 1) g = static_cast<double>(a) * 2;
     if (difficulty == 3) g = static_cast<uint32_t>(static_cast<double>(a) * 0.5);
     const SlotDirEntry* entry = CurrentSlotEntry();
     if (entry && (entry->optionBits & kDoubleAwardBit)) g *= 2;
-    return g;
+    return SaturatedAward(g);
 }
 
 void ShareExperience(uint32_t a, int show) {

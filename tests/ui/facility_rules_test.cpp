@@ -125,7 +125,14 @@ TEST_F(FacilityRulesTest, AwardScalesByDifficultyAndOption) {
     struct Case {
         int difficulty, bits;
         uint32_t award, scaled;
-    } cases[] = {{1, 0, 101, 202}, {2, 0, 101, 101}, {3, 0, 101, 50}, {1, 4, 101, 404}};
+    } cases[] = {{1, 0, 101, 202},
+                 {2, 0, 101, 101},
+                 {3, 0, 101, 50},
+                 {1, 4, 101, 404},
+                 // Too large to double: the award stays at the counter's largest value.
+                 {1, 0, 4000000000u, 4294967295u},
+                 {1, 4, 3000000000u, 4294967295u},
+                 {2, 4, 2147483648u, 4294967295u}};
     for (const Case& c : cases) {
         gSlotDirectory[0].difficulty = c.difficulty;
         gSlotDirectory[0].optionBits = c.bits;
