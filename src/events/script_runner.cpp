@@ -8,6 +8,7 @@
 #include "events/event_queries.h"
 #include "events/event_slots.h"
 #include "events/event_steps.h"
+#include "events/quest_weapon.h"
 #include "events/script_standins.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -20,7 +21,6 @@
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
-#include "gamedata/roster_item_hooks.h"
 #include "camp/camp_standins.h"
 #include "meta/chronicle.h"
 #include "meta/slot_directory.h"
@@ -1002,7 +1002,7 @@ void LeaveParty(Run& run, int d) {
     }
     const int now = PartySlotOf(d);
     if (now >= 0) RemovePartyMember(now);
-    if (gRosterItemHooks.reclaimQuestItem) gRosterItemHooks.reclaimQuestItem(GetRosterChara(d));
+    ReclaimQuestItem(GetRosterChara(d));
     StripRosterEntry(d, 1);
 }
 

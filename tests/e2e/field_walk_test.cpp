@@ -518,8 +518,23 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
     EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);
     EXPECT_EQ(static_cast<int>(saved.dungeonX), inside.chest.x) << log;
     EXPECT_EQ(static_cast<int>(saved.dungeonY), inside.chest.y) << log;
-    EXPECT_NE(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
-    EXPECT_NE(log.find(Cp932ToUtf8("Ｇ獲得した"), battle), std::string::npos) << log;
+    const size_t won = log.find(Cp932ToUtf8("経験値を得た"), battle);
+    ASSERT_NE(won, std::string::npos) << log;
+    // The gold is a draw that can come to nothing for a weak monster; then
+    // nothing is said and the top bar's gold stays as it was.
+    if (log.find(Cp932ToUtf8("Ｇ獲得した"), battle) == std::string::npos) {
+        auto goldShown = [&](size_t at) {
+            const size_t end = log.find(Cp932ToUtf8("Ｇ") + "\n", at);
+            const size_t start = log.rfind(' ', end);
+            return end == std::string::npos || start == std::string::npos ? std::string()
+                                                                          : log.substr(start + 1, end - start - 1);
+        };
+        const size_t before = log.rfind(" top bar: ", battle), after = log.find(" top bar: ", won);
+        ASSERT_NE(before, std::string::npos) << log;
+        ASSERT_NE(after, std::string::npos) << log;
+        EXPECT_FALSE(goldShown(before).empty()) << log;
+        EXPECT_EQ(goldShown(before), goldShown(after)) << log;
+    }
 }
 
 TEST_F(FieldWalkTest, ATownChestFoundOnTheWayIsOpenedAndItsItemsKept) {

@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kEnter = 13;
 constexpr int kKeypad1 = 97;
+constexpr int kAct = 'J';
 
 TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     TempDir dir;
@@ -69,7 +70,7 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     slot.state = 2;
     slot.cursor.step = 1;
     slot.cursor.occurrence = 1;
-    gDirectorBattleChoice = 0;  // the battle is fought
+    gDirectorBattleChoice = 0;  // the battle is fought, on the player's commands
     const uint32_t gold = gParty.gold;
 
     struct Job {
@@ -92,6 +93,9 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
         if (frame == 30) keys.down = {kEnter};         // the balloon is read
         if (frame == 55) keys.down = {kKeypad1};       // yes
         if (frame == 85) keys.down = {kEnter};         // the reward is seen
+        // The battle: "行動" from its top menu each time it asks, its lines let go.
+        if (frame > 110 && frame % 20 == 0) keys.down = {kAct};
+        if (frame > 110 && frame % 20 == 10) keys.down = {kEnter};
         PollInput();
         RunTaskRound();
         frames.Present();
@@ -107,7 +111,7 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("この先に何かいる")));
     EXPECT_TRUE(LogHasLine(log, "menu", Cp932ToUtf8("はい")));
     EXPECT_TRUE(LogHasLine(log, "prompt", Cp932ToUtf8("120Ｇを手にいれた。")));
-    EXPECT_TRUE(LogHasLine(log, "battle", Cp932ToUtf8("倒れた！")));  // the scene's monster
+    EXPECT_TRUE(LogHasLine(log, "title strip", Cp932ToUtf8("倒れた！"))) << log;  // the scene's monster
     frames.Shutdown();
     FreeEventTable(&gEventTable);
     gDirectorBattleChoice = 0;
