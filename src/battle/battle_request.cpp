@@ -90,6 +90,8 @@ void SetupBattleResources() {
     ClearBattleMessages();
 }
 
+}  // namespace
+
 void TeardownBattleScene() {
     ReleaseBattlePathFinder();
     DestroyBattleFieldVisuals();
@@ -101,6 +103,8 @@ void TeardownBattleScene() {
     ClearEventLists(LIST_FACING, LIST_DEFEATED);
     ClearBattleMessages();
 }
+
+namespace {
 
 bool HeldByCondition(int u) {
     return UnitHasCondition(u, COND_STONE | COND_SLEEP | COND_PANIC | COND_DRUNK | COND_CHARM);
@@ -207,11 +211,10 @@ int RunBattleLoop(BattleRequest* request) {
                 BattleWait(1);
             }
             while (IsMenuActive()) {
-                if (gViewRedrawRequest) {
+                if (TakeBattleViewRedrawRequest()) {
                     RedrawBattleFieldVisuals();
                     ShowAllUnitSprites();
                     ShowBattleEffects();
-                    gViewRedrawRequest = 0;
                 }
                 if (GetViewHideRequest()) {
                     HideAllUnitSprites();
@@ -345,4 +348,10 @@ void RestoreFieldAfterBattle() {
 }
 
 void RequestBattleViewRedraw() { gViewRedrawRequest = 1; }
+
+int TakeBattleViewRedrawRequest() {
+    const int set = gViewRedrawRequest != 0;
+    gViewRedrawRequest = 0;
+    return set;
+}
 void RequestBattleViewHide() { SetViewHideRequest(1); }

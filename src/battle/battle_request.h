@@ -86,6 +86,12 @@ void RestoreFieldAfterBattle();
 // command menus run.
 void RequestBattleViewRedraw();
 void RequestBattleViewHide();
+// 1 when a redraw was asked for since the last call, which clears it.
+int TakeBattleViewRedrawRequest();
+// Releases what a built scene holds: the path finder, the field's pictures,
+// the units' sprites, their pending moves and logs, the event lists and the
+// message queue. Safe when nothing stands.
+void TeardownBattleScene();
 
 // Why a request cannot be fought (an empty text when it can): no
 // opponent, an unknown kind, a group of more than five, a character of an

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/director_standin.h"
+#include "battle/scene_director.h"
 #include "events/event_records.h"
 #include "events/script_language.h"
 #include "ui/menu_widgets.h"
