@@ -13,6 +13,7 @@
 #include "battle/battle_outcome.h"
 #include "battle/battle_pacing.h"
 #include "battle/battle_reactions.h"
+#include "battle/farewell_scene.h"
 #include "battle/battle_state.h"
 #include "battle/battle_turns.h"
 #include "battle/battle_units.h"
@@ -140,7 +141,7 @@ void ApplyBattleStartStatuses(const BattleRequest& request) {
         else
             topic = weakSet ? weak - 1 : resist - 1 + 0x10;
         const std::string name = BattleUnitName(o);
-        SayLoreLine(u, topic, name.c_str());
+        SayLoreHint(u, topic, name.c_str());
         break;
     }
     for (int u = 0; u < kFirstOpponentUnit; ++u) {
@@ -174,7 +175,7 @@ void ApplyBattleStartStatuses(const BattleRequest& request) {
         if (!ahead) continue;
         const int index = UnitRosterIndex(m);
         if (index >= 0 && heroRoster >= 0) AdjustRosterAffinity(index, heroRoster, -3);
-        SayRearComplaint(m);
+        SayRearComplaint(m, m);
     }
 }
 
@@ -266,7 +267,7 @@ void RunBattle(BattleRequest* request) {
     }
     ShowAllUnitSprites();
     const int result = RunBattleLoop(request);
-    RunMourningScene();
+    PlayFarewellScene(request);
     RunSpecialQuestBattleHook();
     CountHeroItemVictory(result);
     TeardownBattleScene();
