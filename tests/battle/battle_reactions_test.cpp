@@ -317,6 +317,8 @@ protected:
     void SetUp() override {
         ReactionsTest::SetUp();
         ResetTasks();
+        gMenuWidgets = MenuWidgets{};
+        gHudState = HudState{};
         SetBattleInstant(0);
         SetSpriteRenderer(&renderer_);
         PublishInputManager(&input_);
@@ -325,6 +327,8 @@ protected:
     void TearDown() override {
         KillAllTasks();
         ResetTasks();
+        gMenuWidgets = MenuWidgets{};
+        gHudState = HudState{};
         ReleaseSpriteRenderer();
         PublishInputManager(nullptr);
         ReactionsTest::TearDown();

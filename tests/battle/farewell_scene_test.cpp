@@ -131,6 +131,8 @@ protected:
     void SetUp() override {
         FarewellTest::SetUp();
         ResetTasks();
+        gMenuWidgets = MenuWidgets{};
+        gHudState = HudState{};
         SetBattleInstant(0);
         gGame.inputMode = INPUT_KEYS;
         for (int key : kGameKeys) input_.AddKey(key);
@@ -141,6 +143,8 @@ protected:
     void TearDown() override {
         KillAllTasks();
         ResetTasks();
+        gMenuWidgets = MenuWidgets{};
+        gHudState = HudState{};
         ReleaseSpriteRenderer();
         PublishInputManager(nullptr);
         ReleaseSoundManager();
