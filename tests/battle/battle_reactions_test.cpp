@@ -200,6 +200,41 @@ TEST_F(ReactionsTest, UrgingSpeaksOnceHoweverManyWereUrged) {
     EXPECT_EQ(Affinity(2, 0), 99);  // trait 0x08 resents it either way
 }
 
+TEST_F(ReactionsTest, TheDyingAreUrgedToFleeAndAStrikeForAMarkedFriendIsCredited) {
+    Sides();
+    Rec(0)->templ.traits = TRAIT_FIERCE | kTrait10;
+    Rec(1)->conditions = COND_DYING;
+    Rec(1)->templ.battleFlags = 0x01;  // the bold resent being told
+    Unit(1).command = CMD_ATTACK;
+    SetAffinity(1, 0, 100);
+    // Its 10 % passes and it is told to flee (30 %).
+    SeedWhere([] { return Below(100, 10) && Rand() % 100 < 30; });
+    UrgeDyingToFlee(0);
+    EXPECT_EQ(Said(), 5);
+    EXPECT_EQ(Unit(1).command, CMD_AUTO);
+    EXPECT_EQ(Affinity(1, 0), 99);
+
+    // Member 2 called for help and was marked; member 0 strikes the
+    // opponent that targets it: the fierce member 2 credits member 0.
+    Rec(2)->templ.traits = TRAIT_FIERCE;
+    Unit(0).spontaneousMark = 1;
+    Unit(5).target = 2;
+    SetAffinity(2, 0, 100);
+    CreditHelpCallByStrike(0, 5);
+    EXPECT_EQ(Affinity(2, 0), 101);
+    EXPECT_EQ(Unit(0).spontaneousMark, 0);
+    EXPECT_EQ(Said(), 0);  // nothing is said
+
+    // Left to an enemy by a member it does not like (at most 50): it says so.
+    SetAffinity(1, 2, 51);
+    SpeakLeftUnguarded(1, 2);
+    EXPECT_EQ(Said(), 0);
+    SetAffinity(1, 2, 50);
+    SpeakLeftUnguarded(1, 2);
+    EXPECT_EQ(gBattleSpeech.other, Rec(2));  // the line names it
+    EXPECT_EQ(Said(), 19);
+}
+
 TEST_F(ReactionsTest, AGuardedMemberSendsItsGuardToFight) {
     Sides();
     Unit(1).guardWard = 2;
