@@ -2,6 +2,7 @@
 
 #include "camp/camp_menu.h"
 #include "camp/camp_standins.h"
+#include "town/town_letters.h"
 #include "events/field_triggers.h"
 #include "field/field_state.h"
 #include "field/wandering_groups.h"

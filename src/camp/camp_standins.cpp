@@ -1,6 +1,5 @@
 #include "camp/camp_standins.h"
 
-#include "field/town_view.h"
 #include "field/treasure.h"
 #include "gamedata/item_lists.h"
 #include "platform/task.h"
@@ -22,37 +21,6 @@ void SortTask(void* request) {
 }
 
 void EndSort(void* request) { static_cast<SortItemsRequest*>(request)->state = 0; }
-
-const char* FacilityName(int bit) {
-    switch (bit) {
-    case 1:
-    case 2: return "宿屋（準備中）";
-    case 4:
-    case 8: return "道具屋（準備中）";
-    case 16: return "酒場（準備中）";
-    case 32: return "魔法の館（準備中）";
-    case 64: return "神殿（準備中）";
-    case 128: return "城（準備中）";
-    case 256:
-    case 512:
-    case 1024: return "民家（準備中）";
-    default: return "建物（準備中）";
-    }
-}
-
-// The door of the building shows while the party walks in, for 32 frames
-// before the facility opens, and goes when the visit ends.
-constexpr int kWalkInFrames = 32;
-
-void FacilityTask(void* request) {
-    auto* r = static_cast<FacilityRequest*>(request);
-    RedrawBuilding(r->buildingSlot);
-    WaitFrames(kWalkInFrames);
-    RunStandInScreen(FacilityName(r->facilityBit));
-    ClearBuilding(r->buildingSlot);
-}
-
-void SetFacilityDone(void* request) { static_cast<FacilityRequest*>(request)->done = 1; }
 
 }  // namespace
 
@@ -80,15 +48,9 @@ void RunValuablesList() {
     gSubScreenStep = 0;
 }
 
-int CheckLettersAfterRest() { return 0; }
-
 void StartSortItemsScreen(SortItemsRequest* request) {
     if (!SpawnTask(SortTask, request, EndSort, request)) {
         request->giveUp = 1;
         request->state = 0;
     }
-}
-
-void StartFacilityVisit(FacilityRequest* request) {
-    if (!SpawnTask(FacilityTask, request, SetFacilityDone, request)) request->done = 1;
 }

@@ -1,7 +1,6 @@
 // Stand-ins for the screens other work builds: the camp's tactics, settings
 // and journey record, the kept letters and valuables lists of the
-// possessions screen, the sort-possessions screen, the facility visits and
-// the letters check after a rest. Each screen opens, shows its name in the
+// possessions screen and the sort-possessions screen. Each screen opens, shows its name in the
 // message window, waits for a confirmation and returns the way the real
 // screen will.
 #pragma once
@@ -10,18 +9,6 @@
 
 #include "camp/sub_screen.h"
 #include "platform/codec.h"
-
-// The request of a facility visit through a town building's door.
-struct FacilityRequest {
-    uint8_t kindCode;
-    uint8_t commandClass;
-    uint8_t commandCode;
-    LeI32 buildingSlot;
-    LeI32 facilityBit;   // 1/2 inn, 4/8 store, 16 tavern, 32 magic, 64 temple, 128 castle, 256-1024 house
-    LeI32 zero;
-    LeI32 done;          // the visit's exit sets 1
-};
-VM5_CHECK_RECORD(FacilityRequest, 19);
 
 // The sort-possessions screen a full bag opens before a find is kept.
 struct SortItemsRequest {
@@ -34,7 +21,6 @@ VM5_CHECK_RECORD(SortItemsRequest, 12);
 // Until the sort screen exists nothing can be sorted: the player gives the
 // sort up once the notice is confirmed, unless the bag has room by then.
 void StartSortItemsScreen(SortItemsRequest* request);
-void StartFacilityVisit(FacilityRequest* request);
 
 // The camp menu's entries that other work builds.
 void StartTacticsScreen(ScreenRequest* request);
@@ -44,10 +30,6 @@ void StartJourneyRecord(ScreenRequest* request);
 // and 6): the name, a confirmation, and back to its menu (state 0).
 void RunKeptLettersList();
 void RunValuablesList();
-
-// The letters check after a rest (the camp's sleep, the inn): 1 when a
-// letter was written. Nothing is written until the letters desk exists.
-int CheckLettersAfterRest();
 
 // Shows a stand-in screen's name in the message window and waits until it
 // was confirmed and the window closed. Only from a task.

@@ -42,12 +42,20 @@ void StartScene(TaskFunction entry, int* state) {
     if (!SpawnTask(entry, state, EndScene, state)) state[0] = 0;
 }
 
+// The town-wide event that an item calls up: the town's trigger is raised
+// as entering the town raises it, and the slot that takes it runs its step.
+void TownEventSceneTask(void*) {
+    if (HasEventAt102()) {
+        while (!RunHeldEvents()) WaitFrames(1);
+    } else if (HasSideEventAt102()) {
+        while (!RunHeldSideEvents()) WaitFrames(1);
+    }
+}
+
 }  // namespace
 
 void StartTownEventScene(int* running) {
-    if (!SpawnTask([](void*) { RunStandInScreen("町の出来事（準備中）"); }, nullptr,
-                   [](void* r) { *static_cast<int*>(r) = 0; }, running))
-        *running = 0;
+    if (!SpawnTask(TownEventSceneTask, nullptr, [](void* r) { *static_cast<int*>(r) = 0; }, running)) *running = 0;
 }
 void RefreshGiftEventMarker() {}
 

@@ -33,8 +33,10 @@ int RunHeldSideEvents();
 
 int IsTownMarkedByEvent(int town);
 int IsTownEventActive();
-// The scene of the town's running event; clears *running at its end. A
-// stand-in until the town events exist (no town event runs before then).
+// The scene of the town's running event (an item's call in a town with a
+// town-wide event): the town's arrival trigger is raised as entering the
+// town raises it, and the slot that takes it runs; clears *running at its
+// end.
 void StartTownEventScene(int* running);
 int IsCastleClosedByEvent();
 void RefreshGiftEventMarker();

@@ -1504,3 +1504,15 @@ const MenuLayout& ScriptYesNoLayout(int lowWindow) {
     static const MenuLayout kHigh = make(463), kLow = make(615);
     return lowWindow ? kLow : kHigh;
 }
+
+int ExpandSideSlotText(int slot, std::string_view text, std::string* out) {
+    out->clear();
+    if (slot < 0 || slot >= kSideEventSlots) return 0;
+    Run run;
+    run.r = &gSideScriptRunner;
+    run.policy = &kSideScriptPolicy;
+    run.slot = slot;
+    run.step = gSideEventSlots[slot].cursor.step;
+    const ScriptNames names = NamesFor(run);
+    return ExpandMessage(kSideScriptPolicy, text, names, out);
+}

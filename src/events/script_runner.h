@@ -84,3 +84,7 @@ bool WorldPair(int code, int* a, int* b);
 
 // The place of the yes/no buttons (and of the question's other windows).
 const MenuLayout& ScriptYesNoLayout(int lowWindow);
+// A text of a side event's random messages with the marks of the slot's
+// running event filled, as a script's message would show them (the town's
+// rumours and letters). 1 when the whole text expanded.
+int ExpandSideSlotText(int slot, std::string_view text, std::string* out);

@@ -15,20 +15,6 @@
 #include "platform/sprite.h"
 #include "worldgen/letters.h"
 
-int GetShopOpenState() { return (gGame.phase & 3) <= 1 ? 1 : 0; }
-int GetTavernOpenState() { return (gGame.phase & 3) >= 2 ? 1 : 0; }
-
-int AskYesNo(int lowWindow, int) {
-    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
-    const MenuLayout& layout = ScriptYesNoLayout(lowWindow);
-    for (;;) {
-        const int hovered = PollMenuHover("12", &layout, kLabels, nullptr, 0);
-        const int choice = DecodeMenuChoice("12", hovered, 0, 0);
-        if (choice == 1 || choice == 2) return choice;
-        WaitFrames(1);
-    }
-}
-
 int RecruitCharacterFlow(int, int, int lowWindow, const CharaRecord*, int, int) {
     static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
     OpenPromptWindow("仲間に加えますか？", lowWindow ? kPromptLow : 0, 0);

@@ -1,7 +1,6 @@
 // Stand-ins for the screens the event scripts open that later work builds:
-// the town's yes/no question and opening hours, the recruiting question and
-// the party arrangement, the character's profile card, the letter dialog
-// and the battle's visual effects. Each keeps the interface the scripts
+// the recruiting question and the party arrangement, the character's
+// profile card, the letter dialog and the battle's visual effects. Each keeps the interface the scripts
 // call and does the least the script relies on; the town, the field
 // meetings and the battle replace them.
 #pragma once
@@ -10,14 +9,8 @@
 
 struct CharaRecord;
 
-// 1 while the general store (day phases 0 and 1) or the tavern (2 and 3)
-// is open.
-int GetShopOpenState();
-int GetTavernOpenState();
-
-// The yes/no buttons the caller made: waits for the choice, 1 yes, 2 no.
-// Only from a task.
-int AskYesNo(int lowWindow, int unused);
+// The opening hours and the yes/no prompt are the town's.
+#include "town/facility_visit.h"
 
 // Asks "仲間に加えますか？" with yes and no: 1 when the character joins. A full
 // party cannot take it (the arrangement screen comes with the meetings):

@@ -2,6 +2,7 @@
 
 #include "camp/camp_menu.h"
 #include "camp/camp_standins.h"
+#include "town/facility_visit.h"
 #include "camp/map_screen.h"
 #include "events/event_slots.h"
 #include "events/field_triggers.h"
@@ -334,7 +335,7 @@ void EnterFieldFeature() {
         break;
     }
     case FEATURE_FACILITY: {
-        FacilityRequest request{};
+        FacilityVisitRecord request{};
         request.kindCode = gFieldCommand.kindCode;
         request.commandClass = gFieldCommand.cls;
         request.commandCode = gFieldCommand.code;
