@@ -108,7 +108,6 @@ void InnMainMenu() {
     int choice = MENU_SLOT_9;
     if (!entryEvent) {
         StartSound(kInnMusic, nullptr, 0);
-        ShowInnScreen();
         for (;;) {
             choice = RunMenuPoll(InnKeys(), &kInnLayout, kInnLabels);
             if ((choice == MENU_SLOT_3 && RunServiceEvent(17)) || (choice == MENU_SLOT_4 && RunServiceEvent(15))) {

@@ -182,7 +182,6 @@ void TavernMainMenu() {
     int choice = MENU_SLOT_9;
     if (!entryEvent) {
         StartSound(kTavernMusic, nullptr, 0);
-        ShowTavernScreen();
         for (;;) {
             choice = RunMenuPoll("12349", &kTavernLayout, kTavernLabels);
             if (choice == MENU_SLOT_3 && (HasEventAt105(14) || HasSideEventAt105(14))) {

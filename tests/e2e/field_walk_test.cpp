@@ -20,6 +20,7 @@
 #include "field/dungeon_moves.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
+#include "field/town_moves.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_tables.h"
@@ -314,6 +315,79 @@ TEST_F(FieldWalkTest, EnteringTheFirstTownRunsTheFirstStepOfTheScenariosFirstLin
     // The line went on to its second step: saved with slot 0 of 27c.
     EXPECT_EQ(U32At(SlotPart("27c"), 5), 2u);
     ExpectSavedField(FIELD_TOWN, {start_.x + kDx[toTown], start_.y + kDy[toTown]}, 0);
+}
+
+// The capital's facilities, walked into from the town's entry in the first
+// morning: the general store opens its lists, the inn asks its price and
+// refuses a party without gold, the tavern is still shut, the temple greets
+// and points the way; each visit ends back on the town map and is saved.
+TEST_F(FieldWalkTest, TheCapitalsFacilitiesOpenByDayAndEndOnTheTownMap) {
+    int toTown = -1, town = -1;
+    for (int d = 0; d < 4 && toTown < 0; ++d)
+        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
+            toTown = d;
+    ASSERT_GE(toTown, 0) << "no town beside the start";
+    const TownRecord* rec = GetTownRecord(town);
+    ASSERT_NE(rec, nullptr);
+    gFieldState.townIndex = town;
+    const int w = rec->mapWidth, h = rec->mapHeight;
+    auto walkable = [&](int x, int y) { return IsTownCellWalkable(town, x, y) != 0; };
+    auto doorOf = [&](int bits) {
+        return [&, bits](int x, int y) {
+            const int code = ReadTownCellSafe(town, x, y);
+            return (code == 2 || code == 8) && (FacilityBitOfSlot(FindBuildingSlot(x, y)) & bits) != 0;
+        };
+    };
+    // From the entry to each door, and back to the entry between visits.
+    const Cell entry{rec->entranceX, rec->entranceY};
+    struct Visit {
+        int bits;
+        std::vector<const char*> keys;  // pressed inside, each a command's gap apart
+    };
+    const Visit visits[] = {
+        {4 | 8, {"Num1", "Num9", "Num9"}},                // store: the buying list, back, out
+        {1 | 2, {"Num1", "Num1", "Enter", "Num9"}},       // inn: stay, yes, (no gold), out
+        {16, {"Enter"}},                                  // tavern: nobody answers
+        {64, {"Num1", "Enter", "Num2", "Enter", "Num9"}}, // temple: talk, directions, out
+    };
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    script.Step(toTown);
+    script.Press("Enter", 40);  // into the town
+    int visited = 0;
+    for (const Visit& visit : visits) {
+        bool found = false;
+        Cell end{};
+        const std::vector<int> there = PlanGrid(w, h, entry, walkable, doorOf(visit.bits), &found, &end);
+        if (!found) continue;
+        ++visited;
+        for (int d : there) script.Step(d);
+        script.Press("Enter", 90);  // the walk-in's door, then the facility
+        for (const char* key : visit.keys) script.Press(key, 60);
+        script.Press("Enter", 60);
+        // Back to the entry from the cell before the door.
+        for (size_t i = there.size() - 1; i-- > 0;) script.Step((there[i] + 2) % 4);
+    }
+    ASSERT_GE(visited, 3) << "the capital lacks facilities within reach";
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 200, &log, false, 300), 0);
+    EXPECT_TRUE(LogHasLine(log, " title: ", Cp932ToUtf8("よろず屋"))) << log;
+    EXPECT_TRUE(LogHasLine(log, " keeper: ", Cp932ToUtf8("どれにするんだい？"))) << log;
+    EXPECT_TRUE(LogHasLine(log, " title: ", Cp932ToUtf8("宿屋"))) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("Ｇです。")), std::string::npos) << log;
+    // The tavern opens in the evening: nobody answers in the early morning,
+    // the keeper sends the party away later in the day.
+    EXPECT_TRUE(log.find(Cp932ToUtf8("酒場の戸を叩いたが、誰も出て来ない。")) != std::string::npos ||
+                LogHasLine(log, " keeper: ", Cp932ToUtf8("まだ、準備中でね。")))
+        << log;
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("ダーナの神殿へ、ようこそ。"))) << log;
+    // Every visit ends on the town map: the party is saved in the town.
+    FieldState saved{};
+    ASSERT_TRUE(SavedFieldState(&saved));
+    EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN);
 }
 
 TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {
