@@ -308,7 +308,6 @@ void RunClosedDoor(int tavern) {
     Sprite* box = nullptr;
     if (caption) {
         ShowCaptionBox(&box, kCaptionX, kCaptionY, caption);
-        LogShownText("caption", caption);
     } else {
         ShowFacilityPopup(tavern ? kTavernPortrait : kStorePortrait, refusal, 0);
     }

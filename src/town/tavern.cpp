@@ -232,7 +232,6 @@ int OfferCandidate(int rosterIndex, bool last) {
         ShowCaptionBoxWide(&box, 264, 224, greeting.c_str());
     else
         ShowCaptionBox(&box, 336, 224, greeting.c_str());
-    LogShownText("caption", greeting);
     OpenPromptWindow("仲間に加えますか？", 0, 0);
     ShowYesNoButtons(0);
     const int answer = AskYesNo(0, 0);

@@ -141,21 +141,23 @@ int DrinkMenu() {
     const bool stock = GetTownWord(TAVERN_WORD_STOCK) > 0;
     std::vector<Sprite*> texts;
     for (int d = 1; d <= 3; ++d) {
-        Sprite* s = nullptr;
-        if (!CreateSprite(&s)) continue;
         const bool shown = d < 3 || stock;
         const std::string name = shown ? DrinkName(d) : "　　　　";
         char price[24];
         if (shown)
-            std::snprintf(price, sizeof price, "%3u", DrinkPrice(TownLevel(), d, PricesRaisedHere()));
+            std::snprintf(price, sizeof price, "%3uＧ", DrinkPrice(TownLevel(), d, PricesRaisedHere()));
         else
             std::snprintf(price, sizeof price, "    ");
-        const std::string priceText = shown ? std::string(price) + "Ｇ" : std::string(price);
-        s->SetDepth(5000);
-        s->PrintText(0, name.c_str(), static_cast<int>(name.size()), 448, 128 + 32 * (d - 1));
-        s->PrintText(0, priceText.c_str(), static_cast<int>(priceText.size()), 602, 128 + 32 * (d - 1));
-        LogShownText("menu", name);
-        texts.push_back(s);
+        // One text a sprite: the name and the price stand apart.
+        const std::pair<std::string, int> columns[2] = {{name, 448}, {price, 602}};
+        for (const auto& [text, x] : columns) {
+            Sprite* s = nullptr;
+            if (!CreateSprite(&s)) continue;
+            s->SetDepth(5000);
+            s->PrintText(0, text.c_str(), static_cast<int>(text.size()), x, 128 + 32 * (d - 1));
+            LogShownText("menu", text);
+            texts.push_back(s);
+        }
     }
     static const char* const kLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "頼まない"};
     const char* keys = stock ? "1239" : "129";

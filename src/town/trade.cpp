@@ -434,6 +434,17 @@ void MagicMenu() {
 }
 
 const char* const kCureWords[4] = {"", "解毒", "覚醒", "回復"};
+// The members to cure stand below the keeper's window.
+constexpr MenuLayout kPatientLayout = {{{-1, -1},
+                                        {450, 250},
+                                        {450, 282},
+                                        {450, 314},
+                                        {450, 346},
+                                        {450, 378},
+                                        {-1, -1},
+                                        {-1, -1},
+                                        {-1, -1},
+                                        {450, 410}}};
 
 void MagicHouseCure(int kind) {
     const uint32_t price = GetCurePrice(kind);
@@ -451,7 +462,7 @@ void MagicHouseCure(int kind) {
     std::memset(rows[0], 0, kMenuLabelRowSize);
     const char* labels[kMenuSlotCount];
     for (int i = 0; i < kMenuSlotCount; ++i) labels[i] = rows[i];
-    const MenuSlotCode choice = RunMenuPoll(keys, &kReceiverLayout, labels);
+    const MenuSlotCode choice = RunMenuPoll(keys, &kPatientLayout, labels);
     LeaveMenu();
     if (choice >= MENU_SLOT_1 && choice <= MENU_SLOT_5) {
         const int slot = choice - 1;
