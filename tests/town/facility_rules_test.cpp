@@ -36,6 +36,25 @@ TEST_F(FacilityRules, OpeningHoursFollowTheDayPhase) {
     }
 }
 
+TEST_F(FacilityRules, BitsWithoutAFacilityStartNothing) {
+    struct Row {
+        int bit;
+        int result;
+    };
+    // 2048-8192 open nothing and end the visit; a bit the table does not
+    // know answers 1 with the running flag down, so the visit ends too.
+    const Row rows[] = {{2048, 0}, {4096, 0}, {8192, 0}, {3, 1}, {0, 1}};
+    for (const Row& row : rows) {
+        FacilityVisitRecord record{};
+        record.facilityBit = row.bit;
+        FacilityRequest request{0, 0};
+        int held = HELD_NONE;
+        EXPECT_EQ(DispatchFacility(&record, &request, &held), row.result) << row.bit;
+        EXPECT_EQ(request.running, 0) << row.bit;
+        EXPECT_EQ(held, HELD_NONE) << row.bit;
+    }
+}
+
 TEST_F(FacilityRules, InnPriceAndRest) {
     for (int s = 0; s < 4; ++s) Member(s, "仲間", 5);
     // (2 + 1) x 4 members x 5.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "events/event_records.h"
+#include "events/side_slots.h"
 #include "town/fortune.h"
 #include "town/town_letters.h"
 #include "town/town_fixture.h"
@@ -84,6 +85,18 @@ TEST_F(SideEventText, RunningSlotsOnly) {
     gSideEventSlots[0].reserved = 0;
     gSideEventSlots[0].state = 0;
     EXPECT_EQ(PickRunningSideSlot(), 255);
+}
+
+TEST_F(SideEventText, StartedFlagsAreClearedWhetherOrNotALetterIsWritten) {
+    Member(0, "勇者");
+    gSideEventStartedFlags[0] = 1;
+    gSideEventStartedFlags[1] = 1;  // a slot without an event
+    gLastLetterDay = -1;
+    // Nobody stays in a town to write: no letter, and the flags are spent.
+    EXPECT_EQ(CheckLettersAfterRest(), 0);
+    EXPECT_EQ(gSideEventStartedFlags[0], 0);
+    EXPECT_EQ(gSideEventStartedFlags[1], 0);
+    EXPECT_EQ(BeginLettersInTransit() + BeginArrivedLetters(), 0);
 }
 
 TEST_F(TownTest, FemaleFortunesNeedFemaleMembers) {
