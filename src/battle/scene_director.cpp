@@ -17,7 +17,7 @@
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
 #include "battle/battle_visuals.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/wandering_groups.h"

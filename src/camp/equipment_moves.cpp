@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "camp/sub_screen.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "gamedata/chara.h"
 #include "gamedata/equipment.h"
 #include "gamedata/item_instances.h"

@@ -4,7 +4,7 @@
 
 #include "camp/camp_lists.h"
 #include "camp/equipment_moves.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "gamedata/equipment.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/party.h"

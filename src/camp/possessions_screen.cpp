@@ -11,7 +11,7 @@
 #include "camp/equipment_screen.h"
 #include "camp/item_use.h"
 #include "camp/keys_calendar.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "field/field_state.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"

@@ -1,5 +1,9 @@
 #include "events/battle_story_hooks.h"
 
+#include "events/story_quest.h"
+#include "events/story_triggers.h"
+#include "gamedata/roster.h"
+
 namespace {
 int gBeastQuestRunning = 0;
 }  // namespace
@@ -10,10 +14,10 @@ int RunBeastQuestBattleHook() { return 0; }
 void RunSpecialQuestBattleHook() {}
 int StoryEventWatchesMember(int) { return 0; }
 void RunStoryDefeatHook(int) {}
-int StoryQuestDropFor(int) { return 0; }
+int StoryQuestDropFor(int templateType) { return CheckStoryChestReward(templateType); }
 int PendingUndeadRevivalTarget() { return -1; }
 void RunUndeadRevivalScene(int, void*) {}
 void CountSpiritForQuest(int) {}
 void RunPostBattleStoryCheck() {}
 int GetSageEventStage() { return 0; }
-void ReclaimQuestItem(int) {}
+void ReclaimQuestItem(int rosterIndex) { ReclaimQuestItem(GetRosterChara(rosterIndex)); }

@@ -1,6 +1,8 @@
 #include "events/field_triggers.h"
 
 #include "camp/camp_standins.h"
+#include "events/event_triggers.h"
+#include "events/story_scenes.h"
 #include "gamedata/game_record.h"
 #include "gamedata/story_flags.h"
 #include "meta/save_slots.h"
@@ -8,17 +10,9 @@
 
 namespace {
 
-// The castle gate opens the side events for the rest of the game and lets
-// a scenario step waiting at the gate run; with none, nobody stands there.
 void CastleGateTask(void* state) {
-    int* s = static_cast<int*>(state);
-    SetStoryFlag(0);
-    if (RaiseEventTrigger(104, 35)) {
-        while (!RunHeldEvents()) WaitFrames(1);
-    } else {
-        RunStandInScreen("城門には、誰もいない。");
-    }
-    s[1] = 0;
+    RunCastleGateScene();
+    static_cast<int*>(state)[1] = 0;
 }
 
 void DungeonScene1Task(void* state) {
@@ -57,11 +51,9 @@ void TownEventSceneTask(void*) {
 void StartTownEventScene(int* running) {
     if (!SpawnTask(TownEventSceneTask, nullptr, [](void* r) { *static_cast<int*>(r) = 0; }, running)) *running = 0;
 }
-void RefreshGiftEventMarker() {}
-
-void PollStoryTriggers() {}
-int GetPendingStoryScene() { return 0; }
-void RunPendingStoryScene(int, void*) {}
+void PollStoryTriggers() {
+    if (!gEventTriggersOff) CheckFieldStoryScenes();
+}
 
 void StartCastleGateScene(int* state) { StartScene(CastleGateTask, state); }
 void StartDungeonStoryScene1(int* state) { StartScene(DungeonScene1Task, state); }

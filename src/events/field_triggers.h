@@ -7,6 +7,8 @@
 // waits for a confirmation and ends the way the real scene does.
 #pragma once
 
+#include "events/story_triggers.h"
+
 // Occurrence 102 (arrival at a place) over the nine slots and over the
 // three side slots: 1 when a slot took the request.
 int HasEventAt102();
@@ -39,12 +41,10 @@ int IsTownEventActive();
 // end.
 void StartTownEventScene(int* running);
 int IsCastleClosedByEvent();
-void RefreshGiftEventMarker();
 
-// The hand-written story events: the check after a move, the pending scene.
+// The hand-written story events: the check after a move (the pending scene
+// and the gift's marker are story_triggers.h's).
 void PollStoryTriggers();
-int GetPendingStoryScene();
-void RunPendingStoryScene(int zero, void* chara);
 
 // The castle-gate scene: the field sets state[0] 1 and state[1] 0; the scene
 // writes 3 (view may show), 4 (hide it), 0 at its end, and leaves 1 in

@@ -1,8 +1,180 @@
 #include "events/story_scenes.h"
 
+#include <cstring>
+
 #include "camp/camp_standins.h"
+#include "events/event_triggers.h"
+#include "events/field_triggers.h"
+#include "gamedata/chara.h"
 #include "gamedata/game_record.h"
+#include "gamedata/levels.h"
+#include "gamedata/roster.h"
+#include "gamedata/story_flags.h"
+#include "meta/player_records.h"
+#include "platform/game_rand.h"
+#include "platform/sound_manager.h"
+#include "platform/task.h"
+#include "ui/command_buttons.h"
+#include "ui/menu_choice.h"
+#include "ui/menu_hover.h"
+#include "ui/menu_widgets.h"
+#include "ui/message_window.h"
+#include "ui/text_marks.h"
+
+namespace {
+
+constexpr int kBlessingRows[8][8] = {
+    {8, 1, 2, 7, 2, 3, 3, 2}, {3, 1, 3, 2, 3, 5, 7, 3}, {2, 6, 7, 2, 3, 3, 2, 4}, {3, 3, 3, 3, 8, 3, 3, 3},
+    {8, 3, 3, 7, 8, 3, 3, 3}, {3, 6, 7, 3, 8, 3, 3, 4}, {8, 6, 7, 7, 3, 5, 7, 4}, {8, 6, 7, 7, 8, 5, 7, 4},
+};
+
+// The player's sex field: 2 is addressed as 貴方, anything else as 貴女.
+bool AddressedAsMale() {
+    const int player = gGame.player;
+    return player >= 0 && player < kPlayerCount ? gPlayers[player].gender == kPlayerMale : false;
+}
+
+std::string WithHero(const char* text) {
+    char* heap = NewHeapText(text);
+    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    const std::string name = hero ? std::string(hero->personalName, strnlen(hero->personalName, sizeof hero->personalName)) : "";
+    ReplaceMarkInText(std::strlen(heap), &heap, "■", name.c_str());
+    std::string out = heap;
+    delete[] heap;
+    return out;
+}
+
+void Narrate(const std::string& text) { SayAndWait(3, 0, text.c_str()); }
+
+int AskBlessing(const std::string& keys) {
+    static const char* const kLabels[kMenuSlotCount] = {"",     "剛健", "技巧", "叡智", "秀麗",
+                                                        "剣舞", "知徳", "闘魂", "全能", "なし"};
+    MenuLayout layout;
+    for (MenuPos& pos : layout.pos) pos = {-1, -1};
+    // Rows of four under the window, none last.
+    for (int k = 1; k <= 9; ++k) layout.pos[k] = {120 + 200 * ((k - 1) % 4), 463 + 40 * ((k - 1) / 4)};
+    Sprite** buttons = nullptr;
+    CreateButtonArrayEx(&buttons, keys.c_str(), &layout, kLabels, 1000, 46, 6);
+    int choice = 0;
+    for (;;) {
+        WaitFrames(1);
+        const int hovered = PollMenuHover(keys.c_str(), &layout, kLabels, nullptr, 0);
+        choice = DecodeMenuChoice(keys.c_str(), hovered, 0, 0);
+        if (choice >= 1 && choice <= 9) break;
+    }
+    DestroyButtonArray(&buttons);
+    ClearMenuHover();
+    return choice;
+}
+
+}  // namespace
 
 int AreStatNumbersHidden() { return gGame.statusNumbersShown == 0 ? 1 : 0; }
+
+std::string GoddessBlessingKeys(int completedGames) {
+    std::string keys = "1234";
+    if (completedGames >= 1) keys += '5';
+    if (completedGames >= 2) keys += '6';
+    if (completedGames >= 4) keys += '7';
+    if (completedGames >= 6) keys += '8';
+    return keys + "9";
+}
+
+void ApplyGoddessBlessing(int choice) {
+    CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    if (hero && choice >= 1 && choice <= 8) {
+        for (int k = 0; k < 8; ++k)
+            hero->templ.growth[k] = static_cast<uint8_t>(kBlessingRows[choice - 1][k] + Rand() % 2 + (k == 0 ? 4 : 0));
+        const int level = hero->templ.level;
+        hero->templ.level = 0;
+        RaiseCharaToLevel(1, hero, level, 1);
+    }
+    gGame.statusNumbersShown = 1;
+}
+
+void PlayGoddessScene() {
+    StartSound(12, nullptr, 0);
+    const bool male = AddressedAsMale();
+    Narrate(WithHero(male ? "■、私の声が聴こえますか？\r\n私は貴方をこの世界に呼び寄せた者。\r\n貴方の心に直接語りかけています。\r\n"
+                            "今、この国は、邪悪な影により存亡の危機に瀕しているのです。\r\n貴方の力で、どうかこの国をお救い下さい。"
+                          : "■、私の声が聞こえますか？\r\n私は貴女をこの世界に呼び寄せた者。\r\n貴女の心に直接語りかけています。\r\n"
+                            "今、この国は、邪悪な影により存亡の危機に瀕しているのです。\r\n貴女の力で、どうかこの国をお救い下さい。"));
+    static const char kAskMale[] =
+        "今の私にできるのは、邪悪な影に対抗する力が\r\n貴方に授かるよう、神に祈ることだけです。\r\n貴方は、どのような力をお望みですか？";
+    static const char kAskFemale[] =
+        "今の私にできることは、邪悪な影に対抗する力が\r\n貴女に授かるよう、神に祈ることだけです。\r\n貴女は、どのような力を望みますか？";
+    MessageRequest request{};
+    int done = 0;
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, male ? kAskMale : kAskFemale, MESSAGE_WAIT_KEEP_OPEN, 0, 1,
+                       &done);
+    ShowMessage(&request);
+    const int player = gGame.player;
+    const int completed = player >= 0 && player < kPlayerCount ? static_cast<int>(gPlayers[player].endings[2]) : 0;
+    const int choice = AskBlessing(GoddessBlessingKeys(completed));
+    request.keepOpen = 0;
+    WaitFrames(1);
+    static const char* const kPrayers[9] = {
+        "邪悪な影をも打ち倒す剛健な肉体を、■に授けたまえ…。",
+        "邪悪な影をも凌ぐ熟達した技巧を、■に授けたまえ…。",
+        "邪悪な影をも凌駕する魔術を操る叡智を、■に授けたまえ…。",
+        "共に邪悪な影に挑む勇士を率いる力を、■に授けたまえ…。",
+        "邪悪な影をなぎ払い、勇士を奮い立たせる剣舞を、■に授けたまえ…。",
+        "邪悪な影にはたどり着けぬ魔法の境地、勇士を率いる知徳を、■に授けたまえ…。",
+        "邪悪な影に屈することのない、熱くみなぎる闘魂を、■に授けたまえ…。",
+        "全てを越え、邪悪な影に立ち向かう、■に、全能なる力を授けたまえ…。",
+        "■、自らの力を信じるのですね。\r\nそれもまた、一つの道なのでしょう。",
+    };
+    Narrate(WithHero(kPrayers[choice >= 1 && choice <= 9 ? choice - 1 : 8]));
+    ApplyGoddessBlessing(choice);
+    Narrate(WithHero(male ? "■、ダーナ女神はいつも貴方を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
+                            "さあ、まずは城へとお向かい下さい。"
+                          : "■、ダーナの女神はいつも貴女を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
+                            "さあ、まずは城へとお向かい下さい。"));
+}
+
+void RunCastleGateScene() {
+    SetStoryFlag(0);
+    if (RaiseEventTrigger(104, 35)) {
+        while (!RunHeldEvents()) WaitFrames(1);
+    } else {
+        RunStandInScreen("城門には、誰もいない。");
+    }
+}
+
+std::vector<SphinxQuestion> BuildSphinxRiddle(int markedMonth, int monthsPerYear) {
+    const int months = monthsPerYear > 0 ? monthsPerYear : 12;
+    int sequence[8];
+    sequence[0] = markedMonth;
+    for (int k = 1; k < 8; ++k) sequence[k] = (sequence[k - 1] + 2 - 1) % months + 1;
+    int positions[5] = {2, 0, 0, 0, 0};
+    for (int q = 1; q < 5;) {
+        const int p = Rand() % 4 + 3;
+        bool seen = false;
+        for (int k = 1; k < q; ++k) seen = seen || positions[k] == p;
+        if (!seen) positions[q++] = p;
+    }
+    std::vector<SphinxQuestion> riddle;
+    for (int p : positions) {
+        const int truth = sequence[p + 1];
+        const int after = (truth + 2 - 1) % months + 1;
+        SphinxQuestion question{sequence[p], truth, true};
+        if (Rand() % 2 != 0) {
+            int month = 0;
+            do month = Rand() % months + 1;
+            while (month == truth || month == after);
+            question.proposedMonth = month;
+            question.proposalTrue = false;
+        }
+        riddle.push_back(question);
+    }
+    return riddle;
+}
+
+bool AreSphinxAnswersRight(const std::vector<SphinxQuestion>& riddle, const std::vector<int>& answers) {
+    if (answers.size() != riddle.size()) return false;
+    for (size_t k = 0; k < riddle.size(); ++k)
+        if ((answers[k] == 1) != riddle[k].proposalTrue) return false;
+    return true;
+}
 
 void ReturnFromOtherWorldFailure() { RunStandInScreen("異世界からの帰還（準備中）"); }

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "events/event_triggers.h"
+#include "events/story_scenes.h"
+#include "field/field_view.h"
+#include "meta/save_slots.h"
+#include "platform/task.h"
 #include "ui/message_window.h"
 
 void CheckLetterDelivery() {}
@@ -10,8 +15,20 @@ void RunSageScene() {}
 int IsQuestMeetingDue() { return 0; }
 void RunQuestMeetingScene() {}
 int CheckStoryStepHook() { return 0; }
-int AreStatNumbersHiddenHook() { return 0; }
-void RunGoddessScene() {}
+int AreStatNumbersHiddenHook() { return gEventTriggersOff ? 0 : AreStatNumbersHidden(); }
+
+void RunGoddessScene() {
+    int running = 1;
+    HideFieldView();
+    if (SpawnTask([](void*) { PlayGoddessScene(); }, nullptr,
+                  [](void* flag) {
+                      AutoSave();
+                      *static_cast<int*>(flag) = 0;
+                  },
+                  &running))
+        while (running) WaitFrames(1);
+    ShowFieldView();
+}
 int CheckMemberQuarrel() { return 0; }
 void UpdateTownNpcMarker() {}
 void UpdateQuestNpcMarker() {}

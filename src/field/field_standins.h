@@ -11,6 +11,8 @@ void RunSageScene();
 int IsQuestMeetingDue();
 void RunQuestMeetingScene();
 int CheckStoryStepHook();
+// While the goddess has not appeared (not in scripted walks without
+// events), and her scene with the field hidden, ending in an auto-save.
 int AreStatNumbersHiddenHook();
 void RunGoddessScene();
 int CheckMemberQuarrel();

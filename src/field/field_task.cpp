@@ -423,6 +423,30 @@ void RunFieldMenuCommand() {
     gFieldCommand.code = CODE_NONE;
 }
 
+namespace {
+
+// In the marked area's world the conjunction cell turns into terrain 44 in
+// the calendar's double-name month and back into sea in every other month,
+// once each way.
+void UpdateConjunctionCell() {
+    if (!TestStoryFlagByKind(240) || !IsInMarkedArea()) return;
+    const int x = gGame.conjunctionX, y = gGame.conjunctionY;
+    if (!gWorldMap.OnMap(x, y)) return;
+    if (gGame.month == gGame.doubleMonth) {
+        if (IsConjunctionCellOn()) return;
+        MarkTile65To119At(x, y);
+        gWorldMap.SetTerrain(x, y, 44);
+        MarkConjunctionCellOn();
+    } else {
+        if (IsConjunctionCellOff()) return;
+        gWorldMap.SetTerrain(x, y, 30);
+        ClearWorldCellAndRetile(x, y);
+        MarkConjunctionCellOff();
+    }
+}
+
+}  // namespace
+
 int RunStepEvents() {
     int code = STEP_NOTHING;
     if (gFieldCommand.moved) {
@@ -433,6 +457,7 @@ int RunStepEvents() {
             if (code != STEP_NOTHING) break;
         }
     }
+    UpdateConjunctionCell();
     return code;
 }
 
@@ -509,7 +534,7 @@ void RunPendingFieldAction() {
     }
 }
 
-int RunCastleGateScene() {
+int WaitForCastleGateScene() {
     int state[2] = {1, 0};
     HideFieldView();
     StartCastleGateScene(state);

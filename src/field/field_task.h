@@ -81,7 +81,7 @@ int FieldStepCost();
 
 // Field-side waits on the scenes the field hands over to. The castle gate:
 // 1 when the scene took the party into the castle grounds.
-int RunCastleGateScene();
+int WaitForCastleGateScene();
 // The story scene (1 or 2) before the story dungeon.
 void RunDungeonStoryScene(int which);
 // The notices: the door a running event keeps shut (mode 4203 in the fairy

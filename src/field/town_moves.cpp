@@ -68,7 +68,7 @@ int RunCastleGate() {
         ShowDoorShutNotice(gFacilityMode);
         return 1;
     }
-    if (!RunCastleGateScene()) return 0;
+    if (!WaitForCastleGateScene()) return 0;
     // The scene took the party into the castle grounds: below the first
     // door of the castle. A map without one keeps the party where it is.
     int x = 0, y = 0;

@@ -1,5 +1,7 @@
 #include "field/treasure.h"
 
+#include "events/story_triggers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "camp/camp_standins.h"
+#include "events/story_triggers.h"
 #include "field/dungeon_moves.h"
 #include "field/field_lines.h"
 #include "field/field_state.h"
@@ -376,6 +379,7 @@ int StartBattleDropScene(DropSceneRequest* request) {
         int32_t id = -1;
         bool fromList = false;
         if (TakeSpecialTreasureFlag()) TakeSpecialTreasureItem(&id);
+        else if (TakePendingStoryChest(nullptr)) TakePendingStoryChest(&id);
         if (id < 0) {
             id = FirstInList(list, false);
             fromList = id >= 0;

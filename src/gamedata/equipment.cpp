@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/roster.h"
 #include "meta/player_records.h"

@@ -9,7 +9,7 @@
 #include "gamedata/party.h"
 #include "gamedata/equipment.h"
 #include "events/event_queries.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "meta/system_data.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"

@@ -8,7 +8,7 @@
 #include "events/event_queries.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
-#include "events/quest_weapon.h"
+#include "events/story_quest.h"
 #include "field/field_state.h"
 #include "gamedata/conditions.h"
 #include "gamedata/item_instances.h"

@@ -1,0 +1,352 @@
+// The story quest and the one-off scenes on a fake party: the gift scene
+// played through its menu in a task, the rules that tie the quest items to
+// their bearers, the pending scenes and the story chest, the goddess's
+// blessings and the sphinx's riddle.
+#include "events/story_quest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "events/event_records.h"
+#include "events/story_scenes.h"
+#include "events/story_triggers.h"
+#include "field/field_state.h"
+#include "gamedata/chara.h"
+#include "gamedata/equipment.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/item_tables.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/player_records.h"
+#include "meta/slot_directory.h"
+#include "platform/game_rand.h"
+#include "platform/text_log.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+
+namespace {
+
+constexpr int kVkKeypad0 = 96;
+constexpr int kGiverX = 5, kGiverY = 6;
+
+class StoryQuestTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(OpenTextLog(logPath_));
+        savedGame_ = gGame;
+        gGame = GameRecord{};
+        gGame.inputMode = 1;
+        gGame.messageSpeed = 4;
+        gGame.autoSave = 0;
+        ClearSlotDirEntry(0, 0);
+        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
+        AllocRecordTable(&gWeaponTable, 500);
+        AllocRecordTable(&gItemTable, 400);
+        FreeRoster();
+        AllocRoster();
+        ResetParty();
+        ResetItemWorld();
+        ResetEventRecords();
+        gStoryQuest.giverX = kGiverX;
+        gStoryQuest.giverY = kGiverY;
+        gStoryScenePending = 0;
+        gStoryChestPending = 0;
+        gPendingStoryScene.kind = STORY_SCENE_NONE;
+        gFieldState = FieldState{};
+        gFieldState.fieldKind = FIELD_TOWN;
+        gFieldState.townIndex = 0;
+        gFieldState.townX = kGiverX;
+        gFieldState.townY = kGiverY;
+        gCurrentScene = SCENE_FIELD;
+        Member(3);  // the hero
+        SRand(11);
+    }
+    void TearDown() override {
+        KillAllTasks();
+        CloseTextLog();
+        ResetParty();
+        FreeRoster();
+        ResetItemWorld();
+        FreeCharaTemplates();
+        ResetEventRecords();
+        gStoryScenePending = 0;
+        gStoryChestPending = 0;
+        gGame = savedGame_;
+        MenuTest::TearDown();
+    }
+
+    int Member(int level, int type = 300) {
+        const int index = CountPartyMembers();
+        RosterEntry* entry = GetRosterEntry(index);
+        entry->state = ROSTER_ACTIVE;
+        CharaRecord* rec = &entry->chara;
+        *rec = CharaRecord{};
+        rec->templ.type = static_cast<uint16_t>(type);
+        rec->templ.level = static_cast<uint8_t>(level);
+        rec->templ.speechKind = SPEECH_SPEAKS;
+        rec->templ.equipMask = 0xFFFFFFFFu;
+        for (auto& s : rec->equip) s = -1;
+        for (auto& s : rec->spellScroll) s = -1;
+        for (auto& s : rec->tools) s = -1;
+        rec->mainWeaponMemo = -1;
+        AddPartyMember(index, index);
+        return index;
+    }
+    int32_t Weapon(int number) { return CreateStockItemInstance(1, number); }
+    int BagCountOf(int number) {
+        int n = 0;
+        for (int k = 0, count = BeginBagList(); k < count; ++k) n += GetItemNumber(BagListAt(k)) == number;
+        return n;
+    }
+
+    // Runs the body in a task, letting go of Enter and of the answer key in
+    // turn every few frames, until it ends.
+    void RunInTask(std::function<void()> body, int answerKey) {
+        struct Job {
+            std::function<void()> body;
+            int done = 0;
+        } job{std::move(body)};
+        ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
+                            [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+                  1);
+        for (int frame = 0; frame < 3000 && !job.done; ++frame) {
+            SetCurrentFrame(static_cast<uint32_t>(frame));
+            if (frame % 6 == 2) Release({kVkEnter});
+            else if (frame % 6 == 5) Release({answerKey});
+            else Idle();
+            RunTaskRound();
+        }
+        ASSERT_EQ(job.done, 1) << "the scene did not end";
+    }
+    void PlayGift(int choice) {
+        CheckFieldStoryScenes();
+        ASSERT_EQ(GetPendingStoryScene(), 1);
+        RunInTask([] { RunPendingStoryScene(0, nullptr); }, kVkKeypad0 + choice);
+        EXPECT_EQ(GetPendingStoryScene(), 0);
+    }
+
+    TempDir dir_;
+    std::string logPath_ = dir_ / "shown.log";
+    GameRecord savedGame_;
+};
+
+TEST_F(StoryQuestTest, TheGiftWaitsForALowHeroOnTheGiversCellInTheFirstTown) {
+    const struct {
+        int heroLevel, town, x, y;
+        int due;
+    } cases[] = {
+        {4, 0, kGiverX, kGiverY, 1},
+        {5, 0, kGiverX, kGiverY, 0},      // the hero is past level 4
+        {4, 1, kGiverX, kGiverY, 0},      // another town
+        {4, 0, kGiverX + 1, kGiverY, 0},  // beside the giver: the marker shows, no scene
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.heroLevel << " town " << c.town << " x " << c.x);
+        GetRosterChara(0)->templ.level = static_cast<uint8_t>(c.heroLevel);
+        gFieldState.townIndex = c.town;
+        gFieldState.townX = c.x;
+        gFieldState.townY = c.y;
+        EXPECT_EQ(IsGiftDue(), c.due);
+        EXPECT_EQ(IsGiftSceneOpen(), c.heroLevel <= 4 && c.town == 0);
+        gStoryScenePending = 0;
+        CheckFieldStoryScenes();
+        EXPECT_EQ(GetPendingStoryScene(), c.due);
+    }
+}
+
+TEST_F(StoryQuestTest, ChoiceThreeGivesTheBladeAndStartsThePoisonQuest) {
+    PlayGift(3);
+    // The saved record's byte 1 is the quest type.
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&gStoryQuest)[1], 3);
+    EXPECT_EQ(gStoryQuest.active, 1);
+    EXPECT_EQ(gStoryQuest.finished, 0);
+    EXPECT_EQ(gGame.storyQuestType, 3);
+    EXPECT_EQ(gGame.storyQuestAccepted, 1);
+    EXPECT_EQ(gGame.storyQuestClosed, 0);
+    EXPECT_EQ(BagCountOf(460), 1);
+    EXPECT_EQ(IsGiftSceneOpen(), 0);  // the giver is gone
+}
+
+TEST_F(StoryQuestTest, ChoiceNineOrAFullBagDeclinedClosesTheQuestsForTheGame) {
+    for (bool fullBag : {false, true}) {
+        SCOPED_TRACE(fullBag ? "a full bag" : "choice 9");
+        ResetEventRecords();
+        gStoryQuest.giverX = kGiverX;
+        gStoryQuest.giverY = kGiverY;
+        gGame.storyQuestClosed = 0;
+        ResetItemWorld();
+        if (fullBag)
+            for (int k = 0; k < 99; ++k) AddBagItem(Weapon(10));
+        PlayGift(fullBag ? 1 : 9);
+        EXPECT_EQ(gStoryQuest.finished, 1);
+        EXPECT_EQ(gStoryQuest.type, 0);
+        EXPECT_EQ(gStoryQuest.active, 0);
+        EXPECT_EQ(gGame.storyQuestClosed, 1);
+        EXPECT_EQ(BagCountOf(462), 0);
+        EXPECT_EQ(IsGiftSceneOpen(), 0);
+    }
+}
+
+TEST_F(StoryQuestTest, TheSpiritsSpellFollowsTheStaffAndTheStaffComesBackWhenItsBearerLeaves) {
+    ApplyGiftChoice(2, 1);
+    const int member = Member(3);
+    CharaRecord* rec = GetRosterChara(member);
+    const int32_t staff = Weapon(461);
+    rec->equip[0] = staff;
+    NotifyQuestItemEquip(1, staff);
+    EXPECT_EQ(gStoryQuest.q2Member, member);
+    EXPECT_EQ(GetRosterSpellSlot1(member), kSpiritSpell);
+    gStoryQuest.q2Elements[0] = 7;
+    // Every swap moves the spell with the staff, and clears the counters.
+    for (int swap = 0; swap < 4; ++swap) {
+        std::swap(rec->equip[0], rec->equip[1]);
+        StoryWeaponSwapHook(rec);
+        const bool inHand = swap % 2 == 1;
+        EXPECT_EQ(GetRosterSpellSlot1(member), inHand ? kSpiritSpell : -1) << "swap " << swap;
+        EXPECT_EQ(gStoryQuest.q2Elements[0], 0);
+    }
+    // With 99 items the bearer keeps the staff on leaving; with 98 it comes back.
+    for (int k = 0; k < 99; ++k) AddBagItem(Weapon(10));
+    EXPECT_EQ(ReclaimQuestItem(rec), -1);
+    EXPECT_EQ(rec->equip[0], staff);
+    RemoveBagItem(BagListAt(0));
+    EXPECT_EQ(ReclaimQuestItem(rec), staff);
+    EXPECT_EQ(rec->equip[0], -1);
+    EXPECT_EQ(BagCountOf(461), 1);
+    EXPECT_EQ(gStoryQuest.q2Member, kNoQuestMember);
+}
+
+TEST_F(StoryQuestTest, QuestItemsMarkTheirBearersAndTheStoryCharactersNeverCarryTheBlade) {
+    const struct {
+        int quest, number;
+        int32_t none;
+    } cases[] = {
+        {3, 460, kNoQuestMember},
+        {4, 464, kNoQuestMember},
+        {5, 478, kNoFairyMember},
+        {6, 479, kNoQuestMember},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quest);
+        ResetEventRecords();
+        ApplyGiftChoice(c.quest, 1);
+        auto bearer = [&] {
+            switch (c.quest) {
+            case 3: return static_cast<int32_t>(gStoryQuest.q3Member);
+            case 4: return static_cast<int32_t>(gStoryQuest.q4Member);
+            case 5: return static_cast<int32_t>(gStoryQuest.q5Member);
+            default: return static_cast<int32_t>(gStoryQuest.q6Member);
+            }
+        };
+        const int32_t item = Weapon(c.number);
+        NotifyQuestItemEquip(0, Weapon(c.number + 100));  // another item marks nobody
+        EXPECT_EQ(bearer(), c.none);
+        NotifyQuestItemEquip(0, item);
+        EXPECT_EQ(bearer(), 0);
+        NotifyQuestEquipChange(GetRosterChara(0), item);
+        EXPECT_EQ(bearer(), c.none);
+    }
+    // Roster entry 4 is a story character: the blade does not make it the bearer.
+    ResetEventRecords();
+    ApplyGiftChoice(3, 1);
+    while (CountPartyMembers() < 5) Member(3);
+    ASSERT_EQ(GetPartyMember(4), 4u);
+    NotifyQuestItemEquip(4, Weapon(460));
+    EXPECT_EQ(gStoryQuest.q3Member, kNoQuestMember);
+    // Once the quests are closed nothing follows the items.
+    gGame.storyQuestClosed = 1;
+    NotifyQuestItemEquip(0, Weapon(460));
+    EXPECT_EQ(gStoryQuest.q3Member, kNoQuestMember);
+}
+
+TEST_F(StoryQuestTest, AFlowerSceneIsClearedWithoutAnySceneAndAChestOnlyFollowsTheBattleJustWon) {
+    gStoryScenePending = 1;
+    gPendingStoryScene.kind = STORY_SCENE_FLOWER;
+    RunPendingStoryScene(0, nullptr);
+    EXPECT_EQ(GetPendingStoryScene(), 0);
+
+    // The dragon quest: a young dragon in the party finds the stones.
+    ApplyGiftChoice(4, 1);
+    const int dragon = Member(5, 228);
+    gStoryQuest.q4Member = dragon;
+    const int32_t stone = CreateStockItemInstance(6, 263);
+    EXPECT_EQ(CheckStoryChestReward(62), 1);
+    int32_t found = -1;
+    EXPECT_EQ(TakePendingStoryChest(&found), 1);
+    EXPECT_EQ(found, stone);
+    EXPECT_EQ(gStoryQuest.q4DragonStones[0], 1);
+    // A second group of that type yields nothing; nor does a type without a stone.
+    EXPECT_EQ(CheckStoryChestReward(62), 0);
+    EXPECT_EQ(TakePendingStoryChest(nullptr), 0);
+    EXPECT_EQ(CheckStoryChestReward(63), 0);
+}
+
+// --- The goddess ---------------------------------------------------------------------
+
+TEST(GoddessScene, TheBlessingsOfferedGrowWithTheCompletedGames) {
+    const struct {
+        int completed;
+        const char* keys;
+    } cases[] = {{0, "12349"}, {1, "123459"}, {2, "1234569"}, {3, "1234569"}, {4, "12345679"}, {6, "123456789"}};
+    for (const auto& c : cases) EXPECT_EQ(GoddessBlessingKeys(c.completed), c.keys) << c.completed;
+}
+
+TEST_F(StoryQuestTest, TheFirstBlessingGivesItsRowAndEveryBlessingShowsTheNumbers) {
+    CharaRecord* hero = GetRosterChara(0);
+    // 剛健: 8, 1, 2, 7, 2, 3, 3, 2, each with a draw of 0 or 1, the first 4 more.
+    const int row[8] = {12, 1, 2, 7, 2, 3, 3, 2};
+    for (int seed = 1; seed <= 8; ++seed) {
+        SRand(static_cast<uint32_t>(seed));
+        gGame.statusNumbersShown = 0;
+        ApplyGoddessBlessing(1);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_GE(hero->templ.growth[k], row[k]) << k;
+            EXPECT_LE(hero->templ.growth[k], row[k] + 1) << k;
+        }
+        EXPECT_EQ(hero->templ.level, 3);
+        EXPECT_EQ(gGame.statusNumbersShown, 1);
+        EXPECT_EQ(AreStatNumbersHidden(), 0);
+    }
+    uint8_t before[8];
+    std::memcpy(before, hero->templ.growth, sizeof before);
+    gGame.statusNumbersShown = 0;
+    ApplyGoddessBlessing(9);
+    EXPECT_EQ(std::memcmp(before, hero->templ.growth, sizeof before), 0);
+    EXPECT_EQ(gGame.statusNumbersShown, 1);
+}
+
+// --- The sphinx ----------------------------------------------------------------------
+
+TEST(SphinxRiddle, OnlyTheFiveRightAnswersPass) {
+    for (uint32_t seed : {1u, 2u, 3u, 77u}) {
+        SRand(seed);
+        // Double-name month 3 of 12: 3, 5, 7, 9, 11, 1, 3, 5.
+        const std::vector<SphinxQuestion> riddle = BuildSphinxRiddle(3, 12);
+        ASSERT_EQ(riddle.size(), 5u);
+        EXPECT_EQ(riddle[0].askedMonth, 7);
+        std::set<int> asked;
+        for (size_t q = 1; q < 5; ++q) asked.insert(riddle[q].askedMonth);
+        EXPECT_EQ(asked, (std::set<int>{9, 11, 1, 3}));
+        for (const SphinxQuestion& q : riddle) {
+            const int truth = (q.askedMonth + 1) % 12 + 1;
+            if (q.proposalTrue) EXPECT_EQ(q.proposedMonth, truth);
+            else EXPECT_TRUE(q.proposedMonth != truth && q.proposedMonth != (truth + 1) % 12 + 1);
+        }
+        int accepted = 0;
+        for (int mask = 0; mask < 32; ++mask) {
+            std::vector<int> answers;
+            for (int q = 0; q < 5; ++q) answers.push_back(mask >> q & 1 ? 1 : 2);
+            accepted += AreSphinxAnswersRight(riddle, answers);
+        }
+        EXPECT_EQ(accepted, 1) << seed;
+    }
+}
+
+}  // namespace
