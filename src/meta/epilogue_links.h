@@ -1,10 +1,8 @@
 // The ending's per-character links: who ended up with whom and the town each
 // one is remembered in. The ending fills them before it writes the
 // epilogues, and the epilogue marks read them (and write the remembered
-// towns as they draw them).
-//
-// The ending is not built yet: until it is, the links stay empty (no
-// partners, no town remembered), and the epilogue marks draw every town.
+// towns as they draw them). The first partner is the character's spouse,
+// the second the one it loved without return.
 #pragma once
 
 #include <cstdint>

@@ -61,6 +61,33 @@ bool WritePictureSet(const std::string& root, std::string* error) {
     return !failed;
 }
 
+// The staff roll of the ending: lines of the same width (the roll is
+// centred on its first), CR LF after each.
+bool WriteStaffRoll(const std::string& root, std::string* error) {
+    static const char* const kLines[] = {
+        "　　　　　　　　　　　　　　　　",
+        "　　　　　　スタッフ　　　　　　",
+        "　　　　　　　　　　　　　　　　",
+        "　　　　　　企画・原案　　　　　",
+        "　　　　　　ＶＭ５制作班　　　　",
+        "　　　　　　　　　　　　　　　　",
+        "　　　　　　プログラム　　　　　",
+        "　　　　　　ＶＭ５制作班　　　　",
+        "　　　　　　　　　　　　　　　　",
+        "　　　　　　グラフィック　　　　",
+        "　　　　　　データ生成器　　　　",
+        "　　　　　　　　　　　　　　　　",
+        "　　　　　　サウンド　　　　　　",
+        "　　　　　　データ生成器　　　　",
+        "　　　　　　　　　　　　　　　　",
+        "　　　　遊んでくれたあなたに　　",
+        "　　　　　　　感謝を　　　　　　",
+    };
+    std::string text;
+    for (const char* line : kLines) text += std::string(line) + "\r\n";
+    return WriteFile(FileUnder(root, ".\\Data\\Stuff.dat"), std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
 }  // namespace
 
 bool GenerateGameRoot(const std::string& root, std::string* error) {
@@ -70,5 +97,5 @@ bool GenerateGameRoot(const std::string& root, std::string* error) {
     return WriteCharaData(root, error) && WritePictureSet(root, error) && WriteMovieSet(root, error) &&
            WriteItemTables(root, error) && WriteSoundFiles(root, error) && WriteScenarioData(root, error) &&
            WriteRandMsgData(root, error) && WriteEventData(root, error) &&
-           WriteKeyNameData(root, error) && WriteCollectionData(root, error);
+           WriteKeyNameData(root, error) && WriteCollectionData(root, error) && WriteStaffRoll(root, error);
 }
