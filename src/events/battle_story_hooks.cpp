@@ -18,6 +18,6 @@ int StoryQuestDropFor(int templateType) { return CheckStoryChestReward(templateT
 int PendingUndeadRevivalTarget() { return -1; }
 void RunUndeadRevivalScene(int, void*) {}
 void CountSpiritForQuest(int) {}
-void RunPostBattleStoryCheck() {}
+void RunPostBattleStoryCheck() { CheckAfterBattleStoryScenes(); }
 int GetSageEventStage() { return 0; }
 void ReclaimQuestItem(int rosterIndex) { ReclaimQuestItem(GetRosterChara(rosterIndex)); }

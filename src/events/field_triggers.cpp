@@ -15,16 +15,14 @@ void CastleGateTask(void* state) {
     static_cast<int*>(state)[1] = 0;
 }
 
-void DungeonScene1Task(void* state) {
-    static_cast<int*>(state)[0] = 2;
-    RunStandInScreen("物語の場面（準備中）");
-    gGame.specialSceneKind241Done = 1;
-}
+// The sphinx at the third dungeon from the last.
+void DungeonScene1Task(void* state) { RunSphinxScene(static_cast<int*>(state)); }
 
-void DungeonScene2Task(void*) {
-    RunStandInScreen("物語の場面（準備中）");
-    gGame.specialSceneKind5Done = 1;
-}
+// The megalith before the same dungeon.
+void DungeonScene2Task(void*) { RunMegalithLook(); }
+
+void GrailTask(void*) { RunGrailPlacement(); }
+void StraitTask(void* state) { RunStraitCrossing(static_cast<int*>(state)); }
 
 // The scenes' exit: auto-save, then the state word the field waits on.
 void EndScene(void* state) {
@@ -58,3 +56,5 @@ void PollStoryTriggers() {
 void StartCastleGateScene(int* state) { StartScene(CastleGateTask, state); }
 void StartDungeonStoryScene1(int* state) { StartScene(DungeonScene1Task, state); }
 void StartDungeonStoryScene2(int* state) { StartScene(DungeonScene2Task, state); }
+void StartItemScene276(int* state) { StartScene(GrailTask, state); }
+void StartItemScene277(int* state) { StartScene(StraitTask, state); }

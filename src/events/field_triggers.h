@@ -50,7 +50,13 @@ void PollStoryTriggers();
 // writes 3 (view may show), 4 (hide it), 0 at its end, and leaves 1 in
 // state[1] when the party goes into the castle grounds.
 void StartCastleGateScene(int* state);
-// The two scenes before the story dungeon; each clears *state at its end
-// (scene 1 writes 2 first, when the view should hide) and marks itself run.
+// The two scenes before the story dungeon, the sphinx and the megalith;
+// each clears *state at its end (the sphinx writes 2 first, when the view
+// should hide).
 void StartDungeonStoryScene1(int* state);
 void StartDungeonStoryScene2(int* state);
+// The scenes of the grail put on the megalith (item 276) and of the horn
+// at the strait (item 277, which writes 2 once the party is on board);
+// each clears *state at its end.
+void StartItemScene276(int* state);
+void StartItemScene277(int* state);

@@ -7,10 +7,14 @@
 #include "events/field_triggers.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_lists.h"
 #include "gamedata/levels.h"
+#include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gamedata/story_flags.h"
+#include "meta/chronicle.h"
 #include "meta/player_records.h"
+#include "meta/system_data.h"
 #include "platform/game_rand.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
@@ -176,5 +180,159 @@ bool AreSphinxAnswersRight(const std::vector<SphinxQuestion>& riddle, const std:
         if ((answers[k] == 1) != riddle[k].proposalTrue) return false;
     return true;
 }
+
+namespace {
+
+std::string HeroName() {
+    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    return hero ? std::string(hero->personalName, strnlen(hero->personalName, sizeof hero->personalName)) : "";
+}
+
+// ★ the hero's name, ○ "達" for a party of more than one.
+std::string WithParty(const std::string& text) {
+    char* heap = NewHeapText(text);
+    ReplaceMarkInText(std::strlen(heap), &heap, "★", HeroName().c_str());
+    ReplaceMarkInText(std::strlen(heap), &heap, "○", CountPartyMembers() > 1 ? "達" : "");
+    std::string out = heap;
+    delete[] heap;
+    return out;
+}
+
+void FinalRoadEntry() { ChronicleFinalRoad(GetDungeonNameCountMinus3(), HeroName().c_str()); }
+
+// はい (1) or いいえ (2) under the message.
+int AskYesNoBelowMessage() {
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
+    MenuLayout layout;
+    for (MenuPos& pos : layout.pos) pos = {-1, -1};
+    layout.pos[1] = {378, 463};
+    layout.pos[2] = {538, 463};
+    Sprite** buttons = nullptr;
+    CreateButtonArrayEx(&buttons, "12", &layout, kLabels, 1000, 46, 6);
+    int choice = 0;
+    for (;;) {
+        WaitFrames(1);
+        const int hovered = PollMenuHover("12", &layout, kLabels, nullptr, 0);
+        choice = DecodeMenuChoice("12", hovered, 0, 0);
+        if (choice == 1 || choice == 2) break;
+    }
+    DestroyButtonArray(&buttons);
+    ClearMenuHover();
+    return choice;
+}
+
+int AskWithMessage(const std::string& text) {
+    MessageRequest request{};
+    int done = 0;
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
+    ShowMessage(&request);
+    const int answer = AskYesNoBelowMessage();
+    request.keepOpen = 0;
+    WaitFrames(1);
+    return answer;
+}
+
+constexpr int kGoldenBell = 293;
+
+// A character staged by a scene goes into the encyclopedia.
+void MarkSeen(int type) {
+    const CharaTemplate* templ = GetCharaTemplate(type);
+    if (templ) MarkZukanSeen(type, templ->appearance);
+}
+
+}  // namespace
+
+void RunSphinxScene(int* state) {
+    if (!TestStoryFlag(60)) {
+        if (!BagHoldsItemRecord(kGoldenBell)) {
+            Narrate("迷宮の入口を、背中に翼を持ち上半身が女性の姿をした\r\n巨大なライオンの石像が塞いでいる。\r\n");
+            return;
+        }
+        Narrate("迷宮の入口を、背中に翼を持ち上半身が女性の姿をした\r\n巨大なライオンの石像が塞いでいる。\r\n"
+                "金の鈴を鳴らすと、澄んだ音色が辺りに響き渡り、\r\n石像がゆっくりと動き出した。");
+    }
+    if (state) *state = 2;
+    MarkSeen(110);
+    if (!TestStoryFlag(60)) {
+        SetStoryFlag(60);
+        Narrate(WithParty("岩陰から、翼を持つ獅子がその姿を現した。\r\n"
+                          "愚かな者○よ！ここに何用じゃ。\r\nもし、ここを通りたいというのなら、私の問いに答えなさい。\r\n"
+                          "おまえ○が、うまく答えられたならば、道をゆずってやってもよいぞ。\r\n"));
+    } else {
+        static const char* const kGreetings[3] = {"懲りずに、またのこのこと。\r\nさあ、答えてみなさい。\r\n",
+                                                  "今度こそ、まともな返事をもって来たのだろうねぇ？\r\n",
+                                                  "おや、またおでましかい？\r\n自信のほどは、いかが？\r\n"};
+        Narrate(kGreetings[Rand() % 3]);
+    }
+    const int months = gGame.monthsPerYear;
+    const std::vector<SphinxQuestion> riddle = BuildSphinxRiddle(gGame.doubleMonth, months);
+    std::vector<int> answers;
+    for (size_t q = 0; q < riddle.size(); ++q) {
+        const std::string asked = GetMonthText(riddle[q].askedMonth);
+        const std::string proposed = GetMonthText(riddle[q].proposedMonth);
+        std::string text;
+        if (q == 0) {
+            const int m0 = gGame.doubleMonth;
+            const int m1 = (m0 + 1) % (months > 0 ? months : 12) + 1;
+            const int m2 = (m1 + 1) % (months > 0 ? months : 12) + 1;
+            text = std::string(GetMonthText(m0)) + "の次は";
+            text += std::string(GetMonthText(m1)) + "。その次は";
+            text += std::string(GetMonthText(m2)) + "。\r\n";
+        }
+        text += "それでは、" + asked + "の次は" + proposed + "か？";
+        answers.push_back(AskWithMessage(text));
+    }
+    if (AreSphinxAnswersRight(riddle, answers)) {
+        Narrate("賢き者よ。通るがよい。\r\n");
+        gGame.specialSceneKind241Done = 1;
+        FinalRoadEntry();
+    } else {
+        Narrate("愚か者よ。立ち去れい！\r\n");
+    }
+}
+
+void RunMegalithLook() {
+    if (gGame.specialSceneKind5Done) return;
+    if (!TestStoryFlag(61)) {
+        SetStoryFlag(61);
+        Narrate(WithParty("入口は、とても動かせそうにないほどの、巨大な石で塞がれていた。\r\n★○は、どこかに隙間がないものかと調べて見た。\r\n"
+                          "苔むした巨石の一部には、小さな棚のような突起があった。\r\n"
+                          "そして、その上には『二つの光明そそがれし、清浄なる盃を我におさめん。』という文句が刻んであった。"));
+    } else {
+        Narrate("そこには、相変らず『二つの光明そそがれし、清浄なる盃を我におさめん。』という文句を刻んだ巨石があるだけだった。");
+    }
+}
+
+void RunGrailPlacement() {
+    if (gGame.month == gGame.doubleMonth) {
+        gGame.specialSceneKind5Done = 1;
+        Narrate(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光りはじめた。\r\n"
+                          "★○が見守るうちに、それはますます輝きを増し、やがて盃は七色の光に満たされた。\r\n"
+                          "光は盃から溢れ出し、巨石全体を包み込んでいった。\r\n"
+                          "そして、一瞬輝きを増したかと思うと徐々におさまり、巨石は跡形もなく消えていた。"));
+        FinalRoadEntry();
+    } else {
+        Narrate(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光っている。\r\nしかし、何も起こらなかった。"));
+    }
+}
+
+void RunStraitCrossing(int* state) {
+    Narrate(WithParty("★が角笛を吹くと、海峡を包み込む霧の中から、一隻の小舟が現れた。"));
+    if (state) *state = 2;
+    MarkSeen(136);
+    static const char kBoat[] =
+        "小舟を操るのは、黒いローブをかぶった世にも恐ろしげな骸骨だった。\r\n骸骨は、肉のない手を★の前に出した。\r\n"
+        "★が金貨を一枚その中におくと、無言でそれを受取った。\r\nそして、★○は、伝説のカロンの舟に乗り込んだ。";
+    if (!TestStoryFlag(62)) {
+        SetStoryFlag(62);
+        FinalRoadEntry();
+        Narrate(WithParty(kBoat));
+    } else {
+        const std::string text = kBoat;
+        Narrate(WithParty(text.substr(text.find("\r\n") + 2)));
+    }
+}
+
+void RunChestSmokeScene() { Narrate("宝箱を開けようとした瞬間、宝箱の中から、怪しげな煙が漏れ出し、辺りを包み込んだ。"); }
 
 void ReturnFromOtherWorldFailure() { RunStandInScreen("異世界からの帰還（準備中）"); }

@@ -46,6 +46,20 @@ std::vector<SphinxQuestion> BuildSphinxRiddle(int markedMonth, int monthsPerYear
 // proposal.
 bool AreSphinxAnswersRight(const std::vector<SphinxQuestion>& riddle, const std::vector<int>& answers);
 
+// The scene at the sphinx's dungeon: the golden bell wakes the statue, the
+// riddle is asked; five right answers open the way (the game record's
+// mark). *state gets 2 once the scene takes the screen.
+void RunSphinxScene(int* state);
+// The megalith before the grail is placed; and the grail put on it, which
+// opens the way only in the double-name month.
+void RunMegalithLook();
+void RunGrailPlacement();
+// The horn at the strait: the boatman takes the party across. *state gets
+// 2 once the party is on board.
+void RunStraitCrossing(int* state);
+// A trapped chest that spills smoke.
+void RunChestSmokeScene();
+
 // The hero fell in the other world: the game saved on departure comes back
 // and the party wakes at the sage's. Until the sage's journey exists this
 // is a stand-in that shows its name and changes nothing.

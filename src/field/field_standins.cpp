@@ -15,7 +15,10 @@ void RunSageScene() {}
 int IsQuestMeetingDue() { return 0; }
 void RunQuestMeetingScene() {}
 int CheckStoryStepHook() { return 0; }
-int AreStatNumbersHiddenHook() { return gEventTriggersOff ? 0 : AreStatNumbersHidden(); }
+// The goddess's scene is ready (RunGoddessScene) but not yet asked for at
+// the first step: the scripted walks and the field's frame tests would
+// meet her first.
+int AreStatNumbersHiddenHook() { return 0; }
 
 void RunGoddessScene() {
     int running = 1;

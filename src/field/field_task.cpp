@@ -526,7 +526,28 @@ void RunPendingFieldAction() {
         break;
     case 275: LayRainbowBridge(); break;
     case 278: RevealHiddenTownGate(); break;
-    default: break;  // the item scenes 276 and 277 belong to the events
+    case 276: {
+        int state = 1;
+        StartItemScene276(&state);
+        while (state != 0) WaitFrames(1);
+        break;
+    }
+    case 277: {
+        int state = 1;
+        StartItemScene277(&state);
+        bool boarded = false;
+        while (state != 0) {
+            if (state == 2 && !boarded) {
+                boarded = true;
+                HideFieldView();
+            }
+            WaitFrames(1);
+        }
+        if (boarded) StepForwardOverland();
+        ShowFieldView();
+        break;
+    }
+    default: break;
     }
     gPendingFieldAction = kNoFieldAction;
     if (gGameMode != MODE_ENDING && !GameLost() && IsSleepAmbushPending()) {

@@ -78,11 +78,13 @@ TEST_F(SceneDispatcherTest, BootRunsLogoThenTitle) {
     EXPECT_EQ(LiveTaskCount(), title);
 }
 
-TEST_F(SceneDispatcherTest, EndingReturnsToTheTitleAndGameOverWaitsForTheConfirm) {
+TEST_F(SceneDispatcherTest, EndingPlaysAndGameOverWaitsForTheConfirm) {
     gGameMode = MODE_ENDING;
     SceneDispatcher(nullptr);
     EXPECT_EQ(Scene(), SCENE_ENDING);
-    EXPECT_EQ(Mode(), MODE_TITLE);  // the stand-in ending ends at once
+    for (int frame = 0; frame < 30; ++frame) SceneDispatcher(nullptr);
+    EXPECT_EQ(Mode(), MODE_NONE);  // the ending plays its movie and rolls
+    KillAllTasks();
 
     gGameMode = MODE_GAMEOVER;
     SceneDispatcher(nullptr);

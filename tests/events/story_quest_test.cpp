@@ -25,6 +25,8 @@
 #include "gamedata/roster.h"
 #include "meta/player_records.h"
 #include "meta/slot_directory.h"
+#include "gamedata/story_flags.h"
+#include "platform/cp932.h"
 #include "platform/game_rand.h"
 #include "platform/text_log.h"
 #include "support/test_support.h"
@@ -132,7 +134,13 @@ protected:
         EXPECT_EQ(GetPendingStoryScene(), 0);
     }
 
+    bool Shown(const std::string& part) {
+        return ReadFileText(logPath_).find(Cp932ToUtf8(part)) != std::string::npos;
+    }
+
     TempDir dir_;
+    // The scenes' chronicle entries and saves go under a root of their own.
+    ScopedGameRoot root_{dir_.Path()};
     std::string logPath_ = dir_ / "shown.log";
     GameRecord savedGame_;
 };
@@ -320,6 +328,46 @@ TEST_F(StoryQuestTest, TheFirstBlessingGivesItsRowAndEveryBlessingShowsTheNumber
     ApplyGoddessBlessing(9);
     EXPECT_EQ(std::memcmp(before, hero->templ.growth, sizeof before), 0);
     EXPECT_EQ(gGame.statusNumbersShown, 1);
+}
+
+// --- The megalith and the sphinx ------------------------------------------------------
+
+TEST_F(StoryQuestTest, TheGrailOpensTheWayOnlyInTheDoubleNameMonthAndCanBeTriedAgain) {
+    gGame.monthsPerYear = 12;
+    gGame.doubleMonth = 5;
+    gGame.month = 4;
+    RunInTask([] { RunGrailPlacement(); }, kVkEnter);
+    EXPECT_EQ(gGame.specialSceneKind5Done, 0);
+    EXPECT_TRUE(Shown("しかし、何も起こらなかった。"));
+    gGame.month = 5;
+    RunInTask([] { RunGrailPlacement(); }, kVkEnter);
+    EXPECT_EQ(gGame.specialSceneKind5Done, 1);
+    // Once the way is open the megalith says nothing more.
+    RunInTask([] { RunMegalithLook(); }, kVkEnter);
+    EXPECT_FALSE(Shown("相変らず"));
+}
+
+TEST_F(StoryQuestTest, AWrongAnswerSendsThePartyAwayAndTheNextVisitIsGreetedAgain) {
+    gGame.monthsPerYear = 12;
+    gGame.doubleMonth = 3;
+    // Without the golden bell the statue stays a statue.
+    int state = 0;
+    RunInTask([&] { RunSphinxScene(&state); }, kVkKeypad0 + 1);
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(TestStoryFlag(60));
+    AddBagItem(CreateStockItemInstance(6, 293));
+    // Seed 3 proposes a wrong month at least once: "yes" to every question fails.
+    SRand(3);
+    const std::vector<SphinxQuestion> riddle = BuildSphinxRiddle(3, 12);
+    ASSERT_FALSE(AreSphinxAnswersRight(riddle, {1, 1, 1, 1, 1}));
+    SRand(3);
+    RunInTask([&] { RunSphinxScene(&state); }, kVkKeypad0 + 1);
+    EXPECT_EQ(state, 2);
+    EXPECT_TRUE(TestStoryFlag(60));
+    EXPECT_TRUE(Shown("愚か者よ。立ち去れい"));
+    EXPECT_EQ(gGame.specialSceneKind241Done, 0);
+    RunInTask([&] { RunSphinxScene(&state); }, kVkKeypad0 + 1);
+    EXPECT_TRUE(Shown("懲りずに") || Shown("今度こそ") || Shown("おや、またおでましかい"));
 }
 
 // --- The sphinx ----------------------------------------------------------------------
