@@ -364,7 +364,7 @@ int RequestBattleSpeech(BattleSpeechRequest* request) {
         request->busy = 0;
         return 0;
     }
-    BattleWait(1);
+    if (IsInsideTask()) BattleWait(1);
     return 1;
 }
 

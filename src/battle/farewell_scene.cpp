@@ -199,7 +199,9 @@ int RunFarewellScene(const BattleRequest* request) {
 }
 
 void PlayFarewellScene(const BattleRequest* request) {
-    FarewellJob job;
+    // Static: the scene's exit may run after the battle's task is gone (when
+    // every task is ended at once), and must not write into its stack.
+    static FarewellJob job;
     job.request = request;
     job.done = 0;
     if (BattleDraws() && IsInsideTask() && SpawnTask(FarewellTask, &job, EndFarewellScene, &job)) {

@@ -358,12 +358,14 @@ void MemberLeavesCommand(FieldSceneRequest* request) {
 }
 
 // The member crosses to the group's side and stands at its front. With the
-// other side full there is no slot to cross into: the command is reported
-// done and the member stays.
+// other side (or the group) full there is no place to cross into: the
+// command is reported done and the member stays.
 void MemberDefectsCommand(FieldSceneRequest* request) {
     BeginCommand(request, BATTLE_DIRECTOR_SCENE);
     const int u = request->unit;
-    if (u >= kFirstPartyUnit && u < kFirstOpponentUnit && !IsUnitSlotEmpty(u)) {
+    EnemyGroup* group = nullptr;
+    const bool groupTakesOne = GetEnemyGroup(gCurrentEnemyGroup, &group) && group->memberCount < kEnemyGroupMembers;
+    if (u >= kFirstPartyUnit && u < kFirstOpponentUnit && !IsUnitSlotEmpty(u) && groupTakesOne) {
         const int direction = OppositeDirection(Unit(u).facing);
         int slot = kNoUnit;
         if (MoveUnitToOtherSide(u, &slot, 1)) {
@@ -378,8 +380,7 @@ void MemberDefectsCommand(FieldSceneRequest* request) {
             CharaRecord* rec = nullptr;
             const uint32_t index = TryGetPartyChara(u, &rec);
             if (index != kPartySlotEmpty && rec) {
-                EnemyGroup* group = nullptr;
-                if (GetEnemyGroup(gCurrentEnemyGroup, &group)) AddEnemyGroupMember(group, *rec);
+                AddEnemyGroupMember(group, *rec);
                 DropMember(u);
             }
             RefillUnits();
@@ -475,6 +476,7 @@ void RunState(FieldSceneRequest* request) {
 void DirectorTask(void* argument) {
     const intptr_t generation = reinterpret_cast<intptr_t>(argument);
     FieldSceneRequest* request = gDirector.request;
+    if (!request) return;
     ResetAllKeys();
     SetPointerNormal();
     BuildScene(BATTLE_DIRECTOR_SCENE);
