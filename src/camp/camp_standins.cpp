@@ -20,6 +20,17 @@ void SortTask(void* request) {
     static_cast<SortItemsRequest*>(request)->giveUp = BeginBagList() >= kBagFullCount ? 1 : 0;
 }
 
+void DismissTask(void* request) {
+    auto* r = static_cast<DismissRequest*>(request);
+    RunStandInScreen("パーティーからの離別（準備中）");
+    if (r->slotOut) *r->slotOut = -1;
+}
+
+void EndDismiss(void* request) {
+    auto* r = static_cast<DismissRequest*>(request);
+    if (r->state) *r->state = 0;
+}
+
 void EndSort(void* request) { static_cast<SortItemsRequest*>(request)->state = 0; }
 
 }  // namespace
@@ -53,4 +64,10 @@ void StartSortItemsScreen(SortItemsRequest* request) {
         request->giveUp = 1;
         request->state = 0;
     }
+}
+
+void StartDismissScreen(DismissRequest* request) {
+    if (!request || !request->state) return;
+    *request->state = 1;
+    if (!SpawnTask(DismissTask, request, EndDismiss, request)) EndDismiss(request);
 }

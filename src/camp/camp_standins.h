@@ -18,6 +18,19 @@ struct SortItemsRequest {
 };
 VM5_CHECK_RECORD(SortItemsRequest, 12);
 
+// The party-dismissal screen: the player picks a member to leave the party.
+struct DismissRequest {
+    int32_t* state;       // 1 choosing, 2 confirming, 3 carrying out, 0 finished, 4 finished after a refusal
+    int32_t* rosterOut;   // the confirmed member's roster index
+    int32_t* slotOut;     // its party slot; -1 when nothing was chosen
+    int32_t layout;       // the layout of the member's answer; 0 also puts the party bar in its stats form
+    int32_t mode;         // 1: a refusal sends the player back to choosing (making room)
+    const char* refusal;  // what the member says should it refuse; null: a line of its own
+};
+// Until the dismissal screen exists nobody can be chosen: its name is
+// shown, and the screen ends as if the player had cancelled.
+void StartDismissScreen(DismissRequest* request);
+
 // Until the sort screen exists nothing can be sorted: the player gives the
 // sort up once the notice is confirmed, unless the bag has room by then.
 void StartSortItemsScreen(SortItemsRequest* request);

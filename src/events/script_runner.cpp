@@ -10,6 +10,8 @@
 #include "events/event_steps.h"
 #include "events/script_standins.h"
 #include "events/story_quest.h"
+#include "field/field_dialogs.h"
+#include "town/chara_profile.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/treasure.h"

@@ -9,7 +9,6 @@
 #include "platform/task.h"
 #include "ui/message_window.h"
 
-void CheckLetterDelivery() {}
 int IsPartyOnSageCell() { return 0; }
 void RunSageScene() {}
 int IsQuestMeetingDue() { return 0; }
@@ -32,9 +31,13 @@ void RunGoddessScene() {
         while (running) WaitFrames(1);
     ShowFieldView();
 }
-int CheckMemberQuarrel() { return 0; }
 void UpdateTownNpcMarker() {}
 void UpdateQuestNpcMarker() {}
 
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }
+
+int GetFortuneHint(int*, int*) { return 0; }
+std::string GetSideStepPlaceNameForSlot(int) { return std::string(); }
+int PickLiveSideEventSlot() { return 255; }
+std::string BuildSideEventMessageForSlot(int) { return std::string(); }

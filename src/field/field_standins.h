@@ -4,8 +4,10 @@
 // each does nothing and answers "nothing happened".
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Story hooks of a step and the special meetings.
-void CheckLetterDelivery();
 int IsPartyOnSageCell();
 void RunSageScene();
 int IsQuestMeetingDue();
@@ -15,10 +17,20 @@ int CheckStoryStepHook();
 // events), and her scene with the field hidden, ending in an auto-save.
 int AreStatNumbersHiddenHook();
 void RunGoddessScene();
-int CheckMemberQuarrel();
 void UpdateTownNpcMarker();
 void UpdateQuestNpcMarker();
 
 // The party's lines at a locked door, by a random speaking member.
 void SayLockedDoor(const char* keyName);
 void SayDoorOpened(const char* keyName);
+
+// What the talk with a met adventurer asks of the fortune teller and the
+// side events: the fortune teller's hint (a side-event slot and a hint kind
+// 0 or 1; 0 when none), the place name of a slot's current step, a side
+// slot drawn among the running ones (255 none) and the random message of a
+// slot's event (empty when none). Until those exist there is no hint, no
+// running slot and no message.
+int GetFortuneHint(int* slot, int* hintKind);
+std::string GetSideStepPlaceNameForSlot(int slot);
+int PickLiveSideEventSlot();
+std::string BuildSideEventMessageForSlot(int slot);

@@ -9,6 +9,7 @@
 #include "field/camp_map_effects.h"
 #include "field/dungeon_moves.h"
 #include "field/field_input.h"
+#include "field/field_dialogs.h"
 #include "field/field_route.h"
 #include "field/field_sounds.h"
 #include "field/field_standins.h"
@@ -16,6 +17,7 @@
 #include "field/field_view.h"
 #include "field/gate_opening.h"
 #include "field/mini_map.h"
+#include "field/special_meetings.h"
 #include "field/step_events.h"
 #include "field/wandering_groups.h"
 #include "field/overland_moves.h"
@@ -69,15 +71,6 @@ void RunWrapped(FieldRouteRecord* route, void (*handler)()) {
     handler();
     route->active = 1;
     SetPointerNormal();
-}
-
-// A short notice in the message window, waited for until confirmed.
-void NoticeTask(void* text) { RunStandInScreen(static_cast<const char*>(text)); }
-
-void StartNotice(const char* text, int* running) {
-    *running = 1;
-    if (!SpawnTask(NoticeTask, const_cast<char*>(text), [](void* r) { *static_cast<int*>(r) = 0; }, running))
-        *running = 0;
 }
 
 void WaitWhileSet(const int* flag) {
@@ -349,15 +342,15 @@ void EnterFieldFeature() {
         break;
     }
     case FEATURE_NO_ENTRY: {
-        int running = 0;
-        StartEnterNotice(&running);
-        WaitWhileSet(&running);
+        NoticeRecord notice;
+        StartEnterNotice(&notice);
+        WaitWhileSet(&notice.running);
         break;
     }
     case FEATURE_NO_EXIT: {
-        int running = 0;
-        StartLeaveNotice(&running);
-        WaitWhileSet(&running);
+        NoticeRecord notice;
+        StartLeaveNotice(&notice);
+        WaitWhileSet(&notice.running);
         break;
     }
     default: break;
@@ -521,9 +514,11 @@ void RunStepResults() {
 
 void RunPendingFieldAction() {
     switch (gPendingFieldAction) {
-    case 261:
-        if (MeetCalledAdventurer() == STEP_MOVED_BACK) RepeatStepEvents();
+    case 261: {
+        int out = 0;
+        if (MeetCalledAdventurer(&out) && out == STEP_MOVED_BACK) RepeatStepEvents();
         break;
+    }
     case 275: LayRainbowBridge(); break;
     case 278: RevealHiddenTownGate(); break;
     case 276: {
@@ -580,9 +575,3 @@ void RunDungeonStoryScene(int which) {
     }
     ShowFieldView();
 }
-
-void ShowDoorShutNotice(int /*mode*/) { RunStandInScreen("扉は固く閉ざされている。"); }
-
-void StartEnterNotice(int* running) { StartNotice("今は入ることができません。", running); }
-
-void StartLeaveNotice(int* running) { StartNotice("今は外に出ることができません。", running); }

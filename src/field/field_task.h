@@ -84,8 +84,3 @@ int FieldStepCost();
 int WaitForCastleGateScene();
 // The story scene (1 or 2) before the story dungeon.
 void RunDungeonStoryScene(int which);
-// The notices: the door a running event keeps shut (mode 4203 in the fairy
-// town, else 4200), no entry, no exit. Each waits for a confirmation.
-void ShowDoorShutNotice(int mode);
-void StartEnterNotice(int* running);
-void StartLeaveNotice(int* running);

@@ -9,6 +9,7 @@
 #include "field/field_view.h"
 #include "field/overland_moves.h"
 #include "field/treasure.h"
+#include "field/special_meetings.h"
 #include "field/wandering_groups.h"
 #include "gamedata/conditions.h"
 #include "gamedata/item_lists.h"
@@ -297,10 +298,10 @@ int RunTrapEvent() {
         const bool quiet = (D() == TotalDungeonCount() - 1 && last && F() == 0) ||
                            (D() == gGoalDungeon[0] && F() == gGoalFloor[0]);
         if (!quiet) {
-            const int r = FightAlarmGroup();
-            if (r >= 0) {
+            int out = 0;
+            if (FightAlarmGroup(&out)) {
                 battle = true;
-                result = gGameOverFlag ? STEP_GAME_LOST : r;
+                result = gGameOverFlag ? STEP_GAME_LOST : out;
             }
         }
         break;
@@ -347,7 +348,7 @@ int RunChestEvent() {
     }
     case TREASURE_MONSTER:
         if (dungeon) ClearDungeonChest(x, y);
-        result = FightChestMonster();
+        FightChestMonster(&result);
         if (gGameOverFlag) return STEP_GAME_LOST;
         AutoSave();
         return result;

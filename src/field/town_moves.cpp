@@ -4,6 +4,7 @@
 
 #include "field/dungeon_moves.h"
 #include "events/field_triggers.h"
+#include "field/field_dialogs.h"
 #include "field/field_task.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
@@ -65,7 +66,9 @@ int RunCastleGate() {
     if (IsCastleClosedByEvent()) {
         // No visit starts: the field itself names the castle for the notice.
         gFacilityMode = CurrentTown() && CurrentTown()->type == TOWN_FAIRY ? FAC_CASTLE_FAIRY : FAC_CASTLE;
-        ShowDoorShutNotice(gFacilityMode);
+        NoticeRecord notice;
+        ShowDoorShutNotice(&notice);
+        while (notice.running) WaitFrames(1);
         return 1;
     }
     if (!WaitForCastleGateScene()) return 0;

@@ -6,6 +6,7 @@
 #include "battle/battle_state.h"
 #include "battle/battle_turns.h"
 #include "events/battle_story_hooks.h"
+#include "field/adventurer_talk.h"
 #include "camp/camp_standins.h"
 #include "events/field_triggers.h"
 #include "field/enemy_groups.h"
@@ -36,7 +37,6 @@
 #include "worldgen/world_map.h"
 
 int gSleepAmbushPending = 0;
-int gCalledAdventurerReady = 0;
 int gWanderingGroupsOff = 0;
 
 namespace {
@@ -156,15 +156,6 @@ int MeetAndFight(int moved) {
     if (result == 240 || gGameOverFlag) return 240;
     RaiseMeetingTriggers();
     return result;
-}
-
-// A new group of the kind on the party's cell; its index.
-int SpawnGroupAtParty() {
-    int x = 0, y = 0;
-    GetPartyPosition(&x, &y);
-    const int index = SpawnEnemyGroup({GROUP_NEW, x, y});
-    Group(index)->rosterIndex = kNoRosterIndex;
-    return index;
 }
 
 // A cell the party may stand on after stepping back: on the map, and no
@@ -589,21 +580,56 @@ int RunFieldBattle(int surprised, int groupIndex, int groupMoved, int removeAfte
 }
 
 int RunEncounterWithTalk(int groupIndex) {
-    // The talk with adventurers is not built yet: they are met, named, and
-    // go their way.
+    EnemyGroup* group = Group(groupIndex);
+    if (!group || group->memberCount == 0) {
+        RemoveEnemyGroup(groupIndex);
+        return 0;
+    }
     const int speaker = PickInsightfulSpeaker();
     if (speaker >= 0) SayEncounter(speaker);
     SetTopBarParty();
     HideFieldView();
     ResetBattleState();
+    gCurrentEnemyGroup = groupIndex;
+    EncounterRequest request;
+    request.metRosterIndex =
+        group->kind == GROUP_LONE_ADVENTURER ? static_cast<int32_t>(group->rosterIndex) : kNewAdventurer;
+    request.met = &group->members[0];
+    request.battle.kind = BATTLE_AFTER_TALK;
+    StartEncounter(&request);
     gCurrentScene = SCENE_BATTLE;
-    RunStandInScreen("出会い（準備中）");
+    while (!request.done) WaitFrames(1);
+    if (gGameOverFlag) return 240;
+    const bool fought = request.outcome == ENCOUNTER_FIGHT;
+    const BattleRequest& battle = request.battle;
+    if (fought) {
+        AdvanceTime(static_cast<uint32_t>(static_cast<int32_t>(battle.turnsTaken)), 1);
+        UpdateCalendar();
+        StepBackAfterRetreat(&battle);
+    }
     ShowFieldView();
     SetTopBarInfo();
+    int result = 0;
+    if (fought) {
+        ApplyBattleLosses(&battle);
+        ReleaseDefeatedAdventurer(&battle);
+        if (battle.result == RESULT_RETREAT) result = 2;
+    }
     RemoveEnemyGroup(groupIndex);
+    RestoreFieldAfterBattle();
     gCurrentScene = gFieldState.fieldKind;
+    if (gGameOverFlag) return 240;
+    if (fought && (battle.result == RESULT_VICTORY || battle.result == RESULT_RETREAT)) TakeRewards(battle);
     ShowEffectExpired();
-    return 0;
+    return result;
+}
+
+void ReleaseDefeatedAdventurer(const BattleRequest* request) {
+    EnemyGroup* group = Group(gCurrentEnemyGroup);
+    if (!group || group->rosterIndex == kNoRosterIndex || request->opponentOutcome[0] != OUTCOME_FALLEN) return;
+    const int index = group->rosterIndex;
+    if (index < 0 || index >= kRosterCount) return;
+    SetTravellingHere(index, request->kind == BATTLE_STORY_GROUP, 1);
 }
 
 void StepBackAfterRetreat(const BattleRequest* request) {
@@ -758,76 +784,4 @@ int RunSleepAmbushBattle() {
     gSleepAmbushPending = 0;
     const int result = RunFieldBattle(1, gCurrentEnemyGroup, 0, 1, 0, 1);
     return result == 2 || result == 240 ? result : 0;
-}
-
-int FightAlarmGroup() {
-    const int index = SpawnGroupAtParty();
-    if (!RollEnemyGroup(Group(index))) {
-        RemoveEnemyGroup(index);
-        return -1;
-    }
-    gCurrentEnemyGroup = index;
-    return RunFieldBattle(0, index, 0, 1, 0, 0);
-}
-
-int FightChestMonster() {
-    const int speaker = PickInsightfulSpeaker();
-    if (speaker >= 0) {
-        SayEnemyRevealed(speaker);
-        if (AnotherMemberSleeps(speaker)) SayWakeUp(speaker);
-    }
-    const int index = SpawnGroupAtParty();
-    RollEnemyGroupFromTemplate298(Group(index));
-    gCurrentEnemyGroup = index;
-    return RunFieldBattle(0, index, 0, 1, 1, 0);
-}
-
-int PrepareCalledAdventurer() {
-    // A call that fails leaves no earlier call standing.
-    gCalledAdventurerReady = 0;
-    const int index = SpawnGroupAtParty();
-    EnemyGroup* group = Group(index);
-    if (!RollEnemyGroup(group)) {
-        RemoveEnemyGroup(index);
-        return 0;
-    }
-    if (Rand() % 100 < SumPartyEquipEffect1() + 15) {
-        const int adventurer = PickWanderingAdventurer(group);
-        if (adventurer < 0) {
-            RemoveEnemyGroup(index);
-            return 0;
-        }
-        MakeLoneAdventurerGroup(group, adventurer);
-        group->rosterIndex = adventurer;
-    } else {
-        const int type = group->members[0].templ.type;
-        if (!IsAdventurerType(type)) {
-            RemoveEnemyGroup(index);
-            return 0;
-        }
-        group->kind = GROUP_ADVENTURERS;
-        RebuildAsAdventurerGroup(group, type, GROUP_ADVENTURERS);
-    }
-    gCalledAdventurerReady = 1;
-    gCurrentEnemyGroup = index;
-    return 1;
-}
-
-int IsCalledAdventurerReady() { return gCalledAdventurerReady; }
-
-int MeetCalledAdventurer() {
-    const int ready = gCalledAdventurerReady;
-    gCalledAdventurerReady = 0;
-    // Only the group the call made, still waiting on the party's cell.
-    EnemyGroup* group = Group(gCurrentEnemyGroup);
-    int x = 0, y = 0;
-    GetPartyPosition(&x, &y);
-    if (!ready || !group || group->x != x || group->y != y ||
-        (group->kind != GROUP_ADVENTURERS && group->kind != GROUP_LONE_ADVENTURER))
-        return 0;
-    for (int slot = 0; slot < kPartySlotCount; ++slot) {
-        const uint32_t member = GetPartyMember(slot);
-        if (member != kPartySlotEmpty && member < kCharaAffinityCount) group->members[0].affinity[member] = 150;
-    }
-    return RunEncounterWithTalk(gCurrentEnemyGroup);
 }

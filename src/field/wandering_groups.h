@@ -52,28 +52,16 @@ int CheckSurprise(const EnemyGroup* group);
 void StepBackAfterRetreat(const BattleRequest* request);
 void ApplyBattleLosses(const BattleRequest* request);
 void ReleaseOrKeepEnemyGroup(const BattleRequest* request);
+// A roster adventurer who fell in the fight after a talk goes travelling
+// toward the current place.
+void ReleaseDefeatedAdventurer(const BattleRequest* request);
 int PickWanderingAdventurer(const EnemyGroup* group);
 void MakeLoneAdventurerGroup(EnemyGroup* group, int rosterIndex);
 void RebuildAsAdventurerGroup(EnemyGroup* group, int type, int kind);
 // A unique type whose traits lack bit 0x01.
 int IsAdventurerType(int type);
 
-// Battles the step events start: a group made on the party's cell and
-// fought at once. The StepResult (240 when the game was lost); the alarm
-// answers -1 when the table gave no group.
-int FightAlarmGroup();
-int FightChestMonster();
-
-// The camp's calling item: an adventurer group made on the party's cell to
-// meet it after the camp; 1 when one waits.
-int PrepareCalledAdventurer();
-int IsCalledAdventurerReady();
-// Meets the waiting adventurer (only the group the call made); the
-// StepResult. The call is spent either way.
-int MeetCalledAdventurer();
-
 // 1 while the sleep ambush waits to be fought.
 extern int gSleepAmbushPending;
-extern int gCalledAdventurerReady;
 // Set by the headless test option: no new group appears beside the party.
 extern int gWanderingGroupsOff;

@@ -29,6 +29,7 @@
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
+#include "town/chara_profile.h"
 #include "town/tavern_bar.h"
 #include "town/town_common.h"
 #include "ui/command_buttons.h"

@@ -70,7 +70,7 @@ Sprite* gFrameSprite = nullptr;
 Sprite* gTextSprite = nullptr;
 int gSizeInUse = 0;
 // The request the window task runs, null while closed.
-const MessageRequest* gRunningRequest = nullptr;
+MessageRequest* gRunningRequest = nullptr;
 
 bool IsDrawnSize(int size) { return size >= MESSAGE_SIZE_SMALL && size <= MESSAGE_SIZE_WIDE; }
 
@@ -298,6 +298,8 @@ void ShowMessage(MessageRequest* req) {
 }
 
 int IsMessageWindowClosed() { return gMessageWindowOpen ? 0 : 1; }
+
+MessageRequest* GetOpenMessageRequest() { return gMessageWindowOpen ? gRunningRequest : nullptr; }
 
 void MessageWindowTask(void* request) {
     auto* req = static_cast<MessageRequest*>(request);

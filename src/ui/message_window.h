@@ -74,6 +74,8 @@ void InitMessageRequest(MessageRequest* req, int layout, int anchor, int size, c
 // text or without a `done` counter is ignored and leaves `done` alone.
 void ShowMessage(MessageRequest* req);
 int IsMessageWindowClosed();
+// The request of the open window (the caller's record), null while closed.
+MessageRequest* GetOpenMessageRequest();
 
 // Shows the text in the balloon of column anchorFromZero + 1 (automatic
 // size, waits for confirmation) and returns once the window has closed.

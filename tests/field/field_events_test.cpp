@@ -17,6 +17,7 @@
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "worldgen/world_generator.h"
+#include "field/special_meetings.h"
 #include "field/step_events.h"
 #include "field/treasure.h"
 #include "field/wandering_groups.h"
@@ -670,7 +671,10 @@ TEST_F(FieldEventsTest, NoSurpriseWhileThePartyEffectRuns) {
 }
 
 TEST_F(FieldEventsTest, ACalledAdventurerIsMetOnceAndAFailedCallLeavesNoneReady) {
-    Member();
+    // A charming hero: the called adventurer, at 150 toward the party, asks
+    // to join at once.
+    CharaRecord* hero = Member();
+    hero->baseStats[STAT_CHARM] = hero->effStats[STAT_CHARM] = hero->curStats[STAT_CHARM] = 20;
     StandOn(DCELL_FLOOR);
     // Every candidate is an adventurer type: the call succeeds.
     const int adventurer = kUniqueCharaTypes[0];
@@ -679,9 +683,10 @@ TEST_F(FieldEventsTest, ACalledAdventurerIsMetOnceAndAFailedCallLeavesNoneReady)
     ASSERT_EQ(PrepareCalledAdventurer(), 1);
     EXPECT_EQ(IsCalledAdventurerReady(), 1);
     EXPECT_EQ(gEnemyGroups[static_cast<size_t>(gCurrentEnemyGroup)].kind, GROUP_ADVENTURERS);
-    RunInTask([] { MeetCalledAdventurer(); });
+    RunInTask([] { MeetCalledAdventurer(nullptr); });
     EXPECT_EQ(IsCalledAdventurerReady(), 0);
     EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(CountPartyMembers(), 2);
     // A second call that finds no adventurer leaves nothing ready, and a
     // meeting without a call meets nobody.
     ASSERT_EQ(PrepareCalledAdventurer(), 1);
@@ -698,9 +703,88 @@ TEST_F(FieldEventsTest, ACalledAdventurerIsMetOnceAndAFailedCallLeavesNoneReady)
     wanderers.x = x;
     wanderers.y = y;
     gCurrentEnemyGroup = AddEnemyGroupToList(wanderers);
-    RunInTask([] { EXPECT_EQ(MeetCalledAdventurer(), 0); });
+    RunInTask([] { EXPECT_EQ(MeetCalledAdventurer(nullptr), 0); });
     EXPECT_EQ(GetEnemyGroupCount(), 1);
     EXPECT_EQ(IsCalledAdventurerReady(), 0);
+}
+
+// An alarm's group is rolled again while its leader is one of a kind, five
+// times at most; a chest's monster makes an ordinary group.
+TEST_F(FieldEventsTest, TheAlarmRollsPastUniqueLeadersAndTheChestMonsterIsAGroup) {
+    Member();
+    StandOn(DCELL_FLOOR);
+    FillEncounterTable(kUniqueCharaTypes[0]);
+    int index = -1;
+    EXPECT_EQ(SpawnAmbushGroupAtParty(&index), 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    int out = -1;
+    RunInTask([&] { EXPECT_EQ(FightAlarmGroup(&out), 0); });
+    EXPECT_EQ(out, 0);
+    FillEncounterTable();
+    ASSERT_EQ(SpawnAmbushGroupAtParty(&index), 1);
+    EXPECT_EQ(gEnemyGroups[static_cast<size_t>(index)].kind, GROUP_WANDERING);
+    EXPECT_FALSE(IsUniqueCharaType(gEnemyGroups[static_cast<size_t>(index)].members[0].templ.type));
+    ClearEnemyGroups();
+    ASSERT_EQ(SpawnTemplate298GroupAtParty(&index), 1);
+    EXPECT_EQ(gEnemyGroups[static_cast<size_t>(index)].kind, GROUP_WANDERING);
+    EXPECT_EQ(gEnemyGroups[static_cast<size_t>(index)].members[0].templ.type, 298);
+    ClearEnemyGroups();
+}
+
+// Who leaves on a quarrel: an average of 50 or less only in a party of
+// three or more, an affinity of 10 or less toward anybody, never the hero
+// nor the royal family; a companion of the other sex may go along.
+TEST_F(FieldEventsTest, AQuarrelSendsTheFirstUnhappyMemberAway) {
+    struct Case {
+        int members;          // roster 0, then 11, 12, ... (or 2 as the second with royal)
+        bool royal;           // the second member is of the royal family
+        int towardHero;       // the second member's affinity toward the hero
+        int towardOthers;     // and toward the rest
+        int left;             // members who leave
+    } cases[] = {
+        {2, false, 40, 100, 0},   // alone with the hero: no average rule
+        {2, false, 10, 100, 1},
+        {3, false, 50, 50, 1},    // average 50 among three
+        {3, false, 60, 50, 0},
+        {2, true, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        ResetParty();
+        Member(50, 5, 0);
+        for (int m = 1; m < c.members; ++m) {
+            CharaRecord* rec = Member(50, 5, m == 1 && c.royal ? 2 : 10 + m);
+            std::memset(rec->affinity, c.towardOthers, sizeof rec->affinity);
+            if (m == 1) rec->affinity[0] = static_cast<uint8_t>(c.towardHero);
+        }
+        for (int m = 2; m < c.members; ++m) std::memset(GetPartyChara(m)->affinity, 150, sizeof(CharaRecord::affinity));
+        int result = -1;
+        RunInTask([&] { result = CheckMemberQuarrel(); });
+        EXPECT_EQ(result, c.left > 0 ? 1 : 0) << c.members << " " << c.towardHero;
+        EXPECT_EQ(CountPartyMembers(), c.members - c.left) << c.members << " " << c.towardHero;
+    }
+
+    // A man who cannot bear the hero asks the woman he likes best along;
+    // she likes him better than the hero and goes.
+    ResetParty();
+    Member(50, 5, 0);
+    CharaRecord* leaver = Member(50, 5, 11);
+    CharaRecord* companion = Member(50, 5, 12);
+    CharaRecord* stays = Member(50, 5, 13);
+    leaver->templ.gender = GENDER_MALE;
+    companion->templ.gender = GENDER_FEMALE;
+    stays->templ.gender = GENDER_FEMALE;
+    std::memset(stays->affinity, 150, sizeof stays->affinity);
+    std::memset(companion->affinity, 100, sizeof companion->affinity);
+    companion->affinity[11] = 150;
+    std::memset(leaver->affinity, 100, sizeof leaver->affinity);
+    leaver->affinity[0] = 5;
+    leaver->affinity[12] = 200;  // always asked: rand() % 100 < 100
+    leaver->affinity[13] = 150;
+    RunInTask([] { EXPECT_EQ(CheckMemberQuarrel(), 1); });
+    ASSERT_EQ(CountPartyMembers(), 2);
+    EXPECT_EQ(GetPartyMember(1), 13u);
+    EXPECT_NE(GetRosterEntry(11)->locationKind, kRosterNone);
+    EXPECT_NE(GetRosterEntry(12)->locationKind, kRosterNone);
 }
 
 TEST_F(FieldEventsTest, GroupListAndMembersKeepTheirOrder) {

@@ -1,0 +1,287 @@
+// Meeting adventurers: the talk's score and the block, and whole meetings on
+// a built world (the battle field laid out, the talk answered by keys, the
+// outcome carried out), with the battle fought at once.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/battle_command_bar.h"
+#include "battle/battle_pacing.h"
+#include "field/adventurer_talk.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "field/wandering_groups.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "meta/slot_directory.h"
+#include "platform/cp932.h"
+#include "platform/game_rand.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+#include "ui/message_window.h"
+#include "worldgen/dungeon_floor.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_generator.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr int kNum1 = 97;
+constexpr int kNum3 = 99;
+constexpr int kNum9 = 105;
+constexpr int kAdventurerType = 34;
+constexpr int kHeroCharm = 60;
+constexpr int kMetCharm = 40;  // the score is 40 + the met one's average affinity
+
+class AdventurerTalkTest : public MenuTest {
+protected:
+    static void SetUpTestSuite() { built_ = BuildSampleWorld(Request(0, 1, "0123456789")); }
+    static void TearDownTestSuite() { FreeGeneratedWorlds(); }
+
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(built_);
+        gFieldState = FieldState{};
+        gCurrentWorld = 0;
+        CopyWorldMapFromSlot(0);
+        SetMode(1);
+        gGame.messageSpeed = 0;
+        gGame.battleMessageSpeed = 4;
+        gGame.animationSpeed = 4;
+        gGame.autoSave = 0;
+        gGameOverFlag = 0;
+        ClearSlotDirEntry(0, 0);
+        gSlotDirectory[0].difficulty = 2;
+        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
+        for (int t = 0; t < kCharaTemplateCount; ++t) {
+            gCharaTemplates[t].type = static_cast<uint16_t>(t);
+            gCharaTemplates[t].followerTypes[0] = kNoCharaType;
+            gCharaTemplates[t].followerTypes[1] = kNoCharaType;
+        }
+        FreeRoster();
+        AllocRoster();
+        ResetParty();
+        ClearEnemyGroups();
+        ResetItemWorld();
+        ResetEncounterOnceFlags();
+        SetBattleInstant(1);
+        SRand(7);
+        StandOnFloor();
+        ASSERT_TRUE(OpenTextLog(dir_ / "log.txt"));
+    }
+    void TearDown() override {
+        CloseTextLog();
+        SetBattleInstant(0);
+        KillAllTasks();
+        ClearEnemyGroups();
+        ResetParty();
+        FreeRoster();
+        FreeCharaTemplates();
+        FreeEncounterOnceFlags();
+        ClearSlotDirEntry(0, 0);
+        gGameOverFlag = 0;
+        MenuTest::TearDown();
+    }
+
+    static void Plain(CharaRecord* rec, int type, int charm) {
+        *rec = CharaRecord{};
+        rec->templ.type = static_cast<uint16_t>(type);
+        rec->templ.level = 5;
+        rec->templ.speechKind = SPEECH_SPEAKS;
+        rec->baseStats[STAT_MAX_HP] = rec->effStats[STAT_MAX_HP] = rec->curStats[STAT_MAX_HP] = 200;
+        rec->curStats[STAT_HP] = 200;
+        // The battle recomputes what is in play from the base values.
+        rec->baseStats[STAT_CHARM] = rec->effStats[STAT_CHARM] = rec->curStats[STAT_CHARM] = static_cast<uint16_t>(charm);
+        for (auto& slot : rec->equip) slot = kEmptySlot;
+        for (auto& slot : rec->spellScroll) slot = kEmptySlot;
+        for (auto& slot : rec->tools) slot = kEmptySlot;
+        rec->mainWeaponMemo = kEmptySlot;
+        std::memcpy(rec->personalName, "\x83\x41\x83\x8B", 4);  // アル
+    }
+    // Roster entries 0, 1, ... as party members; the hero's charm is fixed.
+    void PartyOf(int count) {
+        for (int i = 0; i < count; ++i) {
+            RosterEntry* entry = GetRosterEntry(i);
+            entry->state = ROSTER_ACTIVE;
+            Plain(&entry->chara, 300 + i, kHeroCharm);
+            AddPartyMember(i, i);
+        }
+    }
+    void StandOnFloor() {
+        for (int d = 0; d < TotalDungeonCount(); ++d) {
+            const DungeonFloor* floor = GetDungeonFloor(d, 0);
+            for (int y = 0; floor && y < floor->height; ++y)
+                for (int x = 0; x < floor->width; ++x)
+                    if (GetDungeonCell(d, 0, x, y) == DCELL_FLOOR) {
+                        gFieldState.fieldKind = FIELD_DUNGEON;
+                        gCurrentScene = FIELD_DUNGEON;
+                        gFieldState.dungeonIndex = d;
+                        gFieldState.floor = 0;
+                        gFieldState.dungeonX = x;
+                        gFieldState.dungeonY = y;
+                        return;
+                    }
+        }
+        FAIL() << "no floor cell";
+    }
+    // A group of one adventurer on the party's cell whose affinity toward
+    // every member is `affinity`; its index.
+    int MeetAdventurer(int affinity, int kind = GROUP_ADVENTURERS, int rosterIndex = kNoRosterIndex) {
+        EnemyGroup group{};
+        group.kind = kind;
+        group.x = gFieldState.dungeonX;
+        group.y = gFieldState.dungeonY;
+        group.level = 5;
+        group.rosterIndex = rosterIndex;
+        group.memberCount = 1;
+        Plain(&group.members[0], kAdventurerType, kMetCharm);
+        std::memset(group.members[0].affinity, affinity, sizeof group.members[0].affinity);
+        return AddEnemyGroupToList(group);
+    }
+    bool Shown(const std::string& cp932) const {
+        return ReadFileText(dir_ / "log.txt").find(Cp932ToUtf8(cp932)) != std::string::npos;
+    }
+    static bool TalkMenuUp() {
+        const BattleButtonRow& row = GetBattleButtonRow(0);
+        return row.label && std::string(row.label) == "加える";
+    }
+    // Runs the meeting in a task: lines are confirmed, and each time the
+    // talk's menu is up the next key is pressed (held one frame, let go the
+    // next). The meeting's StepResult.
+    int Meet(int group, std::vector<int> keys) {
+        int result = -1, done = 0;
+        struct Run {
+            int group;
+            int* result;
+        } run{group, &result};
+        EXPECT_TRUE(SpawnTask([](void* a) {
+            auto* r = static_cast<Run*>(a);
+            *r->result = RunEncounterWithTalk(r->group);
+        }, &run, [](void* d) { *static_cast<int*>(d) = 1; }, &done));
+        size_t next = 0;
+        int held = 0;
+        for (int frame = 0; frame < 20000 && !done; ++frame) {
+            if (held) {
+                Idle();
+                held = 0;
+            } else if (TalkMenuUp() && next < keys.size() && frame % 4 == 0) {
+                Hold({keys[next++]});
+                held = 1;
+            } else if (frame % 3 == 2) {
+                Release({kVkEnter});  // lines wait for a confirmation at message speed 0
+            } else {
+                Idle();
+            }
+            RunTaskRound();
+        }
+        EXPECT_EQ(done, 1) << "the meeting never ended";
+        return result;
+    }
+
+    static bool built_;
+    TempDir dir_;
+};
+bool AdventurerTalkTest::built_ = false;
+
+// Score = hero's charm - the met one's + its average affinity + 20; worked
+// by hand for a hero of charm 60 and a met adventurer of charm 40.
+TEST_F(AdventurerTalkTest, ScoreAndBlockFollowCharmsAndAffinities) {
+    struct Case {
+        int members;
+        std::vector<int> affinities;  // toward party slots 0..
+        int score;
+        int blocked;
+    } cases[] = {
+        {1, {100}, 140, 0},
+        {1, {40}, 80, 0},  // alone with the hero: no average rule
+        {1, {10}, 50, 1},  // but the hero's own byte
+        {2, {100, 10}, 95, 1},
+        {2, {60, 40}, 90, 1},  // average exactly 50
+        {2, {60, 42}, 91, 0},
+    };
+    for (const Case& c : cases) {
+        ResetParty();
+        PartyOf(c.members);
+        CharaRecord met;
+        Plain(&met, kAdventurerType, kMetCharm);
+        for (size_t i = 0; i < c.affinities.size(); ++i) met.affinity[i] = static_cast<uint8_t>(c.affinities[i]);
+        EXPECT_EQ(GetTalkScore(&met), c.score) << c.members << " " << c.affinities[0];
+        EXPECT_EQ(IsTalkBlocked(&met), c.blocked) << c.members << " " << c.affinities[0];
+    }
+}
+
+// Above 180 the adventurer asks itself; at 180 the menu comes, and "去る"
+// parts the two parties.
+TEST_F(AdventurerTalkTest, AnEagerAdventurerJoinsAtOnceAndOneAt180IsAsked) {
+    PartyOf(1);
+    EXPECT_EQ(Meet(MeetAdventurer(141), {}), 0);
+    ASSERT_EQ(CountPartyMembers(), 2);
+    const int joined = static_cast<int>(GetPartyMember(1));
+    EXPECT_GE(joined, kFirstRecyclableRoster);
+    EXPECT_LE(joined, kLastRecyclableRoster);
+    EXPECT_EQ(GetRosterChara(joined)->templ.type, kAdventurerType);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(TestEncounterOnceFlag(kAdventurerType), 1);
+    EXPECT_TRUE(Shown("もついて行く"));
+    EXPECT_EQ(gCurrentScene, FIELD_DUNGEON);
+
+    ResetParty();
+    PartyOf(1);
+    EXPECT_EQ(Meet(MeetAdventurer(140), {kNum9}), 0);
+    EXPECT_EQ(CountPartyMembers(), 1);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_TRUE(Shown("どうしますか？"));
+    EXPECT_TRUE(Shown("立ち去った。"));
+}
+
+TEST_F(AdventurerTalkTest, AskingToJoinNeedsAScoreOfAHundred) {
+    struct Case {
+        int affinity;
+        int joins;
+    } cases[] = {{60, 1}, {59, 0}};
+    for (const Case& c : cases) {
+        ResetParty();
+        PartyOf(1);
+        Meet(MeetAdventurer(c.affinity), {kNum1, kNum9});
+        EXPECT_EQ(CountPartyMembers(), 1 + c.joins) << c.affinity;
+        EXPECT_EQ(GetEnemyGroupCount(), 0) << c.affinity;
+    }
+}
+
+// With five members a willing adventurer needs the dismissal, whose
+// stand-in ends as cancelled: the talk goes on without a refusal.
+TEST_F(AdventurerTalkTest, AFullPartyThatDismissesNobodyKeepsTalking) {
+    PartyOf(5);
+    Meet(MeetAdventurer(100), {kNum1, kNum9});
+    EXPECT_EQ(CountPartyMembers(), 5);
+    EXPECT_TRUE(Shown("離別"));
+    for (const char* refusal : {"別れが辛い", "やりたいようにやる", "好きにさせて", "指図される", "一人にしといて"})
+        EXPECT_FALSE(Shown(refusal)) << refusal;
+}
+
+// A roster adventurer who is fought keeps the lowered affinity in the
+// roster; the group is gone after the battle.
+TEST_F(AdventurerTalkTest, FightingARosterAdventurerLowersItsAffinityInTheRoster) {
+    PartyOf(1);
+    const int index = 12;
+    RosterEntry* entry = GetRosterEntry(index);
+    entry->state = ROSTER_ACTIVE;
+    Plain(&entry->chara, kAdventurerType, kMetCharm);
+    std::memset(entry->chara.affinity, 70, sizeof entry->chara.affinity);
+    EnemyGroup* group = nullptr;
+    const int g = MeetAdventurer(70, GROUP_LONE_ADVENTURER, index);
+    Meet(g, {kNum3});
+    EXPECT_EQ(GetRosterChara(index)->affinity[0], 20);
+    EXPECT_EQ(GetEnemyGroup(0, &group), 0);
+}
+
+}  // namespace
