@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kFrameLimit = 6000;
 constexpr int kKeypad1 = 97;
+constexpr int kVkLetterClose = 105;  // keypad 9
 constexpr int kKeypad2 = 98;
 constexpr int kMonsterType = 120;
 
@@ -116,8 +117,8 @@ protected:
         return cast;
     }
 
-    // Runs the script in a task, letting go of Enter and of the answer in
-    // turn; a battle is won, lost or left undecided by turns. The result,
+    // Runs the script in a task, letting go of Enter, of the answer and now
+    // and then of keypad 9 (a letter's "閉じる") in turn; a battle is won, lost or left undecided by turns. The result,
     // or -99 when the script did not end in time.
     int RunToEnd(bool scenario, int which, SideEventCast cast, int answer) {
         gDirectorBattleChoice = 1 + runs_ % 3;
@@ -137,6 +138,7 @@ protected:
         for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
             if (frame % 6 == 2) Release({kVkEnter});
             else if (frame % 6 == 5) Release({answer});
+            else if (frame % 12 == 3) Release({kVkLetterClose});
             else Idle();
             RunTaskRound();
         }

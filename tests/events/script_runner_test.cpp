@@ -39,6 +39,7 @@ namespace {
 constexpr int kEventNumber = 7;
 constexpr int kVkYes = 97;  // keypad 1
 constexpr int kVkNo = 98;   // keypad 2
+constexpr int kVkClose = 105;  // keypad 9: the letter dialog's "閉じる"
 constexpr int kInn = 6;        // a facility: the step runs without a scene
 constexpr int kAnywhere = 1;   // a field occurrence: the step is staged
 
@@ -534,17 +535,17 @@ TEST_F(ScriptRunnerTest, HeldActorsLettersAndRecruits) {
     EXPECT_EQ(CountRosterRefs(), 1);
 
     const size_t letters = gLetterBook.letters.size();
-    EXPECT_EQ(Side("\\lt(ゾーラ,お元気で@nまた会おう)"), 1);
+    EXPECT_EQ(Side("\\lt(ゾーラ,お元気で@nまた会おう)", kVkClose), 1);
     ASSERT_EQ(gLetterBook.letters.size(), letters + 1);
     const LetterRecord& letter = gLetterBook.letters.back();
     EXPECT_EQ(Cp932FieldText(letter.addressee, sizeof letter.addressee), "ゾーラ");
     EXPECT_EQ(Cp932FieldText(letter.body, sizeof letter.body), "お元気で\r\nまた会おう");
     EXPECT_NE(FindKeptLetter(letter.id), nullptr);
     // $nm(m) beyond the party names the last member.
-    EXPECT_EQ(Side("\\lt($nm(3),よろしく)"), 1);
+    EXPECT_EQ(Side("\\lt($nm(3),よろしく)", kVkClose), 1);
     const LetterRecord& second = gLetterBook.letters.back();
     EXPECT_EQ(Cp932FieldText(second.addressee, sizeof second.addressee), "アル");
-    EXPECT_EQ(Side("\\lt(zora,x)"), 1);  // a half-width sender: no letter
+    EXPECT_EQ(Side("\\lt(zora,x)", kVkClose), 1);  // a half-width sender: no letter
     EXPECT_EQ(gLetterBook.letters.size(), letters + 2);
 
     // The actor joins: a roster entry is made and it is in the party.
