@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "events/event_queries.h"
+#include "field/field_dialogs.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "meta/save_slots.h"
@@ -60,7 +61,9 @@ void CloseFacilityMessage() {
 void AutoSaveFacility() { AutoSave(); }
 
 void ShowFacilityDoorShut(FacilityRequest* request) {
-    ShowDoorShutNotice(gFacilityMode);
+    NoticeRecord notice;
+    ShowDoorShutNotice(&notice);
+    while (notice.running) WaitFrames(1);
     AutoSaveFacility();
     request->running = 0;
 }
