@@ -368,9 +368,9 @@ void SetUpSideEvent(int slot) {
         ScriptStep step;
         GetScriptStep(kSideScriptPolicy, slot, i, &step);
         for (int a = 0; a < kCastSize; ++a) {
-            const EventActorEntry& spec = step.actors[a];
-            if (spec.kind == 0 || spec.kind == 255) break;
-            const std::string name = spec.kind == 1 ? TemplateName(spec.a) : DefaultActorName(spec.kind);
+            const EventActorEntry& actor = step.actors[a];
+            if (actor.kind == 0 || actor.kind == 255) break;
+            const std::string name = actor.kind == 1 ? TemplateName(actor.a) : DefaultActorName(actor.kind);
             PutName(s.actorNames[i - 1][a], sizeof s.actorNames[0][0], name);
         }
     }
@@ -378,10 +378,10 @@ void SetUpSideEvent(int slot) {
         ScriptStep step;
         GetScriptStep(kSideScriptPolicy, slot, i, &step);
         for (int a = 0; a < kCastSize; ++a) {
-            const EventActorEntry& spec = step.actors[a];
-            if (spec.kind == 0 || spec.kind == 255) break;
-            if (spec.kind != 12 || spec.a < 1 || spec.a > kSideEventSteps || spec.b < 1 || spec.b > kCastSize) continue;
-            std::memcpy(s.actorNames[i - 1][a], s.actorNames[spec.a - 1][spec.b - 1], sizeof s.actorNames[0][0]);
+            const EventActorEntry& actor = step.actors[a];
+            if (actor.kind == 0 || actor.kind == 255) break;
+            if (actor.kind != 12 || actor.a < 1 || actor.a > kSideEventSteps || actor.b < 1 || actor.b > kCastSize) continue;
+            std::memcpy(s.actorNames[i - 1][a], s.actorNames[actor.a - 1][actor.b - 1], sizeof s.actorNames[0][0]);
         }
     }
     // The special town.
@@ -507,19 +507,19 @@ void SetUpEventSlot(int slot) {
         ScriptStep step;
         GetScriptStep(kEventScriptPolicy, slot, i, &step);
         for (int a = 0; a < kCastSize; ++a) {
-            const EventActorEntry& spec = step.actors[a];
-            if (spec.kind == 0 || spec.kind == 255) break;
+            const EventActorEntry& actor = step.actors[a];
+            if (actor.kind == 0 || actor.kind == 255) break;
             char* field = s.actorNames[i - 1][a];
             const size_t width = sizeof s.actorNames[0][0];
-            if (spec.kind == 1) {
-                PutName(field, width, TemplateName(spec.a));
-            } else if (spec.kind >= 2 && spec.kind <= 11) {
-                PutName(field, width, DefaultActorName(spec.kind));
-            } else if (spec.kind >= 14 && spec.kind <= 26) {
-                const int index = StoryActorRosterIndex(spec.kind);
+            if (actor.kind == 1) {
+                PutName(field, width, TemplateName(actor.a));
+            } else if (actor.kind >= 2 && actor.kind <= 11) {
+                PutName(field, width, DefaultActorName(actor.kind));
+            } else if (actor.kind >= 14 && actor.kind <= 26) {
+                const int index = StoryActorRosterIndex(actor.kind);
                 const RosterEntry* entry = GetRosterEntry(index);
                 if (!entry) continue;
-                if (spec.kind <= 21 && entry->subState == 3)
+                if (actor.kind <= 21 && entry->subState == 3)
                     PutName(field, width, std::string(Cp932FieldText(entry->trueName, kCharaNameSize)));
                 else
                     PutName(field, width, CharaName(entry->chara));
@@ -530,11 +530,11 @@ void SetUpEventSlot(int slot) {
         ScriptStep step;
         GetScriptStep(kEventScriptPolicy, slot, i, &step);
         for (int a = 0; a < kCastSize; ++a) {
-            const EventActorEntry& spec = step.actors[a];
-            if (spec.kind == 0 || spec.kind == 255) break;
-            if (spec.kind != 12 || spec.a < 1 || spec.a > kScenarioEventSteps || spec.b < 1 || spec.b > kCastSize)
+            const EventActorEntry& actor = step.actors[a];
+            if (actor.kind == 0 || actor.kind == 255) break;
+            if (actor.kind != 12 || actor.a < 1 || actor.a > kScenarioEventSteps || actor.b < 1 || actor.b > kCastSize)
                 continue;
-            std::memcpy(s.actorNames[i - 1][a], s.actorNames[spec.a - 1][spec.b - 1], sizeof s.actorNames[0][0]);
+            std::memcpy(s.actorNames[i - 1][a], s.actorNames[actor.a - 1][actor.b - 1], sizeof s.actorNames[0][0]);
         }
     }
 }

@@ -8,7 +8,7 @@
 #include "field/field_lines.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
-#include "field/special_meetings.h"
+#include "field/party_cell_meetings.h"
 #include "field/overland_moves.h"
 #include "field/wandering_groups.h"
 #include "gamedata/chara.h"

@@ -17,7 +17,7 @@
 #include "field/field_view.h"
 #include "field/gate_opening.h"
 #include "field/mini_map.h"
-#include "field/special_meetings.h"
+#include "field/party_cell_meetings.h"
 #include "field/step_events.h"
 #include "field/wandering_groups.h"
 #include "field/overland_moves.h"

@@ -9,7 +9,7 @@
 #include "field/field_view.h"
 #include "field/overland_moves.h"
 #include "field/treasure.h"
-#include "field/special_meetings.h"
+#include "field/party_cell_meetings.h"
 #include "field/wandering_groups.h"
 #include "gamedata/conditions.h"
 #include "gamedata/item_lists.h"

@@ -17,7 +17,7 @@
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "worldgen/world_generator.h"
-#include "field/special_meetings.h"
+#include "field/party_cell_meetings.h"
 #include "field/step_events.h"
 #include "field/treasure.h"
 #include "field/wandering_groups.h"

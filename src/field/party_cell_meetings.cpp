@@ -1,4 +1,4 @@
-#include "field/special_meetings.h"
+#include "field/party_cell_meetings.h"
 
 #include <cstring>
 #include <string>
