@@ -26,7 +26,7 @@ void MarkSeen(const CharaRecord& rec) {
 }
 
 // Some later step of the event brings back actor (step, actor) with a
-// kind-12 spec.
+// kind-12 cast entry.
 bool IsActorReferencedLater(const ScriptPolicy& policy, int slot, int step, int actor) {
     const int count = ScriptStepCount(policy, slot);
     for (int n = step + 1; n <= count; ++n) {
@@ -91,39 +91,39 @@ void BuildEventCast(const ScriptPolicy& policy, int slot, int s, const char* nam
     ScriptStep step;
     if (!people || !GetScriptStep(policy, slot, s, &step)) return;
     for (int i = 0; i < kCastSize; ++i) {
-        const EventActorEntry& spec = step.actors[i];
-        if (spec.kind == 0 || spec.kind == 255) break;
+        const EventActorEntry& castEntry = step.actors[i];
+        if (castEntry.kind == 0 || castEntry.kind == 255) break;
         CastActor& entry = cast->actors[i];
         const char* name = names + i * width;
-        int kind = spec.kind;
-        if (spec.kind == 1) {
-            const int origin = spec.extra == 0 ? ORIGIN_OTHER : spec.extra <= 4 ? ORIGIN_CREATURE : ORIGIN_ROSTER;
-            CreateChara(spec.a, origin, &entry.record, 0, 0);
+        int kind = castEntry.kind;
+        if (castEntry.kind == 1) {
+            const int origin = castEntry.extra == 0 ? ORIGIN_OTHER : castEntry.extra <= 4 ? ORIGIN_CREATURE : ORIGIN_ROSTER;
+            CreateChara(castEntry.a, origin, &entry.record, 0, 0);
             CopyName(&entry.record, name, width);
             if (i == 0 && markerStep) entry.record.templ.appearance = people->markerPictures[0].templ.appearance;
             MarkSeen(entry.record);
-        } else if (spec.kind >= 2 && spec.kind <= 10) {
+        } else if (castEntry.kind >= 2 && castEntry.kind <= 10) {
             CreateChara(352, ORIGIN_OTHER, &entry.record, 0, 0);
-            entry.record.templ.appearance = spec.a;
+            entry.record.templ.appearance = castEntry.a;
             CopyName(&entry.record, name, width);
             MarkSeen(entry.record);
-        } else if (spec.kind == 11) {
+        } else if (castEntry.kind == 11) {
             CreateChara(151, ORIGIN_OTHER, &entry.record, 0, 0);
             CopyName(&entry.record, name, width);
-        } else if (spec.kind == 12) {
-            const int found = FindPersistentActor(policy, slot, spec.a, spec.b);
+        } else if (castEntry.kind == 12) {
+            const int found = FindPersistentActor(policy, slot, castEntry.a, castEntry.b);
             if (found < 0) continue;
             entry.record = people->actors[found].record;
             kind = people->actors[found].kind;
-        } else if (spec.kind == 13) {
+        } else if (castEntry.kind == 13) {
             if (!step.script1 || !ScriptStartsWithComeBack(*step.script1)) continue;
             entry.record = people->joiner;
-        } else if (IsScenario(policy) && spec.kind >= 14 && spec.kind <= 26) {
-            if (!CopyStoryCharacter(spec.kind, &entry.record)) continue;
+        } else if (IsScenario(policy) && castEntry.kind >= 14 && castEntry.kind <= 26) {
+            if (!CopyStoryCharacter(castEntry.kind, &entry.record)) continue;
         } else {
             continue;
         }
-        entry.extra = spec.extra;
+        entry.extra = castEntry.extra;
         entry.kind = kind;
     }
 }
@@ -148,10 +148,10 @@ void StoreCastToSlot(const ScriptPolicy& policy, int slot, int p, int armed, con
     ScriptStep step;
     if (!GetScriptStep(policy, slot, p, &step)) return;
     for (int i = 0; i < kCastSize; ++i) {
-        const EventActorEntry& spec = step.actors[i];
-        if (spec.kind == 0 || spec.kind == 255) break;
-        if (spec.kind == 12) {
-            const int found = FindPersistentActor(policy, slot, spec.a, spec.b);
+        const EventActorEntry& castEntry = step.actors[i];
+        if (castEntry.kind == 0 || castEntry.kind == 255) break;
+        if (castEntry.kind == 12) {
+            const int found = FindPersistentActor(policy, slot, castEntry.a, castEntry.b);
             if (found >= 0) people->actors[found].record = cast->actors[i].record;
             continue;
         }
@@ -220,10 +220,10 @@ bool BuildMarkerPicture(const ScriptPolicy& policy, int slot, const ScriptStep& 
     return true;
 }
 
-bool IsHeldActorSpec(const EventPeople& people, const EventActorEntry& spec) {
-    if (spec.kind != 12) return false;
+bool IsHeldActorSpec(const EventPeople& people, const EventActorEntry& castEntry) {
+    if (castEntry.kind != 12) return false;
     for (const HeldActor& h : people.held)
-        if (h.refId != -1 && h.step == spec.a && h.actor == spec.b) return true;
+        if (h.refId != -1 && h.step == castEntry.a && h.actor == castEntry.b) return true;
     return false;
 }
 

@@ -32,8 +32,8 @@ uint32_t StepDeadline(const ScriptPolicy& policy, int slot, int p);
 void FillEffectLists(const ScriptPolicy& policy, int slot, int p, uint8_t* effect);
 // The marker picture of a step's first actor; false when it has none.
 bool BuildMarkerPicture(const ScriptPolicy& policy, int slot, const ScriptStep& step, CharaRecord* picture);
-// A kind-12 spec that names one of the slot's held actors.
-bool IsHeldActorSpec(const EventPeople& people, const EventActorEntry& spec);
+// A kind-12 cast entry that names one of the slot's held actors.
+bool IsHeldActorSpec(const EventPeople& people, const EventActorEntry& castEntry);
 
 void ReleaseHeldActors(EventPeople* people);
 void ReturnJoinerToRoster(EventPeople* people);

@@ -110,7 +110,7 @@ int FindWorldLinkPosition(int target, int world, int shift, int* x, int* y, int*
 int FindEventPersistentActor(int key1, int key2, int slot);
 // The same in any system's slot.
 int FindPersistentActor(const ScriptPolicy& policy, int slot, int key1, int key2);
-// Some later step brings back actor (step, actor) with a kind-12 spec.
+// Some later step brings back actor (step, actor) with a kind-12 cast entry.
 int IsEventStepReferenced(int step, int actor, int slot);
 // Stores the cast actor's record and kind with the keys in the first free
 // entry; 0 when all 40 are taken.

@@ -320,13 +320,13 @@ void MatchCastToScene(const Run& run, int previousStep) {
     if (!GetScriptStep(*run.policy, run.slot, run.step, &current)) return;
     const bool hasPrevious = GetScriptStep(*run.policy, run.slot, previousStep, &previous);
     for (int i = 0; i < kCastSize; ++i) {
-        const EventActorEntry& spec = current.actors[i];
-        if (spec.kind != 12) continue;
+        const EventActorEntry& castEntry = current.actors[i];
+        if (castEntry.kind != 12) continue;
         int k = -1;
-        if (spec.a == previousStep) {
-            k = spec.b;
+        if (castEntry.a == previousStep) {
+            k = castEntry.b;
         } else if (hasPrevious) {
-            const int wanted = FindPersistentActor(*run.policy, run.slot, spec.a, spec.b);
+            const int wanted = FindPersistentActor(*run.policy, run.slot, castEntry.a, castEntry.b);
             for (int j = 0; j < kCastSize && wanted >= 0; ++j) {
                 const EventActorEntry& p = previous.actors[j];
                 if (p.kind == 12 && FindPersistentActor(*run.policy, run.slot, p.a, p.b) == wanted) k = j + 1;
@@ -515,17 +515,17 @@ int HandleNp(Run& run, const ScriptCommandArgs& a) {
     if (!actor || !people || !GetScriptStep(*run.policy, run.slot, run.step, &step)) return 0;
     for (HeldActor& held : people->held) {
         if (held.refId != -1) continue;
-        const EventActorEntry& spec = step.actors[n - 1];
+        const EventActorEntry& castEntry = step.actors[n - 1];
         held.record = actor->record;
-        if (spec.kind == 12) {
-            held.step = spec.a;
-            held.actor = spec.b;
+        if (castEntry.kind == 12) {
+            held.step = castEntry.a;
+            held.actor = castEntry.b;
         } else {
             held.step = run.step;
             held.actor = n;
         }
-        if (run.Scenario() && spec.kind >= 14 && spec.kind <= 26) {
-            held.refId = static_cast<int32_t>(RegisterRosterRef(StoryRosterIndex(spec.kind - 14)));
+        if (run.Scenario() && castEntry.kind >= 14 && castEntry.kind <= 26) {
+            held.refId = static_cast<int32_t>(RegisterRosterRef(StoryRosterIndex(castEntry.kind - 14)));
         } else if (run.Scenario()) {
             held.refId = static_cast<int32_t>(RegisterEventGuest(static_cast<uint32_t>(run.slot),
                                                                  static_cast<uint32_t>(run.step),
@@ -757,13 +757,13 @@ int HandleLt(Run& run, const std::string& line) {
         ScriptStep step;
         EventPeople* people = run.People();
         if (GetScriptStep(*run.policy, run.slot, s, &step) && people) {
-            const EventActorEntry& spec = step.actors[k - 1];
-            int stored = spec.kind == 12 ? FindPersistentActor(*run.policy, run.slot, spec.a, spec.b)
+            const EventActorEntry& castEntry = step.actors[k - 1];
+            int stored = castEntry.kind == 12 ? FindPersistentActor(*run.policy, run.slot, castEntry.a, castEntry.b)
                                          : FindPersistentActor(*run.policy, run.slot, s, k);
             if (stored >= 0) {
                 record = &people->actors[stored].record;
-            } else if (spec.kind != 0 && spec.kind != 255) {
-                const int type = spec.kind == 1 ? spec.a : spec.kind <= 10 ? 352 : 151;
+            } else if (castEntry.kind != 0 && castEntry.kind != 255) {
+                const int type = castEntry.kind == 1 ? castEntry.a : castEntry.kind <= 10 ? 352 : 151;
                 CreateChara(type, 0, &made, 0, 0);
                 record = &made;
             }

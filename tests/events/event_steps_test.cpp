@@ -37,14 +37,14 @@ protected:
     // Scenario slot 0 runs these steps.
     static void Line(const std::vector<StepSpec>& specs) {
         SinaGroup group;
-        for (const StepSpec& spec : specs) {
+        for (const StepSpec& castEntry : specs) {
             SinaEventEntry step;
-            step.fields.locationKind = static_cast<uint8_t>(spec.locationKind);
-            step.fields.occurrence = static_cast<uint8_t>(spec.occurrence);
-            step.fields.timedFlag = static_cast<uint8_t>(spec.timedFlag);
+            step.fields.locationKind = static_cast<uint8_t>(castEntry.locationKind);
+            step.fields.occurrence = static_cast<uint8_t>(castEntry.occurrence);
+            step.fields.timedFlag = static_cast<uint8_t>(castEntry.timedFlag);
             step.fields.worldNumber = 1;
             step.fields.areaNumber = 1;
-            step.script1 = spec.script;
+            step.script1 = castEntry.script;
             group.steps.push_back(step);
         }
         gScenarioSummary.lists[0] = {group};
@@ -98,10 +98,10 @@ TEST_F(EventStepsTest, ATimedStepNothingLeadsToIsPassedByTheStepAfterIt) {
 
 TEST_F(EventStepsTest, PersistentActorsAreKeptUntilTheStoreIsFull) {
     Line({{1, 4, "\\fn"}, {1, 4, "\\fn"}});
-    SinaActorEntry& spec = gScenarioSummary.lists[0][0].steps[1].fields.actors[0];
-    spec.kind = 12;
-    spec.a = 1;
-    spec.b = 2;
+    SinaActorEntry& castEntry = gScenarioSummary.lists[0][0].steps[1].fields.actors[0];
+    castEntry.kind = 12;
+    castEntry.a = 1;
+    castEntry.b = 2;
     EXPECT_EQ(IsEventStepReferenced(1, 2, 0), 1);
     EXPECT_EQ(IsEventStepReferenced(1, 3, 0), 0);
     EXPECT_EQ(IsEventStepReferenced(2, 2, 0), 0);
