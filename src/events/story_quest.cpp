@@ -6,6 +6,7 @@
 #include "camp/sub_screen.h"
 #include "events/event_records.h"
 #include "events/script_runner.h"
+#include "events/story_stage.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
 #include "gamedata/equipment.h"
@@ -151,6 +152,8 @@ int GiveStoryItem(int context, int subcontext, int kind, int value) {
 }
 
 void RunGiftScene() {
+    const CharaRecord* giver[1] = {&gStoryQuest.giver};
+    const int stage = StageStoryRecords(giver, 1);
     StartSound(12, nullptr, 0);
     MarkZukanSeen(kGiverTemplate, gStoryQuest.giver.templ.appearance);
     {
@@ -178,6 +181,7 @@ void RunGiftScene() {
         }
         ApplyGiftChoice(quest, given);
     }
+    EndStoryStage(stage);
 }
 
 // --- The quest items --------------------------------------------------------------

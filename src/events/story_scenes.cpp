@@ -5,6 +5,7 @@
 #include "camp/camp_standins.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
+#include "events/story_stage.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
@@ -141,7 +142,9 @@ void RunCastleGateScene() {
     if (RaiseEventTrigger(104, 35)) {
         while (!RunHeldEvents()) WaitFrames(1);
     } else {
-        RunStandInScreen("城門には、誰もいない。");
+        const int stage = StageStoryActor(-1, -1);
+        Narrate("城門には、誰もいない。");
+        EndStoryStage(stage);
     }
 }
 
@@ -252,6 +255,7 @@ void RunSphinxScene(int* state) {
                 "金の鈴を鳴らすと、澄んだ音色が辺りに響き渡り、\r\n石像がゆっくりと動き出した。");
     }
     if (state) *state = 2;
+    const int stage = StageStoryActor(110, -1);
     MarkSeen(110);
     if (!TestStoryFlag(60)) {
         SetStoryFlag(60);
@@ -289,6 +293,7 @@ void RunSphinxScene(int* state) {
     } else {
         Narrate("愚か者よ。立ち去れい！\r\n");
     }
+    EndStoryStage(stage);
 }
 
 void RunMegalithLook() {
@@ -319,6 +324,7 @@ void RunGrailPlacement() {
 void RunStraitCrossing(int* state) {
     Narrate(WithParty("★が角笛を吹くと、海峡を包み込む霧の中から、一隻の小舟が現れた。"));
     if (state) *state = 2;
+    const int stage = StageStoryActor(136, -1);
     MarkSeen(136);
     static const char kBoat[] =
         "小舟を操るのは、黒いローブをかぶった世にも恐ろしげな骸骨だった。\r\n骸骨は、肉のない手を★の前に出した。\r\n"
@@ -331,6 +337,7 @@ void RunStraitCrossing(int* state) {
         const std::string text = kBoat;
         Narrate(WithParty(text.substr(text.find("\r\n") + 2)));
     }
+    EndStoryStage(stage);
 }
 
 void RunChestSmokeScene() { Narrate("宝箱を開けようとした瞬間、宝箱の中から、怪しげな煙が漏れ出し、辺りを包み込んだ。"); }

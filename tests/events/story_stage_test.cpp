@@ -1,0 +1,160 @@
+// A story scene's cast staged on the field of a world built from a sample
+// scenario, on the headless backend with the generated game data: the
+// actors stand on the battle grid beside the party, speak in their own
+// balloons, and the field comes back whole when the stage ends. Set
+// VM5_KEEP_FRAMES to a folder to keep the pictures.
+#include "events/story_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "battle/battle_state.h"
+#include "battle/battle_units.h"
+#include "field/enemy_groups.h"
+#include "field/field_state.h"
+#include "gamedata/chara_create.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "support/headless_frames.h"
+#include "support/lone_hero.h"
+#include "support/test_support.h"
+#include "ui/hud_bars.h"
+#include "ui/menu_fixture.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_generator.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+
+class StoryStageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.Ready());
+        ASSERT_TRUE(frames_.Ready());
+        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+        gGame.messageSpeed = 4;
+        gGame.inputMode = 1;
+        gGame.autoSave = 0;
+        SetUpLoneHeroOnOverland();
+        StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
+        SetTopBarInfo();
+        SetPartyBarNormal();
+        StartTopBar();
+        StartPartyBar();
+    }
+    void TearDown() override {
+        frames_.Shutdown();
+        ClearEnemyGroups();
+        FreeLoneHeroWorld();
+    }
+
+    // Runs the scene in a task, pressing Enter now and then, until it ends.
+    void Play(std::function<void()> scene) {
+        struct Job {
+            std::function<void()> body;
+            int done = 0;
+        } job{std::move(scene)};
+        ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
+                            [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+                  1);
+        for (uint32_t frame = 1; frame <= 3000 && !job.done; ++frame) {
+            SetCurrentFrame(++frame_);
+            keys_.down.clear();
+            if (frame % 20 == 0) keys_.down = {kEnter};
+            PollInput();
+            RunTaskRound();
+            frames_.Present();
+        }
+        ASSERT_EQ(job.done, 1) << "the scene did not end";
+    }
+
+    TempDir dir_;
+    CopiedGameRoot root_{dir_ / "game"};
+    FakeMenuInput keys_;
+    HeadlessFrames frames_{dir_.Path(), {{12, "story_stage.png"}}, &keys_};
+    uint32_t frame_ = 0;
+};
+
+TEST_F(StoryStageTest, AnActorStandsBesideThePartySpeaksAndTheFieldComesBackWhole) {
+    const int groupsBefore = GetEnemyGroupCount();
+    gCurrentEnemyGroup = 7;  // whatever the field was meeting stays its own
+    struct Seen {
+        int handle = 0, scene = 0, director = 0, actorType = -1, heroUnitChara = 0, opponents = 0;
+        int castCell = -1;
+    } seen;
+    Play([&seen] {
+        seen.handle = StageStoryActor(110, -1);
+        WaitFrames(3);
+        seen.scene = gCurrentScene;
+        seen.director = IsFieldSceneDirectorRunning();
+        seen.actorType = UnitChara(kFirstOpponentUnit) ? UnitChara(kFirstOpponentUnit)->templ.type : -1;
+        seen.heroUnitChara = UnitChara(0) == GetRosterChara(0);
+        seen.opponents = StoryStageActor(1) && StoryStageActor(2) == nullptr;
+        seen.castCell = StoryStageRequest()->cast[0].cell;
+        SayOnStage(1, "愚かな者よ！ここに何用じゃ。");
+        EndStoryStage(seen.handle);
+    });
+    EXPECT_NE(seen.handle, 0);
+    EXPECT_EQ(seen.scene, SCENE_BATTLE);
+    EXPECT_EQ(seen.director, 1);
+    EXPECT_EQ(seen.actorType, 110);
+    EXPECT_EQ(seen.heroUnitChara, 1);
+    EXPECT_EQ(seen.opponents, 1);
+    EXPECT_GE(seen.castCell, 0);  // the director told where the actor stands
+
+    // The field is back: no director, no cast, the scene and the group met
+    // as they were.
+    EXPECT_FALSE(IsFieldSceneDirectorRunning());
+    EXPECT_FALSE(IsStoryStageStanding());
+    EXPECT_EQ(StoryStageActor(1), nullptr);
+    EXPECT_EQ(GetEnemyGroupCount(), groupsBefore);
+    EXPECT_EQ(gCurrentScene, SCENE_FIELD);
+    EXPECT_EQ(gCurrentEnemyGroup, 7);
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("愚かな者よ"))) << log;
+}
+
+TEST_F(StoryStageTest, ACastKeepsItsEmptyPlacesAndARosterActorIsACopy) {
+    GetRosterEntry(3)->state = ROSTER_ACTIVE;
+    CreateChara(230, 1, GetRosterChara(3), 5, 0);
+    struct Seen {
+        int types[5] = {-1, -1, -1, -1, -1};
+        int firstHandle = 0, secondHandle = 0, staleEnd = 0;
+        bool copy = false;
+        int rosterType = -1;
+    } seen;
+    Play([&seen] {
+        const int spirits[3] = {231, -1, 233};
+        seen.firstHandle = StageStoryCast(spirits, 3);
+        WaitFrames(2);
+        for (int place = 1; place <= 5; ++place)
+            seen.types[place - 1] = StoryStageActor(place) ? StoryStageActor(place)->templ.type : -1;
+        // Staging again ends the stage standing; its old handle ends nothing.
+        seen.secondHandle = StageStoryActor(-1, 3);
+        WaitFrames(2);
+        EndStoryStage(seen.firstHandle);
+        seen.staleEnd = IsStoryStageStanding();
+        seen.copy = StoryStageActor(1) != GetRosterChara(3);
+        seen.rosterType = StoryStageActor(1) ? StoryStageActor(1)->templ.type : -1;
+        EndStoryStage(seen.secondHandle);
+    });
+    EXPECT_EQ(seen.types[0], 231);
+    EXPECT_EQ(seen.types[1], -1);
+    EXPECT_EQ(seen.types[2], 233);
+    EXPECT_EQ(seen.types[3], -1);
+    EXPECT_NE(seen.secondHandle, seen.firstHandle);
+    EXPECT_EQ(seen.staleEnd, 1);
+    EXPECT_TRUE(seen.copy);
+    EXPECT_EQ(seen.rosterType, 230);
+    EXPECT_FALSE(IsStoryStageStanding());
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+}
+
+}  // namespace
