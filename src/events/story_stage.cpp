@@ -98,7 +98,7 @@ int StageStoryActor(int templ, int rosterIndex) {
     CharaRecord actor{};
     const CharaRecord* records[1] = {nullptr};
     if (templ >= 0) {
-        if (GetCharaTemplate(templ) && CreateChara(templ, 0, &actor, 0, 0)) records[0] = &actor;
+        if (templ < kCharaTemplateCount && CreateChara(templ, 0, &actor, 0, 0)) records[0] = &actor;
     } else if (rosterIndex >= 0) {
         records[0] = GetRosterChara(rosterIndex);
     }
@@ -109,7 +109,7 @@ int StageStoryCast(const int* templates, int count) {
     CharaRecord actors[kStoryCastSize]{};
     const CharaRecord* records[kStoryCastSize] = {};
     for (int i = 0; i < kStoryCastSize && i < count && templates; ++i)
-        if (templates[i] >= 0 && GetCharaTemplate(templates[i]) && CreateChara(templates[i], 0, &actors[i], 0, 0))
+        if (templates[i] >= 0 && templates[i] < kCharaTemplateCount && CreateChara(templates[i], 0, &actors[i], 0, 0))
             records[i] = &actors[i];
     return StageStoryRecords(records, count < kStoryCastSize ? count : kStoryCastSize);
 }

@@ -119,6 +119,27 @@ int CreateChara(int type, int origin, CharaRecord* rec, int level, int keep) {
     return 1;
 }
 
+int RebuildCharaAsType(CharaRecord* rec, int type, int level, int keep) {
+    if (!rec || type < 0 || type >= kCharaTemplateCount) return 0;
+    const int wanted = level > 0 ? level : rec->templ.level;
+    const uint8_t gender = rec->templ.gender;
+    const uint16_t appearance = rec->templ.appearance;
+    char name[kCharaNameSize];
+    std::memcpy(name, rec->personalName, sizeof name);
+    CreateChara(type, ORIGIN_OTHER, rec, wanted, 1);
+    if (rec->templ.level != wanted && wanted > 0) {
+        rec->templ.level = 0;
+        RaiseCharaToLevel(ORIGIN_OTHER, rec, wanted, 1);
+        rec->expNext = ExpForNextLevel(wanted);
+        rec->exp = wanted > 1 ? ExpForNextLevel(wanted - 1) : 0;
+    }
+    if (name[0] != 0) std::memcpy(rec->personalName, name, sizeof name);
+    if (keep & REBUILD_KEEP_GENDER) rec->templ.gender = gender;
+    if (keep & REBUILD_KEEP_APPEARANCE) rec->templ.appearance = appearance;
+    RecalcCharaStats(rec);
+    return 1;
+}
+
 void RollCharaAttributes(int type, int origin, CharaRecord* rec, int level, int keep) {
     InitCharaFromTemplate(rec, type, keep);
     CharaTemplate& templ = rec->templ;

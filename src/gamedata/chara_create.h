@@ -29,6 +29,18 @@ inline constexpr int kUniqueNameTries = 64;
 // new kind in place: serial, items, affinities, ages, birthday and morale
 // stay, and every stat is rolled anew. Returns 1.
 int CreateChara(int type, int origin, CharaRecord* rec, int level, int keep);
+// What RebuildCharaAsType keeps beyond what creation keeps in place.
+enum RebuildKeep : int {
+    REBUILD_KEEP_GENDER = 0x01,      // the gender byte
+    REBUILD_KEEP_APPEARANCE = 0x02,  // the picture
+};
+// A character changes into another kind at a level (0: its own): the record
+// is rebuilt in place as `type` (serial, items, affinities, ages, birthday
+// and morale stay; every stat is rolled anew and it is healed), keeps its
+// personal name unless that was cleared, and what `keep` names. The level is
+// the one asked for even when the kind's template carries a level of its
+// own. 0 (nothing changed) for a type outside the templates.
+int RebuildCharaAsType(CharaRecord* rec, int type, int level, int keep);
 // Every roll of creation, in its fixed order.
 void RollCharaAttributes(int type, int origin, CharaRecord* rec, int level, int keep);
 

@@ -331,6 +331,46 @@ TEST_F(Creation, RebuildingAsAnotherKindKeepsWhatTheCharacterOwns) {
     EXPECT_EQ(gCharaSerialCounter, uint32_t(serial) + 1);
 }
 
+TEST_F(Creation, AStoryChangeOfKindHappensAtTheAskedLevelAndKeepsTheNameAndWhatItIsAskedTo) {
+    Template(100, "マエ").gender = GENDER_FEMALE;
+    Template(244, "アト").gender = GENDER_MALE;  // a kind of no level of its own
+    Template(246, "リュウ").level = 20;          // a kind with one
+    Live(0, kHeroCharaType, GENDER_MALE, 3);
+    const struct {
+        int type, level, keep, wantLevel, wantGender, wantAppearance;
+        bool cleared;
+        const char* wantName;
+    } cases[] = {
+        {244, 0, 0, 12, GENDER_MALE, 0, false, "ルーシー"},                       // its own level
+        {244, 9, REBUILD_KEEP_GENDER, 9, GENDER_FEMALE, 0, false, "ルーシー"},    // the level asked
+        {246, 12, REBUILD_KEEP_APPEARANCE, 12, GENDER_UNSET, 77, false, "ルーシー"},  // over the kind's 20
+        {244, 12, 0, 12, GENDER_MALE, 0, true, "アト"},                          // a cleared name: the kind's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.level);
+        CharaRecord rec;
+        CreateChara(100, ORIGIN_ROSTER, &rec, 12, 0);
+        StoreCp932Field(rec.personalName, sizeof rec.personalName, "ルーシー");
+        if (c.cleared) rec.personalName[0] = 0;
+        rec.templ.appearance = 77;
+        rec.equip[SLOT_WEAPON1] = Item({.attack = 5});
+        const int32_t serial = rec.serial, sword = rec.equip[SLOT_WEAPON1];
+        ASSERT_EQ(RebuildCharaAsType(&rec, c.type, c.level, c.keep), 1);
+        EXPECT_EQ(rec.templ.type, c.type);
+        EXPECT_EQ(rec.templ.level, c.wantLevel);
+        EXPECT_EQ(rec.templ.gender, c.wantGender);
+        EXPECT_EQ(rec.templ.appearance, c.wantAppearance);
+        EXPECT_EQ(Name(rec.personalName), c.wantName);
+        EXPECT_EQ(rec.serial, serial);
+        EXPECT_EQ(rec.equip[SLOT_WEAPON1], sword);
+        EXPECT_EQ(rec.curStats[STAT_HP], rec.curStats[STAT_MAX_HP]);  // healed
+    }
+    CharaRecord rec;
+    CreateChara(100, ORIGIN_OTHER, &rec, 5, 0);
+    EXPECT_EQ(RebuildCharaAsType(&rec, kCharaTemplateCount, 5, 0), 0);
+    EXPECT_EQ(rec.templ.type, 100);
+}
+
 // --- Names -------------------------------------------------------------------------------
 
 TEST_F(Creation, NamePatterns) {
