@@ -115,6 +115,14 @@ int RemoveHeardMessage(uint32_t serial) {
     return 0;
 }
 
+int RemoveHeardMessageAt(size_t index) {
+    auto& entries = gHeardMessages.entries;
+    if (index >= entries.size()) return 0;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    if (gHeardMessages.count > 0) --gHeardMessages.count;
+    return 1;
+}
+
 void ClearHeardMessages() {
     gHeardMessages.entries.clear();
     gHeardMessages.entries.shrink_to_fit();

@@ -81,7 +81,12 @@ uint32_t AddHeardMessage(int sourceId, int line, std::string_view text);
 // Entry n in the order heard; 0 when n is not below the number of entries.
 int GetHeardMessage(int n, const HeardMessage** entry);
 // Removes the first entry of that serial; the count falls. 0 when none had it.
+// Serials repeat once an entry was removed (a new one takes the count): a
+// screen that shows the log removes by position instead.
 int RemoveHeardMessage(uint32_t serial);
+// Removes the entry at that position in the order heard; the count falls.
+// 0 when there is no such entry.
+int RemoveHeardMessageAt(size_t index);
 // Every entry goes; the count becomes 0 (the position stays).
 void ClearHeardMessages();
 // A new game: no entries, count 0, position 0.

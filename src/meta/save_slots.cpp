@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "field/field_state.h"
+#include "field/field_view.h"
 #include "field/party_footing.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -156,19 +157,19 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     return saved;
 }
 
-int LoadSlotAll(int player, int slot) {
-    if (!IsSaveSlot(player, slot)) return 0;
+std::unique_ptr<SlotStaging> ReadSlotAside(int player, int slot) {
+    if (!IsSaveSlot(player, slot)) return nullptr;
     const std::string record = SlotFileName(player, slot, "commit");
     if (!RecoverSaveFolder() && IsCommitPending(record)) {
         ReportOnce("cannot load " + SlotOnDisk(player, slot) +
                    " (an interrupted save of it could not be finished); the game is left as it was");
-        return 0;
+        return nullptr;
     }
     if (IsSlotSaveDamaged(record)) {
         ReportOnce("cannot load " + SlotOnDisk(player, slot) +
                    " (an interrupted save left its files mixed, and its record cannot be read); the game is left "
                    "as it was");
-        return 0;
+        return nullptr;
     }
     auto staging = std::make_unique<SlotStaging>();
     std::vector<uint8_t> bytes;
@@ -189,9 +190,13 @@ int LoadSlotAll(int player, int slot) {
                 continue;
         }
         ReportOnce("cannot load " + ResolveGamePath(path) + " (" + why + "); the game is left as it was");
-        return 0;
+        return nullptr;
     }
-    for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging.get());
+    return staging;
+}
+
+void CommitSlotRead(int player, int slot, SlotStaging* staging) {
+    for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging);
     // The game goes on in the slot it was loaded from, whatever the slot and
     // player its own record name: a copied or damaged record must not make
     // the next save write over another game. A hidden slot holds its game's
@@ -208,6 +213,14 @@ int LoadSlotAll(int player, int slot) {
     // What was written into the chronicle since the save is forgotten with
     // the rest of the unsaved state.
     ClearChronicleWorking();
+    // The field view draws the loaded place anew, whatever kind it showed.
+    ResetShownKind();
+}
+
+int LoadSlotAll(int player, int slot) {
+    std::unique_ptr<SlotStaging> staging = ReadSlotAside(player, slot);
+    if (!staging) return 0;
+    CommitSlotRead(player, slot, staging.get());
     return 1;
 }
 

@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct SlotStaging;
 
 inline constexpr int kHiddenSlotOffset = 50;  // hidden slot of slot s: s + 50
 inline constexpr const char* kEndingFlagsPath = "save\\vel10000e";
@@ -45,6 +48,13 @@ int SaveSlotAll(int player, int slot, int keepEntry);
 // refused (said once on standard error, with the part and the reason), and
 // then nothing in the game has changed.
 int LoadSlotAll(int player, int slot);
+// The two halves of LoadSlotAll, for a caller that must tear its game down
+// between them: every part read aside and checked (null when a part is
+// missing or refused, said once, and nothing has changed), then the game's
+// records replaced by what was read (it cannot fail), the field view told to
+// draw the loaded place anew.
+std::unique_ptr<SlotStaging> ReadSlotAside(int player, int slot);
+void CommitSlotRead(int player, int slot, SlotStaging* staging);
 
 // Writes the running game's slot, unless the ending runs, the game is lost,
 // the auto-save option is off, or shut-down has begun. 1 when written.
