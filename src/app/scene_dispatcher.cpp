@@ -1,6 +1,7 @@
 #include "app/scene_dispatcher.h"
 
 #include "app/app_window.h"
+#include "camp/settings_screen.h"
 #include "events/event_slots.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
@@ -21,26 +22,9 @@ int gLogoRunning = 0;
 int gEndingRunning = 0;
 int gTitleRunning = 0;
 
-void ApplyClassVolume(int step, void (*mute)(int), void (*setVolume)(int)) {
-    if (step == 0) {
-        mute(1);
-    } else {
-        mute(0);
-        setVolume(VolumeStepPercent(step));
-    }
-}
-
 }  // namespace
 
-int VolumeStepPercent(int step) {
-    switch (step) {
-    case 4: return 100;
-    case 3: return 87;
-    case 2: return 75;
-    case 1: return 63;
-    default: return 0;
-    }
-}
+int VolumeStepPercent(int step) { return OptionVolumePercent(step); }
 
 void SceneDispatcher(AppWindow* window) {
     // Read before the build step, so a mode it writes acts in the next frame.
@@ -81,8 +65,7 @@ void SceneDispatcher(AppWindow* window) {
     case MODE_GAME:
         gCurrentScene = SCENE_FIELD;
         SetMouseSpeed(2 * gGame.cursorSpeed - 2);
-        ApplyClassVolume(gGame.musicVolumeStep, MuteMusic, SetMusicVolume);
-        ApplyClassVolume(gGame.effectVolumeStep, MuteEffects, SetEffectVolume);
+        ApplyOptionVolumes();
         SetTopBarInfo();
         SetPartyBarNormal();
         StartTopBar();

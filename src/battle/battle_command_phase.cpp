@@ -6,7 +6,7 @@
 #include "battle/battle_request.h"
 #include "battle/battle_state.h"
 #include "battle/battle_use_screens.h"
-#include "camp/camp_standins.h"
+#include "camp/settings_screen.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -242,8 +242,12 @@ void RunTopMenu() {
 
 void RunSettingsState() {
     RaiseBarsForScreen();
-    // The settings screen comes with the camp; until then its stand-in.
-    RunStandInScreen("環境設定");
+    // From a battle the screen takes its backdrop down itself and keeps the
+    // control mode as it is.
+    ScreenRequest request{};
+    request.backdropRelease = 1;
+    request.quitRequest = 1;
+    RunSubScreen(StartSettingsScreen, &request);
     LowerBarsAfterScreen();
     gCommandPhaseFlags.state = PHASE_TOP_MENU;
 }

@@ -5,6 +5,7 @@
 #include "camp/sub_screen.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/party.h"
+#include "platform/sprite.h"
 #include "ui/list_pages.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
@@ -112,4 +113,19 @@ MenuSlotCode PollOtherMember(int currentSlot1) {
     const MenuSlotCode choice = DecodeMenuChoice(keys, hovered, 0, 1);
     if (choice < MENU_SLOT_1 || choice > MENU_SLOT_5 || choice == currentSlot1) return MENU_NONE;
     return choice;
+}
+
+void ShowPageArrows(bool prev, bool next) {
+    constexpr int kArrowDepth = 5000;
+    Sprite** arrows[2] = {&gMenuWidgets.arrowPrev, &gMenuWidgets.arrowNext};
+    const bool shown[2] = {prev, next};
+    const int cells[2] = {kCellArrowPrev, kCellArrowNext};
+    const MenuPos places[2] = {kDefaultPageArrows.prev, kDefaultPageArrows.next};
+    for (int i = 0; i < 2; ++i) {
+        if (!shown[i]) {
+            DestroySprite(arrows[i]);
+            continue;
+        }
+        if (*arrows[i] || CreateSprite(arrows[i])) (*arrows[i])->Place(cells[i], places[i].x, places[i].y, kArrowDepth);
+    }
 }

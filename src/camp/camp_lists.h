@@ -43,3 +43,7 @@ void MemberKeys(char* keys, const char* extra);
 // A click on another member's party panel (tall bar), read as the second
 // button set: the slot 1-5, or MENU_NONE (also for the current member).
 MenuSlotCode PollOtherMember(int currentSlot1);
+
+// The page arrows of a list at their usual places: the previous-page arrow
+// (2931) and the next-page arrow (2932), each shown or taken down.
+void ShowPageArrows(bool prev, bool next);

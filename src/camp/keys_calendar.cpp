@@ -1,5 +1,7 @@
 #include "camp/keys_calendar.h"
 
+#include "camp/camp_lists.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,24 +59,6 @@ std::string RowText(int id) {
     return std::string(name) + "の鍵";
 }
 
-void ShowArrows(bool prev, bool next) {
-    if (prev) {
-        if (gMenuWidgets.arrowPrev || CreateSprite(&gMenuWidgets.arrowPrev))
-            gMenuWidgets.arrowPrev->Place(kCellArrowPrev, kDefaultPageArrows.prev.x, kDefaultPageArrows.prev.y,
-                                          kRowDepth);
-    } else {
-        DestroySprite(&gMenuWidgets.arrowPrev);
-    }
-    if (next) {
-        if (gMenuWidgets.arrowNext || CreateSprite(&gMenuWidgets.arrowNext))
-            gMenuWidgets.arrowNext->Place(kCellArrowNext, kDefaultPageArrows.next.x, kDefaultPageArrows.next.y,
-                                          kRowDepth);
-    } else {
-        DestroySprite(&gMenuWidgets.arrowNext);
-    }
-}
-
-void HideArrows() { ShowArrows(false, false); }
 
 // A page of key rows: the labels of the row buttons, or (view only) text
 // sprites in their place.
@@ -98,7 +82,7 @@ struct KeyPage {
         for (int i = 0; i < kMenuSlotCount; ++i) labels[i] = labelText[i].c_str();
         if (page < Pages()) AddMenuKey(keys, kMenuKeyDigitNext, kMenuKeySetSize);
         if (page > 1) AddMenuKey(keys, kMenuKeyDigitPrev, kMenuKeySetSize);
-        ShowArrows(page > 1, page < Pages());
+        ShowPageArrows(page > 1, page < Pages());
     }
     void ShowTexts() {
         for (int r = 0; r < kRowsPerPage; ++r) {
@@ -115,7 +99,7 @@ struct KeyPage {
     }
     void Destroy() {
         for (Sprite*& s : texts) DestroySprite(&s);
-        HideArrows();
+        ShowPageArrows(false, false);
     }
 };
 
@@ -255,7 +239,7 @@ void CalendarScreen() {
         std::strcpy(keys, "9");
         if (k < kCalendarPages - 1) AddMenuKey(keys, kMenuKeyDigitNext, kMenuKeySetSize);
         if (k > 0) AddMenuKey(keys, kMenuKeyDigitPrev, kMenuKeySetSize);
-        ShowArrows(k > 0, k < kCalendarPages - 1);
+        ShowPageArrows(k > 0, k < kCalendarPages - 1);
     };
     int k = 0;
     char keys[kMenuKeySetSize];
@@ -269,6 +253,6 @@ void CalendarScreen() {
     }
     LeaveMenu();
     for (Sprite*& s : sprites) DestroySprite(&s);
-    HideArrows();
+    ShowPageArrows(false, false);
     if (backdrop) backdrop->ClearText();
 }

@@ -11,6 +11,7 @@
 #include "camp/equipment_screen.h"
 #include "camp/item_use.h"
 #include "camp/keys_calendar.h"
+#include "camp/kept_letters.h"
 #include "events/story_quest.h"
 #include "field/field_state.h"
 #include "gamedata/item_instances.h"
@@ -546,3 +547,11 @@ int DiscardFromBag(int32_t item) {
 }
 
 void StartPossessionsScreen(ScreenRequest* request) { StartSubScreenTask(PossessionsTask, nullptr, request); }
+
+void RunBagItemList(int list) {
+    if (list < POSSESSIONS_ARMS || list > POSSESSIONS_TOOLS) return;
+    gItemListResume = -1;
+    gSubScreenState = list;
+    gSubScreenStep = ListStep();
+    ListLoop(list);
+}

@@ -17,6 +17,10 @@ extern int32_t gItemListResume;
 extern int32_t gUseUser;
 
 void StartPossessionsScreen(ScreenRequest* request);
+// One of the bag's item lists (1 arms, 2 scrolls, 3 tools) with its actions,
+// run inside the caller's task until the player goes back; state and step
+// are 0 afterwards. The organise screen runs them so.
+void RunBagItemList(int list);
 
 // The count above a list: 0 the bag (of 99), 1 the stored items (of 250),
 // 2 the kept letters (of 80).

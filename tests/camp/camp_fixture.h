@@ -68,15 +68,16 @@ protected:
         gFieldState = FieldState{};
     }
 
-    // Party slot `slot` takes roster entry `slot`: a humanoid of that level,
-    // every stat `stat`, nothing worn, able to use every weapon type, spells
-    // and scrolls.
-    CharaRecord* Member(int slot, const char* name, int level = 5, int stat = 100) {
-        RosterEntry* entry = GetRosterEntry(slot);
+    // Party slot `slot` takes roster entry `slot` (or `roster`): a humanoid
+    // of that level, every stat `stat`, nothing worn, able to use every
+    // weapon type, spells and scrolls.
+    CharaRecord* Member(int slot, const char* name, int level = 5, int stat = 100, int roster = -1) {
+        if (roster < 0) roster = slot;
+        RosterEntry* entry = GetRosterEntry(roster);
         entry->state = ROSTER_ACTIVE;
         CharaRecord& rec = entry->chara;
         rec = CharaRecord{};
-        rec.serial = slot + 1;
+        rec.serial = roster + 1;
         rec.templ.type = static_cast<uint16_t>(10 + slot);
         rec.templ.level = static_cast<uint8_t>(level);
         rec.templ.equipMask = 0xFFFFFFFFu;
@@ -91,7 +92,7 @@ protected:
         for (int i = 0; i < kToolSlotCount; ++i) rec.tools[i] = kEmptySlot;
         RecalcCharaStats(&rec);
         RestoreCharaFully(&rec);
-        AddPartyMember(slot, slot);
+        AddPartyMember(slot, roster);
         return &rec;
     }
 

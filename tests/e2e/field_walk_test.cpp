@@ -953,4 +953,48 @@ TEST_F(FieldWalkTest, RandomKeysAndClicksPlayThroughBattlesAndEndCleanly) {
     EXPECT_NE(log.find(Cp932ToUtf8("どうしますか？")), std::string::npos) << "no battle under the monkey";
 }
 
+// The journey record from the camp: the game saved where it stands, a step
+// walked on, the save loaded back, and the party stands where it was saved
+// (F5 writes where it stands now); then leaving for the title.
+TEST_F(FieldWalkTest, TheJourneyRecordSavesLoadsBackAndLeavesForTheTitle) {
+    int there = -1;
+    for (int d = 0; d < 4 && there < 0; ++d)
+        if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) there = d;
+    ASSERT_GE(there, 0);
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    const int blink = 40;  // the chosen act's label blinks for 30 frames
+    Script script(first + kSpacing);
+    script.Press("Num9", 4 * kSpacing);  // the camp
+    script.Press("Num8");                 // 旅の記録
+    script.Press("Num1");                 // セーブ
+    script.Press("Num1", blink);          // セーブする
+    script.Press("Num9");                 // 戻る
+    script.Press("Num9", 4 * kSpacing);  // キャンプ終了
+    script.Step(there);
+    script.Press("Num9", 4 * kSpacing);
+    script.Press("Num8");
+    script.Press("Num2");                 // ロード
+    script.Press("Num1", 2 * blink);     // ロードする
+    script.Press("Num9");
+    script.Press("Num9", 4 * kSpacing);
+    script.Press("F5", 2 * kSpacing);
+    script.Press("Enter");
+    script.Press("Num9", 4 * kSpacing);
+    script.Press("Num8");
+    script.Press("Num4");                 // ゲーム終了
+    script.Press("Num1", 6 * kSpacing);  // 終了
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 60, &log), 0);
+    ExpectSavedField(FIELD_OVERLAND, start_, 0);
+    const size_t loaded = log.find(Cp932ToUtf8("データをロードしますか？"));
+    ASSERT_NE(loaded, std::string::npos) << log;
+    char back[64];
+    std::snprintf(back, sizeof back, "地上　(%d,%d)", start_.x, start_.y);
+    EXPECT_NE(log.find(Cp932ToUtf8(back), loaded), std::string::npos) << "the field shows the saved place\n" << log;
+    const size_t quit = log.find(Cp932ToUtf8("ゲームを終了してタイトル画面へ戻りますか？"));
+    ASSERT_NE(quit, std::string::npos) << log;
+    EXPECT_NE(log.find(Cp932ToUtf8("キャラクター図鑑"), quit), std::string::npos) << "the title's menu\n" << log;
+}
+
 }  // namespace

@@ -35,6 +35,7 @@
 #include "platform/cp932.h"
 #include "platform/text_log.h"
 #include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "support/test_support.h"
 #include "platform/game_rand.h"
 #include "ui/menu_fixture.h"
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr int kFoeType = 120;
+constexpr int kVkNum1 = 97;
+constexpr int kVkNum9 = 105;
 
 class FieldEventsTest : public MenuTest {
 protected:
@@ -126,16 +129,18 @@ protected:
     }
 
     // Runs the body in a task to its end, confirming every few frames.
-    void RunInTask(std::function<void()> body, int limit = 20000) {
+    // Every seventh frame the next of `keys` (Enter by default) is pressed.
+    void RunInTask(std::function<void()> body, int limit = 20000, std::vector<int> keys = {kVkEnter}) {
         struct Run {
             std::function<void()>* body;
             int done;
         } run{&body, 0};
         ASSERT_TRUE(SpawnTask([](void* a) { (*static_cast<Run*>(a)->body)(); }, &run,
                               [](void* a) { static_cast<Run*>(a)->done = 1; }, &run));
+        size_t next = 0;
         for (int frame = 0; frame < limit && !run.done; ++frame) {
             if (frame % 7 == 6)
-                Release({kVkEnter});
+                Release({keys[next++ % keys.size()]});
             else
                 Idle();
             RunTaskRound();
@@ -238,7 +243,8 @@ TEST_F(FieldEventsTest, AFullBagWhoseSortIsGivenUpChangesNothing) {
     while (BeginFloorTreasureList(d, f) > 0) RemoveFloorTreasureItem(d, f, FloorTreasureListAt(0));
     for (int i = 0; i < 3; ++i) AddFloorTreasureItem(d, f, CreateItemInstance(ITEM_KIND_WEAPON, 1 + i, ITEM_STATE_EQUIPMENT, 0));
     for (int i = 0; i < kBagFullCount; ++i) AddBagItem(CreateItemInstance(ITEM_KIND_ITEM, 5, ITEM_STATE_ITEM, 0));
-    RunInTask([] { RunChestEvent(); });
+    // The full bag is told (Enter), and the sort declined ("いいえ", 9).
+    RunInTask([] { RunChestEvent(); }, 20000, {kVkEnter, kVkNum9});
     EXPECT_EQ(BeginBagList(), kBagFullCount);
     EXPECT_EQ(BeginFloorTreasureList(d, f), 3);
     EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST);
@@ -316,14 +322,15 @@ TEST_F(FieldEventsTest, LegendaryArmsKeptAfterASortGoIntoTheChronicle) {
         const int32_t arms = CreateItemInstance(ITEM_KIND_WEAPON, c.number, ITEM_STATE_EQUIPMENT, 0);
         AddFloorTreasureItem(d, f, arms);
         SwapDungeonCell(DCELL_BARRIER_CHEST, d, f, gFieldState.dungeonX, gFieldState.dungeonY);
-        // The sort screen makes room while it is open: the player drops an item.
+        // The sort screen makes room while it is open: the player drops an
+        // item, agrees to sort ("はい", 1) and goes back (9).
         ASSERT_TRUE(SpawnTask(
             [](void*) {
-                while (!gMessageWindowOpen) WaitFrames(1);
+                while (!IsPromptWindowOpen()) WaitFrames(1);
                 RemoveBagItem(BagListAt(0));
             },
             nullptr, nullptr, nullptr));
-        RunInTask([] { RunChestEvent(); });
+        RunInTask([] { RunChestEvent(); }, 20000, {kVkEnter, kVkNum1, kVkNum9});
         EXPECT_EQ(BeginBagList(), kBagFullCount) << c.number;
         EXPECT_EQ(BeginFloorTreasureList(d, f), 0) << c.number;
         std::string chronicle;
@@ -1017,7 +1024,6 @@ TEST_F(FieldBattleTest, ARestIsAmbushedOnlyAtItsTwoRollsAndNotWhileAnEventWaits)
 namespace {
 
 constexpr int kNum6 = 102;
-constexpr int kVkNum1 = 97;
 
 class FieldWalkBattleTest : public FieldBattleTest {
 protected:
