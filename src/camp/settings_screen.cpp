@@ -197,14 +197,15 @@ private:
                 button->Place(chosen ? kCellSelectedPlain : kCellButtonPlain, row.xs[c], RowY(r),
                               chosen ? kChosenDepth : kChoiceDepth);
             }
-            ShowMenuLabel(button, chosen && r != locked_ ? kFontChosen : kFontPlain, row.labels[c], kChoiceLabelX,
-                          kChoiceLabelY);
+            ShowMenuLabel(button, chosen && r != locked_ ? kFontChosen : kFontPlain, row.labels[c],
+                          row.xs[c] + kChoiceLabelX, RowY(r) + kChoiceLabelY);
         }
     }
     void ShowCursorAt(int r, int c) {
         if (!cursor_ || r < 0 || r >= rowCount_ || c < 0 || c >= rows_[r].count) return;
         cursor_->Place(kCellHoverPlain, rows_[r].xs[c], RowY(r), kCursorDepth);
-        SetTextOrClear(cursor_, kFontCursor, rows_[r].labels[c], kChoiceLabelX, kChoiceLabelY);
+        SetTextOrClear(cursor_, kFontCursor, rows_[r].labels[c], rows_[r].xs[c] + kChoiceLabelX,
+                       RowY(r) + kChoiceLabelY);
     }
     // The next row from `from` in direction `delta`, round the grid, passing
     // over the locked row.
