@@ -13,6 +13,7 @@
 #include "battle/battle_use_screens.h"
 #include "battle/battle_visuals.h"
 #include "battle_fixture.h"
+#include "camp/sub_screen.h"
 #include "platform/cp932.h"
 #include "ui/menu_fixture.h"
 
@@ -211,6 +212,30 @@ TEST_F(PlayerBattleTest, ByKeysTheBattleWaitsInTheTopMenuAndTheOrdersReachTheUni
     const int turns = TurnsTaken();
     Frames(120);
     EXPECT_EQ(TurnsTaken(), turns);
+}
+
+// "環境設定" opens the settings screen over the battle with the control
+// row locked: the cursor passes from row 4 to row 6, and leaving writes the
+// options and gives the top menu back.
+TEST_F(PlayerBattleTest, TheSettingsScreenOpensFromTheTopMenuWithTheControlRowLocked) {
+    MakeSides();
+    StartFight();
+    const uint8_t mode = gGame.inputMode;
+    Key(4);
+    EXPECT_EQ(State(), PHASE_SETTINGS);
+    ASSERT_NE(gMenuWidgets.buttons[9], nullptr) << "the grid's 戻る";
+    for (int i = 0; i < 5; ++i) Key(2);
+    Key(6);  // row 6 "変更": the control set-up menu
+    EXPECT_EQ(gSubScreenState, 1);
+    EXPECT_EQ(gGame.inputMode, mode);
+    Key(9);
+    Frames(3);
+    Key(9);
+    Frames(3);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(gGame.inputMode, mode);
+    EXPECT_EQ(GetBackdropSprite(), nullptr) << "the screen took its backdrop down";
+    EXPECT_EQ(TurnsTaken(), 0);
 }
 
 TEST_F(PlayerBattleTest, ByMouseAClickOnTheGridOrdersAndARightClickCommandsAgain) {
