@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "camp/settings_screen.h"
+#include "events/event_slots.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
 #include "field/wandering_groups.h"
@@ -294,6 +295,7 @@ int LoadJourney() {
         ShowPromptNotice("セーブデータを読み込めませんでした。");
         return 0;
     }
+    HideAllEventMarkers();
     ClearPartyRecord();
     FreeGameTables();
     SaveSystemData();

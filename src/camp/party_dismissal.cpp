@@ -132,7 +132,7 @@ void ChooseMember(DismissRun* run) {
         const uint32_t roster = GetPartyMember(n - 1);
         CharaRecord* chara = nullptr;
         if (roster == kPartySlotEmpty || TryGetPartyChara(n - 1, &chara) == kPartySlotEmpty || !chara || IsStoryMember(roster) ||
-            IsCharaReservedByEvent(static_cast<int>(roster))) {
+            IsCharaHeldByEvent(static_cast<int>(roster))) {
             RemoveMenuKey(keys, n, kMenuKeySetSize);
             if (roster == kPartySlotEmpty || !chara) continue;
         }

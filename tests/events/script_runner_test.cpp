@@ -364,9 +364,9 @@ TEST_F(ScriptRunnerTest, GoldExperienceAndThings) {
     EXPECT_EQ(Side("\\gt(0,500)"), 1);  // beyond the weapon table: nothing
     EXPECT_EQ(BeginBagList(), 2);
     // A full bag opens the sort screen, whose message waits for no message
-    // left open by the script; giving the sort up ends the event.
+    // left open by the script; giving the sort up ("いいえ", 9) ends the event.
     for (int n = 2; n < 99; ++n) AddBagItem(CreateStockItemInstance(ITEM_KIND_ITEM, 12));
-    EXPECT_EQ(Side("\\ms(1,持ちきれるか)\r\n\\gt(1,12)\r\n\\ev(5)"), 0);
+    EXPECT_EQ(Side("\\ms(1,持ちきれるか)\r\n\\gt(1,12)\r\n\\ev(5)", kVkClose), 0);
     EXPECT_EQ(BeginBagList(), 99);
     while (BeginBagList() > 2) RemoveBagItem(BagListAt(2));
     EXPECT_EQ(Side("\\lo(1,12)"), 1);
