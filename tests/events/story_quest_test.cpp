@@ -109,8 +109,9 @@ protected:
     }
 
     // Runs the body in a task, letting go of Enter and of the answer key in
-    // turn every few frames, until it ends.
-    void RunInTask(std::function<void()> body, int answerKey) {
+    // turn every few frames, until it ends. With a second key, every answer
+    // after the first is that key.
+    void RunInTask(std::function<void()> body, int answerKey, int secondKey = -1) {
         struct Job {
             std::function<void()> body;
             int done = 0;
@@ -118,19 +119,22 @@ protected:
         ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
                             [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
                   1);
+        int answers = 0;
         for (int frame = 0; frame < 3000 && !job.done; ++frame) {
             SetCurrentFrame(static_cast<uint32_t>(frame));
             if (frame % 6 == 2) Release({kVkEnter});
-            else if (frame % 6 == 5) Release({answerKey});
+            else if (frame % 6 == 5) Release({secondKey >= 0 && answers++ > 0 ? secondKey : answerKey});
             else Idle();
             RunTaskRound();
         }
         ASSERT_EQ(job.done, 1) << "the scene did not end";
     }
-    void PlayGift(int choice) {
+    // `then`: the answer to every question after the choice (the sort of a
+    // full bag asks more).
+    void PlayGift(int choice, int then = -1) {
         CheckFieldStoryScenes();
         ASSERT_EQ(GetPendingStoryScene(), 1);
-        RunInTask([] { RunPendingStoryScene(0, nullptr); }, kVkKeypad0 + choice);
+        RunInTask([] { RunPendingStoryScene(0, nullptr); }, kVkKeypad0 + choice, then < 0 ? -1 : kVkKeypad0 + then);
         EXPECT_EQ(GetPendingStoryScene(), 0);
     }
 
@@ -192,7 +196,11 @@ TEST_F(StoryQuestTest, ChoiceNineOrAFullBagDeclinedClosesTheQuestsForTheGame) {
         ResetItemWorld();
         if (fullBag)
             for (int k = 0; k < 99; ++k) AddBagItem(Weapon(10));
-        PlayGift(fullBag ? 1 : 9);
+        // With a full bag the sort is declined ("いいえ", 9).
+        if (fullBag)
+            PlayGift(1, 9);
+        else
+            PlayGift(9);
         EXPECT_EQ(gStoryQuest.finished, 1);
         EXPECT_EQ(gStoryQuest.type, 0);
         EXPECT_EQ(gStoryQuest.active, 0);
