@@ -16,6 +16,7 @@
 #include "platform/game_rand.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
+#include "town/party_joining.h"
 #include "ui/command_buttons.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_choice.h"
@@ -201,8 +202,8 @@ void CarryOut(DismissRun* run) {
     if (run->penalised.insert(roster).second) AdjustRosterAffinity(static_cast<int>(roster), kHero, -10);
     const char* text = nullptr;
     if (outcome == DISMISS_REFUSES) {
-        if (run->request->refusalText) {
-            text = SpeechTextForMember(slot, run->request->refusalText);
+        if (run->request->refusal) {
+            text = SpeechTextForMember(slot, run->request->refusal);
         } else {
             const char* refusal = kRefusals[Rand() % 3];
             text = chara->templ.speechKind == SPEECH_SPEAKS ? SpeechTextForMember(slot, refusal) : "×××××××";
@@ -282,30 +283,4 @@ void DismissMember(int partySlot, int outcome) {
     PlaceRosterInRandomTown(index);
     StripRosterEntry(index, outcome == DISMISS_NOTHING ? 0 : 1);
     chara->wages = 0;
-}
-
-int MemberRelationTo(int partySlot, int rosterIndex) {
-    CharaRecord* member = nullptr;
-    const CharaRecord* other = GetRosterChara(rosterIndex);
-    if (TryGetPartyChara(partySlot, &member) == kPartySlotEmpty || !member || !other) return 0;
-    const uint16_t disliked = member->templ.dislikedType;
-    const uint8_t kin = member->templ.kinGroup;
-    if (disliked == kNoCharaType && kin == 0) return 0;
-    if (disliked == other->templ.type) return 2;
-    // A member who dislikes a kind but has no kin of its own is taken as kin
-    // of every joiner without kin: kept as the relation rule has it.
-    if (kin == other->templ.kinGroup) return 1;
-    return 0;
-}
-
-void ApplyRelationAffinity(int rosterIndex, int joining) {
-    const int count = CountPartyMembers();
-    for (int slot = 1; slot < count; ++slot) {
-        const uint32_t member = GetPartyMember(slot);
-        if (member == kPartySlotEmpty || static_cast<int>(member) == rosterIndex) continue;
-        const int relation = MemberRelationTo(slot, rosterIndex);
-        const int kin = joining ? 5 : -5;
-        if (relation == 1) AdjustRosterAffinity(static_cast<int>(member), kHero, kin);
-        if (relation == 2) AdjustRosterAffinity(static_cast<int>(member), kHero, -kin);
-    }
 }

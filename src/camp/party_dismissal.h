@@ -38,7 +38,7 @@ struct DismissRequest {
     int32_t* slotOut;        // its party slot; -1 when none was chosen
     int32_t layout;          // the member's answer's window; 0 also puts the party bar back to its stats
     int32_t mode;            // 1: a refusal goes back to choosing (making room for a recruit)
-    const char* refusalText; // said on a refusal instead of the random texts; null for those
+    const char* refusal; // said on a refusal instead of the random texts; null for those
 };
 
 // Runs the dismissal with the request; no exit work.
@@ -55,11 +55,3 @@ int DismissOutcome(int partySlot);
 // loss of affinity, out of the party, the others' affinity moved by their
 // relation to it, a new home town, its reward 0.
 void DismissMember(int partySlot, int outcome);
-
-// For every member after the leader: +5 (joining) or -5 (leaving) toward the
-// hero when it is of the joiner's kin, the opposite when it dislikes the
-// joiner's kind.
-void ApplyRelationAffinity(int rosterIndex, int joining);
-// 0 no relation, 1 the member is of the other's kin, 2 the member dislikes
-// the other's kind.
-int MemberRelationTo(int partySlot, int rosterIndex);
