@@ -116,12 +116,19 @@ struct DismissRun {
     DismissRequest* request;
     int slot = -1;                  // party slot of the member chosen
     std::set<uint32_t> penalised;  // a retry after a refusal costs no second loss
+    int32_t state = DISMISS_CHOOSE;
 };
 
+// The request lives on the caller's stack and the caller returns as soon as
+// it sees the screen finished: the final state is published only by the
+// task's last act, after the outputs are written, and nothing of the
+// request is touched after it.
 void SetState(DismissRun* run, int32_t state) {
+    run->state = state;
+    if (state == DISMISS_DONE || state == DISMISS_REFUSED) return;
     if (run->request->state) *run->request->state = state;
 }
-int32_t State(const DismissRun* run) { return run->request->state ? *run->request->state : DISMISS_DONE; }
+int32_t State(const DismissRun* run) { return run->state; }
 
 void ChooseMember(DismissRun* run) {
     ShowScreenBackdrop(kCellCampBackdropLeft, kCellDismissRight);
@@ -233,9 +240,11 @@ void DismissTask(void* argument) {
         case DISMISS_CARRY_OUT: CarryOut(&run); break;
         default: SetState(&run, DISMISS_DONE); break;
         }
+        if (run.state == DISMISS_DONE || run.state == DISMISS_REFUSED) break;
         WaitFrames(1);
     }
     if (run.request->slotOut) *run.request->slotOut = run.slot;
+    if (run.request->state) *run.request->state = run.state;
 }
 
 }  // namespace

@@ -122,6 +122,21 @@ TEST_F(DismissalTest, ACancelledChoiceNamesNoSlot) {
     EXPECT_EQ(CountPartyMembers(), 3);
 }
 
+// The request lives on its caller's stack, and a caller returns the frame
+// it sees the screen done: by then the outputs are written, and the screen
+// touches the request no more.
+TEST_F(DismissalTest, TheScreenLeavesTheRequestAloneOnceItSaysDone) {
+    Start(0);
+    Press(NumKey(9));
+    for (int i = 0; i < 20 && state_ != DISMISS_DONE; ++i) Frame();
+    ASSERT_EQ(state_, DISMISS_DONE);
+    EXPECT_EQ(slot_, -1) << "the slot is written before the state says done";
+    int32_t reused = 77;
+    request_ = DismissRequest{&reused, &reused, &reused, 0, 0, nullptr};
+    Frames(10);
+    EXPECT_EQ(reused, 77);
+}
+
 TEST_F(DismissalTest, ShortOfGoldTheMemberTakesTheBestArmsOfTheBag) {
     gParty.gold = 10;
     leaver_->affinity[0] = 100;

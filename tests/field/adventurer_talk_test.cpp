@@ -27,6 +27,7 @@
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/world_fixture.h"
@@ -154,6 +155,11 @@ protected:
         const BattleButtonRow& row = GetBattleButtonRow(0);
         return row.label && std::string(row.label) == "加える";
     }
+    // The dismissal's choice of the member to send away.
+    static bool DismissalUp() {
+        const char* text = IsPromptWindowOpen() ? GetPromptWindowText(nullptr) : nullptr;
+        return text && std::string(text) == "誰をパーティーから外しますか？";
+    }
     // Runs the meeting in a task: lines are confirmed, and each time the
     // talk's menu is up the next key is pressed (held one frame, let go the
     // next). The meeting's StepResult.
@@ -173,7 +179,7 @@ protected:
             if (held) {
                 Idle();
                 held = 0;
-            } else if (TalkMenuUp() && next < keys.size() && frame % 4 == 0) {
+            } else if ((TalkMenuUp() || DismissalUp()) && next < keys.size() && frame % 4 == 0) {
                 Hold({keys[next++]});
                 held = 1;
             } else if (frame % 3 == 2) {
@@ -257,13 +263,13 @@ TEST_F(AdventurerTalkTest, AskingToJoinNeedsAScoreOfAHundred) {
     }
 }
 
-// With five members a willing adventurer needs the dismissal, whose
-// stand-in ends as cancelled: the talk goes on without a refusal.
+// With five members a willing adventurer needs the dismissal; backing out
+// of it (取消) sends nobody away and the talk goes on without a refusal.
 TEST_F(AdventurerTalkTest, AFullPartyThatDismissesNobodyKeepsTalking) {
     PartyOf(5);
-    Meet(MeetAdventurer(100), {kNum1, kNum9});
+    Meet(MeetAdventurer(100), {kNum1, kNum9, kNum9});
     EXPECT_EQ(CountPartyMembers(), 5);
-    EXPECT_TRUE(Shown("離別"));
+    EXPECT_TRUE(Shown("誰をパーティーから外しますか？"));
     for (const char* refusal : {"別れが辛い", "やりたいようにやる", "好きにさせて", "指図される", "一人にしといて"})
         EXPECT_FALSE(Shown(refusal)) << refusal;
 }

@@ -134,22 +134,23 @@ TEST_F(FieldDialogsTest, BackingOutOfTheDismissalAsksAgainWithTheLineReopened) {
     bool reopened = false, cardBack = false;
     bool wasOpen = false;
     int answered = 0;
+    // The prompts in turn: the joining question (yes), the dismissal's
+    // choice of member (取消), the joining question again (no).
+    const int keys[] = {kKey1, kKey9, kKey2};
     auto input = [&](int) {
         const bool open = IsPromptWindowOpen() != 0;
         if (open && !wasOpen) {
             ++questions;
-            if (questions == 2) {
+            if (questions == 3) {
                 const MessageRequest* shown = GetOpenMessageRequest();
                 reopened = shown && shown->text && std::string(shown->text) == kLine;
                 cardBack = IsCharaProfileShown() != 0;
             }
         }
         wasOpen = open;
-        if (open && answered < questions) {
-            Release({questions == 1 ? kKey1 : kKey2});
+        if (open && answered < questions && questions <= 3) {
+            Release({keys[questions - 1]});
             answered = questions;
-        } else if (!open) {
-            Release({kVkEnter});  // the dismissal's stand-in waits for a confirmation
         } else {
             Idle();
         }
@@ -164,7 +165,7 @@ TEST_F(FieldDialogsTest, BackingOutOfTheDismissalAsksAgainWithTheLineReopened) {
         },
         input);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(questions, 3);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(cardBack);
     EXPECT_EQ(CountPartyMembers(), 5);
@@ -185,9 +186,17 @@ TEST_F(FieldDialogsTest, OnlyABagOfNinetyNineAsksForASort) {
         StartTextLog();
         gCurrentScene = FIELD_DUNGEON;
         int result = -1;
-        Run([&] { result = ResolveFullPossessions(221, 0); }, [&](int f) { Confirming(f); });
+        // The notice is confirmed; the sort's question is declined (9 いいえ).
+        auto decline = [&](int f) {
+            const char* text = IsPromptWindowOpen() ? GetPromptWindowText(nullptr) : nullptr;
+            if (text && std::string(text) == "所持品を整理しますか？" && f % 5 == 4)
+                Release({kKey9});
+            else
+                Confirming(f);
+        };
+        Run([&] { result = ResolveFullPossessions(221, 0); }, decline);
         EXPECT_EQ(result, c.result) << c.items;
-        EXPECT_EQ(Shown("持ち物の整理"), c.asked) << c.items;
+        EXPECT_EQ(Shown("所持品を整理しますか？"), c.asked) << c.items;
         // Declining hides nothing: the scene is the field's throughout.
         EXPECT_EQ(gCurrentScene, FIELD_DUNGEON) << c.items;
         EXPECT_EQ(BeginBagList(), c.items);
