@@ -113,7 +113,7 @@ const char* const kAnswers[4] = {nullptr, "わかった②！⑯！",
 bool IsStoryMember(uint32_t roster) { return roster >= 2 && roster <= 9; }
 
 struct DismissRun {
-    DismissRequest* request;
+    DismissRequest* request = nullptr;
     int slot = -1;                  // party slot of the member chosen
     std::set<uint32_t> penalised;  // a retry after a refusal costs no second loss
     int32_t state = DISMISS_CHOOSE;
@@ -229,7 +229,8 @@ void CarryOut(DismissRun* run) {
 }
 
 void DismissTask(void* argument) {
-    DismissRun run{static_cast<DismissRequest*>(argument)};
+    DismissRun run;
+    run.request = static_cast<DismissRequest*>(argument);
     SetState(&run, DISMISS_CHOOSE);
     for (;;) {
         const int32_t state = State(&run);

@@ -810,7 +810,7 @@ void Menu() {
     for (const char* g = grey; *g; ++g) RemoveMenuKey(keys, *g - '0', kMenuKeySetSize);
     const MenuSlotCode choice = RunMenuPoll(keys, &kMenuLayout, kMenuLabels);
     LeaveMenu();
-    gSubScreenState = choice >= MENU_SLOT_1 && choice <= MENU_SLOT_4 ? choice : TACTICS_LEAVE;
+    gSubScreenState = choice >= MENU_SLOT_1 && choice <= MENU_SLOT_4 ? static_cast<int>(choice) : static_cast<int>(TACTICS_LEAVE);
     gSubScreenStep = 0;
 }
 
