@@ -19,9 +19,9 @@ struct Tables {
             const bool music = id < kFirstEffectSound;
             char* name = names[static_cast<size_t>(id)].data();
             if (music)
-                std::snprintf(name, 20, ".\\SOUND\\BGM%02d.WAV", id + 2);
+                std::snprintf(name, 20, ".\\SOUND\\BGM%02u.WAV", static_cast<unsigned>(id + 2) % 100u);
             else
-                std::snprintf(name, 20, ".\\SOUND\\SE%02d.WAV", id - kFirstEffectSound + 1);
+                std::snprintf(name, 20, ".\\SOUND\\SE%02u.WAV", static_cast<unsigned>(id - kFirstEffectSound + 1) % 100u);
             paths[static_cast<size_t>(id)] = name;
 
             uint8_t* row = &infos[static_cast<size_t>(id) * kSoundInfoRowSize];

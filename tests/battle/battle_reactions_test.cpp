@@ -308,7 +308,9 @@ TEST_F(ReactionsTest, TheTableGivesTheLineByTheSituationAndTheSpeaker) {
         const char* line = ChooseSpeechLine(c.situation, s, other, &expand);
         SCOPED_TRACE(c.situation);
         EXPECT_EQ(Text(line), c.line ? c.line : "(none)");
-        if (c.line) EXPECT_EQ(expand, c.expand);
+        if (c.line) {
+            EXPECT_EQ(expand, c.expand);
+        }
     }
     // A companion of the sisterly family is named with ⑥.
     s->templ.speechKind = 1;

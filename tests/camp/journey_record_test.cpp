@@ -105,7 +105,9 @@ TEST_F(JourneyTest, ASaveWritesTheTwentyFourPartsAndCountsTheSave) {
     for (const SlotPart& part : kSlotParts) {
         const std::vector<uint8_t> bytes = Part(kPlayer, kSlot, part.suffix);
         EXPECT_FALSE(bytes.empty()) << part.suffix;
-        if (part.fixedSize) EXPECT_EQ(bytes.size(), part.fixedSize) << part.suffix;
+        if (part.fixedSize) {
+            EXPECT_EQ(bytes.size(), part.fixedSize) << part.suffix;
+        }
     }
     EXPECT_EQ(gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot].saveCount, 6);
     const std::vector<uint8_t> list = ReadFileBytes(OnDisk("save/vel10000c"));
