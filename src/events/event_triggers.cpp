@@ -128,22 +128,32 @@ bool MatchesItem(int slot, int step, int item, bool scenario) {
     return GetScriptStep(policy, slot, step, &st) && st.conditionKind == 11 && st.conditionValue == item;
 }
 
+// Which of a slot's two waiting steps the trigger answers: 3 the previous
+// step (while the second script is armed), 4 the cursor's step, 0 neither.
+// An item trigger (106) also needs the step's condition to name the item.
+template <class Slot, class Check>
+int MatchTrigger(const Slot& s, int slot, int code, int argument, int item, bool scenario, Check check, int* step) {
+    if (s.secondScriptArmed && s.previous.step != -1 && check(slot, s.previous, code, argument) &&
+        (code != 106 || MatchesItem(slot, s.previous.step, item, scenario))) {
+        *step = s.previous.step;
+        return 3;
+    }
+    if (s.cursor.step != -1 && check(slot, s.cursor, code, argument) &&
+        (code != 106 || MatchesItem(slot, s.cursor.step, item, scenario))) {
+        *step = s.cursor.step;
+        return 4;
+    }
+    return 0;
+}
+
 int ScanSide(int code, int argument, int item, int user) {
     if (gEventTriggersOff) return 0;
     for (int slot = kSideEventSlots - 1; slot >= 0; --slot) {
         SideEventSlot& s = gSideEventSlots[slot];
         if (!IsSideSlotLive(s)) continue;
         if (IsUrgentSide(s)) return 0;
-        int match = 0, step = -1;
-        if (s.secondScriptArmed && s.previous.step != -1 && CheckSideStepOccurrence(slot, s.previous, code, argument) &&
-            (code != 106 || MatchesItem(slot, s.previous.step, item, false))) {
-            match = 3;
-            step = s.previous.step;
-        } else if (s.cursor.step != -1 && CheckSideStepOccurrence(slot, s.cursor, code, argument) &&
-                   (code != 106 || MatchesItem(slot, s.cursor.step, item, false))) {
-            match = 4;
-            step = s.cursor.step;
-        }
+        int step = -1;
+        const int match = MatchTrigger(s, slot, code, argument, item, false, CheckSideStepOccurrence, &step);
         if (!match) continue;
         s.request = match;
         if (code == 106) {
@@ -171,16 +181,8 @@ int ScanScenario(int code, int argument, int item, int user) {
             s.go = 1;
             return 0;
         }
-        int match = 0, step = -1;
-        if (s.secondScriptArmed && s.previous.step != -1 && CheckEventStepOccurrence(slot, s.previous, code, argument) &&
-            (code != 106 || MatchesItem(slot, s.previous.step, item, true))) {
-            match = 3;
-            step = s.previous.step;
-        } else if (s.cursor.step != -1 && CheckEventStepOccurrence(slot, s.cursor, code, argument) &&
-                   (code != 106 || MatchesItem(slot, s.cursor.step, item, true))) {
-            match = 4;
-            step = s.cursor.step;
-        }
+        int step = -1;
+        const int match = MatchTrigger(s, slot, code, argument, item, true, CheckEventStepOccurrence, &step);
         if (!match) continue;
         s.request = match;
         if (code == 106) {
