@@ -97,6 +97,17 @@ int IsLockedOpponent(int slot) {
 
 int BeastQuestNamesTarget() { return IsBeastQuestRunning(); }
 
+// A retreat is refused while the beast quest names the target: the menu
+// stays where it was.
+void ChooseRetreat(int refusedState, int retreatState) {
+    if (BeastQuestNamesTarget()) {
+        ShowRetreatRefusal();
+        SetState(refusedState);
+    } else {
+        SetState(retreatState);
+    }
+}
+
 // The waits for the player's confirmation of a refusal in the strip.
 void WaitForStripConfirm() {
     WaitFrames(1);
@@ -271,12 +282,7 @@ void RunPartyOrderMenu() {
         SetState(PHASE_TOP_MENU);
         break;
     case 3:
-        if (BeastQuestNamesTarget()) {
-            ShowRetreatRefusal();
-            SetState(PHASE_PARTY_ORDER);
-        } else {
-            SetState(PHASE_PARTY_RETREAT);
-        }
+        ChooseRetreat(PHASE_PARTY_ORDER, PHASE_PARTY_RETREAT);
         break;
     default: SetState(PHASE_TOP_MENU); break;
     }
@@ -512,12 +518,7 @@ void RunMemberOrderMenu(int position) {
         SetState(PHASE_TOP_MENU);
         break;
     case 3:
-        if (BeastQuestNamesTarget()) {
-            ShowRetreatRefusal();
-            SetState(PHASE_MEMBER_ORDERS);
-        } else {
-            SetState(PHASE_MEMBER_RETREAT);
-        }
+        ChooseRetreat(PHASE_MEMBER_ORDERS, PHASE_MEMBER_RETREAT);
         break;
     case 4: SetState(PHASE_MEMBER_MAGIC); break;
     case 5: SetState(PHASE_MEMBER_MOVE); break;
