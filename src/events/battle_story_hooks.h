@@ -3,14 +3,11 @@
 // a member, the spirits' quest), the undead companion who may rise again,
 // the quest items a departing member takes, and the sage's stage.
 //
-// Stand-in: the story quests and the story events come with the events'
-// later parts. Until then no quest runs, nothing watches a battle, no quest
-// item is held and the sage's story has not begun; nothing here draws a
-// random number.
+// The sage's stage is still a stand-in (0: the journey has not begun).
 #pragma once
 
-// The beast quest runs (its beast, type 382, hunts the hero). The stand-in
-// keeps a flag the quest's own record will replace.
+// The beast quest's battle runs (its beast, type 382, hunts the hero); tests
+// may raise it by hand.
 int IsBeastQuestRunning();
 void SetBeastQuestRunning(int running);
 // Asked after each turn step of a battle during the beast quest: 1 when its
@@ -35,5 +32,8 @@ void CountSpiritForQuest(int spirit);
 void RunPostBattleStoryCheck();
 // The sage's story stage (4: the journey to the other world).
 int GetSageEventStage();
+// After the action of the party unit in that slot: the quests that watch
+// their member's acts (the poison smoke, the flower's bearer).
+void OnPartyUnitActed(int partySlot);
 // A member who leaves the party gives back the quest item it holds.
 void ReclaimQuestItem(int rosterIndex);

@@ -10,7 +10,11 @@
 #include "gamedata/chara_create.h"
 #include "gamedata/roster.h"
 #include "platform/task.h"
+#include "ui/command_buttons.h"
 #include "ui/hud_bars.h"
+#include "ui/menu_choice.h"
+#include "ui/menu_hover.h"
+#include "ui/menu_widgets.h"
 #include "ui/message_window.h"
 
 namespace {
@@ -146,4 +150,29 @@ void SayOnStage(int place, const char* text, const char* name) {
         SpeakAndConfirm(actor, text, name, 2, place);
     else
         SpeakAndConfirm(nullptr, text, name, 3, 0);
+}
+
+int AskOnStage(const char* text) {
+    MessageRequest request{};
+    int done = 0;
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
+    ShowMessage(&request);
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
+    MenuLayout layout;
+    for (MenuPos& pos : layout.pos) pos = {-1, -1};
+    layout.pos[1] = {378, 463};
+    layout.pos[2] = {538, 463};
+    Sprite** buttons = nullptr;
+    CreateButtonArrayEx(&buttons, "12", &layout, kLabels, 1000, 46, 6);
+    int choice = 0;
+    while (choice != 1 && choice != 2) {
+        WaitFrames(1);
+        const int hovered = PollMenuHover("12", &layout, kLabels, nullptr, 0);
+        choice = DecodeMenuChoice("12", hovered, 0, 0);
+    }
+    DestroyButtonArray(&buttons);
+    ClearMenuHover();
+    request.keepOpen = 0;
+    WaitFrames(1);
+    return choice;
 }

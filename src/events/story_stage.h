@@ -41,3 +41,6 @@ FieldSceneRequest* StoryStageRequest();
 // by name when one is given; waits for confirmation. Without an actor in
 // that place the line is narration.
 void SayOnStage(int place, const char* text, const char* name = nullptr);
+// Asks the question in the message window with はい (1) and いいえ (2)
+// under it; the answer.
+int AskOnStage(const char* text);

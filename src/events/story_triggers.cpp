@@ -2,6 +2,7 @@
 
 #include "events/event_records.h"
 #include "events/story_quest.h"
+#include "events/story_quests.h"
 #include "field/field_markers.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
@@ -102,6 +103,8 @@ void TrainingDeparture() {
 struct SceneRun {
     int kind = STORY_SCENE_NONE;
     int running = 0;
+    int unit = -1;
+    CharaRecord* chara = nullptr;
 };
 
 void StorySceneTask(void* argument) {
@@ -109,6 +112,10 @@ void StorySceneTask(void* argument) {
     switch (run->kind) {
     case STORY_SCENE_GIFT: RunGiftScene(); break;
     case STORY_SCENE_TRAINING: TrainingDeparture(); break;
+    case STORY_SCENE_SPIRITS: PlaySpiritsScene(); break;
+    case STORY_SCENE_POISON: PlayPoisonScene(run->unit, run->chara); break;
+    case STORY_SCENE_DRAGON: PlayDragonScene(); break;
+    case STORY_SCENE_BEAST: PlayBeastScene(); break;
     default: break;
     }
 }
@@ -125,26 +132,42 @@ void CheckFieldStoryScenes() {
     int kind = STORY_SCENE_NONE;
     if (IsGiftDue()) kind = STORY_SCENE_GIFT;
     if (TrainingDue()) kind = STORY_SCENE_TRAINING;
+    if (IsDragonAwakeningDue()) kind = STORY_SCENE_DRAGON;
+    if (IsBeastBreakOutDue()) kind = STORY_SCENE_BEAST;
     gPendingStoryScene.kind = static_cast<uint8_t>(gStoryScenePending ? gPendingStoryScene.kind : kind);
     Pend(kind);
 }
 
 void CheckBattleStoryScenes() {
-    // The poison smoke and the flower bearer watch the battle; their scenes
-    // are not played yet, so nothing becomes pending here.
+    int kind = STORY_SCENE_NONE;
+    if (IsPoisonSmokeDue()) kind = STORY_SCENE_POISON;
+    if (CheckFlowerBearer()) kind = STORY_SCENE_FLOWER;
+    gPendingStoryScene.kind = static_cast<uint8_t>(gStoryScenePending ? gPendingStoryScene.kind : kind);
+    Pend(kind);
 }
 
-int CheckAfterBattleStoryScenes() { return gStoryScenePending; }
+int CheckAfterBattleStoryScenes() {
+    const int before = gStoryScenePending;
+    int kind = STORY_SCENE_NONE;
+    if (IsSpiritsBlessingDue()) kind = STORY_SCENE_SPIRITS;
+    gPendingStoryScene.kind = static_cast<uint8_t>(gStoryScenePending ? gPendingStoryScene.kind : kind);
+    Pend(kind);
+    return before;
+}
 
 int GetPendingStoryScene() { return gStoryScenePending; }
 
-void RunPendingStoryScene(int, void*) {
+void RunPendingStoryScene(int unit, void* chara) {
     if (!gStoryScenePending) return;
     SceneRun run;
     run.kind = gPendingStoryScene.kind;
+    run.unit = unit;
+    run.chara = static_cast<CharaRecord*>(chara);
     const bool hideView = run.kind == STORY_SCENE_GIFT || run.kind == STORY_SCENE_SPIRITS ||
                           run.kind == STORY_SCENE_DRAGON;
-    if (run.kind != STORY_SCENE_FLOWER && run.kind != STORY_SCENE_NONE) {
+    const bool plays = run.kind != STORY_SCENE_FLOWER && run.kind != STORY_SCENE_NONE &&
+                       !(run.kind == STORY_SCENE_POISON && !chara);
+    if (plays && IsInsideTask()) {
         if (hideView) HideFieldView();
         run.running = 1;
         if (SpawnTask(StorySceneTask, &run, StorySceneExit, &run))

@@ -6,6 +6,7 @@
 #include "battle/battle_state.h"
 #include "battle/battle_turns.h"
 #include "events/battle_story_hooks.h"
+#include "events/story_quests.h"
 #include "field/adventurer_talk.h"
 #include "camp/camp_standins.h"
 #include "events/field_triggers.h"
@@ -409,8 +410,34 @@ int FindMeetingAtParty() {
     const int leaderType = group->members[0].templ.type;
     if (group->candidateKind == ENCOUNTER_ONCE && TestEncounterOnceFlag(leaderType)) return 0;
     if (group->kind == GROUP_STORY_TARGET_A || group->kind == GROUP_STORY_TARGET_B) return 1;
-    // The story's meetings (its characters, quest items and companions) ask
-    // the events, which have none yet.
+    // The story's meetings: the quest's own creatures, the fairies' item
+    // bearers, the fairies' talk (no meeting), the beast's kin.
+    const int storyType = GetDragonQuestEncounter(group->placeClass);
+    if (storyType != kNoEncounterType) {
+        RebuildAsAdventurerGroup(group, storyType, IsAdventurerType(storyType) ? GROUP_ADVENTURERS : GROUP_WANDERING);
+        group->rosterIndex = kNoRosterIndex;
+        return 1;
+    }
+    const int itemType = GetFairyQuestEncounter();
+    if (itemType != kNoEncounterType) {
+        RebuildAsAdventurerGroup(group, itemType, GROUP_ADVENTURERS);
+        CharaRecord& leader = group->members[0];
+        leader.templ.level = 0;
+        leader.exp = 0;
+        RaiseCharaToLevel(ORIGIN_ROSTER, &leader, RollLevelNearHero(), 1);
+        group->rosterIndex = kNoRosterIndex;
+        return 1;
+    }
+    if (IsFairyTalkDue()) {
+        RunQuestFieldScene();
+        return 0;
+    }
+    const int companionType = GetBeastQuestEncounter(group->placeClass);
+    if (companionType != kNoEncounterType) {
+        RebuildAsAdventurerGroup(group, companionType, GROUP_ADVENTURERS);
+        group->rosterIndex = kNoRosterIndex;
+        return 1;
+    }
     if (group->memberCount > 0 && IsAdventurerType(leaderType)) {
         RebuildAsAdventurerGroup(group, leaderType, GROUP_ADVENTURERS);
         return 1;
