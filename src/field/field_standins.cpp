@@ -3,7 +3,9 @@
 #include <string>
 
 #include "events/event_triggers.h"
+#include "events/story_quests.h"
 #include "events/story_scenes.h"
+#include "field/field_markers.h"
 #include "field/field_view.h"
 #include "meta/save_slots.h"
 #include "platform/task.h"
@@ -11,8 +13,11 @@
 
 int IsPartyOnSageCell() { return 0; }
 void RunSageScene() {}
-int IsQuestMeetingDue() { return 0; }
-void RunQuestMeetingScene() {}
+int IsQuestMeetingDue() { return IsFlowerMeetingDue(); }
+void RunQuestMeetingScene() {
+    PlayQuestMeetingScene();
+    UpdateQuestNpcMarker();
+}
 int CheckStoryStepHook() { return 0; }
 // The goddess's scene is ready (RunGoddessScene) but not yet asked for at
 // the first step: the scripted walks and the field's frame tests would
@@ -32,7 +37,16 @@ void RunGoddessScene() {
     ShowFieldView();
 }
 void UpdateTownNpcMarker() {}
-void UpdateQuestNpcMarker() {}
+// The fairy by the bluebell while the party is at the flower's place.
+void UpdateQuestNpcMarker() {
+    constexpr int kFlowerMarkerKey = 5;
+    int x = 0, y = 0;
+    CharaRecord* fairy = nullptr;
+    if (GetFlowerMarker(&x, &y, &fairy))
+        AddFieldMarker(kFlowerMarkerKey, x, y, 0, fairy);
+    else
+        RemoveFieldMarker(kFlowerMarkerKey);
+}
 
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }

@@ -348,6 +348,31 @@ TEST_F(SpecialQuestTest, TheRobesBearerIsWatchedFromItsLevelOnAndLosesTheRobeBel
     EXPECT_EQ(GetRosterEntry(member)->subState, 11);
 }
 
+TEST_F(SpecialQuestTest, TheFairiesTalkOfTheFlowerAndItsPlaceOpensTheFlowersStage) {
+    Quest(5);
+    gStoryQuest.q5Stage = 1;
+    gStoryQuest.q5FieldKind = FIELD_DUNGEON;
+    gStoryQuest.q5Place = 0;
+    // Not on the overland map: the fairies never gather.
+    EXPECT_EQ(IsFairyTalkDue(), 0);
+    struct Job {
+        int done = 0;
+    } job;
+    ASSERT_EQ(SpawnTask([](void*) { PlayFairyTalkScene(); }, nullptr,
+                        [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+    for (int frame = 0; frame < 5000 && !job.done; ++frame) {
+        SetCurrentFrame(static_cast<uint32_t>(frame));
+        if (frame % 6 == 2) Release({kVkEnter});
+        else Idle();
+        RunTaskRound();
+    }
+    ASSERT_EQ(job.done, 1);
+    EXPECT_EQ(gStoryQuest.q5Stage, 2);
+    EXPECT_TRUE(Shown("小妖精達が集まって"));
+    EXPECT_TRUE(Shown("鮮やかな青色の"));
+}
+
 TEST_F(SpecialQuestTest, AtTheFlowerTheLostMemberIsAFairyWhoJoinsOnYes) {
     Quest(5);
     const int member = Member(6);
