@@ -18,8 +18,7 @@
 #include "meta/system_data.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
-#include "town/tavern.h"
-#include "worldgen/place_records.h"
+#include "town/party_joining.h"
 #include "ui/sound_effects.h"
 #include "worldgen/encounter_table.h"
 
@@ -51,8 +50,7 @@ void Join(EncounterRequest* request) {
         SeedAffinityColumn(index);
     }
     if (CountPartyMembers() >= kPartySlotCount || FindPartySlot(index) != kPartySlotEmpty) return;
-    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
-    JoinParty(index, town ? town->name : "");
+    JoinParty(index);
     const CharaRecord* chara = GetRosterChara(index);
     SetEncounterOnceFlag(chara->templ.type);
     MarkZukanSeen(chara->templ.type, chara->templ.appearance);

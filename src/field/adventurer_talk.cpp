@@ -30,6 +30,7 @@
 #include "platform/game_rand.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
+#include "town/fortune.h"
 #include "town/party_joining.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_keys.h"

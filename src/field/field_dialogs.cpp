@@ -184,7 +184,12 @@ int ArrangePartyForRecruit(int contextCode, int profileFlag, int /*promptPositio
     const std::string kept = open && open->text ? open->text : "";
     static std::string reopened;
     int32_t state = 0, roster = -1, slot = -1;
-    DismissRequest request{&state, &roster, &slot, 1, 1, nullptr};
+    // Over a facility the members speak from the party bar in its stats
+    // mode, as everywhere in the facilities; over the field or a scene
+    // the bar goes back to its normal mode.
+    const ContextScreen screen = GetContextScreen(contextCode);
+    const int layout = screen >= CONTEXT_SHOP && screen <= CONTEXT_HOUSE ? 0 : 1;
+    DismissRequest request{&state, &roster, &slot, layout, 1, nullptr};
     bool started = false;
     for (;;) {
         HideCallingScreen(contextCode);

@@ -51,7 +51,6 @@ void UpdateQuestNpcMarker() {
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }
 
-int GetFortuneHint(int*, int*) { return 0; }
 std::string GetSideStepPlaceNameForSlot(int) { return std::string(); }
 int PickLiveSideEventSlot() { return 255; }
 std::string BuildSideEventMessageForSlot(int) { return std::string(); }

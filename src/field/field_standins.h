@@ -24,13 +24,10 @@ void UpdateQuestNpcMarker();
 void SayLockedDoor(const char* keyName);
 void SayDoorOpened(const char* keyName);
 
-// What the talk with a met adventurer asks of the fortune teller and the
-// side events: the fortune teller's hint (a side-event slot and a hint kind
-// 0 or 1; 0 when none), the place name of a slot's current step, a side
-// slot drawn among the running ones (255 none) and the random message of a
-// slot's event (empty when none). Until those exist there is no hint, no
-// running slot and no message.
-int GetFortuneHint(int* slot, int* hintKind);
+// What the talk with a met adventurer asks of the side events: the place
+// name of a slot's current step, a side slot drawn among the running ones
+// (255 none) and the random message of a slot's event (empty when none).
+// Until those exist there is no running slot and no message.
 std::string GetSideStepPlaceNameForSlot(int slot);
 int PickLiveSideEventSlot();
 std::string BuildSideEventMessageForSlot(int slot);

@@ -333,6 +333,15 @@ int PickNearbySideEventHint(int* around) {
     return slot;
 }
 
+int GetFortuneHint(int* slot, int* hintKind) {
+    int around = 0;
+    const int picked = PickNearbySideEventHint(&around);
+    if (picked == 255) return 0;
+    if (slot) *slot = picked;
+    if (hintKind) *hintKind = around;
+    return 1;
+}
+
 FortuneResult TellFortune() {
     FortuneResult result;
     const int s = (Rand() % 30) / 10;

@@ -36,3 +36,7 @@ std::string SideEventHintText(int slot);
 // known place kind 2-6 with an occurrence; 255 for none. *around is 1 when
 // its occurrence is 2.
 int PickNearbySideEventHint(int* around);
+// The hint as a met adventurer passes it on: 1 with that slot and the hint
+// kind 0 (go there) or 1 (look around there), 0 when no side event
+// qualifies.
+int GetFortuneHint(int* slot, int* hintKind);

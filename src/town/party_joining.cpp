@@ -1,11 +1,19 @@
 #include "town/party_joining.h"
 
 #include <cstdint>
+#include <string>
 
+#include "field/field_state.h"
 #include "gamedata/chara.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/chronicle.h"
+#include "meta/system_data.h"
+#include "platform/cp932.h"
+#include "ui/clamped_math.h"
 #include "ui/menu_checks.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/place_records.h"
 
 namespace {
 
@@ -33,6 +41,21 @@ void AddJoinerPurse(int rosterIndex) {
     CharaRecord* chara = GetRosterChara(rosterIndex);
     if (!chara) return;
     const uint16_t amount = static_cast<uint16_t>(chara->templ.joinGold * chara->templ.level);
-    gParty.gold = static_cast<uint32_t>(gParty.gold) + amount;
+    AddClampU32(&gParty.gold, amount, UINT32_MAX);
     chara->wages = static_cast<int32_t>(chara->wages) + amount;
+}
+
+void JoinParty(int rosterIndex) {
+    CharaRecord* chara = GetRosterChara(rosterIndex);
+    if (!chara || CountPartyMembers() >= kPartySlotCount || FindPartySlot(rosterIndex) != kPartySlotEmpty) return;
+    ApplyRelationAffinity(rosterIndex, 1);
+    AddPartyMember(CountPartyMembers(), rosterIndex);
+    ClearRosterLocation(rosterIndex);
+    AddJoinerPurse(rosterIndex);
+    SetEncounterOnceFlag(chara->templ.type);
+    MarkGameZukanSeen(chara->templ.type, chara->templ.appearance);
+    MarkZukanSeen(chara->templ.type, chara->templ.appearance);
+    const TownRecord* town = GetTownRecord(gFieldState.townIndex);
+    const std::string place = town ? std::string(Cp932FieldText(town->name, kPlaceNameSize)) : std::string();
+    ChronicleJoined(place.c_str(), rosterIndex);
 }

@@ -1,6 +1,6 @@
-// How the members feel about a character who joins or leaves the party,
-// and the purse a joining character brings (the tavern's JoinParty does
-// the rest of a joining).
+// A character joining the party, wherever it joins (the tavern, a meeting
+// on the field), and how the members feel about a character who joins or
+// leaves.
 #pragma once
 
 // For every member after the hero who dislikes the character's kind (2)
@@ -12,3 +12,9 @@ int ApplyRelationAffinity(int rosterIndex, int joining);
 // party's gold and to the character's own reckoning, which a dismissal pays
 // back.
 void AddJoinerPurse(int rosterIndex);
+// The roster character joins in the next free party slot: the members'
+// feelings, no home town any more, its purse, the once-met mark of its
+// kind, seen in the game's and the player's encyclopedia, and the
+// chronicle's line naming the field's current town. Nothing when the party
+// is full or the character is in it already.
+void JoinParty(int rosterIndex);

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "camp/departure_walk.h"
+#include "camp/party_dismissal.h"
 #include "camp/sub_screen.h"
 #include "events/event_queries.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
 #include "events/script_standins.h"
+#include "field/field_dialogs.h"
 #include "field/field_state.h"
 #include "field/party_affinity.h"
 #include "gamedata/chara.h"
@@ -29,6 +32,7 @@
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
+#include "town/party_joining.h"
 #include "town/chara_profile.h"
 #include "town/tavern_bar.h"
 #include "town/town_common.h"
@@ -51,7 +55,7 @@ constexpr int kAwayChance = 30;
 constexpr int kBodyDepth = 5000;
 constexpr int kShadowDepth = 5002;
 constexpr int kFacingDown = 3;
-constexpr int kFirstLineupBit = 5;  // lineup entry i uses bit 5 + i (32 << i)
+constexpr int kTavernPlace = 7;  // the tavern's place code, by which a dialog hides and redraws it
 constexpr int kFreeCells[kLineupCellCount] = {89, 91, 120, 122, 124, 137, 139, 168, 170, 172};
 
 enum TavernState : int {
@@ -95,28 +99,6 @@ void PlaceAdventurer(int entry) {
     if (gAdventurerBodies[entry]) {
         gAdventurerBodies[entry]->Place(bodyCell + 3 * kFacingDown, x, y, kBodyDepth);
         gAdventurerBodies[entry]->Animate(3, 8, 2, 0, -1);
-    }
-}
-
-// Relations of a member toward a character: 0 none, 1 kin, 2 the member's
-// disliked kind.
-int MemberRelationTo(const CharaRecord* member, const CharaRecord* other) {
-    if (!member || !other) return 0;
-    if (member->templ.dislikedType == 0xFFFF && member->templ.kinGroup == 0) return 0;
-    if (member->templ.dislikedType == other->templ.type) return 2;
-    if (member->templ.kinGroup == other->templ.kinGroup) return 1;
-    return 0;
-}
-
-void ApplyRelationAffinity(int rosterIndex, bool joining) {
-    const CharaRecord* joiner = GetRosterChara(rosterIndex);
-    const int count = CountPartyMembers();
-    for (int slot = 1; slot < count; ++slot) {
-        const uint32_t member = GetPartyMember(slot);
-        if (member == kPartySlotEmpty) continue;
-        const int relation = MemberRelationTo(GetRosterChara(static_cast<int>(member)), joiner);
-        if (relation == 1) AdjustRosterAffinity(static_cast<int>(member), 0, joining ? 5 : -5);
-        if (relation == 2) AdjustRosterAffinity(static_cast<int>(member), 0, joining ? -5 : 5);
     }
 }
 
@@ -244,48 +226,73 @@ int OfferCandidate(int rosterIndex, bool last) {
     return last ? -1 : 1;
 }
 
-void RecruitWalk(int joiner) {
+// The recruiting's marked button over the scene.
+void MarkCommand(int slot) { ShowAltCommandButtonsPtr("12349", nullptr, &kTavernLayout, kTavernLabels, slot); }
+
+// The party is full: the dismissal makes room (a member who refuses sends
+// the player back to choosing). 3 when a member left (its roster index and
+// old party slot go out), 1 back to the offer.
+int MakeRoomForRecruit(int candidate, int32_t* dismissed, int32_t* dismissedSlot) {
+    int roster = -1, slot = -1;
+    const int made = ArrangePartyForRecruit(kTavernPlace, 1, 0, GetRosterChara(candidate), &roster, &slot);
+    LeaveMenu();
+    MarkCommand(MENU_SLOT_2);
+    if (made != 2) return 1;
+    *dismissed = roster;
+    *dismissedSlot = slot;
+    return 3;
+}
+
+// The joiner walks from its table to the party's new last place; a member
+// dismissed to make room walks off to a table (or the door) meanwhile.
+void RecruitWalk(int joiner, int dismissed, int dismissedSlot) {
     const int d = CountPartyMembers();
-    const int entry = FindInLineup(joiner);
-    if (entry < 0 || d < 1) {
-        RemoveFromLineup(joiner);
-        ShowPartyFigures(kPartySlotCount);
-        return;
+    int32_t departing = 0;
+    DepartureWalkRequest departure{&departing, dismissed, dismissedSlot, d, 0};
+    if (dismissed >= 0) {
+        departure.goalCell = SeatPartedMember(dismissed);
+        StartDepartureWalk(&departure);
     }
-    ResetFloorOccupancy();
-    DestroySprite(&gAdventurerBodies[entry]);
-    DestroySprite(&gAdventurerShadows[entry]);
+    const int entry = FindInLineup(joiner);
     int32_t walking = 0;
-    WalkFigureRequest walk{5, 0, joiner, gTavernLineup.cell[entry], d + 231, d - 1,
-                           PartyFigureBody(d - 1), PartyFigureShadow(d - 1), &walking};
-    StartWalkFigure(&walk);
-    for (int guard = 0; walking != 0 && guard < 3600; ++guard) WaitFrames(1);
+    WalkFigureRequest walk{5, 0, joiner, 0, d + 231, d - 1, PartyFigureBody(d - 1), PartyFigureShadow(d - 1), &walking};
+    if (entry >= 0 && d >= 1) {
+        ResetFloorOccupancy();
+        DestroySprite(AdventurerFigureBody(entry));
+        DestroySprite(AdventurerFigureShadow(entry));
+        walk.startCell = gTavernLineup.cell[entry];
+        StartWalkFigure(&walk);
+    }
+    for (int guard = 0; (walking != 0 || departing != 0) && guard < 3600; ++guard) WaitFrames(1);
     RemoveFromLineup(joiner);
+    if (entry < 0) ShowPartyFigures(kPartySlotCount);
 }
 
 void TavernRecruit() {
     int32_t willing[kLineupSize];
     const int n = ListWillingCandidates(willing);
-    ShowAltCommandButtonsPtr("12349", nullptr, &kTavernLayout, kTavernLabels, 2);
+    MarkCommand(MENU_SLOT_2);
     Say(0, "一緒に冒険に出る者はいないか？");
     int i = 0;
     int step = n == 0 ? -1 : 1;
+    int32_t dismissed = -1, dismissedSlot = -1;
     while (step != -1 && i < n) {
         const int candidate = willing[i];
-        if (step == 1) {
-            step = OfferCandidate(candidate, i == n - 1);
+        const bool last = i == n - 1;
+        switch (step) {
+        case 1:
+            step = OfferCandidate(candidate, last);
             if (step == 1) ++i;
-        } else if (step == 2) {
-            // Making room needs the party's dismissal, which gives nobody up
-            // here: the offer comes again.
-            step = 1;
+            break;
+        case 2: step = MakeRoomForRecruit(candidate, &dismissed, &dismissedSlot); break;
+        case 3:
+            JoinParty(candidate);
+            RecruitWalk(candidate, dismissed, dismissedSlot);
+            dismissed = dismissedSlot = -1;
+            step = last ? -1 : 1;
             ++i;
-            if (i >= n) step = -1;
-        } else if (step == 3) {
-            JoinParty(candidate, TownName().c_str());
-            RecruitWalk(candidate);
-            step = i == n - 1 ? -1 : 1;
-            ++i;
+            break;
+        default: step = -1; break;
         }
     }
     DestroyAltCommandButtons();
@@ -293,9 +300,29 @@ void TavernRecruit() {
     gSubScreenState = TAVERN_MENU;
 }
 
+// Parting: the dismissal runs over the bare screen; once the member has
+// answered over the tavern it takes a table (or goes out of the door) and
+// the others close up.
 void TavernPart() {
-    // Parting opens the party's dismissal; until a member can be dismissed
-    // here nothing changes and the menu returns.
+    int32_t state = DISMISS_DONE, roster = -1, slot = -1;
+    const int before = CountPartyMembers();
+    DismissRequest request{&state, &roster, &slot, 0, 0, nullptr};
+    StartDismissScreen(&request);
+    while (state == DISMISS_CHOOSE || state == DISMISS_CONFIRM) WaitFrames(1);
+    if (state != DISMISS_DONE) {
+        ShowTavernScreen();
+        LeaveMenu();
+        MarkCommand(MENU_SLOT_4);
+        while (state == DISMISS_CARRY_OUT) WaitFrames(1);
+        if (state == DISMISS_DONE && roster >= 0 && slot >= 1) {
+            int32_t walking = 0;
+            DepartureWalkRequest walk{&walking, roster, slot, before, SeatPartedMember(roster)};
+            StartDepartureWalk(&walk);
+            for (int guard = 0; walking != 0 && guard < 3600; ++guard) WaitFrames(1);
+        }
+    }
+    DestroyAltCommandButtons();
+    CloseTavernScene();
     gSubScreenState = TAVERN_MENU;
 }
 
@@ -469,20 +496,17 @@ const char* CandidateGreeting(int rosterIndex) {
     return months > 0 ? "⑳⑥、ひさしぶり⑩！" : "①も一緒に冒険したい②！";
 }
 
-void JoinParty(int rosterIndex, const char* townName) {
-    RosterEntry* entry = GetRosterEntry(rosterIndex);
-    if (!entry || CountPartyMembers() >= kPartySlotCount) return;
-    ApplyRelationAffinity(rosterIndex, true);
-    AddPartyMember(CountPartyMembers(), rosterIndex);
-    ClearRosterLocation(rosterIndex);
-    CharaRecord& rec = entry->chara;
-    const uint32_t purse = static_cast<uint16_t>(rec.templ.joinGold * rec.templ.level);
-    gParty.gold = static_cast<uint32_t>(gParty.gold) + purse;
-    rec.wages = static_cast<int32_t>(rec.wages) + static_cast<int32_t>(purse);
-    SetEncounterOnceFlag(rec.templ.type);
-    MarkGameZukanSeen(rec.templ.type, rec.templ.appearance);
-    MarkZukanSeen(rec.templ.type, rec.templ.appearance);
-    ChronicleJoined(townName, rosterIndex);
+Sprite** AdventurerFigureBody(int entry) {
+    return entry >= 0 && entry < kLineupSize ? &gAdventurerBodies[entry] : nullptr;
+}
+Sprite** AdventurerFigureShadow(int entry) {
+    return entry >= 0 && entry < kLineupSize ? &gAdventurerShadows[entry] : nullptr;
+}
+
+int SeatPartedMember(int rosterIndex) {
+    gTavernLineup.lastParted = rosterIndex;
+    if (AddToLineup(rosterIndex) < 0) return kTavernDoorCell;
+    return gTavernLineup.cell[FindInLineup(rosterIndex)];
 }
 
 void ShowAdventurerFigures() {

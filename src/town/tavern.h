@@ -8,6 +8,10 @@
 inline constexpr int kLineupSize = 8;
 inline constexpr int kLineupCellCount = 10;
 inline constexpr int kTavernDoorCell = 58;
+// Lineup entry i's bit in the floor's occupancy masks (party slots use 0-4).
+inline constexpr int kFirstLineupBit = 5;
+
+class Sprite;
 
 struct TavernLineup {
     int32_t roster[kLineupSize];
@@ -53,13 +57,18 @@ int WillingnessScore(int rosterIndex, int affinity);
 int DislikesParty(int rosterIndex);
 // The lineup entries that would join, in order.
 int ListWillingCandidates(int32_t out[kLineupSize]);
-// Joins the party (affinities, slot, purse, the records of the meeting).
-void JoinParty(int rosterIndex, const char* townName);
 // The greeting of a candidate (before the manner of speech).
 const char* CandidateGreeting(int rosterIndex);
 
 // The figures of the lineup and the newcomer's walk from the door.
 void ShowAdventurerFigures();
+// The figure sprites of lineup entry i; null outside the lineup's size.
+Sprite** AdventurerFigureBody(int entry);
+Sprite** AdventurerFigureShadow(int entry);
+// A member who left the party takes a free table and is never offered again
+// in this visit; the cell it walks to: its table, or the door when the
+// lineup is full.
+int SeatPartedMember(int rosterIndex);
 void PlaceAdventurerFigure(int rosterIndex);
 void DestroyAdventurerFigures();
 void ResetFloorOccupancy();

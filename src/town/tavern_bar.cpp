@@ -103,6 +103,18 @@ const Sighting kSightings[] = {
     {283, "平原を歩いていたら、旅の女戦士から、勇ましい冒険者を知らないかって尋ねられた②。"},
 };
 
+// The lore of the story quest under way, five lines for each of quests 1-5,
+// each line with its speaker. Only the first line of the swordsman's quest
+// is written; a quest without lines has nothing to tell.
+constexpr int kLoreLinesPerStage = 5;
+const char* const kStageLore[5] = {
+    "【旅の戦士】\r\n手練の剣士でも、扱えない剣があるらしいぜ。",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
 constexpr MenuLayout kDrinkLayout = {
     {{-1, -1}, {402, 122}, {402, 154}, {402, 186}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
 const char* const kTavernLabels[kMenuSlotCount] = {"",   "酒を頼む", "仲間募集", "情報収集", "仲間離別",
@@ -262,6 +274,13 @@ std::string Sighting() {
 }
 
 }  // namespace
+
+std::string StageLore() {
+    const int stage = gGame.storyQuestType;
+    if (gGame.storyQuestClosed != 0 || stage < 1 || stage > 5 || !kStageLore[stage - 1]) return {};
+    (void)(Rand() % kLoreLinesPerStage);
+    return kStageLore[stage - 1];
+}
 
 uint32_t DrinkPrice(int townLevel, int drink, bool raised) {
     const uint32_t base = drink == 1 ? 10u : drink == 2 ? static_cast<uint32_t>(townLevel + 2) * 10u
@@ -461,6 +480,7 @@ void TavernTalk() {
         }
         withHeader = !text.empty() && (index == 2 || index == 3);
     }
+    if (text.empty() && Rand() % 100 < 40) text = StageLore();
     if (text.empty() && Rand() % 100 < 50) text = kTips[Rand() % 16];
     if (text.empty()) text = "陽気に酒を飲んでいた人々は、おたがいの話をやめ、固く口を閉ざしてしまった。";
     const char* said = SpeechTextForStyle(kPatrons[patron].style, text.c_str());

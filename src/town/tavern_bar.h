@@ -32,3 +32,6 @@ void DrinkTogether(int drink);
 // A rumour of the slot's side event: a line 5-7 (logged) when the tavern's
 // chance for the slot wins, else a line 0-4.
 std::string SideEventRumour(int slot);
+// A line of lore about the story quest under way (quests 1-5 while the
+// quest is open); empty when there is none to tell.
+std::string StageLore();
