@@ -16,5 +16,3 @@ void RunStandInScreen(const char* text) {
     ShowMessage(&request);
     while (done != 0) WaitFrames(1);
 }
-
-int NoteReturnedLetterRead(int) { return 0; }

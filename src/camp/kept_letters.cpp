@@ -15,6 +15,7 @@
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
+#include "town/town_letters.h"
 #include "ui/command_buttons.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"

@@ -8,6 +8,7 @@
 
 #include "battle/battle_grid.h"
 #include "camp/formation_screen.h"
+#include "events/event_steps.h"
 #include "events/field_triggers.h"
 #include "gamedata/chara.h"
 #include "gamedata/chara_pictures.h"
@@ -29,6 +30,7 @@
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
 #include "ui/prompt_window.h"
+#include "town/fortune.h"
 #include "ui/speech_marks.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
@@ -883,6 +885,7 @@ constexpr TalkGroup kDungeonHint{5, "■が●にあることは知っていて�
 constexpr TalkGroup kFairyLand{5, "どこかに小妖精の国があるって、場所がわからないと探すのが大変⑩。"};
 constexpr TalkGroup kMistTown{5, "深い霧の奥に町があるってことは、霧が深いところを目指せば良い⑭？"};
 constexpr TalkGroup kMirageTown{5, "荒野に浮かぶ、蜃気楼のような町か……きっと①達なら辿り着ける②。"};
+constexpr TalkGroup kFortune{9, "占い師の⑦は、■に行くように言っていた②。"};
 constexpr TalkGroup kGeneralAdventure{21, "まだまだ、先は長そうだ②。"};
 
 std::string Pick(const TalkGroup& group) {
@@ -1062,9 +1065,15 @@ std::string GoalTalk() {
     return {};
 }
 
-// The fortune teller's hints about running side events come with the side
-// events' places; until the slots name them, there is nothing to retell.
-std::string FortuneTalk() { return {}; }
+// A member retells where the fortune teller sent the party.
+std::string FortuneTalk() {
+    int step = 0;
+    const int slot = PickRememberedFortuneHint(&step);
+    if (slot == 255) return {};
+    std::string text = Pick(kFortune);
+    Replace(&text, "■", GetSideStepPlaceName(step, slot));
+    return text;
+}
 
 std::string AboutAdventure() {
     std::string text;

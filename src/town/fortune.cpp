@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kFortunePortrait = 3123;
 constexpr int kHintByteOffset = 17;
+constexpr int kOtherWorld = 10;  // gCurrentWorld while the party is in the other world
 
 const char* const kStoryTexts[9] = {
     "美しき精霊の流した涙が、そなたの進むべき道を作るであろう。",
@@ -340,6 +341,25 @@ int GetFortuneHint(int* slot, int* hintKind) {
     if (slot) *slot = picked;
     if (hintKind) *hintKind = around;
     return 1;
+}
+
+int PickRememberedFortuneHint(int* step) {
+    std::vector<int> candidates;
+    for (int slot = 0; slot < kSideEventSlots; ++slot) {
+        const SideEventSlot& s = gSideEventSlots[slot];
+        if (s.eventNumber == -1 || s.state == 0) continue;
+        const int32_t word = gGame.sideEventHints[slot];
+        if ((word & 0xFFFF) == (s.eventNumber & 0xFFFF))
+            candidates.push_back(slot);
+        else
+            gGame.sideEventHints[slot] = -1;
+    }
+    if (gCurrentWorld == kOtherWorld || candidates.empty()) return 255;
+    const int slot = candidates[static_cast<size_t>(Rand()) % candidates.size()];
+    const int named = static_cast<int32_t>(gGame.sideEventHints[slot]) >> 16;
+    if (named < CurrentStep(slot)) return 255;
+    if (step) *step = named;
+    return slot;
 }
 
 FortuneResult TellFortune() {

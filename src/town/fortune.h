@@ -40,3 +40,9 @@ int PickNearbySideEventHint(int* around);
 // kind 0 (go there) or 1 (look around there), 0 when no side event
 // qualifies.
 int GetFortuneHint(int* slot, int* hintKind);
+// What the camp talk remembers of the fortune teller's hints: a running
+// side slot whose event she last pointed at, with the step she named (*step)
+// when the event has not passed it yet; 255 when there is none, or in the
+// other world. A remembered hint of an event the slot no longer runs is
+// forgotten.
+int PickRememberedFortuneHint(int* step);

@@ -77,11 +77,6 @@ Sprite* gAdventurerShadows[kLineupSize] = {};
 
 int Charm(const CharaRecord* rec) { return rec ? rec->effStats[STAT_CHARM] : 0; }
 
-std::string TownName() {
-    const TownRecord* t = GetTownRecord(gFieldState.townIndex);
-    return t ? std::string(Cp932FieldText(t->name, kPlaceNameSize)) : std::string();
-}
-
 bool InParty(int rosterIndex) { return static_cast<int>(FindPartySlot(rosterIndex)) < kPartySlotCount; }
 
 void PlaceAdventurer(int entry) {

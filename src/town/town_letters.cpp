@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "events/event_records.h"
+#include "events/event_slot_common.h"
 #include "events/event_steps.h"
 #include "events/script_runner.h"
 #include "events/side_slots.h"
@@ -246,4 +247,33 @@ void SendLetterTo(int rosterIndex, int immediate) {
         if (kind == 1) ReplaceMark(&body, "●", TownNameOf(entry->town));
     }
     Post(rosterIndex, body, immediate);
+}
+
+int NoteReturnedLetterRead(int letterId) {
+    const LetterRecord* letter = FindLetter(letterId);
+    if (!letter || letter->returned != 1) return 0;
+    const int32_t serial = letter->addresseeSerial;
+    if (serial == 0) return 0;  // no character's letter
+    const int character = FindRosterIndexBySerial(serial);
+    if (const RosterEntry* entry = character >= 0 ? GetRosterEntry(character) : nullptr) {
+        for (int slot = 0; slot < kSideEventSlots; ++slot) {
+            const SideEventSlot& s = gSideEventSlots[slot];
+            if (s.eventNumber != -1 && s.state != 0 && s.people.mainActor == character) return 0;
+        }
+        switch (entry->state) {
+        case 0:
+        case ROSTER_TRAVEL:
+        case ROSTER_EMPTY:
+        case ROSTER_GONE: break;
+        default: return 0;
+        }
+    }
+    // The town adventurers, the heirs, the characters met on the way and
+    // the wanderers.
+    constexpr int kFirstMarked = 10, kLastMarked = 36;
+    for (int index = kFirstMarked; index <= kLastMarked; ++index) {
+        RosterEntry* entry = GetRosterEntry(index);
+        if (entry && entry->chara.serial == serial) entry->outOfReach = 1;
+    }
+    return 1;
 }

@@ -15,6 +15,13 @@ void SendLetterTo(int rosterIndex, int immediate);
 // 0 rumour (a side event runs), 1 where the writer is, 2 advice, 3 musing.
 int PickLetterKind(int rosterIndex);
 
+// After a kept letter was read: a letter that came back undelivered marks
+// the roster entries 10-36 of its character as out of reach (letters to
+// them come back, and they are not offered as recipients) unless that
+// character is the main actor of a running side event or is where letters
+// reach it (a roster state other than 0, 1, 5 and 7). 1 when it marked.
+int NoteReturnedLetterRead(int letterId);
+
 // A random side slot whose event runs (not reserved), or 255.
 int PickRunningSideSlot();
 // The text with the marks of the slot's running event filled.
