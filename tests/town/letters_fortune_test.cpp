@@ -5,12 +5,16 @@
 
 #include "events/event_records.h"
 #include "events/side_slots.h"
+#include "field/field_state.h"
+#include "gamedata/game_record.h"
+#include "gamedata/roster.h"
 #include "town/fortune.h"
 #include "town/town_letters.h"
 #include "town/town_fixture.h"
 #include "gamedata/rand_msg.h"
 #include "worldgen/event_table.h"
 #include "worldgen/letters.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -97,6 +101,89 @@ TEST_F(SideEventText, StartedFlagsAreClearedWhetherOrNotALetterIsWritten) {
     EXPECT_EQ(gSideEventStartedFlags[0], 0);
     EXPECT_EQ(gSideEventStartedFlags[1], 0);
     EXPECT_EQ(BeginLettersInTransit() + BeginArrivedLetters(), 0);
+}
+
+TEST_F(SideEventText, AMetAdventurerPassesOnTheHintOfAPlaceOfThisWorld) {
+    gCurrentWorld = 0;
+    EventStepFields& step = gEventTable.records[5].steps[0].fields;
+    step.areaNumber = 1;  // the town of area 1, in world (1 - 1) / 5 = 0
+    Town()->type = 1;
+    Town()->id = 1;
+    ASSERT_FALSE(gWorldMap.regions.empty());
+    gWorldMap.regions[0].placeNumber = 1;
+    const struct {
+        int occurrence;
+        int world;
+        int hint;
+        int kind;
+    } rows[] = {{1, 0, 1, 0}, {2, 0, 1, 1}, {0, 0, 0, -1}, {1, 1, 0, -1}};
+    for (const auto& row : rows) {
+        step.occurrence = static_cast<uint8_t>(row.occurrence);
+        gCurrentWorld = row.world;
+        int slot = -1, kind = -1;
+        EXPECT_EQ(GetFortuneHint(&slot, &kind), row.hint) << row.occurrence << " " << row.world;
+        EXPECT_EQ(kind, row.kind) << row.occurrence << " " << row.world;
+        if (row.hint) EXPECT_EQ(slot, 0);
+    }
+    gCurrentWorld = 0;
+}
+
+TEST_F(SideEventText, TheCampRetellsAHintOnlyWhileItsEventHasNotPassedTheStep) {
+    gEventTable.records[5].head.stepCount = 3;
+    const int32_t toldStep2 = (2 << 16) | 5;
+    const struct {
+        int32_t memory;
+        int currentStep;
+        int world;
+        int slot;
+        int32_t kept;
+    } rows[] = {
+        {toldStep2, 2, 0, 0, toldStep2},        // the step she named is the step under way
+        {toldStep2, 1, 0, 0, toldStep2},        // still to come
+        {toldStep2, 3, 0, 255, toldStep2},      // passed: not spoken, still remembered
+        {(2 << 16) | 6, 2, 0, 255, -1},         // another event's hint is forgotten
+        {toldStep2, 2, 10, 255, toldStep2},     // nothing in the other world
+    };
+    for (const auto& row : rows) {
+        gGame.sideEventHints[0] = row.memory;
+        gSideEventSlots[0].cursor.step = row.currentStep;
+        gCurrentWorld = row.world;
+        int step = 0;
+        EXPECT_EQ(PickRememberedFortuneHint(&step), row.slot) << row.memory << " " << row.currentStep;
+        if (row.slot != 255) EXPECT_EQ(step, 2);
+        EXPECT_EQ(gGame.sideEventHints[0], row.kept);
+    }
+    gCurrentWorld = 0;
+}
+
+TEST_F(SideEventText, AReturnedLetterMarksItsCharacterOutOfReach) {
+    constexpr int kWriter = 14;
+    RosterEntry* writer = GetRosterEntry(kWriter);
+    writer->chara.serial = 77;
+    const int plain = CreateLetter(77, "旅人", "勇者", "様", "元気？");
+    const int returned = CreateLetter(77, "旅人", "勇者", "様", "元気？");
+    ReturnLetterUndelivered(returned);
+    const struct {
+        int letter;
+        int state;
+        int mainActor;
+        int marked;
+    } rows[] = {
+        {plain, ROSTER_TRAVEL, -1, 0},
+        {returned, ROSTER_ACTIVE, -1, 0},         // letters reach it: nothing to mark
+        {returned, ROSTER_TRAVEL, kWriter, 0},    // a running side event's main actor
+        {returned, ROSTER_TRAVEL, -1, 1},
+        {returned, ROSTER_GONE, -1, 1},
+    };
+    for (const auto& row : rows) {
+        writer->outOfReach = 0;
+        writer->state = static_cast<uint8_t>(row.state);
+        gSideEventSlots[0].people.mainActor = row.mainActor;
+        EXPECT_EQ(NoteReturnedLetterRead(row.letter), row.marked) << row.state << " " << row.mainActor;
+        EXPECT_EQ(writer->outOfReach, row.marked);
+    }
+    EXPECT_EQ(NoteReturnedLetterRead(9999), 0);
+    ResetLetters();
 }
 
 TEST_F(TownTest, FemaleFortunesNeedFemaleMembers) {
