@@ -9,6 +9,7 @@
 #include "camp/possessions_screen.h"
 #include "camp/sub_screen.h"
 #include "events/event_records.h"
+#include "events/training_letters.h"
 #include "gamedata/game_record.h"
 #include "platform/cp932.h"
 #include "platform/sprite.h"
@@ -169,6 +170,7 @@ int32_t ReadLetter() {
     if (LeI32* read = GetKeptLetterFlag(id)) *read = 1;
     if (choice == MENU_SLOT_1) DiscardKeptLetter(id);
     NoteReturnedLetterRead(id);
+    OnTrainingLetterRead(id);
     gLetterChosen = -1;
     return STEP_LIST;
 }

@@ -7,6 +7,7 @@
 #include "camp/camp_lists.h"
 #include "camp/sub_screen.h"
 #include "events/event_queries.h"
+#include "events/training_letters.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
 #include "field/field_state.h"
@@ -396,7 +397,11 @@ void SendLetters() {
     uint32_t gold = gParty.gold;
     SubClampU32(&gold, price, 0);
     gParty.gold = gold;
-    SendLetterTo(recipient, 0);
+    // The trainee of the swordsman's quest answers through its training.
+    if (IsTrainingQuestChara(recipient))
+        AdvanceTrainingStage(recipient);
+    else
+        SendLetterTo(recipient, 0);
 }
 
 void InnLetterDesk() {

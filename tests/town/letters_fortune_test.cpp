@@ -5,6 +5,7 @@
 
 #include "events/event_records.h"
 #include "events/side_slots.h"
+#include "events/training_letters.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -184,6 +185,35 @@ TEST_F(SideEventText, AReturnedLetterMarksItsCharacterOutOfReach) {
     }
     EXPECT_EQ(NoteReturnedLetterRead(9999), 0);
     ResetLetters();
+}
+
+TEST_F(TownTest, TheInnsLetterAndTheLastLetterReadMoveTheTrainingOn) {
+    const StoryQuest saved = gStoryQuest;
+    Member(0, "勇者", 7);
+    StoryQuest& q = gStoryQuest;
+    q.type = 1;
+    q.active = 2;
+    q.finished = 0;
+    q.q1Member = 14;
+    q.q1Stage = 1;
+    q.q1HeroLevel = 0;
+    AdvanceTrainingStage(13);  // not the trainee
+    EXPECT_EQ(q.q1Stage, 1);
+    AdvanceTrainingStage(14);
+    EXPECT_EQ(q.q1Stage, 2);
+    EXPECT_EQ(q.q1HeroLevel, 7);
+    AdvanceTrainingStage(14);  // the trainee writes first
+    EXPECT_EQ(q.q1Stage, 2);
+
+    q.q1Stage = 9;
+    q.q1LetterId = 5;
+    gGame.nextDayStart = 1600;
+    OnTrainingLetterRead(4);
+    EXPECT_EQ(q.q1Stage, 9);
+    OnTrainingLetterRead(5);
+    EXPECT_EQ(q.q1Stage, 10);
+    EXPECT_EQ(q.q1Deadline, 1600 + 10 * 800);  // ten days from the next day's start
+    gStoryQuest = saved;
 }
 
 TEST_F(TownTest, FemaleFortunesNeedFemaleMembers) {
