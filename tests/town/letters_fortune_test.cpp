@@ -124,7 +124,9 @@ TEST_F(SideEventText, AMetAdventurerPassesOnTheHintOfAPlaceOfThisWorld) {
         int slot = -1, kind = -1;
         EXPECT_EQ(GetFortuneHint(&slot, &kind), row.hint) << row.occurrence << " " << row.world;
         EXPECT_EQ(kind, row.kind) << row.occurrence << " " << row.world;
-        if (row.hint) EXPECT_EQ(slot, 0);
+        if (row.hint) {
+            EXPECT_EQ(slot, 0);
+        }
     }
     gCurrentWorld = 0;
 }
@@ -151,7 +153,9 @@ TEST_F(SideEventText, TheCampRetellsAHintOnlyWhileItsEventHasNotPassedTheStep) {
         gCurrentWorld = row.world;
         int step = 0;
         EXPECT_EQ(PickRememberedFortuneHint(&step), row.slot) << row.memory << " " << row.currentStep;
-        if (row.slot != 255) EXPECT_EQ(step, 2);
+        if (row.slot != 255) {
+            EXPECT_EQ(step, 2);
+        }
         EXPECT_EQ(gGame.sideEventHints[0], row.kept);
     }
     gCurrentWorld = 0;

@@ -267,7 +267,9 @@ TEST_F(TavernTest, TheStoryQuestUnderWayHasItsLore) {
         gGame.storyQuestType = static_cast<uint8_t>(row.quest);
         const std::string lore = StageLore();
         EXPECT_EQ(!lore.empty(), row.told) << row.closed << " " << row.quest;
-        if (row.told) EXPECT_EQ(lore.rfind("【旅の戦士】\r\n", 0), 0u);
+        if (row.told) {
+            EXPECT_EQ(lore.rfind("【旅の戦士】\r\n", 0), 0u);
+        }
     }
 }
 
