@@ -19,10 +19,8 @@ void RunQuestMeetingScene() {
     UpdateQuestNpcMarker();
 }
 int CheckStoryStepHook() { return 0; }
-// The goddess's scene is ready (RunGoddessScene) but not yet asked for at
-// the first step: the scripted walks and the field's frame tests would
-// meet her first.
-int AreStatNumbersHiddenHook() { return 0; }
+// Scripted walks without events (--no-events) never meet her.
+int AreStatNumbersHiddenHook() { return !gEventTriggersOff && AreStatNumbersHidden() ? 1 : 0; }
 
 void RunGoddessScene() {
     int running = 1;

@@ -28,6 +28,7 @@ protected:
         ResetTasks();
         std::memset(&gFieldState, 0, sizeof gFieldState);
         std::memset(&gGame, 0, sizeof gGame);
+        gGame.statusNumbersShown = 1;  // the goddess has spoken: no first-step scene
         gNewGameBuildStep = 0;
         PublishSoundManager(&sound_);
         PublishInputManager(&input_);

@@ -45,6 +45,7 @@ struct FieldScene {
         while (gNewGameBuildStep != 0) RunNewGameBuildStep();
         if (!gNewGameBuildDone) return *error = "the build failed", false;
         ResetTasks();
+        gGame.statusNumbersShown = 1;  // past the goddess's call at the first step
         gCurrentScene = gFieldState.fieldKind;
         StartFieldTask();
         Frames(8);

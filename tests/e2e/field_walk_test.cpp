@@ -131,6 +131,11 @@ public:
         Step(direction, kLineGap);
         for (int i = 0; i < enters; ++i) Press("Enter", kLineGap);
     }
+    // With events on, the goddess waits at the first step for a key and
+    // speaks: her first line, no blessing (9), her prayer and her last line.
+    void AnswerTheGoddess() {
+        for (const char* key : {"Enter", "Enter", "9", "Enter", "Enter"}) Press(key, 2 * kLineGap);
+    }
     const std::string& Text() const { return text_; }
     // A frame by which everything asked for has happened.
     int EndFrame() const { return frame_ + 4 * kSpacing; }
@@ -305,12 +310,14 @@ TEST_F(FieldWalkTest, EnteringTheFirstTownRunsTheFirstStepOfTheScenariosFirstLin
     const int first = FirstFieldFrame();
     ASSERT_GT(first, 0);
     Script script(first + kSpacing);
+    script.AnswerTheGoddess();
     script.Step(toTown);
     script.Press("Enter", kLineGap);  // into the town: the line's first step
     for (int i = 0; i < 6; ++i) script.Press("Enter", kLineGap);
     script.Press("F5");
     std::string log;
     ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 60, &log, false, 300, true), 0);
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("さあ、まずは城へとお向かい下さい。"))) << log;
     EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("人々の噂が耳に入ってきた。"))) << log;
     // The line went on to its second step: saved with slot 0 of 27c.
     EXPECT_EQ(U32At(SlotPart("27c"), 5), 2u);

@@ -526,6 +526,18 @@ TEST_F(GameBinaryTest, TheTypingCursorShows) {
 const char* const kSlotParts[] = {"01c", "02c", "03c", "04c", "05c", "06c", "07c", "08c", "09c", "10c", "11c", "12c",
                                   "13c", "14c", "15c", "16c", "17c", "18c", "20c", "23c", "24c", "25c", "26c", "27c"};
 
+// At the first step of a new game the goddess waits for a key, speaks, and
+// offers her blessings: from the frame given, the key, her first line
+// confirmed, none (9), her prayer and her last line confirmed.
+std::string kAnswerTheGoddess(int at) {
+    std::string keys;
+    for (const char* key : {"Enter", "Enter", "9", "Enter", "Enter"}) {
+        keys += std::to_string(at) + " press " + key + "\n";
+        at += 60;
+    }
+    return keys;
+}
+
 // The top bar's texts in a text log, without their frames.
 std::string TopBars(const std::string& log) {
     std::string bars;
@@ -595,11 +607,13 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     EXPECT_EQ(player[186] | (player[187] << 8), 1 << 2);
 
     // The next start: player 1, slot 3, the whole prologue (the slot was never
-    // saved since), the field; then F5. How long the prologue runs depends on
-    // the wording the world drew: leave it room.
+    // saved since), the field, where the goddess waits for a key and calls the
+    // hero; her blessing is declined (9); then F5. How long the prologue runs
+    // depends on the wording the world drew: leave it room.
     std::string loaded = dir_ / "loaded.log";
-    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n3300 press F5\n"),
-                       "--text-log", loaded, "--frames", "3400"},
+    ASSERT_EQ(RunGame({"--input", Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 3\n" + kAnswerTheGoddess(3000) +
+                                         "3400 press F5\n"),
+                       "--text-log", loaded, "--frames", "3500"},
                       &output),
               0)
         << output;
@@ -609,10 +623,26 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     EXPECT_NE(played.find("prompt: セーブしました。"), std::string::npos) << played;
     const std::string bars = TopBars(played);
     ASSERT_FALSE(bars.empty()) << played;
+    EXPECT_NE(played.find("menu: 剛健\n"), std::string::npos) << played;
+    EXPECT_NE(played.find("さあ、まずは城へとお向かい下さい。"), std::string::npos) << played;
+    // Until she has spoken the party bar hides its numbers; then it shows them.
+    const size_t hidden = played.find("party bar: ゆうしゃ　HP ???" "/???");
+    const size_t shownBar = played.find("party bar: ゆうしゃ　HP  15/ 15", hidden);
+    EXPECT_NE(hidden, std::string::npos) << played;
+    EXPECT_NE(shownBar, std::string::npos) << played;
+    EXPECT_LT(played.find("message: ゆうしゃ、私の声が聴こえますか？"), shownBar) << played;
     // The save after the load gives every part back but the overland map,
-    // where the party has stood since.
+    // where the party has stood since, and the game record's stat-display
+    // flag, which the goddess set.
+    constexpr size_t kStatDisplayFlag = 269;
     for (size_t i = 0; i < first.size(); ++i) {
-        const std::vector<uint8_t> again = ReadFileBytes(save + "vel10002" + kSlotParts[i]);
+        std::vector<uint8_t> again = ReadFileBytes(save + "vel10002" + kSlotParts[i]);
+        if (std::string(kSlotParts[i]) == "02c") {
+            ASSERT_GT(again.size(), kStatDisplayFlag);
+            EXPECT_EQ(first[i][kStatDisplayFlag], 0);
+            EXPECT_EQ(again[kStatDisplayFlag], 1);
+            again[kStatDisplayFlag] = 0;
+        }
         if (std::string(kSlotParts[i]) == "03c")
             EXPECT_EQ(again.size(), first[i].size());
         else

@@ -330,6 +330,13 @@ TEST_F(StoryQuestTest, TheFirstBlessingGivesItsRowAndEveryBlessingShowsTheNumber
         EXPECT_EQ(gGame.statusNumbersShown, 1);
         EXPECT_EQ(AreStatNumbersHidden(), 0);
     }
+    // Worked by hand: seeded with 1 the stream's first eight draws are 41,
+    // 18467, 6334, 26500, 19169, 15724, 11478 and 29358, whose parities give
+    // 1, 1, 0, 0, 1, 0, 0, 0 to add to the row (and 4 to the first value).
+    SRand(1);
+    ApplyGoddessBlessing(1);
+    const uint8_t drawn[8] = {13, 2, 2, 7, 3, 3, 3, 2};
+    EXPECT_EQ(std::memcmp(drawn, hero->templ.growth, sizeof drawn), 0);
     uint8_t before[8];
     std::memcpy(before, hero->templ.growth, sizeof before);
     gGame.statusNumbersShown = 0;

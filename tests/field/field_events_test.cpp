@@ -66,6 +66,7 @@ protected:
         gGame.messageSpeed = 4;
         gGame.animationSpeed = 4;
         gGame.autoSave = 0;
+        gGame.statusNumbersShown = 1;  // the goddess has spoken
         gGame.player = 0;
         gGame.saveSlot = 0;
         gGameOverFlag = 0;

@@ -44,6 +44,7 @@ protected:
         ClearItemList(&gStoredItems);
         ResetSlotBlocks();
         std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+        gGame.statusNumbersShown = 1;  // the goddess has spoken
         gGame.inputMode = 1;
         gGame.messageSpeed = 0;
         gGame.movementSpeed = 4;  // the view glides a step over 3 to 5 frames
@@ -229,3 +230,39 @@ TEST_F(FieldStepTest, KeypadThreeTogglesTheMiniMapOnlyOnTheOverlandMap) {
 }
 
 }  // namespace
+
+// A new game: the goddess holds the field before its first step until a key
+// is pressed, speaks, offers only the blessings of a player who has completed
+// no game (keypad 5 is not one of them), and once answered the numbers show
+// and the field walks on.
+TEST_F(FieldStepTest, TheGoddessCallsBeforeTheFirstStepAndTheNumbersShowOnceSheIsAnswered) {
+    constexpr int kNum5 = 101;
+    ASSERT_TRUE(OpenTextLog(dir_ / "shown.log"));
+    gGame.statusNumbersShown = 0;
+    Frames(kSettleFrames);
+    EXPECT_EQ(GetOpenMessageRequest(), nullptr) << "she waits for a key";
+    const int x = gFieldState.overlandX;
+    Press(kNum6);  // the key she waits for: no step
+    EXPECT_EQ(gFieldState.overlandX, x);
+    ASSERT_NE(GetOpenMessageRequest(), nullptr);
+    EXPECT_EQ(IsFieldViewHidden(), 1);
+    Press(13);  // her first line: the blessings are offered
+    Press(kNum5);
+    Press(kNum6);
+    Press(13);
+    EXPECT_EQ(gGame.statusNumbersShown, 0) << "no blessing chosen yet";
+    Press(kNum9);  // none
+    Press(13);     // her prayer
+    Press(13);     // her last line
+    Frames(4);
+    EXPECT_EQ(gGame.statusNumbersShown, 1);
+    EXPECT_EQ(IsFieldViewHidden(), 0);
+    CloseTextLog();
+    const std::string shown = ReadFileText(dir_ / "shown.log");
+    for (const char* line : {"私は貴女をこの世界に呼び寄せた者。", "menu: 剛健", "menu: 秀麗", "menu: なし",
+                             "さあ、まずは城へとお向かい下さい。"})
+        EXPECT_NE(shown.find(Cp932ToUtf8(line)), std::string::npos) << Cp932ToUtf8(line) << "\n" << shown;
+    EXPECT_EQ(shown.find(Cp932ToUtf8("menu: 剣舞")), std::string::npos) << shown;
+    HoldFor(kNum6, 1);
+    EXPECT_EQ(gFieldState.overlandX, x + 1) << "the field walks on without her";
+}
