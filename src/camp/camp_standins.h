@@ -1,6 +1,5 @@
-// Stand-ins for what other work builds: the roster's check after a kept
-// letter was read, and the message-window stand-in other subsystems show
-// for scenes not built yet.
+// The message-window stand-in other subsystems show for scenes not built
+// yet.
 #pragma once
 
 #include <cstdint>
