@@ -340,8 +340,9 @@ void NameDungeons() {
     for (int w = 0; w < kWorldCount; ++w) {
         if (!gKingdoms[w].namesCharacterFlag) continue;
         DungeonRecord* d = GetDungeonRecord(LastDungeonOf(w));
-        if (!d) continue;
-        std::string_view name = Cp932FieldText(GetRosterChara(kNameRosterBase + w)->personalName, kCharaNameSize);
+        const CharaRecord* named = GetRosterChara(kNameRosterBase + w);
+        if (!d || !named) continue;
+        std::string_view name = Cp932FieldText(named->personalName, kCharaNameSize);
         // The full-width space is found at a character boundary only.
         size_t space = std::string_view::npos;
         for (size_t i = 0; i + 1 < name.size(); i += IsCp932LeadByte(static_cast<uint8_t>(name[i])) ? 2 : 1)
@@ -353,6 +354,9 @@ void NameDungeons() {
             name = name.substr(space + kSpace.size());
         else
             name = name.substr(0, Cp932PrefixLength(name, kCharacterNameCut));
+        // A character without a name (the scenario has none for that world)
+        // leaves the dungeon its own name.
+        if (name.empty()) continue;
         std::string full(name);
         full += "の";
         full += DungeonKindWord(d->kind);

@@ -170,6 +170,14 @@ TEST_F(PlacesTest, DungeonsNamedAfterCharactersFitTheirField) {
     }
     EXPECT_EQ(Name(gWorld.dungeons[0].name), "");
     EXPECT_EQ(Name(gWorld.dungeons[2].name), "");
+    // No name to give (no such character, or nothing after its space): the
+    // dungeon keeps its own, never a bare "の遺跡".
+    for (const char* nameless : {"", "剣聖　"}) {
+        StoreCp932Field(last.name, kPlaceNameSize, "コビシャテの遺跡");
+        StoreCp932Field(GetRosterChara(37)->personalName, kCharaNameSize, nameless);
+        NameDungeons();
+        EXPECT_EQ(Name(last.name), "コビシャテの遺跡") << Cp932ToUtf8(nameless);
+    }
 }
 
 TEST_F(PlacesTest, NamesAreUniqueOnTheirFirstCharacters) {
