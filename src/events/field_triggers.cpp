@@ -3,6 +3,7 @@
 #include "camp/camp_standins.h"
 #include "events/event_triggers.h"
 #include "events/story_scenes.h"
+#include "events/story_training.h"
 #include "gamedata/game_record.h"
 #include "gamedata/story_flags.h"
 #include "meta/save_slots.h"
@@ -50,7 +51,9 @@ void StartTownEventScene(int* running) {
     if (!SpawnTask(TownEventSceneTask, nullptr, [](void* r) { *static_cast<int*>(r) = 0; }, running)) *running = 0;
 }
 void PollStoryTriggers() {
-    if (!gEventTriggersOff) CheckFieldStoryScenes();
+    if (gEventTriggersOff) return;
+    CheckFieldStoryScenes();
+    CheckTrainingSteps();
 }
 
 void StartCastleGateScene(int* state) { StartScene(CastleGateTask, state); }

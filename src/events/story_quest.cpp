@@ -21,6 +21,7 @@
 #include "ui/clamped_math.h"
 #include "ui/command_buttons.h"
 #include "ui/facility_rules.h"
+#include "ui/menu_checks.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
@@ -330,6 +331,13 @@ void TakeQuestItems(int rosterIndex, int questType) {
         if (id < 0) continue;
         if (!CanEquipItem(rec, id)) release(SLOT_WEAPON1 + k);
     }
+    // Spells need the form's spell class, scrolls and tools its scroll class.
+    const bool spells = CharaHasClassFlag(rec, CLASS_FLAG_SPELLS, 0) != 0;
+    const bool scrolls = CharaHasClassFlag(rec, CLASS_FLAG_SCROLLS, 0) != 0;
+    for (int kind = SLOT_SPELL1; kind <= SLOT_SCROLL5; ++kind)
+        if (GetRosterSlot(rosterIndex, kind) >= 0 && !(kind <= SLOT_SPELL3 ? spells : scrolls)) release(kind);
+    for (int kind = SLOT_TOOL1; kind <= SLOT_TOOL8; ++kind)
+        if (GetRosterSlot(rosterIndex, kind) >= 0 && !scrolls) release(kind);
 }
 
 int HasFixedWeapon(int partySlot) {

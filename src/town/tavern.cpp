@@ -12,6 +12,7 @@
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
 #include "events/script_standins.h"
+#include "events/story_training.h"
 #include "field/field_dialogs.h"
 #include "field/field_state.h"
 #include "field/party_affinity.h"
@@ -22,6 +23,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "meta/chronicle.h"
+#include "meta/save_slots.h"
 #include "meta/system_data.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
@@ -162,6 +164,15 @@ void TavernMainMenu() {
         StartSound(kTavernMusic, nullptr, 0);
         for (;;) {
             choice = RunMenuPoll("12349", &kTavernLayout, kTavernLabels);
+            if (choice == MENU_SLOT_2 && IsTrainingReturnDue(gFieldState.townIndex)) {
+                // The swordsman back from training waits here.
+                ClearMenuHover();
+                PlayTrainingReturnScene();
+                AutoSave();
+                StartSound(kTavernMusic, nullptr, 0);
+                ShowTavernScreen();
+                continue;
+            }
             if (choice == MENU_SLOT_3 && (HasEventAt105(14) || HasSideEventAt105(14))) {
                 ClearMenuHover();
                 while (!RunHeldEvents()) WaitFrames(1);

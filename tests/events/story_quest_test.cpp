@@ -282,6 +282,40 @@ TEST_F(StoryQuestTest, QuestItemsMarkTheirBearersAndTheStoryCharactersNeverCarry
     EXPECT_EQ(gStoryQuest.q3Member, kNoQuestMember);
 }
 
+// After a transformation the new form keeps only what its classes allow:
+// spells by the spell class, scrolls and tools by the scroll class (for the
+// poison quest they go straight back to the towns, never into the bag).
+TEST_F(StoryQuestTest, AChangedFormGivesUpTheSpellsScrollsAndToolsItsClassesRefuse) {
+    const int member = Member(5);
+    CharaRecord* rec = GetRosterChara(member);
+    const struct {
+        uint32_t classes;
+        bool spellStays, othersStay;
+    } cases[] = {
+        {0xFFFFFFFFu, true, true},
+        {1u << 23, true, false},
+        {1u << 24, false, true},
+        {0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.classes);
+        const int32_t spell = CreateStockItemInstance(2, 10);
+        const int32_t scroll = CreateStockItemInstance(3, 120);
+        const int32_t tool = CreateStockItemInstance(4, 200);
+        PutRosterSlot(member, SLOT_SPELL2, spell);
+        PutRosterSlot(member, SLOT_SCROLL3, scroll);
+        PutRosterSlot(member, SLOT_TOOL8, tool);
+        rec->templ.equipMask = c.classes;
+        const int bag = BeginBagList();
+        TakeQuestItems(member, 3);
+        EXPECT_EQ(GetRosterSlot(member, SLOT_SPELL2), c.spellStays ? spell : -1);
+        EXPECT_EQ(GetRosterSlot(member, SLOT_SCROLL3), c.othersStay ? scroll : -1);
+        EXPECT_EQ(GetRosterSlot(member, SLOT_TOOL8), c.othersStay ? tool : -1);
+        EXPECT_EQ(BeginBagList(), bag);
+        for (int kind : {SLOT_SPELL2, SLOT_SCROLL3, SLOT_TOOL8}) TakeRosterSlot(member, kind);
+    }
+}
+
 TEST_F(StoryQuestTest, AFlowerSceneIsClearedWithoutAnySceneAndAChestOnlyFollowsTheBattleJustWon) {
     gStoryScenePending = 1;
     gPendingStoryScene.kind = STORY_SCENE_FLOWER;
