@@ -7,6 +7,7 @@
 #include "camp/camp_menu.h"
 #include "events/event_records.h"
 #include "events/field_triggers.h"
+#include "events/story_sage.h"
 #include "events/story_scenes.h"
 #include "field/camp_map_effects.h"
 #include "field/field_state.h"

@@ -341,5 +341,3 @@ void RunStraitCrossing(int* state) {
 }
 
 void RunChestSmokeScene() { Narrate("宝箱を開けようとした瞬間、宝箱の中から、怪しげな煙が漏れ出し、辺りを包み込んだ。"); }
-
-void ReturnFromOtherWorldFailure() { RunStandInScreen("異世界からの帰還（準備中）"); }

@@ -59,8 +59,3 @@ void RunGrailPlacement();
 void RunStraitCrossing(int* state);
 // A trapped chest that spills smoke.
 void RunChestSmokeScene();
-
-// The hero fell in the other world: the game saved on departure comes back
-// and the party wakes at the sage's. Until the sage's journey exists this
-// is a stand-in that shows its name and changes nothing.
-void ReturnFromOtherWorldFailure();

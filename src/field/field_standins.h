@@ -1,24 +1,10 @@
-// The parts of a field step that later field work fills in, called in the
-// step loop's order: the story hooks and quarrels, and the party's lines at
-// locked doors. Until then
-// each does nothing and answers "nothing happened".
+// The parts of a field step that later field work fills in: the party's
+// lines at locked doors and what the talk asks of the fortune teller and the
+// side events. Until then each answers "nothing".
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-// Story hooks of a step and the special meetings.
-int IsPartyOnSageCell();
-void RunSageScene();
-int IsQuestMeetingDue();
-void RunQuestMeetingScene();
-int CheckStoryStepHook();
-// While the goddess has not appeared (not in scripted walks without
-// events), and her scene with the field hidden, ending in an auto-save.
-int AreStatNumbersHiddenHook();
-void RunGoddessScene();
-void UpdateTownNpcMarker();
-void UpdateQuestNpcMarker();
 
 // The party's lines at a locked door, by a random speaking member.
 void SayLockedDoor(const char* keyName);

@@ -6,6 +6,7 @@
 #include "camp/map_screen.h"
 #include "events/event_slots.h"
 #include "events/field_triggers.h"
+#include "events/story_sage.h"
 #include "field/camp_map_effects.h"
 #include "field/dungeon_moves.h"
 #include "field/field_input.h"
@@ -13,6 +14,7 @@
 #include "field/field_route.h"
 #include "field/field_sounds.h"
 #include "field/field_standins.h"
+#include "field/field_story_hooks.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
 #include "field/gate_opening.h"
@@ -449,6 +451,7 @@ int RunStepEvents() {
             code = event();
             if (code != STEP_NOTHING) break;
         }
+        if (code == STEP_STORY_CHEST && !GameLost()) RunChestStoryScene();
     }
     UpdateConjunctionCell();
     return code;

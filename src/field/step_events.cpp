@@ -1,5 +1,6 @@
 #include "field/step_events.h"
 
+#include "events/story_sage.h"
 #include "field/dungeon_moves.h"
 #include "field/enemy_groups.h"
 #include "field/field_lines.h"
@@ -332,7 +333,9 @@ int RunChestEvent() {
         // stays closed so that it can be opened again.
         if (dungeon ? BeginFloorTreasureList(D(), F()) > 0 : BeginTownTreasureList(gFieldState.townIndex) > 0)
             return STEP_NOTHING;
-        if (dungeon && D() == gGoalDungeon[0] && F() == gGoalFloor[0]) {
+        // The goal of the sage's other world: the chest behind the goal floor's
+        // locked door sends the party home.
+        if (dungeon && IsInOtherWorld() && D() == gGoalDungeon[0] && F() == gGoalFloor[0]) {
             const DungeonFloor* floor = GetDungeonFloor(D(), F());
             if (floor && floor->doors[0].chestX == x && floor->doors[0].chestY == y) {
                 OpenDungeonChest(x, y);

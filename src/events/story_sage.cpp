@@ -1,0 +1,270 @@
+#include "events/story_sage.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "events/event_records.h"
+#include "events/story_stage.h"
+#include "field/field_state.h"
+#include "field/field_view.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "gamedata/story_flags.h"
+#include "meta/save_slots.h"
+#include "meta/slot_parts.h"
+#include "meta/system_data.h"
+#include "platform/file_io.h"
+#include "platform/sound_manager.h"
+#include "platform/task.h"
+#include "ui/command_buttons.h"
+#include "ui/menu_choice.h"
+#include "ui/menu_hover.h"
+#include "ui/menu_widgets.h"
+#include "ui/message_window.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+enum OfferKind : int { OFFER_NONE = 0, OFFER_HORN = 1, OFFER_BOX = 2, OFFER_SCROLL = 3 };
+
+// The sage's record: its 440 bytes and the trailing word form one
+// character record.
+CharaRecord SageRecord() {
+    CharaRecord rec{};
+    static_assert(sizeof rec == sizeof gStoryState.sage + sizeof gStoryState.sageTail);
+    std::memcpy(&rec, gStoryState.sage, sizeof gStoryState.sage);
+    const uint16_t tail = gStoryState.sageTail;
+    std::memcpy(reinterpret_cast<uint8_t*>(&rec) + sizeof gStoryState.sage, &tail, sizeof tail);
+    return rec;
+}
+
+bool SagePlaced() { return SageRecord().templ.type == kSageTemplate; }
+
+void Narrate(const char* text) { SayAndWait(3, 0, text); }
+
+const char* const kFirstOffers[4] = {
+    nullptr,
+    "光の世界の力を秘めし勇者よ。\r\n閉ざされた海峡を渡るには、魔法の角笛が要る。\r\n"
+    "その角笛は、ここではない異なる世界に眠っておる。\r\n"
+    "わしの力で、汝らをその世界へと送ってやることもできよう。\r\n"
+    "ただし、向こうの世界では魔法は一切使えぬ。\r\n"
+    "そして、向こうで命を落とせば、向こうで得た経験は全て失われることになる。\r\nそれでも行くかな？",
+    "光の世界の力を秘めし勇者よ。\r\n閉ざされた道を開くには、魔法の力を秘めた道具の箱が要る。\r\n"
+    "その箱は、ここではない異なる世界に眠っておる。\r\n"
+    "わしの力で、汝らをその世界へと送ってやることもできよう。\r\n"
+    "ただし、向こうの世界では魔法は一切使えぬ。\r\n"
+    "そして、向こうで命を落とせば、向こうで得た経験は全て失われることになる。\r\nそれでも行くかな？",
+    "光の世界の力を秘めし勇者よ。\r\n閉ざされた道を開くには、失われた古き魔法の巻物が要る。\r\n"
+    "その巻物は、ここではない異なる世界に眠っておる。\r\n"
+    "わしの力で、汝らをその世界へと送ってやることもできよう。\r\n"
+    "ただし、向こうの世界では魔法は一切使えぬ。\r\n"
+    "そして、向こうで命を落とせば、向こうで得た経験は全て失われることになる。\r\nそれでも行くかな？",
+};
+const char* const kLaterOffers[4] = {
+    nullptr,
+    "光の世界の力を秘めし勇者よ。\r\n魔法の角笛を求めて、異なる世界へと旅立つ準備はできたかな？",
+    "光の世界の力を秘めし勇者よ。\r\n魔法の力を秘めた道具を求めて、異なる世界へと旅立つ準備はできたかな？",
+    "光の世界の力を秘めし勇者よ。\r\n失われた古き魔法を求めて、異なる世界へと旅立つ準備はできたかな？",
+};
+const char* const kSuccess[4] = {
+    nullptr,
+    "おぉ、無事に魔法の角笛を、手に入れることができたようじゃな。\r\n"
+    "しかし、これは一部が欠けて、本来の力を失ってしまっている。\r\n"
+    "この世界のどこかに、その欠けた破片が存在しているはずじゃ。\r\nそれを探し出し、神殿で神官の力を借りよ！",
+    "おぉ、無事に魔法の道具の箱を、手に入れることができたようじゃな。\r\n"
+    "しかし、この箱は固く封印されていて、このままでは開けることはできぬ。\r\n"
+    "この世界のどこかに、封印を解く鍵が存在しているはずじゃ。\r\nそれを探し出し、神殿で神官の力を借りよ！",
+    "おぉ、無事に古き魔法の巻物を、手に入れることができたようじゃな。\r\n"
+    "しかし、この巻物は封印されていて、このままでは読むことはできぬ。\r\n"
+    "この世界のどこかに、封印を解く古文書が存在しているはずじゃ。\r\nそれを探し出し、神殿で神官の力を借りよ！",
+};
+
+// はい (1) or いいえ (2) under the message.
+int AskGo() {
+    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
+    MenuLayout layout;
+    for (MenuPos& pos : layout.pos) pos = {-1, -1};
+    layout.pos[1] = {378, 463};
+    layout.pos[2] = {538, 463};
+    Sprite** buttons = nullptr;
+    CreateButtonArrayEx(&buttons, "12", &layout, kLabels, 1000, 46, 6);
+    int choice = 0;
+    for (;;) {
+        WaitFrames(1);
+        choice = DecodeMenuChoice("12", PollMenuHover("12", &layout, kLabels, nullptr, 0), 0, 0);
+        if (choice == 1 || choice == 2) break;
+    }
+    DestroyButtonArray(&buttons);
+    ClearMenuHover();
+    return choice;
+}
+
+// The party as the sage's town sees it: in town, on the sage's cell.
+void PutPartyAtSage() {
+    gFieldState.fieldKind = FIELD_TOWN;
+    gCurrentScene = FIELD_TOWN;
+    gFieldState.townIndex = gStoryState.sageTown;
+    gFieldState.townX = gStoryState.sageTownX;
+    gFieldState.townY = gStoryState.sageTownY;
+}
+
+void BackToWorldZero() {
+    if (gCurrentWorld != 0) {
+        gCurrentWorld = 0;
+        LoadWorldMap(0);
+    }
+}
+
+}  // namespace
+
+int SageOfferKind() {
+    if (TestStoryFlag(57)) return OFFER_SCROLL;
+    if (TestStoryFlag(58)) return OFFER_BOX;
+    if (TestStoryFlag(55)) return OFFER_HORN;
+    if (TestStoryFlag(54) || TestStoryFlag(56)) return OFFER_BOX;
+    if (TestStoryFlag(50) || TestStoryFlag(52) || TestStoryFlag(53) || TestStoryFlag(51)) return OFFER_SCROLL;
+    return OFFER_NONE;
+}
+
+int IsInOtherWorld() { return gStoryState.sageState == SAGE_IN_OTHER_WORLD ? 1 : 0; }
+
+void RunChestStoryScene() {
+    if (!IsInOtherWorld()) return;
+    HideFieldView();
+    ReturnFromOtherWorldSuccess();
+    ShowFieldView();
+}
+
+int IsSageTownVisit() {
+    const int state = gStoryState.sageState;
+    return gFieldState.fieldKind == FIELD_TOWN && state >= SAGE_NOT_MET && state <= SAGE_IN_OTHER_WORLD &&
+                   gFieldState.townIndex == gStoryState.sageTown && SagePlaced()
+               ? 1
+               : 0;
+}
+
+int GetSageMarker(int* x, int* y, CharaRecord** chara) {
+    static CharaRecord shown{};
+    if (!IsSageTownVisit()) return 0;
+    shown = SageRecord();
+    if (x) *x = gStoryState.sageTownX;
+    if (y) *y = gStoryState.sageTownY;
+    if (chara) *chara = &shown;
+    return 1;
+}
+
+int IsPartyOnSage() {
+    return IsSageTownVisit() && gFieldState.townX == gStoryState.sageTownX &&
+                   gFieldState.townY == gStoryState.sageTownY
+               ? 1
+               : 0;
+}
+
+void PlaySageTalk() {
+    const int offer = SageOfferKind();
+    const CharaRecord sage = SageRecord();
+    const CharaRecord* cast[1] = {&sage};
+    const int stage = StageStoryRecords(cast, 1);
+    StartSound(12, nullptr, 0);
+    MarkZukanSeen(sage.templ.type, sage.templ.appearance);
+    if (offer == OFFER_NONE) {
+        Narrate("光の世界の力を秘めし勇者よ。\r\n今の汝らに、わしが力を貸すべき時ではないようじゃ。");
+        EndStoryStage(stage);
+        return;
+    }
+    const bool first = gStoryState.sageState == SAGE_NOT_MET;
+    if (first) gStoryState.sageState = SAGE_TALKED;
+    MessageRequest request{};
+    int done = 0;
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, first ? kFirstOffers[offer] : kLaterOffers[offer],
+                       MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
+    ShowMessage(&request);
+    const int answer = AskGo();
+    request.keepOpen = 0;
+    WaitFrames(1);
+    if (answer != 1) {
+        Narrate("ふむ。\r\n気が変わったなら、また来るといい。\r\n私は今しばらく、ここで待つこととしよう。");
+        EndStoryStage(stage);
+        return;
+    }
+    Narrate("勇敢なる者よ。\r\nさぁ、行くがよい！\r\n汝に、ダーナ女神の御加護のあらんことを…。");
+    EndStoryStage(stage);
+    DepartForOtherWorld();
+}
+
+int DepartForOtherWorld() {
+    for (int slot = 0; slot < kPartySlotCount; ++slot) {
+        const uint32_t member = GetPartyMember(slot);
+        gStoryState.rememberedParty[slot] = member == kPartySlotEmpty ? 0xFFFFu : member;
+    }
+    const int before = gStoryState.sageState;
+    gStoryState.sageState = SAGE_IN_OTHER_WORLD;
+    if (!SaveSlotAll(gGame.player, gGame.saveSlot + kHiddenSlotStep, 1)) {
+        gStoryState.sageState = before;
+        return 0;
+    }
+    // The other world's own map is not part of the worlds a game builds:
+    // until it is, the party stays where it stood.
+    if (WorldMapSideIn(kOtherWorld) > 0) {
+        StoreCurrentWorldMap();
+        gCurrentWorld = kOtherWorld;
+        LoadWorldMap(kOtherWorld);
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        gCurrentScene = FIELD_OVERLAND;
+        gFieldState.overlandX = gStoryState.otherWorldX;
+        gFieldState.overlandY = gStoryState.otherWorldY;
+    }
+    return 1;
+}
+
+void ReturnFromOtherWorldSuccess() {
+    PutPartyAtSage();
+    for (LeU32& member : gStoryState.rememberedParty) {
+        const uint32_t index = member;
+        RosterEntry* entry = GetRosterEntry(static_cast<int>(index));
+        if (index == 0xFFFFu || !entry || entry->state != ROSTER_TRAVEL) continue;
+        entry->state = ROSTER_ACTIVE;
+        entry->subState = ROSTER_ACTIVE;
+        entry->chara.curStats[STAT_HP] = entry->chara.effStats[STAT_MAX_HP];
+        if (FindPartySlot(static_cast<int>(index)) == kPartySlotEmpty && CountPartyMembers() < kPartySlotCount)
+            AddPartyMember(CountPartyMembers(), static_cast<int>(index));
+    }
+    BackToWorldZero();
+    const int offer = SageOfferKind();
+    const CharaRecord sage = SageRecord();
+    const CharaRecord* cast[1] = {&sage};
+    const int stage = StageStoryRecords(cast, 1);
+    if (offer != OFFER_NONE) Narrate(kSuccess[offer]);
+    EndStoryStage(stage);
+    gStoryState.sageState = SAGE_BACK_WITH_IT;
+    AutoSave();
+}
+
+int RestoreGameSavedOnDeparture() {
+    // A hidden slot is its parts alone: the slot list never names it.
+    const int hidden = gGame.saveSlot + kHiddenSlotStep;
+    for (const SlotPart& part : kSlotParts)
+        if (!GameFileExists(SlotPartPath(gGame.player, hidden, part.suffix))) return 0;
+    // The options are the player's, not the journey's: they stay.
+    const GameRecord now = gGame;
+    if (!LoadSlotAll(gGame.player, hidden)) return 0;
+    constexpr size_t kFrom = offsetof(GameRecord, animationSpeed);
+    constexpr size_t kTo = offsetof(GameRecord, autoSave) + sizeof gGame.autoSave;
+    std::memcpy(reinterpret_cast<uint8_t*>(&gGame) + kFrom, reinterpret_cast<const uint8_t*>(&now) + kFrom, kTo - kFrom);
+    return 1;
+}
+
+void ReturnFromOtherWorldFailure() {
+    RestoreGameSavedOnDeparture();
+    PutPartyAtSage();
+    gStoryState.sageState = SAGE_BACK_EMPTY;
+    Narrate("目が覚めたかな？光の世界の力を秘めし者よ。\r\nふむ、異なる世界での探索に失敗したようじゃな。\r\n"
+            "理の異なる向こうの世界での死は、こちらの世界での死とはまた異なる。\r\n"
+            "何度でも向こうの世界へ行くことはできるが、こちらへ戻って来ると探索は初めからになってしまうぞ。\r\n"
+            "再び旅立つ準備ができたら、また来るといい。");
+    BackToWorldZero();
+    AutoSave();
+}

@@ -1,0 +1,62 @@
+// The sage who sends the party into another world in search of what opens
+// the closed road (a horn, a box with its tool, or a scroll of lost magic),
+// and the two ways back: with the thing found, or after the hero fell there,
+// when the game saved on departure comes back.
+//
+// The sage's state (gStoryState.sageState): 1 not yet talked to, 2 talked,
+// 3 came back without success, 4 in the other world, 5 came back with it.
+// The sage stands on its cell of its town (sageTownX, sageTownY) once its
+// record holds a character; the party comes back onto that cell.
+#pragma once
+
+struct CharaRecord;
+
+inline constexpr int kSageTemplate = 287;
+inline constexpr int kOtherWorld = 10;
+inline constexpr int kHiddenSlotStep = 50;
+
+enum SageState : int {
+    SAGE_NOT_MET = 1,
+    SAGE_TALKED = 2,
+    SAGE_BACK_EMPTY = 3,
+    SAGE_IN_OTHER_WORLD = 4,
+    SAGE_BACK_WITH_IT = 5,
+};
+
+// What the sage's offer names, from the story flags of the closed roads:
+// 1 the horn (57, 58, 55 first in that order decide... see the table in
+// the source), 2 the box with its tool, 3 the scroll; 0 when no road is
+// closed.
+int SageOfferKind();
+
+// In a town while the sage's state is 1-4, it stands in this town and has
+// a character.
+int IsSageTownVisit();
+// The sage's cell and character for the field marker; 0 when it shows
+// nowhere here.
+int GetSageMarker(int* x, int* y, CharaRecord** chara);
+// The party stands on the sage.
+int IsPartyOnSage();
+
+// The talk (a task body): the offer, and on "go" the departure.
+void PlaySageTalk();
+// The departure: the party list remembered, the whole game saved into the
+// hidden slot (this slot + 50), state 4. 1 when the game was saved; without
+// that save there is no way back, and nobody leaves.
+int DepartForOtherWorld();
+// The goal of the other world reached: back in the sage's town with the
+// party gathered again, the sage's words, state 5, auto-save.
+void ReturnFromOtherWorldSuccess();
+// 1 while the party is in the other world (state 4).
+int IsInOtherWorld();
+// The chest at the other world's goal was opened: the way home, with the
+// field hidden, ending in an auto-save.
+void RunChestStoryScene();
+// The game saved on departure read back from the hidden slot, with the
+// options (speeds, volumes, controls, the auto-save switch) as they are now.
+// 0 when that slot is missing or refused: then nothing changed.
+int RestoreGameSavedOnDeparture();
+// The hero fell in the other world: the game saved on departure comes back
+// (with the options as they are now), the party wakes at the sage's, state
+// 3, auto-save. Without the hidden slot's files the party only wakes there.
+void ReturnFromOtherWorldFailure();
