@@ -221,6 +221,12 @@ int GetSideStepRegion(int step, int slot) {
     return RegionIndexInWorld(AreaWorld(sl.cursor.area), m.x, m.y);
 }
 
+int GetSideSlotCurrentStep(int slot) {
+    if (slot < 0 || slot >= kSideEventSlots) return 0;
+    const SideEventSlot& s = Slot(slot);
+    return s.state == 0 || s.cursor.step < 1 ? 1 : static_cast<int>(s.cursor.step);
+}
+
 void RecordSideStep(int slot, int n) {
     SideEventSlot& s = Slot(slot);
     ScriptStep step;

@@ -59,6 +59,9 @@ int GetSideStepOwnArea(int step, int slot);
 int GetSideStepAreaCode(int step, int slot);
 int GetSideStepDungeon(int step, int slot);
 int GetSideStepRegion(int step, int slot);
+// The step the slot's event is at: the recorded one, 1 while the slot is
+// idle or has recorded none; 0 for a slot outside 0-2.
+int GetSideSlotCurrentStep(int slot);
 
 // The character of the held actor (event, step, actor 1-5) in whichever
 // slot runs that event; null when none.

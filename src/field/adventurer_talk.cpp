@@ -15,6 +15,9 @@
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
 #include "camp/camp_standins.h"
+#include "events/event_records.h"
+#include "events/event_steps.h"
+#include "events/side_slots.h"
 #include "field/field_standins.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
@@ -32,6 +35,7 @@
 #include "platform/task.h"
 #include "town/fortune.h"
 #include "town/party_joining.h"
+#include "town/town_letters.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_keys.h"
 #include "ui/message_window.h"
@@ -54,6 +58,7 @@ constexpr uint8_t kSourceTool = 32;
 constexpr int kEagerScore = 180;
 constexpr int kWillingScore = 100;
 constexpr int kMaxAffinity = 200;
+constexpr int kRoadMeetingLine = 8;  // of the event's random-message record
 
 const char kBabble[] = "♪♪♪♪♪♪♪";
 const char kRefusalBabble[] = "×××××××";
@@ -164,17 +169,20 @@ void SayNews(const EncounterRequest& request) {
         "戦いから撤退したあとに、すぐにその場に戻ると危険④。まだ、魔物がそこにいる場合がある②。",
     };
     int slot = -1, kind = -1;
-    if (KnowsHints(request.met) && GetFortuneHint(&slot, &kind) && (kind == 0 || kind == 1)) {
+    if (KnowsHints(request.met) && GetFortuneHint(&slot, &kind) && (kind == 0 || kind == 1) && slot >= 0 &&
+        slot < kSideEventSlots) {
         std::string line = kind == 0 ? "●に行くといい②。何かが待っているはず④。" : "●付近に行くといい②。何かが待っているはず④。";
-        const std::string place = GetSideStepPlaceNameForSlot(slot);
+        const std::string place = GetSideStepPlaceName(GetSideSlotCurrentStep(slot), slot);
         const size_t at = line.find("●");
         if (at != std::string::npos) line.replace(at, std::strlen("●"), place);
         MetSays(request, line.c_str());
         return;
     }
-    const int live = PickLiveSideEventSlot();
+    const int live = PickRunningSideSlot();
     if (live != 255 && Rand() % 100 < 50) {
-        const std::string message = BuildSideEventMessageForSlot(live);
+        // The event's line for a character met on the road, its marks filled
+        // from the slot; an event without one leaves the talk to the tips.
+        const std::string message = ComposeSlotText(live, SlotRandomLine(live, kRoadMeetingLine).c_str());
         if (!message.empty()) {
             MetSays(request, message.c_str());
             return;

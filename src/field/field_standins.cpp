@@ -6,7 +6,3 @@
 
 void SayLockedDoor(const char* keyName) { SayByRandomMember((std::string(keyName) + "の錠が下りている②。").c_str()); }
 void SayDoorOpened(const char* keyName) { SayByRandomMember((std::string(keyName) + "の鍵で扉が開いた②！").c_str()); }
-
-std::string GetSideStepPlaceNameForSlot(int) { return std::string(); }
-int PickLiveSideEventSlot() { return 255; }
-std::string BuildSideEventMessageForSlot(int) { return std::string(); }

@@ -10,6 +10,7 @@
 
 #include "battle/battle_command_bar.h"
 #include "battle/battle_pacing.h"
+#include "events/event_records.h"
 #include "field/adventurer_talk.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -18,6 +19,7 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
+#include "gamedata/rand_msg.h"
 #include "gamedata/roster.h"
 #include "meta/slot_directory.h"
 #include "platform/cp932.h"
@@ -30,6 +32,7 @@
 #include "ui/prompt_window.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/encounter_table.h"
+#include "worldgen/event_table.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
 #include "worldgen/world_map.h"
@@ -37,6 +40,7 @@
 namespace {
 
 constexpr int kNum1 = 97;
+constexpr int kNum2 = 98;
 constexpr int kNum3 = 99;
 constexpr int kNum9 = 105;
 constexpr int kAdventurerType = 34;
@@ -288,6 +292,59 @@ TEST_F(AdventurerTalkTest, FightingARosterAdventurerLowersItsAffinityInTheRoster
     Meet(g, {kNum3});
     EXPECT_EQ(GetRosterChara(index)->affinity[0], 20);
     EXPECT_EQ(GetEnemyGroup(0, &group), 0);
+}
+
+// Asked for news, an adventurer passes on, half the times a side event runs,
+// that event's line for a meeting on the road with the slot's marks filled;
+// without a running event, or when the event has no such line, a tip.
+TEST_F(AdventurerTalkTest, NewsIsTheRunningSideEventsRoadLineOrATip) {
+    EventTable keptEvents = std::move(gEventTable);
+    RandMsgTable keptMessages = std::move(gRandMsgTable);
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    AllocRandMsgTable(&gRandMsgTable, kRandMsgCount);
+    EventRecord& event = gEventTable.records[5];
+    event.head.stepCount = 1;
+    event.head.randMsg = 7;
+    event.steps[0].fields.locationKind = 4;
+    event.steps[0].fields.occurrence = 1;
+    std::strcpy(gRandMsgTable.records[7].texts[8], "北の沼は$party人で");
+    std::strcpy(gRandMsgTable.records[7].texts[0], "町の噂");  // a tavern's line, never the road's
+    const std::string tips[] = {"ダーナ", "ドラゴン", "魔物", "撤退", "占い師", "商人", "罠", "協力", "持ち替え",
+                                "能力", "生命力", "女狐"};
+    auto tipShown = [&] {
+        bool any = false;
+        for (const std::string& tip : tips) any = any || Shown(tip);
+        return any;
+    };
+    struct Case {
+        int running;
+        const char* roadLine;  // null: the record has none
+    } cases[] = {{1, "北の沼は１人で"}, {0, nullptr}, {1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        for (SideEventSlot& slot : gSideEventSlots) slot = SideEventSlot{};
+        for (SideEventSlot& slot : gSideEventSlots) slot.eventNumber = -1;
+        if (c.running) {
+            gSideEventSlots[1].eventNumber = 5;
+            gSideEventSlots[1].state = 2;
+            gSideEventSlots[1].cursor.step = 1;
+        }
+        if (!c.roadLine) gRandMsgTable.records[7].texts[8][0] = '\0';
+        StartTextLog();  // a fresh log per case
+        ResetParty();
+        PartyOf(1);
+        // A score of 100: never the come-along line, always news.
+        Meet(MeetAdventurer(60), {kNum2, kNum2, kNum2, kNum2, kNum2, kNum2, kNum9});
+        if (c.roadLine) {
+            EXPECT_TRUE(Shown(c.roadLine));
+        }
+        EXPECT_FALSE(Shown("$party"));
+        EXPECT_FALSE(Shown("町の噂"));
+        EXPECT_TRUE(tipShown());
+    }
+    for (SideEventSlot& slot : gSideEventSlots) slot = SideEventSlot{};
+    gEventTable = std::move(keptEvents);
+    gRandMsgTable = std::move(keptMessages);
 }
 
 }  // namespace
