@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "battle/battle_speech.h"
 #include "camp/keys_calendar.h"
 #include "camp/sub_screen.h"
 #include "field/dungeon_moves.h"
@@ -19,7 +20,7 @@
 #include "meta/chronicle.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
-#include "ui/speech_marks.h"
+#include "platform/task.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
@@ -376,7 +377,18 @@ void StepForwardOverland() {
 int PrepareCalledAdventurerFromCamp() { return PrepareCalledAdventurer(); }
 
 void SayNobodyCame(int member) {
-    // Said as the battle's chatter says it, in the member's own manner.
-    const char* text = SpeechTextForMember(member, "⑫。ここでは何も起きないみたい⑩。");
-    if (text) ShowMemberSpeech(text, member, 0);
+    // The battle's own line for it, in its balloon over the member (the hero
+    // says it for a member who cannot speak); the field waits until the
+    // player has confirmed it.
+    CharaRecord* speaker = nullptr;
+    if (TryGetPartyChara(member, &speaker) == kPartySlotEmpty || !speaker) return;
+    BattleSpeechRequest request{};
+    request.situation = SPEECH_NOTHING_HERE;
+    request.speaker = speaker;
+    request.anchor = member;
+    request.waitMode = kSpeechConfirm;
+    request.timeout = 0;
+    request.busy = 1;
+    if (!RequestBattleSpeech(&request)) return;
+    while (request.busy != 0) WaitFrames(1);
 }

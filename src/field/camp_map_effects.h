@@ -51,5 +51,6 @@ void LayRainbowBridge();
 void StepForwardOverland();
 // The calling whistle: an adventurer is made ready to come; 1 when one is.
 int PrepareCalledAdventurerFromCamp();
-// The member says that nobody came.
+// The member of the party slot says, in the battle's balloon, that nothing
+// happens here (nobody came), and the player confirms it. From a task.
 void SayNobodyCame(int member);

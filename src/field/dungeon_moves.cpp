@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "field/field_standins.h"
+#include "field/field_lines.h"
 #include "field/field_state.h"
 #include "gamedata/dungeon_keys.h"
 #include "meta/chronicle.h"

@@ -324,6 +324,17 @@ void AskCompanionAlong(int slot, const char* name) {
 void SayGoingAlong(int slot) { Say(slot, "それもいい考え⑩。①はついて行く②！", nullptr); }
 void SayRefusingToGo(int slot) { Say(slot, "①、いや④！", nullptr); }
 
+void SayLockedDoor(const char* keyName) {
+    if (gGame.inputMode != kModeKeysOnly) ResetAllKeys();
+    const int slot = PickAnyTalker();
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の錠が下りている②。").c_str(), nullptr);
+}
+
+void SayDoorOpened(const char* keyName) {
+    const int slot = PickAnyTalker();
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の鍵で扉が開いた②！").c_str(), nullptr);
+}
+
 void NarrateTearThrown() {
     const std::string text = WithName(
         "●が、リネアの涙を放ると、それは地面に溶け込むように消えていった。\r\n"

@@ -83,6 +83,13 @@ void AskCompanionAlong(int slot, const char* name);
 void SayGoingAlong(int slot);
 void SayRefusingToGo(int slot);
 
+// At a locked door, by a random able member who speaks (nobody: nothing):
+// the key's name with "の錠が下りている②。", or "の鍵で扉が開いた②！" once
+// it opened. Before the locked line, presses waiting in the mouse modes
+// are dropped, so that a click does not walk on at once.
+void SayLockedDoor(const char* keyName);
+void SayDoorOpened(const char* keyName);
+
 // Story narrations, with ● the hero's name.
 void NarrateTearThrown();
 void NarrateRainbowBridge();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_speech.h"
+#include "field/camp_map_effects.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/game_rand.h"
@@ -179,6 +181,98 @@ TEST_F(FieldLinesTest, TimedLinesStayByMessageSpeed) {
     const int waited = RunInTask([] { SayNoHarm(0); }, 500);
     EXPECT_GT(waited, 500);
     EXPECT_LT(waited, 510);
+}
+
+// At a locked door a random able member who speaks says the key's line in a
+// balloon over itself; nobody of that kind, nothing is said.
+TEST_F(FieldLinesTest, LockedDoorLinesAreSaidByAnAbleTalker) {
+    Member(90, 90, 0, false);
+    Member(90, 90, COND_SLEEP);
+    Member(10, 10);
+    struct Case {
+        void (*say)();
+        const char* line;
+    } cases[] = {
+        {[] { SayLockedDoor("銀の鍵"); }, "銀の鍵の錠が下りている。"},
+        {[] { SayDoorOpened("銀の鍵"); }, "銀の鍵の鍵で扉が開いた！"},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            struct Run {
+                void (*say)();
+                int done;
+            } run{c.say, 0};
+            SpawnTask([](void* r) { static_cast<Run*>(r)->say(); }, &run,
+                      [](void* r) { static_cast<Run*>(r)->done = 1; }, &run);
+            Frames(3);
+            const MessageRequest* shown = GetOpenMessageRequest();
+            ASSERT_NE(shown, nullptr) << c.line;
+            EXPECT_EQ(shown->anchor, 3) << c.line;  // over party slot 2
+            std::string text = Text(GetMessageTextSprite());
+            for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+            EXPECT_EQ(text, c.line);
+            for (int i = 0; i < 100 && !run.done; ++i) {
+                Release({kVkEnter});
+                RunTaskRound();
+            }
+            EXPECT_EQ(run.done, 1);
+        }
+    }
+}
+
+// The locked line drops the keys held in the two modes with the mouse, so
+// that the click that met the door does not also dismiss the line; with
+// keys only their press stays. Nobody here speaks, so nothing is shown.
+TEST_F(FieldLinesTest, LockedDoorDropsAWaitingPressInTheMouseModes) {
+    Member(10, 10, 0, false);
+    const struct {
+        int mode;
+        bool kept;
+    } rows[] = {{0, false}, {1, true}, {2, false}};
+    for (const auto& row : rows) {
+        gGame.inputMode = static_cast<uint8_t>(row.mode);
+        Hold({kVkEnter});
+        SayLockedDoor("銀の鍵");
+        Idle();  // let go after the line: a press, unless it was dropped
+        EXPECT_EQ(IsKeyPressed(kVkEnter), row.kept) << row.mode;
+        EXPECT_EQ(GetOpenMessageRequest(), nullptr);
+    }
+}
+
+// Nobody answered the calling whistle: the battle's own line for it, in a
+// balloon over the member that stays until confirmed; for a member who
+// cannot speak the hero says it over the first column.
+TEST_F(FieldLinesTest, NobodyCameIsTheBattlesLineTheHeroSaysForAMute) {
+    RosterEntry* hero = GetRosterEntry(0);
+    hero->state = ROSTER_ACTIVE;
+    hero->chara = CharaRecord{};
+    hero->chara.templ.speechKind = SPEECH_SPEAKS;
+    Member(10, 10, 0, false);
+    Member(10, 10);
+    const struct {
+        int member;
+        int anchor;
+    } rows[] = {{0, 1}, {1, 2}};
+    for (const auto& row : rows) {
+        struct Run {
+            int member;
+            int done;
+        } run{row.member, 0};
+        SpawnTask([](void* r) { SayNobodyCame(static_cast<Run*>(r)->member); }, &run,
+                  [](void* r) { static_cast<Run*>(r)->done = 1; }, &run);
+        Frames(60);
+        ASSERT_EQ(run.done, 0) << row.member;  // waits for the player
+        const MessageRequest* shown = GetOpenMessageRequest();
+        ASSERT_NE(shown, nullptr) << row.member;
+        EXPECT_EQ(shown->anchor, row.anchor) << row.member;
+        EXPECT_NE(Text(GetMessageTextSprite()).find("ここでは何も起きないみたい"), std::string::npos) << row.member;
+        for (int i = 0; i < 100 && !run.done; ++i) {
+            Release({kVkEnter});
+            RunTaskRound();
+        }
+        EXPECT_EQ(run.done, 1) << row.member;
+        EXPECT_EQ(gSpeechTaskRunning, 0) << row.member;
+    }
 }
 
 }  // namespace
