@@ -336,6 +336,15 @@ void MatchCastToScene(const Run& run, int previousStep) {
     }
 }
 
+// A battle leaves the scene to be rebuilt by the command after it; once
+// the director has answered that command the scene stands again, and later
+// commands keep it as it is.
+void WaitForDirectorAnswer(FieldSceneRequest& request) {
+    const bool rebuilding = request.rebuild == 1;
+    while (request.busy == 0 && IsFieldSceneDirectorRunning()) WaitFrames(1);
+    if (rebuilding && request.busy != 0) request.rebuild = 0;
+}
+
 // Wait one frame, set the command word, busy 0 and the unit, then wait for
 // the director. 0 when no director runs (nothing is staged).
 int DirectorHandshake(const Run& run, int command, int unit) {
@@ -345,7 +354,7 @@ int DirectorHandshake(const Run& run, int command, int unit) {
     request.commandWord = command;
     request.busy = 0;
     if (unit != -1000) request.unit = unit;
-    while (request.busy == 0 && IsFieldSceneDirectorRunning()) WaitFrames(1);
+    WaitForDirectorAnswer(request);
     return request.busy;
 }
 
@@ -1208,6 +1217,8 @@ int Execute(Run& run, ScriptCommand command) {
             run.Scene().busy = 0;
             RequestCastRedeploy();
             WaitFrames(1);
+            // The first command after a battle: its rebuild is awaited here.
+            if (run.Scene().rebuild == 1) WaitForDirectorAnswer(run.Scene());
         }
         return 0;
     }

@@ -584,6 +584,33 @@ TEST_F(ScriptRunnerTest, ABattleOnTheStagedScene) {
     EXPECT_EQ(Side("\\bt(3,4)"), -1);
 }
 
+// A battle has the scene rebuilt for the next command only: once the
+// director has answered that command, the runner clears the request.
+TEST_F(ScriptRunnerTest, OnlyTheCommandAfterABattleRebuildsTheScene) {
+    SetOccurrence(SCRIPT_SIDE, kAnywhere);
+    cast_.actors[0].kind = 1;
+    cast_.actors[0].record.templ.type = 120;
+    const struct {
+        const char* script;
+        int rebuild;  // the request's flag once the step has ended
+    } cases[] = {
+        {"\\bt(4,5)", 1},
+        {"\\bt(4,5)\r\n\\by(3)", 0},
+        {"\\bt(4,5)\r\n\\by(3)\r\n\\by(2)", 0},
+        {"\\bt(4,5)\r\n\\by(3)\r\n\\bt(4,5)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ResetParty();
+        Member(5, 50, "アル");
+        Member(5, 50, "ベル");
+        Member(5, 50, "セラ");
+        EXPECT_EQ(Side(c.script), 4);
+        EXPECT_EQ(gSideScriptRunner.scene.rebuild, c.rebuild);
+        EXPECT_FALSE(IsFieldSceneDirectorRunning());
+    }
+}
+
 TEST_F(ScriptRunnerTest, AStagedMemberLeavesThroughTheDirector) {
     Member(5, 50, "アル");
     Member(5, 50, "ベル");
