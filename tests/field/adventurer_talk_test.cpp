@@ -14,6 +14,7 @@
 #include "field/adventurer_talk.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
+#include "field/field_task.h"
 #include "field/wandering_groups.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
@@ -42,6 +43,7 @@ namespace {
 constexpr int kNum1 = 97;
 constexpr int kNum2 = 98;
 constexpr int kNum3 = 99;
+constexpr int kNum6 = 102;
 constexpr int kNum9 = 105;
 constexpr int kAdventurerType = 34;
 constexpr int kHeroCharm = 60;
@@ -154,6 +156,12 @@ protected:
     }
     bool Shown(const std::string& cp932) const {
         return ReadFileText(dir_ / "log.txt").find(Cp932ToUtf8(cp932)) != std::string::npos;
+    }
+    // The same across the log's marks of a window's line breaks.
+    bool Said(const std::string& cp932) const {
+        std::string log = ReadFileText(dir_ / "log.txt");
+        for (size_t at; (at = log.find(" / ")) != std::string::npos;) log.erase(at, 3);
+        return log.find(Cp932ToUtf8(cp932)) != std::string::npos;
     }
     static bool TalkMenuUp() {
         const BattleButtonRow& row = GetBattleButtonRow(0);
@@ -345,6 +353,115 @@ TEST_F(AdventurerTalkTest, NewsIsTheRunningSideEventsRoadLineOrATip) {
     for (SideEventSlot& slot : gSideEventSlots) slot = SideEventSlot{};
     gEventTable = std::move(keptEvents);
     gRandMsgTable = std::move(keptMessages);
+}
+
+// --- Meetings on a walk, with the field task running ---------------------------------
+
+class AdventurerWalkTest : public AdventurerTalkTest {
+protected:
+    void SetUp() override {
+        AdventurerTalkTest::SetUp();
+        // A floor cell with two more to the east, where the adventurers wait.
+        const int d = gFieldState.dungeonIndex;
+        const DungeonFloor* floor = GetDungeonFloor(d, 0);
+        bool found = false;
+        for (int y = 1; y < floor->height - 1 && !found; ++y)
+            for (int x = 1; x < floor->width - 2 && !found; ++x)
+                if (GetDungeonCell(d, 0, x, y) == DCELL_FLOOR && GetDungeonCell(d, 0, x + 1, y) == DCELL_FLOOR &&
+                    GetDungeonCell(d, 0, x + 2, y) == DCELL_FLOOR) {
+                    gFieldState.dungeonX = x;
+                    gFieldState.dungeonY = y;
+                    found = true;
+                }
+        ASSERT_TRUE(found);
+        gFieldState.dungeonFacing = STEP_EAST;
+        gGame.statusNumbersShown = 1;  // the goddess has spoken
+        gGameMode = MODE_GAME;
+        PartyOf(1);
+        StartFieldTask();
+        Frames(3);
+    }
+    void TearDown() override {
+        gCurrentScene = SCENE_TITLE;  // the field task ends
+        Frames(3);
+        AdventurerTalkTest::TearDown();
+    }
+    // A plain group one cell east, standing still, led by a character of
+    // the type; the party steps onto it, the meeting makes it the adventurer
+    // of that type, and the talk's menu is answered with the keys; then until
+    // the field is back.
+    void StepIntoAdventurer(int type, std::vector<int> keys) {
+        EnemyGroup group{};
+        group.kind = GROUP_NEW;
+        group.x = gFieldState.dungeonX + 1;
+        group.y = gFieldState.dungeonY;
+        group.level = 5;
+        group.rosterIndex = kNoRosterIndex;
+        group.moveState = MOVE_STILL;
+        group.memberCount = 1;
+        Plain(&group.members[0], type, kMetCharm);
+        AddEnemyGroupToList(group);
+        gWanderingGroupsOff = 1;
+        source_.down = {kNum6};
+        Frame();
+        source_.down.clear();
+        // The meeting's lines wait for a confirmation at message speed 0.
+        bool met = false;
+        size_t next = 0;
+        int held = 0;
+        for (int i = 0; i < 8000 && !(met && gCurrentScene == FIELD_DUNGEON); ++i) {
+            met = met || gCurrentScene == SCENE_BATTLE;
+            if (held) {
+                Idle();
+                held = 0;
+            } else if (TalkMenuUp() && next < keys.size() && i % 4 == 0) {
+                Hold({keys[next++]});
+                held = 1;
+            } else if (i % 3 == 2) {
+                Release({kVkEnter});
+            } else {
+                Idle();
+            }
+            RunTaskRound();
+        }
+        ASSERT_TRUE(met);
+        ASSERT_EQ(gCurrentScene, FIELD_DUNGEON);
+        gWanderingGroupsOff = 0;
+    }
+};
+
+// The party walks east onto a group led by an adventurer: asked along, the
+// adventurer (made anew for the meeting) joins as a new roster entry. Further
+// east, one whose charm is far above the hero's refuses and is fought; each
+// group is gone afterwards.
+TEST_F(AdventurerWalkTest, OneAdventurerJoinsOnTheWalkAndTheNextRefusesAndIsFought) {
+    constexpr int kJoiner = 34;  // adventurer types: unique, and they talk
+    constexpr int kRefuser = 35;
+    gCharaTemplates[kJoiner].speechKind = SPEECH_SPEAKS;
+    gCharaTemplates[kRefuser].speechKind = SPEECH_SPEAKS;
+    gCharaTemplates[kRefuser].growth[STAT_KIND_CHARM] = 150;  // a charm of 150 a level
+    StepIntoAdventurer(kJoiner, {kNum1});
+    ASSERT_EQ(CountPartyMembers(), 2);
+    const int joined = static_cast<int>(GetPartyMember(1));
+    EXPECT_GE(joined, kFirstRecyclableRoster);
+    EXPECT_LE(joined, kLastRecyclableRoster);
+    const RosterEntry* entry = GetRosterEntry(joined);
+    EXPECT_EQ(entry->state, ROSTER_ACTIVE);
+    EXPECT_EQ(entry->chara.templ.type, kJoiner);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(TestEncounterOnceFlag(kJoiner), 1);
+    EXPECT_TRUE(Said("一緒に冒険したい"));  // the greeting of a willing one
+    EXPECT_FALSE(Said("立ち去った"));
+
+    StepIntoAdventurer(kRefuser, {kNum1, kNum3});
+    bool refused = false;
+    for (const char* line : {"別れが辛い", "やりたいようにやる", "好きにさせて", "指図される", "一人にしといて"})
+        refused = refused || Said(line);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Shown("行動"));  // the fight's top menu
+    EXPECT_EQ(TestEncounterOnceFlag(kRefuser), 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(gGameOverFlag, 0);
 }
 
 }  // namespace
