@@ -25,6 +25,7 @@
 #include "gamedata/item_instances.h"
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "gamedata/item_lists.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
@@ -1002,6 +1003,85 @@ TEST_F(FieldWalkTest, TheJourneyRecordSavesLoadsBackAndLeavesForTheTitle) {
     const size_t quit = log.find(Cp932ToUtf8("ゲームを終了してタイトル画面へ戻りますか？"));
     ASSERT_NE(quit, std::string::npos) << log;
     EXPECT_NE(log.find(Cp932ToUtf8("キャラクター図鑑"), quit), std::string::npos) << "the title's menu\n" << log;
+}
+
+
+// An adventurer met on a walk with the wandering groups about: the talk's
+// menu comes up over the battle field, "加える" (J, the first button) asks it
+// along, and it joins. The party bar then shows the newcomer; a second run
+// that saves once the field is back finds a party of two in the slot, whose
+// second member is the roster entry of the name the bar showed, active.
+TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
+    auto square = [](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!IsPlainPassable(x + dx, y + dy)) return false;
+        return true;
+    };
+    bool found = false;
+    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+    ASSERT_TRUE(found) << "no plain square within reach";
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    for (int d : toSquare) script.StepAndConfirm(d, 1);
+    // Back and forth: lines are confirmed, and J answers the talk's menu
+    // with "加える" (and a battle's top menu with "行動").
+    for (int i = 0; i < 150; ++i) {
+        script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+        script.Press("Enter", kLineGap);
+        script.Press("J", kLineGap);
+        script.Press("Enter", kLineGap);
+    }
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true, 300), 0);
+    auto frameOf = [&log](size_t at) {
+        const size_t line = log.rfind('\n', at);
+        return std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+    };
+    const size_t talk = log.find(" battle: " + Cp932ToUtf8("加える"));
+    ASSERT_NE(talk, std::string::npos) << "no adventurer met on the walk\n" << log;
+    const size_t back = log.find(" field: ", talk);
+    ASSERT_NE(back, std::string::npos) << log;
+    // The newcomer's name in the party bar, after the hero's.
+    const std::string bar = " party bar: ";
+    const size_t heroLine = log.find(bar);
+    ASSERT_NE(heroLine, std::string::npos);
+    const std::string hero = log.substr(heroLine + bar.size(), log.find(Cp932ToUtf8("　"), heroLine + bar.size()) -
+                                                                   heroLine - bar.size());
+    const size_t joinedLine = log.find(bar, talk);
+    ASSERT_NE(joinedLine, std::string::npos) << log;
+    const size_t nameEnd = log.find(Cp932ToUtf8("　"), joinedLine + bar.size());
+    const std::string joined = log.substr(joinedLine + bar.size(), nameEnd - joinedLine - bar.size());
+    EXPECT_NE(joined, hero);
+    EXPECT_LT(frameOf(joinedLine), frameOf(back) + kLineGap) << log;
+
+    // Again, up to the field's return, and F5 saves the slot there (the
+    // game's auto-save is off): what the meeting left in it.
+    std::string saving;
+    std::istringstream lines(script.Text());
+    for (std::string line; std::getline(lines, line);)
+        if (std::atoi(line.c_str()) < frameOf(back)) saving += line + "\n";
+    saving += std::to_string(frameOf(back) + 2) + " press F5\n";
+    ASSERT_EQ(RunGame(saving, frameOf(back) + 40, &log, true, 300), 0);
+    EXPECT_NE(log.find(Cp932ToUtf8("セーブしました。")), std::string::npos) << log;
+    const std::vector<uint8_t> party = SlotPart("06c");
+    ASSERT_GE(party.size(), sizeof(PartyRecord));
+    PartyRecord saved{};
+    std::memcpy(&saved, party.data(), sizeof saved);
+    EXPECT_NE(saved.members[0], 0xFFFFu);
+    ASSERT_NE(saved.members[1], 0xFFFFu) << "a party of one after the meeting";
+    EXPECT_EQ(saved.members[2], 0xFFFFu);
+    const uint32_t index = saved.members[1];
+    EXPECT_NE(index, saved.members[0]);
+    ASSERT_LT(index, static_cast<uint32_t>(kRosterCount));
+    const std::vector<uint8_t> roster = SlotPart("05c");
+    ASSERT_GE(roster.size(), 8 + kRosterByteSize);
+    RosterEntry entry{};
+    std::memcpy(&entry, roster.data() + 8 + index * kRosterEntrySize, sizeof entry);
+    EXPECT_EQ(entry.state, ROSTER_ACTIVE);
+    EXPECT_EQ(Cp932ToUtf8(std::string(entry.chara.personalName, strnlen(entry.chara.personalName, kCharaNameSize))),
+              joined);
 }
 
 }  // namespace
