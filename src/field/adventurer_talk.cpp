@@ -18,7 +18,6 @@
 #include "events/event_records.h"
 #include "events/event_steps.h"
 #include "events/side_slots.h"
-#include "field/field_standins.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
 #include "gamedata/chara_create.h"

@@ -13,7 +13,6 @@
 #include "field/field_dialogs.h"
 #include "field/field_route.h"
 #include "field/field_sounds.h"
-#include "field/field_standins.h"
 #include "field/field_story_hooks.h"
 #include "field/field_state.h"
 #include "field/field_view.h"

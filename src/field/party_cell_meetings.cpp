@@ -9,7 +9,6 @@
 #include "field/enemy_groups.h"
 #include "field/field_dialogs.h"
 #include "field/field_lines.h"
-#include "field/field_standins.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_view.h"
