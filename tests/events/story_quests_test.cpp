@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "events/battle_story_hooks.h"
 #include "events/event_records.h"
 #include "events/story_quest.h"
 #include "events/story_triggers.h"
@@ -260,6 +261,29 @@ TEST_F(SpecialQuestTest, AStandingMemberRisesAsARevenantAndTheQuestGoesOnAFallen
     gPendingStoryScene.kind = STORY_SCENE_POISON;
     RunPendingStoryScene(0, nullptr);
     EXPECT_EQ(GetPendingStoryScene(), 0);
+}
+
+TEST_F(SpecialQuestTest, TheBattleCountsTheBearersActsAndAFallenBearerWaitsForItsRevival) {
+    Quest(3);
+    const int member = Member(40);
+    gStoryQuest.q3Member = member;
+    CharaRecord* rec = GetRosterChara(member);
+    rec->exp = 1000;
+    gStoryQuest.q3Actions = 19;
+    uint32_t seed = 1;
+    while (GameRand(seed).Next() % 100 >= 50) ++seed;  // the smoke's draw passes
+    SRand(seed);
+    OnPartyUnitActed(0);  // the hero's act counts for nobody
+    EXPECT_EQ(gStoryQuest.q3Actions, 19);
+    OnPartyUnitActed(1);
+    EXPECT_EQ(gStoryQuest.q3Actions, 20);
+    // No unit stands for the member (it fell in its act): the smoke waits
+    // for the end of the step, which asks for the member to raise.
+    ASSERT_EQ(GetPendingStoryScene(), 1);
+    EXPECT_EQ(gPendingStoryScene.kind, STORY_SCENE_POISON);
+    EXPECT_EQ(StoryEventWatchesMember(1), 1);
+    EXPECT_EQ(StoryEventWatchesMember(0), 0);
+    EXPECT_EQ(PendingUndeadRevivalTarget(), member);
 }
 
 // --- The young black dragon ---------------------------------------------------------

@@ -5,6 +5,10 @@
 // VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include "events/story_stage.h"
 
+#include "events/event_records.h"
+#include "events/story_quest.h"
+#include "events/story_triggers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +47,7 @@ protected:
         gGame.inputMode = 1;
         gGame.autoSave = 0;
         SetUpLoneHeroOnOverland();
+        ResetEventRecords();
         StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
         SetTopBarInfo();
         SetPartyBarNormal();
@@ -51,6 +56,8 @@ protected:
     }
     void TearDown() override {
         frames_.Shutdown();
+        ResetEventRecords();
+        gStoryScenePending = 0;
         ClearEnemyGroups();
         FreeLoneHeroWorld();
     }
@@ -78,7 +85,7 @@ protected:
     TempDir dir_;
     CopiedGameRoot root_{dir_ / "game"};
     FakeMenuInput keys_;
-    HeadlessFrames frames_{dir_.Path(), {{12, "story_stage.png"}}, &keys_};
+    HeadlessFrames frames_{dir_.Path(), {{12, "story_stage.png"}, {50, "story_spirits.png"}}, &keys_};
     uint32_t frame_ = 0;
 };
 
@@ -155,6 +162,57 @@ TEST_F(StoryStageTest, ACastKeepsItsEmptyPlacesAndARosterActorIsACopy) {
     EXPECT_EQ(seen.rosterType, 230);
     EXPECT_FALSE(IsStoryStageStanding());
     EXPECT_EQ(GetEnemyGroupCount(), 0);
+}
+
+TEST_F(StoryStageTest, TheThreeSpiritsStandOnTheStageAndTheirSummonerBecomesAnElementalist) {
+    GetRosterEntry(1)->state = ROSTER_ACTIVE;
+    CreateChara(300, 1, GetRosterChara(1), 9, 0);
+    StoreCp932Field(GetRosterChara(1)->personalName, sizeof GetRosterChara(1)->personalName, "ミリア");
+    AddPartyMember(1, 1);
+    ApplyGiftChoice(2, 1);
+    gStoryQuest.q2Member = 1;
+    const int spirits[3] = {232, 230, 231};
+    for (int k = 0; k < 3; ++k) gStoryQuest.q2Spirits[k] = spirits[k];
+    gStoryScenePending = 0;
+    CheckAfterBattleStoryScenes();
+    ASSERT_EQ(GetPendingStoryScene(), 1);
+    int standing = 0;
+    Play([&standing] {
+        struct Watch {
+            int* standing;
+            int done = 0;
+        } watch{&standing};
+        // Counts the spirits on the stage while the scene speaks.
+        SpawnTask(
+            [](void* a) {
+                Watch* w = static_cast<Watch*>(a);
+                for (int frame = 0; frame < 400 && !w->done; ++frame) {
+                    int n = 0;
+                    for (int u = kFirstOpponentUnit; u < kFirstOpponentUnit + 3; ++u)
+                        n += !IsUnitSlotEmpty(u) && UnitChara(u) && UnitChara(u)->templ.type >= 230 &&
+                             UnitChara(u)->templ.type <= 233;
+                    if (n > *w->standing) *w->standing = n;
+                    WaitFrames(1);
+                }
+            },
+            &watch, nullptr, nullptr);
+        RunPendingStoryScene(0, nullptr);
+        watch.done = 1;
+        WaitFrames(1);
+    });
+    EXPECT_EQ(standing, 3);
+    const CharaRecord* rec = GetRosterChara(1);
+    EXPECT_EQ(rec->templ.type, 244);
+    EXPECT_EQ(rec->templ.level, 9);
+    EXPECT_EQ(GetRosterSpellSlot1(1), 59);  // wind, fire, water: their gifts in that order
+    EXPECT_EQ(GetRosterSpellSlot2(1), 57);
+    EXPECT_EQ(GetRosterSpellSlot3(1), 58);
+    EXPECT_EQ(gGame.storyQuestClosed, 1);
+    EXPECT_FALSE(IsStoryStageStanding());
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "top strip", Cp932ToUtf8("シルフ"))) << log;
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("気まぐれな風の心")));
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("……感じる"))) << log;
 }
 
 }  // namespace
