@@ -17,6 +17,7 @@
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
 #include "field/enemy_groups.h"
+#include "field/field_task.h"
 #include "field/field_state.h"
 #include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
@@ -63,7 +64,7 @@ protected:
     }
 
     // Runs the scene in a task, pressing Enter now and then, until it ends.
-    void Play(std::function<void()> scene) {
+    void Play(std::function<void()> scene, uint32_t frames = 3000, int act = 0) {
         struct Job {
             std::function<void()> body;
             int done = 0;
@@ -71,10 +72,11 @@ protected:
         ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
                             [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
                   1);
-        for (uint32_t frame = 1; frame <= 3000 && !job.done; ++frame) {
+        for (uint32_t frame = 1; frame <= frames && !job.done; ++frame) {
             SetCurrentFrame(++frame_);
             keys_.down.clear();
             if (frame % 20 == 0) keys_.down = {kEnter};
+            if (act && frame % 20 == 10) keys_.down = {act};  // a battle's "行動"
             PollInput();
             RunTaskRound();
             frames_.Present();
@@ -213,6 +215,32 @@ TEST_F(StoryStageTest, TheThreeSpiritsStandOnTheStageAndTheirSummonerBecomesAnEl
     EXPECT_TRUE(LogHasLine(log, "top strip", Cp932ToUtf8("シルフ"))) << log;
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("気まぐれな風の心")));
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("……感じる"))) << log;
+}
+
+TEST_F(StoryStageTest, TheWildBeastBreaksItsChainIsFoughtAndComesBackWhenTheBattleIsWon) {
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 40, 0);  // strong enough for the beast
+    GetRosterEntry(1)->state = ROSTER_ACTIVE;
+    CreateChara(263, 1, GetRosterChara(1), 3, 0);
+    StoreCp932Field(GetRosterChara(1)->personalName, sizeof GetRosterChara(1)->personalName, "ギン");
+    AddPartyMember(1, 1);
+    ApplyGiftChoice(6, 1);
+    gStoryQuest.q6Member = 1;
+    gStoryQuest.q6Wildness = 101;
+    gStoryScenePending = 0;
+    CheckFieldStoryScenes();
+    ASSERT_EQ(GetPendingStoryScene(), 1);
+    ASSERT_EQ(gPendingStoryScene.kind, STORY_SCENE_BEAST);
+    Play([] { RunPendingStoryScene(0, nullptr); }, 20000, 'J');
+    EXPECT_EQ(gGameOverFlag, 0);
+    EXPECT_EQ(gStoryQuest.q6Member, kNoQuestMember);
+    EXPECT_EQ(gGame.storyQuestClosed, 1);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    // Won, calmed or not, the beast is with the party again.
+    EXPECT_NE(FindPartySlot(1), kPartySlotEmpty);
+    const int type = GetRosterChara(1)->templ.type;
+    EXPECT_TRUE(type == 263 || type == 382) << type;
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("懐柔の鎖は砕け散った"))) << log;
 }
 
 }  // namespace
