@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "battle/battle_request.h"
 #include "events/battle_story_hooks.h"
 #include "events/event_records.h"
 #include "events/story_quest.h"
@@ -264,6 +265,7 @@ TEST_F(SpecialQuestTest, AStandingMemberRisesAsARevenantAndTheQuestGoesOnAFallen
 }
 
 TEST_F(SpecialQuestTest, TheBattleCountsTheBearersActsAndAFallenBearerWaitsForItsRevival) {
+    ResetBattleState();  // no unit stands
     Quest(3);
     const int member = Member(40);
     gStoryQuest.q3Member = member;

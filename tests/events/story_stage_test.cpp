@@ -7,11 +7,13 @@
 
 #include "events/event_records.h"
 #include "events/story_quest.h"
+#include "events/story_quests.h"
 #include "events/story_triggers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "battle/battle_state.h"
@@ -21,6 +23,8 @@
 #include "field/field_state.h"
 #include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
@@ -29,10 +33,12 @@
 #include "support/headless_frames.h"
 #include "support/lone_hero.h"
 #include "support/test_support.h"
+#include "ui/facility_rules.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -49,6 +55,7 @@ protected:
         gGame.autoSave = 0;
         SetUpLoneHeroOnOverland();
         ResetEventRecords();
+        gBag.ids.clear();
         StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
         SetTopBarInfo();
         SetPartyBarNormal();
@@ -58,6 +65,7 @@ protected:
     void TearDown() override {
         frames_.Shutdown();
         ResetEventRecords();
+        gBag.ids.clear();
         gStoryScenePending = 0;
         ClearEnemyGroups();
         FreeLoneHeroWorld();
@@ -215,6 +223,50 @@ TEST_F(StoryStageTest, TheThreeSpiritsStandOnTheStageAndTheirSummonerBecomesAnEl
     EXPECT_TRUE(LogHasLine(log, "top strip", Cp932ToUtf8("シルフ"))) << log;
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("気まぐれな風の心")));
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("……感じる"))) << log;
+}
+
+TEST_F(StoryStageTest, TheStonesAwakenTheDragonOnTheMountainsAndTheDarkFangMakesItAHellDragon) {
+    GetRosterEntry(1)->state = ROSTER_ACTIVE;
+    CreateChara(228, 1, GetRosterChara(1), 7, 0);
+    GetRosterChara(1)->templ.speechKind = SPEECH_SPEAKS;  // a puppy that has learnt to speak
+    AddPartyMember(1, 1);
+    ApplyGiftChoice(4, 1);
+    gStoryQuest.q4Member = 1;
+    gStoryQuest.q4DragonStones[5] = 1;
+    std::vector<int32_t> stones;
+    for (int k = 0; k < 8; ++k) {
+        stones.push_back(CreateStockItemInstance(6, 263 + k));
+        AddBagItem(stones.back());
+    }
+    int mountX = -1, mountY = -1, plainX = -1, plainY = -1;
+    for (int y = 0; y < gWorldMap.rec.height; ++y)
+        for (int x = 0; x < gWorldMap.rec.width; ++x) {
+            if (mountX < 0 && IsWorldTerrain31(x, y)) mountX = x, mountY = y;
+            if (plainX < 0 && IsWorldPlain(x, y)) plainX = x, plainY = y;
+        }
+    ASSERT_GE(mountX, 0);
+    ASSERT_GE(plainX, 0);
+    gFieldState.overlandX = plainX;
+    gFieldState.overlandY = plainY;
+    EXPECT_FALSE(IsDragonAwakeningDue());  // not on the mountains
+    gFieldState.overlandX = mountX;
+    gFieldState.overlandY = mountY;
+    EXPECT_TRUE(IsDragonAwakeningDue());
+    RemoveBagItem(stones[7]);
+    EXPECT_FALSE(IsDragonAwakeningDue());  // all eight or nothing
+    AddBagItem(stones[7]);
+    AddBagItem(CreateStockItemInstance(GetItemRowKind(480, 1), 480));  // the dark fang
+
+    gStoryScenePending = 0;
+    CheckFieldStoryScenes();
+    ASSERT_EQ(gPendingStoryScene.kind, STORY_SCENE_DRAGON);
+    Play([] { RunPendingStoryScene(0, nullptr); });
+    EXPECT_EQ(GetRosterChara(1)->templ.type, 381);
+    EXPECT_EQ(GetRosterChara(1)->templ.level, 7);
+    EXPECT_EQ(BeginBagList(), 1);  // the stones are gone, the fang stays
+    EXPECT_EQ(gGame.storyQuestClosed, 1);
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("暗黒の牙から"))) << log;
 }
 
 TEST_F(StoryStageTest, TheWildBeastBreaksItsChainIsFoughtAndComesBackWhenTheBattleIsWon) {
