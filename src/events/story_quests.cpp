@@ -185,6 +185,9 @@ void PlaySpiritsScene() {
     SayOnStage(1, "私達の力をあなたに貸し与えましょう。私達は常にあなたと共に…。");
     ChronicleElementalist(member);
     RebuildCharaAsType(rec, 244, 0, REBUILD_KEEP_GENDER);
+    // What the new form may not hold goes before the spirits' gifts come:
+    // the gifts are the form's own.
+    TakeQuestItems(member, 2);
     for (int k = 0; k < 3; ++k) {
         const int spirit = cast[k] - kSpiritTypes[0];
         if (spirit >= 0 && spirit < 4) PutRosterSlot(member, SLOT_SPELL1 + k, kSpiritGifts[spirit]);
@@ -192,7 +195,6 @@ void PlaySpiritsScene() {
     RecalcCharaStats(rec);
     MarkSeen(rec);
     SpeakAsMember(member, "……感じる②…精霊達の息吹…新しい力を！");
-    TakeQuestItems(member, 2);
     EndStoryStage(stage);
     q.q2Member = kNoQuestMember;
     CloseQuest();
