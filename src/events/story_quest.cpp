@@ -332,10 +332,14 @@ void TakeQuestItems(int rosterIndex, int questType) {
         if (!CanEquipItem(rec, id)) release(SLOT_WEAPON1 + k);
     }
     // Spells need the form's spell class, scrolls and tools its scroll class.
+    // The spell slots hold spell numbers, not item instances: a spell the
+    // form may not cast is forgotten, never handed to the bag or a town.
     const bool spells = CharaHasClassFlag(rec, CLASS_FLAG_SPELLS, 0) != 0;
     const bool scrolls = CharaHasClassFlag(rec, CLASS_FLAG_SCROLLS, 0) != 0;
-    for (int kind = SLOT_SPELL1; kind <= SLOT_SCROLL5; ++kind)
-        if (GetRosterSlot(rosterIndex, kind) >= 0 && !(kind <= SLOT_SPELL3 ? spells : scrolls)) release(kind);
+    if (!spells)
+        for (int kind = SLOT_SPELL1; kind <= SLOT_SPELL3; ++kind) TakeRosterSlot(rosterIndex, kind);
+    for (int kind = SLOT_SCROLL1; kind <= SLOT_SCROLL5; ++kind)
+        if (GetRosterSlot(rosterIndex, kind) >= 0 && !scrolls) release(kind);
     for (int kind = SLOT_TOOL1; kind <= SLOT_TOOL8; ++kind)
         if (GetRosterSlot(rosterIndex, kind) >= 0 && !scrolls) release(kind);
 }

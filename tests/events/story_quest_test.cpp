@@ -283,8 +283,10 @@ TEST_F(StoryQuestTest, QuestItemsMarkTheirBearersAndTheStoryCharactersNeverCarry
 }
 
 // After a transformation the new form keeps only what its classes allow:
-// spells by the spell class, scrolls and tools by the scroll class (for the
-// poison quest they go straight back to the towns, never into the bag).
+// spells by the spell class, scrolls and tools by the scroll class. For the
+// poison quest the items go straight back to the towns; otherwise into the
+// bag. A spell slot holds a spell's number, not an item: a refused spell is
+// forgotten and nothing of it reaches the bag.
 TEST_F(StoryQuestTest, AChangedFormGivesUpTheSpellsScrollsAndToolsItsClassesRefuse) {
     const int member = Member(5);
     CharaRecord* rec = GetRosterChara(member);
@@ -297,22 +299,27 @@ TEST_F(StoryQuestTest, AChangedFormGivesUpTheSpellsScrollsAndToolsItsClassesRefu
         {1u << 24, false, true},
         {0, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.classes);
-        const int32_t spell = CreateStockItemInstance(2, 10);
-        const int32_t scroll = CreateStockItemInstance(3, 120);
-        const int32_t tool = CreateStockItemInstance(4, 200);
-        PutRosterSlot(member, SLOT_SPELL2, spell);
-        PutRosterSlot(member, SLOT_SCROLL3, scroll);
-        PutRosterSlot(member, SLOT_TOOL8, tool);
-        rec->templ.equipMask = c.classes;
-        const int bag = BeginBagList();
-        TakeQuestItems(member, 3);
-        EXPECT_EQ(GetRosterSlot(member, SLOT_SPELL2), c.spellStays ? spell : -1);
-        EXPECT_EQ(GetRosterSlot(member, SLOT_SCROLL3), c.othersStay ? scroll : -1);
-        EXPECT_EQ(GetRosterSlot(member, SLOT_TOOL8), c.othersStay ? tool : -1);
-        EXPECT_EQ(BeginBagList(), bag);
-        for (int kind : {SLOT_SPELL2, SLOT_SCROLL3, SLOT_TOOL8}) TakeRosterSlot(member, kind);
+    for (int quest : {3, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "quest " << quest << " classes " << c.classes);
+            const int32_t spell = 57;  // a spell's number
+            const int32_t scroll = CreateStockItemInstance(3, 120);
+            const int32_t tool = CreateStockItemInstance(4, 200);
+            PutRosterSlot(member, SLOT_SPELL2, spell);
+            PutRosterSlot(member, SLOT_SCROLL3, scroll);
+            PutRosterSlot(member, SLOT_TOOL8, tool);
+            rec->templ.equipMask = c.classes;
+            const int bag = BeginBagList();
+            TakeQuestItems(member, quest);
+            EXPECT_EQ(GetRosterSlot(member, SLOT_SPELL2), c.spellStays ? spell : -1);
+            EXPECT_EQ(GetRosterSlot(member, SLOT_SCROLL3), c.othersStay ? scroll : -1);
+            EXPECT_EQ(GetRosterSlot(member, SLOT_TOOL8), c.othersStay ? tool : -1);
+            const int released = c.othersStay ? 0 : 2;
+            EXPECT_EQ(BeginBagList(), bag + (quest == 3 ? 0 : released));
+            for (int n = 0, count = BeginBagList(); n < count; ++n) EXPECT_NE(BagListAt(n), spell);
+            for (int kind : {SLOT_SPELL2, SLOT_SCROLL3, SLOT_TOOL8}) TakeRosterSlot(member, kind);
+            ClearItemList(&gBag);
+        }
     }
 }
 
