@@ -144,6 +144,26 @@ TEST(CharaDataGenerator, SpellsAreSpellsOfTheGeneratedItemTable) {
     }
 }
 
+// Above the weapon types the class flags let a character keep spells (bit
+// 23) and carry scrolls and tools (bit 24): every kind with a spell of its
+// own that carries gear may cast it, the hero among them carries scrolls,
+// and a handless monster carries nothing.
+TEST(CharaDataGenerator, KindsWithSpellsMayCastThemAndHandsCarryScrolls) {
+    constexpr uint32_t kSpells = 1u << 23, kScrolls = 1u << 24;
+    int casters = 0;
+    for (const CharaTemplate& t : Templates()) {
+        SCOPED_TRACE("type " + std::to_string(t.type));
+        if (t.equipMask == 0) continue;
+        if (t.spells[0] != kNoSpell) {
+            EXPECT_TRUE(t.equipMask & kSpells);
+            ++casters;
+        }
+    }
+    EXPECT_GT(casters, 0);
+    EXPECT_TRUE(T(kHeroCharaType).equipMask & kScrolls) << "the hero";
+    EXPECT_TRUE(T(244).equipMask & kSpells) << "the spirits' summoner";
+}
+
 TEST(CharaDataGenerator, TheHeroesAndTheDanaFolk) {
     EXPECT_EQ(T(kHeroCharaType).gender, GENDER_MALE);
     EXPECT_EQ(T(kHeroineCharaType).gender, GENDER_FEMALE);

@@ -270,6 +270,13 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     // Of the monsters only the humanoid ones carry gear.
     const bool handless = monster && kind.family != FAMILY_HUMANOID && kind.family != FAMILY_LOWER;
     t.equipMask = handless ? 0 : EquipMaskFor(kind.family);
+    // Above the weapon types: bit 23 lets a character keep and cast spells,
+    // bit 24 carry scrolls and tools. Those who know magic may cast it; all
+    // who carry gear with hands may carry scrolls and tools.
+    if (!handless) {
+        if (magic || spells[0] != kNoSpell) t.equipMask |= 1u << 23;
+        if (t.equipMask & Bits({WEAPON_TYPE_DAGGER})) t.equipMask |= 1u << 24;
+    }
 
     if (f & F_SCOUT) t.kinGroup = 1;
     else if (f & F_FAR_SIGHT) t.kinGroup = 2;
