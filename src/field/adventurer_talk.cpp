@@ -34,6 +34,7 @@
 #include "platform/task.h"
 #include "town/fortune.h"
 #include "town/party_joining.h"
+#include "town/tavern_bar.h"
 #include "town/town_letters.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_keys.h"
@@ -149,24 +150,6 @@ bool KnowsHints(const CharaRecord* met) {
 }
 
 void SayNews(const EncounterRequest& request) {
-    static const char* const kTips[16] = {
-        "その昔、他のドラゴンを全て滅ぼそうとした暗黒のドラゴンがいたらしい②。",
-        "夜になるとウェアウルフになるダーナ…いや、昼になるとダーナになるウェアウルフ…とりあえずそんな種族がいるらしい②。",
-        "①も一度でいいから襲われた時、ドラゴンマミーに助けてもらいたい②。今度、ドラゴンパピーの泣き声の真似でもや⑲。",
-        "最近魔物が増えたせいか、妙なことばかり起こっている②。他の町へ行く道が塞がれていたり、もう散々④。",
-        "戦いを有利に進めるためにも、助けを呼ぶ魔物には一撃必殺。これが基本④。",
-        "時々ダーナに化けては、男を騙していく女狐がいるそう④。",
-        "夜に町の外を出歩くのは避けたほうがいい②。夜は魔物が最も活発に動く時間④。",
-        "時には魔物から撤退すること。仲間や自分の身を守りたいのなら、そういう決断も必要④。",
-        "宿屋にいる占い師は、相手がお金をいくら持っているか占いで瞬時に見抜いて、料金をふっかけてくる②。",
-        "商魂たくましい商人というのは、それがどんな過酷な場所であっても商売を成立させてるの④。",
-        "迷宮の中には様々な罠が仕掛けられている②。だから迷宮に入る時は自分で注意するか、洞察力の高い仲間を探すこと④。",
-        "いくら仲間と言っても協力して戦わないと、いつか愛想をつかされてしまう②。",
-        "武器の持ち替えは知って⑰？２つの武器を持っていれば、大抵の魔物には対処できるはず④。",
-        "仲間の能力を見極めて戦わないと、勝てる戦いも勝てなくなってしまう②。",
-        "武器の中には使い手の生命力を削って、力に変える恐ろしい武器があるそう④。",
-        "戦いから撤退したあとに、すぐにその場に戻ると危険④。まだ、魔物がそこにいる場合がある②。",
-    };
     int slot = -1, kind = -1;
     if (KnowsHints(request.met) && GetFortuneHint(&slot, &kind) && (kind == 0 || kind == 1) && slot >= 0 &&
         slot < kSideEventSlots) {
@@ -187,7 +170,7 @@ void SayNews(const EncounterRequest& request) {
             return;
         }
     }
-    MetSays(request, kTips[Rand() & 15]);
+    MetSays(request, AdventurerTip(Rand() & 15));
 }
 
 void SayComeAlong(const EncounterRequest& request) {

@@ -32,6 +32,9 @@ void DrinkTogether(int drink);
 // A rumour of the slot's side event: a line 5-7 (logged) when the tavern's
 // chance for the slot wins, else a line 0-4.
 std::string SideEventRumour(int slot);
+// One of the sixteen tips adventurers share, in the tavern and when met on
+// the road (n is taken modulo 16).
+const char* AdventurerTip(int n);
 // A line of lore about the story quest under way (quests 1-5 while the
 // quest is open); empty when there is none to tell.
 std::string StageLore();
