@@ -467,6 +467,53 @@ const std::string kTypedNewGame = "230 press 1\n" + kNewGameTo(3) +
                                   "560 press 0\n570 press Enter\n"
                                   "600 press 1\n";   // メイキング
 
+// The endings reached so far decide what the next new game offers: with
+// none, the difficulty leads straight to the scenarios; after a normal
+// ending (the flags file as the ending writes it) the setup asks for the
+// scenario options, doubled experience and unseen events among them, and
+// the confirmation lists them with the player's answers.
+TEST_F(GameBinaryTest, AnEndingReachedUnlocksTheScenarioOptionsOfTheNextNewGame) {
+    const std::string toOptions = kMakePlayer + "230 press 1\n" +
+                                  "250 press 1\n280 press 0\n310 press 3\n"  // ゆうしゃ, 新規ゲーム, slot 3
+                                  "340 press 2\n";                              // ＮＯＲＭＡＬ
+    std::string before = dir_ / "before.log", output;
+    ASSERT_EQ(RunGame({"--input", Script(toOptions + "370 press 9\n400 press 9\n430 press 9\n" + QuitAt(460)),
+                       "--text-log", before, "--frames", "900"},
+                      &output),
+              0)
+        << output;
+    std::string shown = ReadFileText(before);
+    EXPECT_NE(shown.find("title: シナリオ選択\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("シナリオオプション"), std::string::npos) << shown;
+
+    std::remove((root_ + "/save/vel1c00").c_str());  // the player is made again below
+    WriteFileBytes(root_ + "/save/vel10000e", {0, 1, 0, 0});
+    std::string after = dir_ / "after.log";
+    ASSERT_EQ(RunGame({"--input", Script(toOptions +
+                                         "370 press 1\n"   // シナリオオプションを設定しますか？ はい
+                                         "400 press 1\n"   // 経験値とお金が2倍: はい
+                                         "430 press 2\n"   // 未見イベント: いいえ
+                                         "460 press 0\n"   // 妖精王国の継承
+                                         "490 press 2\n"   // no code: one is drawn
+                                         "520 press 9\n"   // the confirmation: 中止
+                                         "550 press 9\n580 press 9\n" + QuitAt(610)),
+                       "--text-log", after, "--frames", "1100"},
+                      &output),
+              0)
+        << output;
+    shown = ReadFileText(after);
+    const size_t asked = shown.find("シナリオオプションを設定しますか？");
+    ASSERT_NE(asked, std::string::npos) << shown;
+    const size_t doubled = shown.find("「経験値とお金が2倍になる」を有効にしますか？", asked);
+    const size_t unseen = shown.find("「未見イベントを優先する」を有効にしますか？", doubled);
+    EXPECT_NE(doubled, std::string::npos) << shown;
+    EXPECT_NE(unseen, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("「探索に役立つ巻物を所有する」"), std::string::npos) << shown;  // a hard ending's
+    EXPECT_NE(shown.find("経験値×２　　　　あり", unseen), std::string::npos) << shown;
+    EXPECT_NE(shown.find("未見イベント優先　なし", unseen), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("巻物　　　　　　　"), std::string::npos) << shown;
+}
+
 // The columns of the text colour's pixels in rows [top, bottom) of a dumped
 // frame, between x0 and x1.
 std::vector<int> LitColumns(const Surface& frame, int x0, int x1, int top, int bottom) {
