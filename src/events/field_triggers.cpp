@@ -24,6 +24,7 @@ void DungeonScene2Task(void*) { RunMegalithLook(); }
 
 void GrailTask(void*) { RunGrailPlacement(); }
 void StraitTask(void* state) { RunStraitCrossing(static_cast<int*>(state)); }
+void ChestSmokeTask(void*) { RunChestSmokeScene(); }
 
 // The scenes' exit: auto-save, then the state word the field waits on.
 void EndScene(void* state) {
@@ -61,3 +62,4 @@ void StartDungeonStoryScene1(int* state) { StartScene(DungeonScene1Task, state);
 void StartDungeonStoryScene2(int* state) { StartScene(DungeonScene2Task, state); }
 void StartItemScene276(int* state) { StartScene(GrailTask, state); }
 void StartItemScene277(int* state) { StartScene(StraitTask, state); }
+void StartChestSmokeScene(int* state) { StartScene(ChestSmokeTask, state); }

@@ -60,3 +60,7 @@ void StartDungeonStoryScene2(int* state);
 // each clears *state at its end.
 void StartItemScene276(int* state);
 void StartItemScene277(int* state);
+// The smoke that spills from a chest before the battle against the party's
+// own copies: the narration until confirmed, then an auto-save; clears
+// *state at its end.
+void StartChestSmokeScene(int* state);

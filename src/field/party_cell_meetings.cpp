@@ -6,6 +6,7 @@
 #include "battle/battle_request.h"
 #include "battle/scene_director.h"
 #include "events/battle_story_hooks.h"
+#include "events/field_triggers.h"
 #include "field/enemy_groups.h"
 #include "field/field_dialogs.h"
 #include "field/field_lines.h"
@@ -93,9 +94,11 @@ void LeaveParty(int rosterIndex) {
 }
 
 // A stand-in lead-in of the cursed chest until the story's scene exists.
+// The story's smoke scene, waited for; it auto-saves at its end.
 void ChestSmokeLeadIn() {
-    ShowStoryNarration("宝箱を開けようとした瞬間、宝箱の中から、怪しげな煙が漏れ出し、辺りを包み込んだ。");
-    AutoSave();
+    int running = 1;
+    StartChestSmokeScene(&running);
+    while (running) WaitFrames(1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "field/party_cell_meetings.h"
 #include "field/wandering_groups.h"
 #include "gamedata/conditions.h"
+#include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "meta/save_slots.h"
@@ -317,6 +318,15 @@ int RunTrapEvent() {
     return result;
 }
 
+// The chest that lets out the smoke and the party's own copies: the first
+// chest with items opened on the top floor of a tower, once in a game, and
+// never in the sage's other world, whose goal chest has its own scene.
+bool IsPartyCopyChest() {
+    if (!InDungeon() || gGame.partyCopyBattleDone != 0 || IsInOtherWorld()) return false;
+    const DungeonRecord* dungeon = GetDungeonRecord(D());
+    return dungeon && dungeon->kind == 4 && F() == dungeon->floorCount - 1;
+}
+
 int RunChestEvent() {
     const bool dungeon = InDungeon();
     if (!dungeon && gFieldState.fieldKind != FIELD_TOWN) return STEP_NOTHING;
@@ -326,6 +336,15 @@ int RunChestEvent() {
     int result = STEP_NOTHING;
     switch (kind) {
     case TREASURE_ITEMS: {
+        // The copies come first; the chest gives its items only to a party
+        // that beat them, and stays shut after a retreat.
+        if (IsPartyCopyChest()) {
+            gGame.partyCopyBattleDone = 1;
+            int out = 0;
+            const int won = RunScriptedFieldBattle(&out);
+            if (gGameOverFlag || out == STEP_GAME_LOST) return STEP_GAME_LOST;
+            if (!won) return out;
+        }
         ChestSceneRequest scene{};
         StartChestTreasureScene(&scene);
         while (!scene.done) WaitFrames(1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "battle/battle_kind.h"
 #include "battle/battle_pacing.h"
 #include "battle/battle_request.h"
 #include "camp/camp_sleep.h"
@@ -263,6 +264,92 @@ public:
 private:
     TempDir dir_;
 };
+
+// The first chest with items on a tower's top floor lets out the smoke and
+// the party's own copies, once in a game: the story's smoke narration, the
+// battle of copies, and the items only for a party that won; other floors,
+// other dungeons and a second time give the items at once.
+TEST_F(FieldEventsTest, ATowersTopChestLetsOutTheSmokeAndThePartysCopiesOnce) {
+    Member(999, 30);
+    int d = -1, f = -1;
+    for (int i = 0; i < TotalDungeonCount() && d < 0; ++i) {
+        const int top = DungeonFloorCount(i) - 1;
+        const DungeonFloor* floor = GetDungeonFloor(i, top);
+        for (int y = 0; floor && y < floor->height && d < 0; ++y)
+            for (int x = 0; x < floor->width && d < 0; ++x)
+                if (GetDungeonCell(i, top, x, y) == DCELL_FLOOR) {
+                    d = i;
+                    f = top;
+                    gFieldState.fieldKind = FIELD_DUNGEON;
+                    gCurrentScene = FIELD_DUNGEON;
+                    gFieldState.dungeonIndex = d;
+                    gFieldState.floor = f;
+                    gFieldState.dungeonX = x;
+                    gFieldState.dungeonY = y;
+                }
+    }
+    ASSERT_GE(d, 0);
+    DungeonRecord* dungeon = GetDungeonRecord(d);
+    const int kindBefore = dungeon->kind;
+    const int x = gFieldState.dungeonX, y = gFieldState.dungeonY;
+    // A shut chest with one weapon on floor `at`, and an empty bag.
+    auto fill = [&](int at) {
+        SwapDungeonCell(DCELL_BARRIER_CHEST, d, at, x, y);
+        ClearItemList(&gBag);
+        while (BeginFloorTreasureList(d, at) > 0) RemoveFloorTreasureItem(d, at, FloorTreasureListAt(0));
+        AddFloorTreasureItem(d, at, CreateItemInstance(ITEM_KIND_WEAPON, 1, ITEM_STATE_EQUIPMENT, 0));
+    };
+    struct Case {
+        const char* what;
+        int kind, floorDelta, done;
+        bool battle;
+    } cases[] = {
+        {"a labyrinth's top floor", 5, 0, 0, false},
+        {"a tower's lower floor", 4, -1, 0, false},
+        {"a tower, copies already fought", 4, 0, 1, false},
+        {"a tower's top floor", 4, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (f + c.floorDelta < 0) continue;
+        dungeon->kind = c.kind;
+        gFieldState.floor = f + c.floorDelta;
+        gGame.partyCopyBattleDone = c.done;
+        gBattleKind.kind = 0;
+        const int at = gFieldState.floor;
+        fill(at);
+        ShownTexts shown;
+        RunInTask([] { RunChestEvent(); }, 200000, {kVkEnter});
+        EXPECT_EQ(shown.Holds("宝箱を開けようとした瞬間、宝箱の中から、"), c.battle);
+        EXPECT_EQ(gBattleKind.kind == BATTLE_PARTY_COPIES, c.battle);
+        EXPECT_EQ(gGame.partyCopyBattleDone, c.battle ? 1 : c.done);
+        // Won, the items follow; otherwise the chest stays shut with them
+        // (and a retreat steps the party off it).
+        const bool opened = GetDungeonCell(d, at, x, y) == DCELL_BARRIER_CHEST_OPENED;
+        EXPECT_EQ(opened, BeginBagList() == 1);
+        EXPECT_EQ(opened, BeginFloorTreasureList(d, at) == 0);
+        if (!c.battle) {
+            EXPECT_TRUE(opened);
+        }
+        if (c.battle) {
+            // A second time there is no battle, only the items.
+            gBattleKind.kind = 0;
+            gFieldState.dungeonX = x;
+            gFieldState.dungeonY = y;
+            if (!opened) {
+                RunInTask([] { RunChestEvent(); }, 200000, {kVkEnter});
+                EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST_OPENED);
+            }
+            fill(f);
+            RunInTask([] { RunChestEvent(); }, 200000, {kVkEnter});
+            EXPECT_NE(gBattleKind.kind, BATTLE_PARTY_COPIES);
+            EXPECT_EQ(GetDungeonCell(d, f, x, y), DCELL_BARRIER_CHEST_OPENED);
+        }
+    }
+    dungeon->kind = kindBefore;
+    gFieldState.floor = f;
+    gGame.partyCopyBattleDone = 0;
+}
 
 TEST_F(FieldEventsTest, KeysFromChestsAndBattleDropsAreHeldAndNamed) {
     Member();
