@@ -5,6 +5,7 @@
 // VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include "events/story_stage.h"
 
+#include "events/battle_story_hooks.h"
 #include "events/event_records.h"
 #include "events/story_quest.h"
 #include "events/story_quests.h"
@@ -27,6 +28,7 @@
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/system_data.h"
 #include "platform/cp932.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -72,7 +74,10 @@ protected:
     }
 
     // Runs the scene in a task, pressing Enter now and then, until it ends.
-    void Play(std::function<void()> scene, uint32_t frames = 3000, int act = 0) {
+    // keys: pressed one after another before act, on the frames act would be.
+    // onFrame runs before each frame.
+    void Play(std::function<void()> scene, uint32_t frames = 3000, int act = 0, std::vector<int> keys = {},
+              std::function<void()> onFrame = nullptr) {
         struct Job {
             std::function<void()> body;
             int done = 0;
@@ -84,7 +89,11 @@ protected:
             SetCurrentFrame(++frame_);
             keys_.down.clear();
             if (frame % 20 == 0) keys_.down = {kEnter};
-            if (act && frame % 20 == 10) keys_.down = {act};  // a battle's "行動"
+            if (act && frame % 20 == 10) {
+                keys_.down = {keys.empty() ? act : keys.front()};  // a battle's "行動"
+                if (!keys.empty()) keys.erase(keys.begin());
+            }
+            if (onFrame) onFrame();
             PollInput();
             RunTaskRound();
             frames_.Present();
@@ -269,30 +278,99 @@ TEST_F(StoryStageTest, TheStonesAwakenTheDragonOnTheMountainsAndTheDarkFangMakes
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("暗黒の牙から"))) << log;
 }
 
-TEST_F(StoryStageTest, TheWildBeastBreaksItsChainIsFoughtAndComesBackWhenTheBattleIsWon) {
-    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 40, 0);  // strong enough for the beast
+// The beast with its chain in the party, wild enough to break out at the next
+// step: the hero at heroLevel, the beast at beastLevel.
+void SetUpWildBeast(int heroLevel, int beastLevel) {
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), heroLevel, 0);
     GetRosterEntry(1)->state = ROSTER_ACTIVE;
-    CreateChara(263, 1, GetRosterChara(1), 3, 0);
+    CreateChara(263, 1, GetRosterChara(1), beastLevel, 0);
     StoreCp932Field(GetRosterChara(1)->personalName, sizeof GetRosterChara(1)->personalName, "ギン");
     AddPartyMember(1, 1);
     ApplyGiftChoice(6, 1);
+    EquipRoster4(1, CreateStockItemInstance(GetItemRowKind(479, 1), 479));  // the chain
     gStoryQuest.q6Member = 1;
     gStoryQuest.q6Wildness = 101;
     gStoryScenePending = 0;
     CheckFieldStoryScenes();
+}
+
+TEST_F(StoryStageTest, TheWildBeastKilledInItsBattleComesBackInItsOldForm) {
+    // A hero far above the beast: its first blow takes the Fenrir from full
+    // hit points to none, never through a fifth of them.
+    SetUpWildBeast(40, 3);
     ASSERT_EQ(GetPendingStoryScene(), 1);
     ASSERT_EQ(gPendingStoryScene.kind, STORY_SCENE_BEAST);
+    const int32_t chain = GetRosterEquip4(1);
+    ASSERT_GE(chain, 0);
     Play([] { RunPendingStoryScene(0, nullptr); }, 20000, 'J');
     EXPECT_EQ(gGameOverFlag, 0);
     EXPECT_EQ(gStoryQuest.q6Member, kNoQuestMember);
+    EXPECT_EQ(gStoryQuest.finished, 1);
     EXPECT_EQ(gGame.storyQuestClosed, 1);
     EXPECT_EQ(GetEnemyGroupCount(), 0);
-    // Won, calmed or not, the beast is with the party again.
+    // The record kept aside before the change comes back, name and all; the
+    // chain stays broken.
     EXPECT_NE(FindPartySlot(1), kPartySlotEmpty);
-    const int type = GetRosterChara(1)->templ.type;
-    EXPECT_TRUE(type == 263 || type == 382) << type;
+    EXPECT_EQ(GetRosterChara(1)->templ.type, 263);
+    EXPECT_EQ(GetRosterChara(1)->templ.level, 3);
+    EXPECT_EQ(Cp932FieldText(GetRosterChara(1)->personalName, kCharaNameSize), "ギン");
+    EXPECT_LT(GetRosterEquip4(1), 0);
+    EXPECT_EQ(GetItemState(chain), 0);
     const std::string log = frames_.TakeLog();
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("懐柔の鎖は砕け散った"))) << log;
+    EXPECT_TRUE(LogHasLine(log, "title strip", Cp932ToUtf8("フェンリルは倒れた！"))) << log;
+    EXPECT_FALSE(LogHasLine(log, "message", Cp932ToUtf8("すまない"))) << log;
+}
+
+TEST_F(StoryStageTest, TheWildBeastBroughtBelowAFifthOfItsHitPointsIsCalmedAndRejoinsInItsTrueForm) {
+    SetUpWildBeast(60, 20);
+    struct SeenBits {
+        uint8_t bits[kZukanSeenBytes] = {};
+        uint8_t* const saved = gZukanSeenBits;
+        SeenBits() { gZukanSeenBits = bits; }
+        ~SeenBits() { gZukanSeenBits = saved; }
+    } seenBits;
+    const uint32_t clockBefore = gGame.clock;
+    // The party only defends ("全体命令", "防御", then "行動"): the wound is
+    // the test's own, one hit point below a fifth of the Fenrir's maximum, so
+    // that nothing of the party's can kill it before the turn's end calms it.
+    struct Seen {
+        int wounded = 0, max = 0;
+    } seen;
+    Play([] { RunPendingStoryScene(0, nullptr); }, 20000, 'J', {'K', 'K'}, [&seen] {
+        if (seen.wounded || !IsBeastQuestRunning() || IsUnitSlotEmpty(kFirstOpponentUnit)) return;
+        CharaRecord* beast = UnitChara(kFirstOpponentUnit);
+        if (!beast || beast->templ.type != 382) return;
+        seen.max = beast->curStats[STAT_MAX_HP];
+        beast->curStats[STAT_HP] = static_cast<uint16_t>((seen.max - 1) / 5);
+        seen.wounded = 1;
+    });
+    ASSERT_EQ(seen.wounded, 1);
+    ASSERT_GT(seen.max, 5);
+    EXPECT_EQ(gGameOverFlag, 0);
+    // Calmed: it comes back in its true form, the Fenrir, at its level and
+    // under the kind's name instead of the one the tamed beast bore; the
+    // form has been seen.
+    ASSERT_NE(FindPartySlot(1), kPartySlotEmpty);
+    const CharaRecord* beast = GetRosterChara(1);
+    EXPECT_EQ(beast->templ.type, 382);
+    EXPECT_EQ(beast->templ.level, 20);
+    EXPECT_EQ(Cp932FieldText(beast->personalName, kCharaNameSize), "フェンリル");
+    EXPECT_TRUE(IsBeastForm(1));
+    EXPECT_EQ(IsZukanSeen(382, 374), 1);
+    EXPECT_LT(GetRosterEquip4(1), 0);
+    // The quest is over; the group it was fought as is gone and the clock
+    // moved on by the battle's turns.
+    EXPECT_EQ(gStoryQuest.q6Member, kNoQuestMember);
+    EXPECT_EQ(gStoryQuest.finished, 1);
+    EXPECT_EQ(gGame.storyQuestClosed, 1);
+    EXPECT_EQ(GetBeastQuestTarget(), 0);
+    EXPECT_EQ(IsBeastQuestRunning(), 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_GT(static_cast<uint32_t>(gGame.clock), clockBefore);
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("私は…そうか……"))) << log;
+    EXPECT_FALSE(LogHasLine(log, "title strip", Cp932ToUtf8("フェンリルは倒れた！"))) << log;
 }
 
 }  // namespace
