@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "camp/camp_standins.h"
+#include "events/blessing_light.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
 #include "events/story_stage.h"
@@ -98,6 +99,8 @@ void ApplyGoddessBlessing(int choice) {
 }
 
 void PlayGoddessScene() {
+    // She speaks over the party standing on the field of its place.
+    const int stage = StageStoryActor(-1, -1);
     StartSound(12, nullptr, 0);
     const bool male = AddressedAsMale();
     Narrate(WithHero(male ? "■、私の声が聴こえますか？\r\n私は貴方をこの世界に呼び寄せた者。\r\n貴方の心に直接語りかけています。\r\n"
@@ -129,12 +132,18 @@ void PlayGoddessScene() {
         "全てを越え、邪悪な影に立ち向かう、■に、全能なる力を授けたまえ…。",
         "■、自らの力を信じるのですね。\r\nそれもまた、一つの道なのでしょう。",
     };
-    Narrate(WithHero(kPrayers[choice >= 1 && choice <= 9 ? choice - 1 : 8]));
+    // The blessing's draws come before the light's.
     ApplyGoddessBlessing(choice);
+    Narrate(WithHero(kPrayers[choice >= 1 && choice <= 9 ? choice - 1 : 8]));
+    if (choice >= 1 && choice <= 8) {
+        RunBlessingLight();
+        FadeBackFromWhite();
+    }
     Narrate(WithHero(male ? "■、ダーナ女神はいつも貴方を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
                             "さあ、まずは城へとお向かい下さい。"
                           : "■、ダーナの女神はいつも貴女を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
                             "さあ、まずは城へとお向かい下さい。"));
+    EndStoryStage(stage);
 }
 
 void RunCastleGateScene() {

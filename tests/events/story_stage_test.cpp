@@ -1,24 +1,31 @@
 // A story scene's cast staged on the field of a world built from a sample
 // scenario, on the headless backend with the generated game data: the
 // actors stand on the battle grid beside the party, speak in their own
-// balloons, and the field comes back whole when the stage ends. Set
+// balloons, and the field comes back whole when the stage ends; the goddess
+// speaks over the party alone and her light falls on the hero. Set
 // VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include "events/story_stage.h"
 
 #include "events/battle_story_hooks.h"
+#include "events/blessing_light.h"
 #include "events/event_records.h"
 #include "events/story_quest.h"
 #include "events/story_quests.h"
+#include "events/story_scenes.h"
 #include "events/story_triggers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
+#include "battle/battle_figures.h"
+#include "battle/battle_visuals.h"
 #include "field/enemy_groups.h"
 #include "field/field_task.h"
 #include "field/field_state.h"
@@ -30,6 +37,7 @@
 #include "gamedata/roster.h"
 #include "meta/system_data.h"
 #include "platform/cp932.h"
+#include "platform/game_rand.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
@@ -37,6 +45,7 @@
 #include "support/test_support.h"
 #include "ui/facility_rules.h"
 #include "ui/hud_bars.h"
+#include "ui/message_window.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
@@ -371,6 +380,232 @@ TEST_F(StoryStageTest, TheWildBeastBroughtBelowAFifthOfItsHitPointsIsCalmedAndRe
     const std::string log = frames_.TakeLog();
     EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("私は…そうか……"))) << log;
     EXPECT_FALSE(LogHasLine(log, "title strip", Cp932ToUtf8("フェンリルは倒れた！"))) << log;
+}
+
+// --- The goddess and her light ----------------------------------------------------------
+
+constexpr int kKeypad1 = 97;
+constexpr int kKeypad9 = 105;
+constexpr int kBlessingButtonCell = 2900;  // the key-hint button of choice 1
+
+// What the screen showed of the light, frame by frame.
+struct LightSeen {
+    struct Sparkle {
+        int x, y;
+        uint32_t first, last;
+    };
+    std::vector<Sparkle> sparkles;  // in the order they appeared
+    uint32_t shineFirst = 0, shineLast = 0, glowFirst = 0, glowLast = 0;
+    int shineX = -1, shineY = -1, glowX = -1, glowY = -1;
+    uint32_t fadeFirst = 0;   // the first frame of the fade to white
+    uint32_t backFirst = 0;   // the first frame of the fade back
+    uint32_t whiteFrame = 0;  // the first frame shown all white
+    bool plainAfter = false;  // no fade at the end
+
+    void Look(const Renderer& renderer, uint32_t frame, const std::vector<uint16_t>& shown) {
+        std::vector<std::pair<int, int>> standing;
+        for (ListNode* n = renderer.Elements().head; n; n = n->next) {
+            const auto* e = static_cast<const SpriteElement*>(n->payload);
+            if (e->state != 0) continue;
+            if (e->cell == kBlessingShineCell) {
+                if (!shineFirst) shineFirst = frame, shineX = e->x, shineY = e->y;
+                shineLast = frame;
+            } else if (e->cell == kBlessingGlowCell) {
+                if (!glowFirst) glowFirst = frame, glowX = e->x, glowY = e->y;
+                glowLast = frame;
+            } else if (e->cell == kBlessingSparkleCell) {
+                standing.push_back({e->x, e->y});
+            }
+        }
+        // A sparkle is new when none stood there the frame before.
+        for (const auto& [x, y] : standing) {
+            Sparkle* known = nullptr;
+            for (Sparkle& s : sparkles)
+                if (s.x == x && s.y == y && s.last + 1 == frame) known = &s;
+            if (known)
+                known->last = frame;
+            else
+                sparkles.push_back({x, y, frame, frame});
+        }
+        const int routine = renderer.FadeActive() ? renderer.Fade().routine : FADE_NONE;
+        if (routine == FADE_TO_WHITE && !fadeFirst) fadeFirst = frame;
+        if (routine == FADE_FROM_WHITE && !backFirst) backFirst = frame;
+        if (!whiteFrame && !shown.empty() &&
+            std::all_of(shown.begin(), shown.end(), [](uint16_t p) { return p == 0xFFFF; }))
+            whiteFrame = frame;
+        plainAfter = !renderer.FadeActive();
+    }
+};
+
+class GoddessTest : public StoryStageTest {
+protected:
+    // Runs the body in a task and looks at every frame; `keyFor` answers the
+    // key held down on a frame (0 none).
+    void Watch(std::function<void()> body, std::function<int(uint32_t)> keyFor, LightSeen* seen,
+               uint32_t frames = 3000) {
+        struct Job {
+            std::function<void()> body;
+            int done = 0;
+        } job{std::move(body)};
+        ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
+                            [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+                  1);
+        for (uint32_t frame = 1; frame <= frames && !job.done; ++frame) {
+            SetCurrentFrame(++frame_);
+            keys_.down.clear();
+            if (const int key = keyFor(frame)) keys_.down = {key};
+            PollInput();
+            RunTaskRound();
+            frames_.Present();
+            seen->Look(frames_.GetRenderer(), frame, frames_.PresentedFrame());
+        }
+        ASSERT_EQ(job.done, 1) << "the scene did not end";
+    }
+    bool BlessingsOffered() {
+        for (ListNode* n = frames_.GetRenderer().Elements().head; n; n = n->next)
+            if (static_cast<const SpriteElement*>(n->payload)->cell == kBlessingButtonCell) return true;
+        return false;
+    }
+};
+
+// Seeded with 1 the stream begins 41, 18467, 6334, 26500, 19169, 15724, 11478,
+// 29358, 26962, 24464, 5705, 28145, 23281, 16827, 9961, 491. The first
+// sparkle comes at once from the first two: (41 % 864, 18467 % 320 + 150).
+// Then each frame draws its chance: 6334, 26500, 19169 and 15724 are no
+// multiples of 3, 11478 is, so five frames on the next sparkle takes 29358
+// and 26962: (846, 232); 24464, 5705, 28145 and 23281 fail, 16827 passes,
+// and five frames later the third stands at (9961 % 864, 491 % 320 + 150).
+TEST_F(GoddessTest, TheLightFallsInTheOrderOfItsDraws) {
+    int heroX = 0, heroY = 0;
+    LightSeen seen;
+    Watch(
+        [&heroX, &heroY] {
+            const int stage = StageStoryActor(-1, -1);
+            WaitFrames(2);
+            UnitEffectPoint(0, &heroX, &heroY);
+            SRand(1);
+            RunBlessingLight();
+            FadeBackFromWhite();
+            EndStoryStage(stage);
+        },
+        [](uint32_t) { return 0; }, &seen);
+
+    // The shine on the hero for 35 frames, then the sparkles.
+    EXPECT_EQ(seen.shineX, heroX);
+    EXPECT_EQ(seen.shineY, heroY);
+    EXPECT_EQ(seen.shineLast - seen.shineFirst + 1, 35u);
+    ASSERT_EQ(seen.sparkles.size(), 32u);
+    const uint32_t start = seen.sparkles[0].first;
+    EXPECT_EQ(start, seen.shineLast + 1);
+    const struct {
+        int x, y;
+        uint32_t after;
+    } expected[] = {{41, 377, 0}, {846, 232, 5}, {457, 321, 10}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen.sparkles[i].x, expected[i].x) << i;
+        EXPECT_EQ(seen.sparkles[i].y, expected[i].y) << i;
+        EXPECT_EQ(seen.sparkles[i].first - start, expected[i].after) << i;
+    }
+    uint32_t lastGone = 0;
+    for (const auto& s : seen.sparkles) {
+        EXPECT_EQ(s.last - s.first + 1, 32u) << s.x << "," << s.y;
+        EXPECT_GE(s.y, 150);
+        EXPECT_LT(s.y, 470);
+        EXPECT_LT(s.x, 864);
+        lastGone = std::max(lastGone, s.last);
+    }
+    // When the last is gone the hero glows for 32 frames, then the screen
+    // turns white (16 frames of two levels) and comes back.
+    EXPECT_EQ(seen.glowFirst, lastGone + 1);
+    EXPECT_EQ(seen.glowX, heroX);
+    EXPECT_EQ(seen.glowLast - seen.glowFirst + 1, 32u);
+    EXPECT_EQ(seen.fadeFirst, seen.glowLast + 1);
+    EXPECT_EQ(seen.backFirst, seen.fadeFirst + 16);
+    EXPECT_EQ(seen.whiteFrame, seen.backFirst);
+    EXPECT_TRUE(seen.plainAfter);
+}
+
+// A key finishes the fade to white at once; without one it takes its 16
+// frames.
+TEST_F(GoddessTest, AKeyFinishesTheFadeToWhiteAtOnce) {
+    LightSeen seen;
+    uint32_t pressedAt = 0;
+    Watch(
+        [] {
+            const int stage = StageStoryActor(-1, -1);
+            WaitFrames(2);
+            RunBlessingLight();
+            FadeBackFromWhite();
+            EndStoryStage(stage);
+        },
+        [&seen, &pressedAt](uint32_t frame) {
+            if (seen.fadeFirst && !pressedAt) pressedAt = frame;
+            return frame == pressedAt ? kEnter : 0;
+        },
+        &seen);
+    ASSERT_NE(seen.fadeFirst, 0u);
+    ASSERT_NE(seen.backFirst, 0u);
+    // Down on one frame, let go on the next: the fade back begins then.
+    EXPECT_LE(seen.backFirst, pressedAt + 2);
+    EXPECT_EQ(seen.whiteFrame, seen.backFirst);
+    EXPECT_TRUE(seen.plainAfter);
+}
+
+// The goddess speaks over the party standing on the field of its place. A
+// blessing draws its eight values first; the light's draws follow them, and
+// the closing line comes once the screen is back. "なし" brings no light.
+TEST_F(GoddessTest, SheSpeaksOverThePartyAndHerLightFallsOnlyForABlessing) {
+    const int heroType = GetRosterChara(0)->templ.type;
+    for (const int key : {kKeypad1, kKeypad9}) {
+        SCOPED_TRACE(key);
+        gGame.statusNumbersShown = 0;
+        LightSeen seen;
+        struct {
+            int staged = 0, scene = 0, heroStands = 0;
+        } during;
+        uint32_t chosenAt = 0;
+        Watch([] { PlayGoddessScene(); },
+              [&](uint32_t frame) {
+                  if (!during.staged && GetOpenMessageRequest()) {
+                      during.staged = IsStoryStageStanding();
+                      during.scene = gCurrentScene;
+                      Sprite* body = nullptr;
+                      GetUnitSprites(0, &body, nullptr);
+                      during.heroStands = UnitChara(0) == GetRosterChara(0) && body && body->Element();
+                  }
+                  if (!chosenAt && BlessingsOffered()) {
+                      chosenAt = frame;
+                      SRand(1);
+                      return key;
+                  }
+                  return frame % 20 == 0 ? kEnter : 0;
+              },
+              &seen);
+        EXPECT_EQ(during.staged, 1);
+        EXPECT_EQ(during.scene, SCENE_BATTLE);
+        EXPECT_EQ(during.heroStands, 1);
+        EXPECT_FALSE(IsStoryStageStanding());
+        EXPECT_EQ(gCurrentScene, SCENE_FIELD);
+        EXPECT_EQ(gGame.statusNumbersShown, 1);
+        EXPECT_TRUE(seen.plainAfter);
+        if (key == kKeypad9) {
+            EXPECT_EQ(seen.shineFirst, 0u);
+            EXPECT_TRUE(seen.sparkles.empty());
+            EXPECT_EQ(seen.fadeFirst, 0u);
+            continue;
+        }
+        // The eight parities of 41 ... 29358 went to the blessing (剛健:
+        // 8+4+1, 1+1, 2, 7, 2+1, 3, 3, 2); the light starts at 26962.
+        const uint8_t row[8] = {13, 2, 2, 7, 3, 3, 3, 2};
+        EXPECT_EQ(std::memcmp(row, GetRosterChara(0)->templ.growth, sizeof row), 0);
+        EXPECT_EQ(GetRosterChara(0)->templ.type, heroType);
+        ASSERT_EQ(seen.sparkles.size(), 32u);
+        EXPECT_EQ(seen.sparkles[0].x, 26962 % 864);
+        EXPECT_EQ(seen.sparkles[0].y, 24464 % 320 + 150);
+        EXPECT_NE(seen.whiteFrame, 0u);
+    }
+    const std::string log = frames_.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, "message", Cp932ToUtf8("まずは城へとお向かい下さい"))) << log;
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ HeadlessFrames::HeadlessFrames(const std::string& folder, const std::vector<std:
     std::string fontError;
     if (fonts_->Open(&fontError)) renderer_.SetFontRasterizer(fonts_.get());
     SetSpriteRenderer(&renderer_);
+    PublishRenderer(&renderer_);  // the screen fades go through it
     for (int key : kGameKeys) input_.AddKey(key);
     PublishInputManager(&input_);
     sound_.Init();
@@ -70,6 +71,7 @@ void HeadlessFrames::Shutdown() {
     KillAllTasks();
     ResetTasks();
     ReleaseSpriteRenderer();
+    if (::GetRenderer() == &renderer_) PublishRenderer(nullptr);
     PublishInputManager(nullptr);
     ReleaseSoundManager();
     renderer_.Shutdown();
