@@ -1,7 +1,7 @@
 // The pictures the generator draws: every cell inside its rectangle with
 // the key where the tables say, no cell number unless asked for, figures
 // standing on their feet, coasts and dungeon walls where the tile numbers
-// put them.
+// put them, command buttons clear of their labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +182,23 @@ TEST(PictureArt, FiguresStandOnTheirFeetInTheMiddleOfTheirFrames) {
             EXPECT_LE(bottom * 48, 46 * p.height);
             EXPECT_NEAR((left + right) / 2.0, p.width / 2.0, p.width / 6.0);
         }
+}
+
+// The command buttons (plain, with a key, lit and selected) draw their cap
+// left of x = 32, where the battle's command rows begin their labels (the
+// menus begin theirs at 46): no label touches its key.
+TEST(PictureArt, CommandButtonsLeaveTheirLabelsClear) {
+    const ImageCatalogue& cat = Catalogue();
+    for (int cell = 2898; cell <= 2930; ++cell) {
+        SCOPED_TRACE(cell);
+        const IndexedPicture p = DrawCellPicture(cat, cell, Context());
+        int right = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (IndexAt(p, x, y) != 0) right = std::max(right, x);
+        EXPECT_GE(right, 16) << "a cap is drawn";
+        EXPECT_LT(right, 30);
+    }
 }
 
 // A sea tile is open where the water is, so the animated water behind it

@@ -174,15 +174,16 @@ void KeyDigit(Painter& p, int digit, int cx, int cy, Rgb colour) {
 
 void CommandButton(Painter& p, int state, int digit) {
     const ButtonStyle s = ButtonLookOf(state);
-    // The cap.
-    p.RoundRect(2, 3, 37, p.h - 3, 5, kInk);
-    p.RoundRect(3, 4, 36, p.h - 4, 4, s.rim);
-    p.RoundRect(4, 5, 35, p.h - 5, 3, s.cap);
-    p.HLine(7, 32, 6, Shade(s.cap, 140));
+    // The cap, clear of the 32 px where the battle's command rows begin
+    // their labels (the menus begin theirs at 46).
+    p.RoundRect(1, 3, 29, p.h - 3, 5, kInk);
+    p.RoundRect(2, 4, 28, p.h - 4, 4, s.rim);
+    p.RoundRect(3, 5, 27, p.h - 5, 3, s.cap);
+    p.HLine(6, 24, 6, Shade(s.cap, 140));
     if (digit >= 0) {
-        KeyDigit(p, digit, 19, p.h / 2, s.digit);
+        KeyDigit(p, digit, 15, p.h / 2, s.digit);
     } else {
-        p.Triangle({15, 9}, {15, p.h - 10}, {24, p.h / 2}, s.digit);  // a plain marker
+        p.Triangle({11, 9}, {11, p.h - 10}, {20, p.h / 2}, s.digit);  // a plain marker
     }
     // Nothing else: the label (or a text lying under the button, as the
     // slot rows' second lines do) reads on the screen beside the cap,
