@@ -29,16 +29,7 @@ namespace {
 constexpr int kCampMusic = 7;
 constexpr const char* kCampMenuKeys = "123456789";
 
-constexpr MenuLayout kCampMenuLayout = {{{-1, -1},
-                                         {450, 122},
-                                         {450, 154},
-                                         {450, 186},
-                                         {450, 218},
-                                         {450, 250},
-                                         {450, 282},
-                                         {450, 314},
-                                         {450, 346},
-                                         {450, 410}}};
+constexpr MenuLayout kCampMenuLayout = MenuColumn("123456789");
 const char* const kCampMenuLabels[kMenuSlotCount] = {
     "", "状態", "装備", "所持品", "使う", "睡眠", "作戦", "環境設定", "旅の記録", "キャンプ終了"};
 

@@ -35,47 +35,13 @@ enum SlotStep : int32_t { STEP_SLOT_MENU = 0, STEP_REMOVE_ONE = 1, STEP_ITEM_LIS
 
 constexpr int kBestSlot = 8;
 
-constexpr MenuLayout kMenuLayout = {{{450, 378},
-                                     {450, 122},
-                                     {450, 154},
-                                     {450, 186},
-                                     {450, 218},
-                                     {450, 250},
-                                     {450, 282},
-                                     {450, 314},
-                                     {450, 346},
-                                     {450, 410}}};
-constexpr MenuLayout kSlotLayout = {{{450, 378},
-                                     {56, 122},
-                                     {56, 154},
-                                     {56, 186},
-                                     {56, 218},
-                                     {56, 250},
-                                     {56, 282},
-                                     {56, 314},
-                                     {450, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kMenuLayout = MenuColumn("1234567809");
+// The slot menu of arms: the slots in the left column, "最強装備" (8) and
+// "装備解除" (0) left in the right one.
+constexpr MenuLayout kSlotLayout = MenuColumn("12345679", {.x = 56}).With(8, {450, 346}).With(0, {450, 378});
 // The slot menu of magic and tools: eight slots in the column.
-constexpr MenuLayout kSlotLayout8 = {{{450, 378},
-                                      {56, 122},
-                                      {56, 154},
-                                      {56, 186},
-                                      {56, 218},
-                                      {56, 250},
-                                      {56, 282},
-                                      {56, 314},
-                                      {56, 346},
-                                      {450, 410}}};
-constexpr MenuLayout kListLayout = {{{210, 378},
-                                     {402, 122},
-                                     {402, 154},
-                                     {402, 186},
-                                     {402, 218},
-                                     {402, 250},
-                                     {402, 282},
-                                     {402, 314},
-                                     {402, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kSlotLayout8 = MenuColumn("123456789", {.x = 56}).With(0, {450, 378});
+constexpr MenuLayout kListLayout = MenuColumn("123456789", {.x = 402}).With(0, {210, 378});
 
 const char* const kArmsLabels[kMenuSlotCount] = {"装備解除", "武器１", "武器２", "鎧", "盾", "装具", "", "", "最強装備", "戻る"};
 const char* const kMagicLabels[kMenuSlotCount] = {"装備解除", "呪文１", "呪文２", "呪文３", "巻物１",

@@ -52,33 +52,14 @@ enum RenameStep : int32_t {
     RENAME_DONE = 3,
 };
 
-constexpr MenuLayout kMenuLayout = {{{-1, -1},
-                                     {450, 122},
-                                     {450, 154},
-                                     {450, 186},
-                                     {450, 218},
-                                     {450, 250},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {450, 410}}};
+constexpr MenuLayout kMenuLayout = MenuColumn("123459");
 const char* const kMenuLabels[kMenuSlotCount] = {"", "セーブ", "ロード", "名前の変更", "ゲーム終了", "オートセーブ",
                                                  "", "", "", "戻る"};
 
 // The yes-or-cancel questions: the act on 1 at the top, "取消" below.
-constexpr MenuLayout kAskLayout = {
-    {{-1, -1}, {450, 122}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kAskLayout = MenuColumn("19");
 
-constexpr MenuLayout kRenameLayout = {{{450, 378},
-                                       {450, 122},
-                                       {450, 154},
-                                       {450, 186},
-                                       {450, 218},
-                                       {450, 250},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {450, 410}}};
+constexpr MenuLayout kRenameLayout = MenuColumn("123459").With(0, {450, 378});
 
 // Names waiting for the save that stores them, one row per party slot; an
 // empty row changes nothing.

@@ -36,19 +36,9 @@ constexpr int kValuableCount = 16;
 
 enum LetterStep : int32_t { STEP_LIST = 0, STEP_READ = 1 };
 
-constexpr MenuLayout kLetterRows = {{{-1, -1},
-                                     {274, 122},
-                                     {274, 154},
-                                     {274, 186},
-                                     {274, 218},
-                                     {274, 250},
-                                     {274, 282},
-                                     {274, 314},
-                                     {274, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kLetterRows = MenuColumn("123456789", {.x = 274});
 const char* const kBackLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
-constexpr MenuLayout kBackLayout = {
-    {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kBackLayout = MenuColumn("9");
 
 constexpr MenuLayout kReadLayout = {
     {{-1, -1}, {376, 410}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {536, 410}}};

@@ -26,16 +26,7 @@ constexpr int kTitleY = 60;
 constexpr int kLockBase = 1000;
 constexpr int kCalendarPages = 3;
 
-constexpr MenuLayout kRowLayout = {{{-1, -1},
-                                    {378, 122},
-                                    {378, 154},
-                                    {378, 186},
-                                    {378, 218},
-                                    {378, 250},
-                                    {378, 282},
-                                    {378, 314},
-                                    {378, 346},
-                                    {450, 410}}};
+constexpr MenuLayout kRowLayout = MenuColumn("123456789", {.x = 378});
 
 // The ids of the rows: the held keys, then the lock ahead + 1000.
 std::vector<int> KeyRows(bool withLock) {
@@ -170,8 +161,7 @@ void StartKeysScreen(ScreenRequest* request) { StartSubScreenTask(KeysScreenTask
 void StartKeyHint(ScreenRequest* request) { StartSubScreenTask(KeyHintTask, request, request); }
 
 void RunKeysList() {
-    static constexpr MenuLayout kBackLayout = {
-        {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+    static constexpr MenuLayout kBackLayout = MenuColumn("9");
     KeyPage page;
     page.ids = KeyRows(false);
     char keys[kMenuKeySetSize];
@@ -205,8 +195,7 @@ void CalendarScreen() {
     const uint64_t sinceStart = gGame.clock + (uint64_t(days) * (gGame.startMonth - 1) + gGame.startDay - 1) * day;
     const uint16_t yearIndex = yearLength > 0 ? static_cast<uint16_t>(sinceStart / yearLength) : 0;
     std::vector<Sprite*> sprites;
-    static constexpr MenuLayout kLayout = {
-        {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+    static constexpr MenuLayout kLayout = MenuColumn("9");
     const char* const labels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
     auto show = [&](int k, char* keys) {
         for (Sprite*& s : sprites) DestroySprite(&s);

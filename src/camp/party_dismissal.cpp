@@ -40,8 +40,7 @@ constexpr MenuLayout kYesNoLayout = {
     {{-1, -1}, {376, 410}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {536, 410}}};
 const char* const kYesNoLabels[kMenuSlotCount] = {"", "はい", "", "", "", "", "", "", "", "いいえ"};
 
-constexpr MenuLayout kListsLayout = {
-    {{-1, -1}, {450, 122}, {450, 154}, {450, 186}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kListsLayout = MenuColumn("1239");
 const char* const kListsLabels[kMenuSlotCount] = {"", "武装", "巻物", "道具", "", "", "", "", "", "戻る"};
 
 Sprite* gOrganiseTitle = nullptr;
@@ -83,16 +82,7 @@ void EndOrganise(void* argument) {
 
 // --- Dismissal ---------------------------------------------------------------------
 
-constexpr MenuLayout kMemberLayout = {{{-1, -1},
-                                       {-1, -1},
-                                       {402, 154},
-                                       {402, 186},
-                                       {402, 218},
-                                       {402, 250},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {450, 410}}};
+constexpr MenuLayout kMemberLayout = MenuColumn("23459", {.x = 402, .firstY = 154});
 constexpr MenuHitRects MakeMemberRects() {
     MenuHitRects rects{};
     for (int n = 2; n <= 5; ++n) rects.rect[n] = {kMemberRight, kMemberLayout.pos[n].y + kButtonHeight};

@@ -59,61 +59,28 @@ enum ListStep : int32_t {
     STEP_LEAVE_LIST = 9,
 };
 
-constexpr MenuLayout kMenuLayout = {{{-1, -1},
-                                     {450, 122},
-                                     {450, 154},
-                                     {450, 186},
-                                     {450, 218},
-                                     {450, 250},
-                                     {450, 282},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {450, 410}}};
+constexpr MenuLayout kMenuLayout = MenuColumn("1234569");
 const char* const kMenuLabels[kMenuSlotCount] = {"", "武装", "巻物", "道具", "手紙", "鍵", "貴重品", "", "", "戻る"};
 
-constexpr MenuLayout kListLayout = {{{210, 378},
-                                     {402, 122},
-                                     {402, 154},
-                                     {402, 186},
-                                     {402, 218},
-                                     {402, 250},
-                                     {402, 282},
-                                     {402, 314},
-                                     {402, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kListLayout = MenuColumn("123456789", {.x = 402}).With(0, {210, 378});
 const char* const kListLabels[kMenuSlotCount] = {"決定", "", "", "", "", "", "", "", "", "戻る"};
 
-constexpr MenuLayout kArmsActionLayout = {
-    {{-1, -1}, {210, 346}, {-1, -1}, {210, 378}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
-constexpr MenuLayout kItemActionLayout = {
-    {{-1, -1}, {210, 314}, {210, 346}, {210, 378}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kArmsActionLayout = MenuColumn("139", {.x = 210, .firstY = 346});
+constexpr MenuLayout kItemActionLayout = MenuColumn("1239", {.x = 210, .firstY = 314});
 const char* const kActionLabels[kMenuSlotCount] = {"", "装備する", "使う", "捨てる", "", "", "", "", "", "戻る"};
 
-constexpr MenuLayout MemberColumn(int x) {
-    return {{{-1, -1}, {x, 122}, {x, 154}, {x, 186}, {x, 218}, {x, 250}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
-}
-constexpr MenuLayout kUserLayout = MemberColumn(178);
-constexpr MenuLayout kTargetLayout = MemberColumn(450);
-constexpr MenuLayout kOtherMemberLayout = MemberColumn(90);
+constexpr MenuLayout kUserLayout = MenuColumn("123459", {.x = 178});
+constexpr MenuLayout kTargetLayout = MenuColumn("123459");
+constexpr MenuLayout kOtherMemberLayout = MenuColumn("123459", {.x = 90});
 
-constexpr MenuLayout kWhereLayout = {{{-1, -1},
-                                      {330, 122},
-                                      {330, 154},
-                                      {330, 186},
-                                      {330, 218},
-                                      {330, 250},
-                                      {330, 282},
-                                      {330, 314},
-                                      {330, 346},
-                                      {450, 410}}};
+constexpr MenuLayout kWhereLayout = MenuColumn("123456789", {.x = 330});
 const char* const kWhereArms[kMenuSlotCount] = {"", "武器１", "武器２", "", "", "", "", "", "", "戻る"};
 const char* const kWhereMagic[kMenuSlotCount] = {"", "呪文１", "呪文２", "呪文３", "巻物１", "巻物２", "巻物３", "巻物４",
                                                  "巻物５", "戻る"};
 const char* const kWhereTools[kMenuSlotCount] = {"", "道具１", "道具２", "道具３", "道具４", "道具５", "道具６", "道具７",
                                                  "道具８", "戻る"};
 
-constexpr MenuLayout kDiscardLayout = {
-    {{-1, -1}, {-1, -1}, {-1, -1}, {210, 378}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kDiscardLayout = MenuColumn("39", {.x = 210, .firstY = 378});
 const char* const kDiscardLabels[kMenuSlotCount] = {"", "", "", "捨てる", "", "", "", "", "", "取消"};
 
 // The item the action steps are about, taken from the list.

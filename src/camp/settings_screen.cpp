@@ -87,27 +87,18 @@ constexpr MenuLayout kArrowLayout = {{{-1, -1},
                                       {450, 410}}};
 const char* const kArrowLabels[kMenuSlotCount] = {"", "", "下", "", "左", "", "右", "", "上", "戻る"};
 
-constexpr MenuLayout kSetupLayout = {
-    {{-1, -1}, {450, 122}, {450, 154}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kSetupLayout = MenuColumn("129");
 const char* const kSetupLabels[kMenuSlotCount] = {"", "移動速度変更", "戦闘コマンドキー変更", "", "", "", "", "", "",
                                                   "戻る"};
 const char* const kCommandMenuLabels[kMenuSlotCount] = {"", "全体命令メニュー", "個別命令メニュー", "", "", "", "",
                                                         "", "", "戻る"};
 
-constexpr MenuLayout kCommandLayout = {{{810, 346},
-                                        {642, 154},
-                                        {642, 186},
-                                        {642, 218},
-                                        {642, 250},
-                                        {642, 282},
-                                        {642, 314},
-                                        {642, 346},
-                                        {642, 378},
-                                        {810, 378}}};
+// The eight commands in a column; "設定しない" (0) and "初期設定" (9) to their right.
+constexpr MenuLayout kCommandLayout =
+    MenuColumn("123456789", {.x = 642, .firstY = 154, .back = {810, 378}}).With(0, {810, 346});
 const char* const kCommandLabels[kMenuSlotCount] = {"設定しない", "攻撃", "防御", "撤退", "魔法",
                                                     "移動",       "防衛", "持替", "道具", "初期設定"};
-constexpr MenuLayout kConfirmLayout = {
-    {{-1, -1}, {810, 346}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {810, 378}}};
+constexpr MenuLayout kConfirmLayout = MenuColumn("19", {.x = 810, .firstY = 346, .back = {810, 378}});
 const char* const kConfirmLabels[kMenuSlotCount] = {"", "変更する", "", "", "", "", "", "", "", "取消"};
 
 constexpr uint8_t kPartyKeyDefaults[8] = {1, 2, 3, 0, 0, 0, 0, 0};

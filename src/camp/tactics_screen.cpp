@@ -70,28 +70,10 @@ enum TacticsState : int32_t {
 
 // --- Layouts ---------------------------------------------------------------------
 
-constexpr MenuLayout kMenuLayout = {{{-1, -1},
-                                     {450, 122},
-                                     {450, 154},
-                                     {450, 186},
-                                     {450, 218},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {-1, -1},
-                                     {450, 410}}};
+constexpr MenuLayout kMenuLayout = MenuColumn("12349");
 const char* const kMenuLabels[kMenuSlotCount] = {"", "戦闘隊形", "パーティー順", "会話", "情報確認", "", "", "", "",
                                                  "戻る"};
-constexpr MenuLayout kMembersLayout = {{{-1, -1},
-                                        {786, 170},
-                                        {786, 202},
-                                        {786, 234},
-                                        {786, 266},
-                                        {786, 298},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {450, 410}}};
+constexpr MenuLayout kMembersLayout = MenuColumn("123459", {.x = 786, .firstY = 170});
 constexpr MenuLayout kOrdersLayout = {{{194, 378},
                                        {322, 378},
                                        {450, 378},
@@ -114,26 +96,8 @@ constexpr MenuLayout kMoveLayout = {{{450, 378},
                                      {842, 306},
                                      {450, 410}}};
 const char* const kMoveLabels[kMenuSlotCount] = {"決定", "", "下", "", "左", "", "右", "", "上", "取消"};
-constexpr MenuLayout kPartnerLayout = {{{-1, -1},
-                                        {-1, -1},
-                                        {450, 122},
-                                        {450, 154},
-                                        {450, 186},
-                                        {450, 218},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {450, 410}}};
-constexpr MenuLayout kTopicsLayout = {{{-1, -1},
-                                       {450, 122},
-                                       {450, 154},
-                                       {450, 186},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {-1, -1},
-                                       {450, 410}}};
+constexpr MenuLayout kPartnerLayout = MenuColumn("23459");
+constexpr MenuLayout kTopicsLayout = MenuColumn("1239");
 const char* const kTopicsLabels[kMenuSlotCount] = {"", "本人の事", "仲間の事", "冒険の事", "", "", "", "", "", "戻る"};
 constexpr MenuLayout kLogLayout = {
     {{-1, -1}, {376, 410}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {536, 410}}};

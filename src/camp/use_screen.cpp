@@ -42,44 +42,14 @@ enum UseStep : int32_t {
     STEP_BACK = 9,
 };
 
-constexpr MenuLayout kMenuLayout = {
-    {{-1, -1}, {450, 122}, {450, 154}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kMenuLayout = MenuColumn("129");
 const char* const kMenuLabels[kMenuSlotCount] = {"", "魔法", "道具", "", "", "", "", "", "", "戻る"};
 
-constexpr MenuLayout kWhoseLayout = {{{178, 122},
-                                      {178, 154},
-                                      {178, 186},
-                                      {178, 218},
-                                      {178, 250},
-                                      {178, 282},
-                                      {-1, -1},
-                                      {-1, -1},
-                                      {-1, -1},
-                                      {450, 410}}};
-constexpr MenuLayout kListLayout = {{{210, 378},
-                                     {402, 122},
-                                     {402, 154},
-                                     {402, 186},
-                                     {402, 218},
-                                     {402, 250},
-                                     {402, 282},
-                                     {402, 314},
-                                     {402, 346},
-                                     {450, 410}}};
-constexpr MenuLayout kUserLayout = {
-    {{-1, -1}, {178, 122}, {178, 154}, {178, 186}, {178, 218}, {178, 250}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
-constexpr MenuLayout kTargetLayout = {
-    {{-1, -1}, {450, 122}, {450, 154}, {450, 186}, {450, 218}, {450, 250}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
-constexpr MenuLayout kSlotLayout = {{{210, 378},
-                                     {330, 122},
-                                     {330, 154},
-                                     {330, 186},
-                                     {330, 218},
-                                     {330, 250},
-                                     {330, 282},
-                                     {330, 314},
-                                     {330, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kWhoseLayout = MenuColumn("0123459", {.x = 178});
+constexpr MenuLayout kListLayout = MenuColumn("123456789", {.x = 402}).With(0, {210, 378});
+constexpr MenuLayout kUserLayout = MenuColumn("123459", {.x = 178});
+constexpr MenuLayout kTargetLayout = MenuColumn("123459");
+constexpr MenuLayout kSlotLayout = MenuColumn("123456789", {.x = 330}).With(0, {210, 378});
 
 // What the steps use: the item, how it is used and from which slot.
 struct Chosen {

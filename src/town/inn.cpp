@@ -235,19 +235,9 @@ void InnStay() {
 
 // --- Storage --------------------------------------------------------------------------------
 
-constexpr MenuLayout kCounterLayout = {
-    {{-1, -1}, {450, 122}, {450, 154}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kCounterLayout = MenuColumn("129");
 
-constexpr MenuLayout kDepositLayout = {{{210, 378},
-                                        {402, 122},
-                                        {402, 154},
-                                        {402, 186},
-                                        {402, 218},
-                                        {402, 250},
-                                        {402, 282},
-                                        {402, 314},
-                                        {402, 346},
-                                        {450, 410}}};
+constexpr MenuLayout kDepositLayout = MenuColumn("123456789", {.x = 402}).With(0, {210, 378});
 const char* const kDepositLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
 
 // The deposit list: one pick (1) or back (0).
@@ -335,16 +325,7 @@ void ReceiveLetters() {
     }
 }
 
-constexpr MenuLayout kNameLayout = {{{-1, -1},
-                                     {450, 122},
-                                     {450, 154},
-                                     {450, 186},
-                                     {450, 218},
-                                     {450, 250},
-                                     {450, 282},
-                                     {450, 314},
-                                     {450, 346},
-                                     {450, 410}}};
+constexpr MenuLayout kNameLayout = MenuColumn("123456789");
 
 void SendLetters() {
     const uint32_t price = GetDeliveryFee();

@@ -97,8 +97,7 @@ const char* const kStageLore[5] = {
     nullptr,
 };
 
-constexpr MenuLayout kDrinkLayout = {
-    {{-1, -1}, {402, 122}, {402, 154}, {402, 186}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {450, 410}}};
+constexpr MenuLayout kDrinkLayout = MenuColumn("1239", {.x = 402});
 const char* const kTavernLabels[kMenuSlotCount] = {"",   "酒を頼む", "仲間募集", "情報収集", "仲間離別",
                                                    "",   "",         "",         "",         "外に出る"};
 constexpr MenuLayout kTavernLayout = {

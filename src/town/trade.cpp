@@ -102,16 +102,7 @@ int PortraitOf(int mode) {
     }
 }
 
-constexpr MenuLayout kRowLayout = {{{210, 378},
-                                    {330, 122},
-                                    {330, 154},
-                                    {330, 186},
-                                    {330, 218},
-                                    {330, 250},
-                                    {330, 282},
-                                    {330, 314},
-                                    {330, 346},
-                                    {450, 410}}};
+constexpr MenuLayout kRowLayout = MenuColumn("123456789", {.x = 330}).With(0, {210, 378});
 const char* const kRowLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
 
 struct PriceList {
@@ -245,16 +236,8 @@ const char* ReceiverCaption(int mode) {
     return mode == TRADE_STORAGE ? "どなたがお持ちになられますか？" : mode == TRADE_MAGIC ? "誰が持つのかな？" : "誰が持つかい？";
 }
 
-constexpr MenuLayout kReceiverLayout = {{{450, 90},
-                                         {450, 122},
-                                         {450, 154},
-                                         {450, 186},
-                                         {450, 218},
-                                         {450, 250},
-                                         {-1, -1},
-                                         {-1, -1},
-                                         {-1, -1},
-                                         {450, 410}}};
+// "パーティー所持" (0) heads the column, above the members.
+constexpr MenuLayout kReceiverLayout = MenuColumn("0123459", {.firstY = 90});
 
 int ChooseReceiver(int mode) {
     ShowTradeCaption(ReceiverCaption(mode));
@@ -294,16 +277,7 @@ void ChooseTargetSlot(int mode, int group) {
                                                       "道具６", "道具７", "道具８", "戻る"};
     const char* keys = group == TRADE_GROUP_WEAPON ? "129" : group == TRADE_GROUP_SCROLL ? "456789" : "123456789";
     const char* const* labels = group == TRADE_GROUP_WEAPON ? kWeapon : group == TRADE_GROUP_SCROLL ? kScroll : kTool;
-    constexpr MenuLayout kPlaceLayout = {{{-1, -1},
-                                          {330, 122},
-                                          {330, 154},
-                                          {330, 186},
-                                          {330, 218},
-                                          {330, 250},
-                                          {330, 282},
-                                          {330, 314},
-                                          {330, 346},
-                                          {450, 410}}};
+    constexpr MenuLayout kPlaceLayout = MenuColumn("123456789", {.x = 330});
     if (group == TRADE_GROUP_SCROLL)
         ShowCommandButtonsGrey("123456789", "123", &kPlaceLayout, labels);
     for (;;) {
@@ -435,16 +409,7 @@ void MagicMenu() {
 
 const char* const kCureWords[4] = {"", "解毒", "覚醒", "回復"};
 // The members to cure stand below the keeper's window.
-constexpr MenuLayout kPatientLayout = {{{-1, -1},
-                                        {450, 250},
-                                        {450, 282},
-                                        {450, 314},
-                                        {450, 346},
-                                        {450, 378},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {-1, -1},
-                                        {450, 410}}};
+constexpr MenuLayout kPatientLayout = MenuColumn("123459", {.firstY = 250});
 
 void MagicHouseCure(int kind) {
     const uint32_t price = GetCurePrice(kind);

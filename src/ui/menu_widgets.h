@@ -18,11 +18,49 @@ inline constexpr int kPartyPanelCount = 5;
 struct MenuPos {
     int x;
     int y;
+    friend constexpr bool operator==(const MenuPos&, const MenuPos&) = default;
 };
 
 struct MenuLayout {
     MenuPos pos[kMenuSlotCount];
+
+    // This layout with slot n at `at`: a button that stands apart from the
+    // column the rest were built as.
+    consteval MenuLayout With(int n, MenuPos at) const {
+        if (n < 0 || n >= kMenuSlotCount) throw "MenuLayout::With: no such slot";
+        MenuLayout layout = *this;
+        layout.pos[n] = at;
+        return layout;
+    }
+    friend constexpr bool operator==(const MenuLayout&, const MenuLayout&) = default;
 };
+
+// Where a column of buttons stands: the buttons' left edge, the first one's
+// top, the distance down to the next, and the back button (slot 9). The
+// defaults are the column at the right of the camp's and the towns' screens.
+struct MenuColumnPlace {
+    int x = 450;
+    int firstY = 122;
+    int step = 32;
+    MenuPos back = {450, 410};
+};
+
+// A column of buttons: the slots named in `keys` ('0'-'8') one under another
+// in the order named, from the top; slot 9, when named, at the back button's
+// place. Every other slot has no position. A key that is not a digit or is
+// named twice stops the build.
+consteval MenuLayout MenuColumn(std::string_view keys, MenuColumnPlace place = {}) {
+    MenuLayout layout{};
+    for (MenuPos& pos : layout.pos) pos = {-1, -1};
+    int row = 0;
+    for (const char key : keys) {
+        if (key < '0' || key > '9') throw "MenuColumn: the keys are slot digits";
+        MenuPos& pos = layout.pos[key - '0'];
+        if (!(pos == MenuPos{-1, -1})) throw "MenuColumn: a slot named twice";
+        pos = key == '9' ? place.back : MenuPos{place.x, place.firstY + place.step * row++};
+    }
+    return layout;
+}
 
 // The two forms of the ten button labels: ten text pointers, or ten packed
 // NUL-terminated rows of 19 bytes (char[10][19]).
