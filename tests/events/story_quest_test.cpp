@@ -24,83 +24,31 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "meta/player_records.h"
-#include "meta/slot_directory.h"
 #include "gamedata/story_flags.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
-#include "platform/text_log.h"
 #include "support/test_support.h"
-#include "ui/menu_fixture.h"
+#include "story_fixture.h"
 
 namespace {
 
-constexpr int kVkKeypad0 = 96;
 constexpr int kGiverX = 5, kGiverY = 6;
 
-class StoryQuestTest : public MenuTest {
+// The hero at level 3 in the first town, on the giver's cell.
+class StoryQuestTest : public StoryTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        ASSERT_TRUE(OpenTextLog(logPath_));
-        savedGame_ = gGame;
-        gGame = GameRecord{};
-        gGame.inputMode = 1;
-        gGame.messageSpeed = 4;
-        gGame.autoSave = 0;
-        ClearSlotDirEntry(0, 0);
-        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
-        AllocRecordTable(&gWeaponTable, 500);
-        AllocRecordTable(&gItemTable, 400);
-        FreeRoster();
-        AllocRoster();
-        ResetParty();
-        ResetItemWorld();
-        ResetEventRecords();
+        StoryTest::SetUp();
         gStoryQuest.giverX = kGiverX;
         gStoryQuest.giverY = kGiverY;
-        gStoryScenePending = 0;
-        gStoryChestPending = 0;
-        gPendingStoryScene.kind = STORY_SCENE_NONE;
-        gFieldState = FieldState{};
         gFieldState.fieldKind = FIELD_TOWN;
         gFieldState.townIndex = 0;
         gFieldState.townX = kGiverX;
         gFieldState.townY = kGiverY;
-        gCurrentScene = SCENE_FIELD;
         Member(3);  // the hero
         SRand(11);
     }
-    void TearDown() override {
-        KillAllTasks();
-        CloseTextLog();
-        ResetParty();
-        FreeRoster();
-        ResetItemWorld();
-        FreeCharaTemplates();
-        ResetEventRecords();
-        gStoryScenePending = 0;
-        gStoryChestPending = 0;
-        gGame = savedGame_;
-        MenuTest::TearDown();
-    }
 
-    int Member(int level, int type = 300) {
-        const int index = CountPartyMembers();
-        RosterEntry* entry = GetRosterEntry(index);
-        entry->state = ROSTER_ACTIVE;
-        CharaRecord* rec = &entry->chara;
-        *rec = CharaRecord{};
-        rec->templ.type = static_cast<uint16_t>(type);
-        rec->templ.level = static_cast<uint8_t>(level);
-        rec->templ.speechKind = SPEECH_SPEAKS;
-        rec->templ.equipMask = 0xFFFFFFFFu;
-        for (auto& s : rec->equip) s = -1;
-        for (auto& s : rec->spellScroll) s = -1;
-        for (auto& s : rec->tools) s = -1;
-        rec->mainWeaponMemo = -1;
-        AddPartyMember(index, index);
-        return index;
-    }
     int32_t Weapon(int number) { return CreateStockItemInstance(1, number); }
     int BagCountOf(int number) {
         int n = 0;
@@ -108,26 +56,10 @@ protected:
         return n;
     }
 
-    // Runs the body in a task, letting go of Enter and of the answer key in
-    // turn every few frames, until it ends. With a second key, every answer
-    // after the first is that key.
+    // Plays the scene, answering with the key; with a second key, every
+    // answer after the first is that key.
     void RunInTask(std::function<void()> body, int answerKey, int secondKey = -1) {
-        struct Job {
-            std::function<void()> body;
-            int done = 0;
-        } job{std::move(body)};
-        ASSERT_EQ(SpawnTask([](void* a) { static_cast<Job*>(a)->body(); }, &job,
-                            [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
-                  1);
-        int answers = 0;
-        for (int frame = 0; frame < 3000 && !job.done; ++frame) {
-            SetCurrentFrame(static_cast<uint32_t>(frame));
-            if (frame % 6 == 2) Release({kVkEnter});
-            else if (frame % 6 == 5) Release({secondKey >= 0 && answers++ > 0 ? secondKey : answerKey});
-            else Idle();
-            RunTaskRound();
-        }
-        ASSERT_EQ(job.done, 1) << "the scene did not end";
+        PlayScene(std::move(body), answerKey, secondKey, 3000);
     }
     // `then`: the answer to every question after the choice (the sort of a
     // full bag asks more).
@@ -137,16 +69,6 @@ protected:
         RunInTask([] { RunPendingStoryScene(0, nullptr); }, kVkKeypad0 + choice, then < 0 ? -1 : kVkKeypad0 + then);
         EXPECT_EQ(GetPendingStoryScene(), 0);
     }
-
-    bool Shown(const std::string& part) {
-        return ReadFileText(logPath_).find(Cp932ToUtf8(part)) != std::string::npos;
-    }
-
-    TempDir dir_;
-    // The scenes' chronicle entries and saves go under a root of their own.
-    ScopedGameRoot root_{dir_.Path()};
-    std::string logPath_ = dir_ / "shown.log";
-    GameRecord savedGame_;
 };
 
 TEST_F(StoryQuestTest, TheGiftWaitsForALowHeroOnTheGiversCellInTheFirstTown) {

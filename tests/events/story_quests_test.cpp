@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -22,121 +21,45 @@
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
-#include "meta/slot_directory.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
-#include "platform/task.h"
-#include "platform/text_log.h"
 #include "support/test_support.h"
-#include "ui/menu_fixture.h"
+#include "story_fixture.h"
 
 namespace {
 
-constexpr int kVkKeypad0 = 96;
-
-class SpecialQuestTest : public MenuTest {
+// The hero at level 10 in a dungeon; every template speaks and may use
+// every class.
+class SpecialQuestTest : public StoryTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        ASSERT_TRUE(OpenTextLog(logPath_));
-        savedGame_ = gGame;
-        gGame = GameRecord{};
-        gGame.inputMode = 1;
-        gGame.messageSpeed = 4;
-        gGame.autoSave = 0;
+        StoryTest::SetUp();
         gGame.dayLength = kDayLength;
-        ClearSlotDirEntry(0, 0);
-        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
         for (int t = 0; t < kCharaTemplateCount; ++t) {
             gCharaTemplates[t].type = static_cast<uint16_t>(t);
             gCharaTemplates[t].speechKind = SPEECH_SPEAKS;
             gCharaTemplates[t].equipMask = 0xFFFFFFFFu;
         }
-        AllocRecordTable(&gWeaponTable, 500);
-        AllocRecordTable(&gItemTable, 400);
-        FreeRoster();
-        AllocRoster();
-        ResetParty();
-        ResetItemWorld();
-        ResetEventRecords();
-        gStoryScenePending = 0;
-        gPendingStoryScene.kind = STORY_SCENE_NONE;
-        gFieldState = FieldState{};
         gFieldState.fieldKind = FIELD_DUNGEON;
-        gCurrentScene = SCENE_FIELD;
         Member(10);  // the hero
         SRand(7);
     }
-    void TearDown() override {
-        KillAllTasks();
-        CloseTextLog();
-        ResetParty();
-        FreeRoster();
-        ResetItemWorld();
-        FreeCharaTemplates();
-        ResetEventRecords();
-        gStoryScenePending = 0;
-        gGame = savedGame_;
-        MenuTest::TearDown();
-    }
 
+    // The members are men.
     int Member(int level, int type = 300) {
-        const int index = CountPartyMembers();
-        RosterEntry* entry = GetRosterEntry(index);
-        entry->state = ROSTER_ACTIVE;
-        CharaRecord* rec = &entry->chara;
-        *rec = CharaRecord{};
-        rec->templ.type = static_cast<uint16_t>(type);
-        rec->templ.level = static_cast<uint8_t>(level);
-        rec->templ.speechKind = SPEECH_SPEAKS;
-        rec->templ.equipMask = 0xFFFFFFFFu;
-        rec->templ.gender = GENDER_MALE;
-        for (auto& s : rec->equip) s = -1;
-        for (auto& s : rec->spellScroll) s = -1;
-        for (auto& s : rec->tools) s = -1;
-        rec->mainWeaponMemo = -1;
-        AddPartyMember(index, index);
+        const int index = StoryTest::Member(level, type);
+        GetRosterChara(index)->templ.gender = GENDER_MALE;
         return index;
     }
     // A quest of that type begins as the gift begins it.
     void Quest(int type) { ApplyGiftChoice(type, 1); }
 
-    // Runs the pending scene in a task, letting go of Enter and of the
-    // answer key in turn, until it ends.
+    // Plays the pending scene, answering with the key, until it ends.
     void PlayPending(int unit = 0, CharaRecord* chara = nullptr, int answerKey = kVkKeypad0 + 1) {
         ASSERT_EQ(GetPendingStoryScene(), 1);
-        struct Job {
-            int unit;
-            CharaRecord* chara;
-            int done = 0;
-        } job{unit, chara};
-        ASSERT_EQ(SpawnTask(
-                      [](void* a) {
-                          Job* j = static_cast<Job*>(a);
-                          RunPendingStoryScene(j->unit, j->chara);
-                      },
-                      &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
-                  1);
-        for (int frame = 0; frame < 5000 && !job.done; ++frame) {
-            SetCurrentFrame(static_cast<uint32_t>(frame));
-            if (frame % 6 == 2) Release({kVkEnter});
-            else if (frame % 6 == 5) Release({answerKey});
-            else Idle();
-            RunTaskRound();
-        }
-        ASSERT_EQ(job.done, 1) << "the scene did not end";
+        PlayScene([unit, chara] { RunPendingStoryScene(unit, chara); }, answerKey);
         EXPECT_EQ(GetPendingStoryScene(), 0);
     }
-    bool Shown(const std::string& part) {
-        const bool found = ReadFileText(logPath_).find(Cp932ToUtf8(part)) != std::string::npos;
-        if (!found) ADD_FAILURE() << "not in the log:\n" << ReadFileText(logPath_);
-        return found;
-    }
-
-    TempDir dir_;
-    ScopedGameRoot root_{dir_.Path()};
-    std::string logPath_ = dir_ / "shown.log";
-    GameRecord savedGame_;
 };
 
 // --- The spirits' blessing ------------------------------------------------------------
@@ -381,19 +304,7 @@ TEST_F(SpecialQuestTest, TheFairiesTalkOfTheFlowerAndItsPlaceOpensTheFlowersStag
     gStoryQuest.q5Place = 0;
     // Not on the overland map: the fairies never gather.
     EXPECT_EQ(IsFairyTalkDue(), 0);
-    struct Job {
-        int done = 0;
-    } job;
-    ASSERT_EQ(SpawnTask([](void*) { PlayFairyTalkScene(); }, nullptr,
-                        [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
-              1);
-    for (int frame = 0; frame < 5000 && !job.done; ++frame) {
-        SetCurrentFrame(static_cast<uint32_t>(frame));
-        if (frame % 6 == 2) Release({kVkEnter});
-        else Idle();
-        RunTaskRound();
-    }
-    ASSERT_EQ(job.done, 1);
+    ASSERT_NO_FATAL_FAILURE(PlayScene([] { PlayFairyTalkScene(); }));
     EXPECT_EQ(gStoryQuest.q5Stage, 2);
     EXPECT_TRUE(Shown("小妖精達が集まって"));
     EXPECT_TRUE(Shown("鮮やかな青色の"));
@@ -428,20 +339,7 @@ TEST_F(SpecialQuestTest, AtTheFlowerTheLostMemberIsAFairyWhoJoinsOnYes) {
     gFieldState.dungeonY = 12;
     EXPECT_EQ(IsFlowerMeetingDue(), 1);
 
-    struct Job {
-        int done = 0;
-    } job;
-    ASSERT_EQ(SpawnTask([](void*) { PlayFlowerMeetingScene(); }, nullptr,
-                        [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
-              1);
-    for (int frame = 0; frame < 5000 && !job.done; ++frame) {
-        SetCurrentFrame(static_cast<uint32_t>(frame));
-        if (frame % 6 == 2) Release({kVkEnter});
-        else if (frame % 6 == 5) Release({kVkKeypad0 + 1});
-        else Idle();
-        RunTaskRound();
-    }
-    ASSERT_EQ(job.done, 1);
+    ASSERT_NO_FATAL_FAILURE(PlayScene([] { PlayFlowerMeetingScene(); }, kVkKeypad0 + 1));
     const CharaRecord* rec = GetRosterChara(member);
     EXPECT_EQ(rec->templ.type, 249);
     EXPECT_EQ(rec->templ.level, 14);  // the hero's

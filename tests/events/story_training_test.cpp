@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "events/event_records.h"
@@ -20,13 +19,11 @@
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
-#include "meta/slot_directory.h"
 #include "platform/game_rand.h"
 #include "platform/task.h"
-#include "platform/text_log.h"
 #include "support/test_support.h"
 #include "support/test_world.h"
-#include "ui/menu_fixture.h"
+#include "story_fixture.h"
 #include "worldgen/letters.h"
 
 namespace {
@@ -35,33 +32,20 @@ constexpr int kTrainee = 12;
 constexpr int kTavernTown = 2;  // the only town with a tavern
 constexpr int kVkKey1 = 97;  // keypad 1: はい
 
-class TrainingTest : public MenuTest {
+// The hero at level 3 in a town of a small world; the trainee has left for
+// its training.
+class TrainingTest : public StoryTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        savedGame_ = gGame;
-        gGame = GameRecord{};
-        gGame.inputMode = 1;
-        gGame.messageSpeed = 4;
+        StoryTest::SetUp();
         gGame.dayLength = 800;
         gGame.nextDayStart = 600;
-        ClearSlotDirEntry(0, 0);
-        AllocCharaTemplates(&gCharaTemplates, kCharaTemplateCount);
-        AllocRecordTable(&gWeaponTable, 500);
-        AllocRecordTable(&gItemTable, 400);
-        FreeRoster();
-        AllocRoster();
-        ResetParty();
-        ResetItemWorld();
-        ResetEventRecords();
         ResetLetters();
         SetUpTestWorld({.name = "テスト王国", .towns = {"イチの町", "ニの町", "サンの町"}, .townFlags = {0, 4, 16}});
-        gFieldState = FieldState{};
         gFieldState.fieldKind = FIELD_TOWN;
-        gCurrentScene = SCENE_FIELD;
-        Chara(0, 3);
+        Chara(0, 3)->serial = 0;
         AddPartyMember(0, 0);
-        Chara(kTrainee, 5);
+        Chara(kTrainee, 5)->serial = kTrainee;
         // The trainee has left for training: quest 1 underway, stage 1.
         gStoryQuest.type = 1;
         gStoryQuest.active = 2;
@@ -74,38 +58,12 @@ protected:
     }
     void TearDown() override {
         KillAllTasks();
-        ResetParty();
-        FreeRoster();
-        ResetItemWorld();
-        FreeCharaTemplates();
-        ResetEventRecords();
         ResetLetters();
         FreeGeneratedWorlds();
-        gGame = savedGame_;
-        MenuTest::TearDown();
-    }
-    CharaRecord* Chara(int index, int level) {
-        RosterEntry* entry = GetRosterEntry(index);
-        entry->state = ROSTER_ACTIVE;
-        CharaRecord* rec = &entry->chara;
-        *rec = CharaRecord{};
-        rec->serial = index;
-        rec->templ.type = 300;
-        rec->templ.level = static_cast<uint8_t>(level);
-        rec->templ.speechKind = SPEECH_SPEAKS;
-        rec->templ.equipMask = 0xFFFFFFFFu;
-        for (auto& s : rec->equip) s = -1;
-        for (auto& s : rec->spellScroll) s = -1;
-        for (auto& s : rec->tools) s = -1;
-        rec->mainWeaponMemo = -1;
-        return rec;
+        StoryTest::TearDown();
     }
     void HeroLevel(int level) { GetRosterChara(0)->templ.level = static_cast<uint8_t>(level); }
     int Stage() const { return gStoryQuest.q1Stage; }
-
-    GameRecord savedGame_{};
-    TempDir dir_;
-    ScopedGameRoot root_{dir_.Path()};  // the chronicle of the return goes there
 };
 
 // After each letter of the party, the next level the hero gains brings the
@@ -179,20 +137,7 @@ TEST_F(TrainingTest, TheTraineeComesBackTrainedAndJoinsWhenAsked) {
     trained.speechKind = SPEECH_SPEAKS;
     const int32_t sword = CreateStockItemInstance(1, kQuestItems[1]);
     EquipRoster0(kTrainee, sword);
-    struct Job {
-        int done = 0;
-    } job;
-    ASSERT_EQ(SpawnTask([](void*) { PlayTrainingReturnScene(); }, nullptr,
-                        [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
-              1);
-    for (int frame = 0; frame < 3000 && !job.done; ++frame) {
-        SetCurrentFrame(static_cast<uint32_t>(frame));
-        if (frame % 6 == 2) Release({kVkEnter});
-        else if (frame % 6 == 5) Release({kVkKey1});
-        else Idle();
-        RunTaskRound();
-    }
-    ASSERT_EQ(job.done, 1) << "the scene did not end";
+    ASSERT_NO_FATAL_FAILURE(PlayScene([] { PlayTrainingReturnScene(); }, kVkKey1, -1, 3000));
     const CharaRecord* rec = GetRosterChara(kTrainee);
     EXPECT_EQ(rec->templ.type, kTrainedForm);
     EXPECT_EQ(rec->templ.level, 9);
