@@ -348,6 +348,32 @@ TEST_F(StoryQuestTest, AWrongAnswerSendsThePartyAwayAndTheNextVisitIsGreetedAgai
     EXPECT_TRUE(Shown("懲りずに") || Shown("今度こそ") || Shown("おや、またおでましかい"));
 }
 
+// --- The strait ----------------------------------------------------------------------
+
+TEST_F(StoryQuestTest, TheBoatmanTakesThePartyOverAndTellsHisWholeTaleOnlyTheFirstTime) {
+    const auto count = [this](const std::string& part) {
+        const std::string log = ReadFileText(logPath_), utf8 = Cp932ToUtf8(part);
+        int n = 0;
+        for (size_t at = log.find(utf8); at != std::string::npos; at = log.find(utf8, at + 1)) ++n;
+        return n;
+    };
+    int state = 1;
+    RunInTask([&] { RunStraitCrossing(&state); }, kVkEnter);
+    EXPECT_EQ(state, 2) << "the party is on board";
+    EXPECT_EQ(TestStoryFlag(62), 1);
+    EXPECT_EQ(count("一隻の小舟が現れた。"), 1);
+    EXPECT_EQ(count("小舟を操るのは、黒いローブをかぶった"), 1);
+    EXPECT_EQ(count("伝説のカロンの舟に乗り込んだ。"), 1);
+
+    state = 1;
+    RunInTask([&] { RunStraitCrossing(&state); }, kVkEnter);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(count("一隻の小舟が現れた。"), 2);
+    EXPECT_EQ(count("小舟を操るのは、黒いローブをかぶった"), 1) << "later crossings leave out the first line";
+    EXPECT_EQ(count("骸骨は、肉のない手を"), 2);
+    EXPECT_EQ(count("伝説のカロンの舟に乗り込んだ。"), 2);
+}
+
 // --- The sphinx ----------------------------------------------------------------------
 
 TEST(SphinxRiddle, OnlyTheFiveRightAnswersPass) {

@@ -31,6 +31,7 @@
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "gamedata/story_flags.h"
 #include "meta/chronicle.h"
 #include "meta/slot_directory.h"
 #include "platform/cp932.h"
@@ -45,6 +46,7 @@
 #include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_map.h"
+#include "worldgen/kingdoms.h"
 
 namespace {
 
@@ -918,6 +920,63 @@ TEST_F(FieldEventsTest, DirectionToThePartyTestsOneCoordinateAtATime) {
     } cases[] = {{11, 10, STEP_WEST}, {9, 10, STEP_EAST}, {10, 11, STEP_NORTH}, {10, 9, STEP_SOUTH},
                  {11, 11, STEP_WEST}, {9, 3, STEP_EAST},  {10, 10, kNoDirection}};
     for (const Case& c : cases) EXPECT_EQ(GetDirectionToPlayer(c.x, c.y), c.dir) << c.x << "," << c.y;
+}
+
+// The conjunction cell of the marked world rises out of the sea in the
+// calendar's double-name month and sinks back in any other month, once each
+// way, whether the party moved or not; elsewhere, or before the flag, it stays.
+TEST_F(FieldEventsTest, TheConjunctionCellRisesInTheDoubleNameMonthAndSinksAfterIt) {
+    const int x = 5, y = 5;
+    ASSERT_TRUE(gWorldMap.OnMap(x, y));
+    gWorldMap.SetTerrain(x, y, TERRAIN_SEA);
+    gGame.conjunctionX = x;
+    gGame.conjunctionY = y;
+    gGame.monthsPerYear = 12;
+    gGame.doubleMonth = 4;
+    gGame.month = 4;
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gFieldCommand.moved = 0;
+    const uint8_t markBefore = PerWorld(0).storyFlagToSet;
+    ClearStoryFlag(57);
+    ClearStoryFlag(STORYFLAG_CONJUNCTION_ON);
+    ClearStoryFlag(STORYFLAG_CONJUNCTION_OFF);
+
+    PerWorld(0).storyFlagToSet = '9';
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), TERRAIN_SEA) << "not before story flag 57";
+    SetStoryFlag(57);
+    PerWorld(0).storyFlagToSet = 255;
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), TERRAIN_SEA) << "not outside the marked world";
+
+    PerWorld(0).storyFlagToSet = '9';
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), 44);
+    EXPECT_EQ(IsConjunctionCellOn(), 1);
+    gWorldMap.SetTerrain(x, y, TERRAIN_SEA);
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), TERRAIN_SEA) << "it rises once a month";
+
+    gGame.month = 5;
+    gWorldMap.SetTerrain(x, y, 44);
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), TERRAIN_SEA);
+    EXPECT_EQ(IsConjunctionCellOff(), 1);
+    EXPECT_EQ(IsConjunctionCellOn(), 0);
+    gWorldMap.SetTerrain(x, y, 44);
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), 44) << "and sinks once";
+
+    gGame.month = 4;
+    RunStepEvents();
+    EXPECT_EQ(gWorldMap.Terrain(x, y), 44);
+    EXPECT_EQ(IsConjunctionCellOn(), 1) << "the next double-name month raises it again";
+
+    PerWorld(0).storyFlagToSet = markBefore;
+    ClearStoryFlag(57);
+    ClearStoryFlag(STORYFLAG_CONJUNCTION_ON);
+    ClearStoryFlag(STORYFLAG_CONJUNCTION_OFF);
+    CopyWorldMapFromSlot(0);
 }
 
 // --- The field battle ------------------------------------------------------------
