@@ -11,10 +11,8 @@
 
 namespace {
 
-void CastleGateTask(void* state) {
-    RunCastleGateScene();
-    static_cast<int*>(state)[1] = 0;
-}
+// The result word after the state: 1 places the party inside the castle grounds.
+void CastleGateTask(void* state) { static_cast<int*>(state)[1] = RunCastleGateScene(); }
 
 // The sphinx at the third dungeon from the last.
 void DungeonScene1Task(void* state) { RunSphinxScene(static_cast<int*>(state)); }

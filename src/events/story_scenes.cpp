@@ -146,15 +146,17 @@ void PlayGoddessScene() {
     EndStoryStage(stage);
 }
 
-void RunCastleGateScene() {
+int RunCastleGateScene() {
     SetStoryFlag(0);
     if (RaiseEventTrigger(104, 35)) {
         while (!RunHeldEvents()) WaitFrames(1);
-    } else {
-        const int stage = StageStoryActor(-1, -1);
-        Narrate("城門には、誰もいない。");
-        EndStoryStage(stage);
+        return 0;
     }
+    // Nobody keeps the gate: the party walks through to the castle's door.
+    const int stage = StageStoryActor(-1, -1);
+    Narrate("城門には、誰もいない。");
+    EndStoryStage(stage);
+    return 1;
 }
 
 std::vector<SphinxQuestion> BuildSphinxRiddle(int markedMonth, int monthsPerYear) {

@@ -27,8 +27,9 @@ void PlayGoddessScene();
 // --- The castle gate --------------------------------------------------------------
 
 // Opens the side events for the rest of the game and lets a scenario step
-// waiting at the gate run; with none, nobody stands there.
-void RunCastleGateScene();
+// waiting at the gate run; with none, nobody stands there and the party walks
+// in: 1 then, when it is to stand inside the castle grounds.
+int RunCastleGateScene();
 
 // --- The sphinx ----------------------------------------------------------------------
 

@@ -332,6 +332,22 @@ TEST_F(EventSlotsTest, DrawnEventsStartByTheirChanceOnceTheCastleGateOpenedThem)
     EXPECT_EQ(gSideEventSlots[0].state, 1);
 }
 
+TEST_F(EventSlotsTest, AnEmptyCastleGateLetsThePartyThroughToTheCastle) {
+    int state[2] = {1, 0};
+    StartCastleGateScene(state);
+    for (int frame = 0; frame < 600 && state[0] != 0; ++frame) {
+        if (frame % 6 == 5) {
+            Release({kVkEnter});
+            RunTaskRound();
+        } else {
+            Frames(1);
+        }
+    }
+    EXPECT_EQ(state[0], 0);
+    EXPECT_EQ(state[1], 1) << "nobody keeps the gate: the party stands inside";
+    EXPECT_EQ(TestStoryFlag(0), 1);
+}
+
 TEST_F(EventSlotsTest, AnActorWhoLeftThePartyAbandonsTheEvent) {
     SideEvent(kEvent, {{.script = "\\ev(2)"}, {.script = "\\fn"}});
     SideEvent(42, {{.script = "\\fn"}});
