@@ -398,6 +398,39 @@ TEST_F(FieldWalkTest, TheCapitalsFacilitiesOpenByDayAndEndOnTheTownMap) {
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN);
 }
 
+// The capital's castle stands behind its gate: with no scenario step waiting
+// there, nobody keeps the gate, the party walks through to the castle's door
+// and into the audience chamber.
+TEST_F(FieldWalkTest, AnEmptyCastleGateLetsThePartyIntoTheAudienceChamber) {
+    int toTown = -1, town = -1;
+    for (int d = 0; d < 4 && toTown < 0; ++d)
+        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
+            toTown = d;
+    ASSERT_GE(toTown, 0) << "no town beside the start";
+    const TownRecord* rec = GetTownRecord(town);
+    ASSERT_NE(rec, nullptr);
+    bool found = false;
+    const std::vector<int> toGate = PlanGrid(
+        rec->mapWidth, rec->mapHeight, Cell{rec->entranceX, rec->entranceY},
+        [&](int x, int y) { return IsTownCellWalkable(town, x, y) != 0; },
+        [&](int x, int y) { return ReadTownCellSafe(town, x, y) == 4; }, &found);
+    ASSERT_TRUE(found) << "the capital has no castle gate within reach";
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    script.Step(toTown);
+    script.Press("Enter", 40);  // into the town
+    for (int d : toGate) script.Step(d);
+    script.Press("Enter", 90);  // nobody at the gate
+    script.Step(1, 90);         // north, through the castle's door
+    script.Press("Num9", 60);   // out of the audience chamber
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 200, &log, false, 300), 0);
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("城門には、誰もいない"))) << log;
+    EXPECT_TRUE(LogHasLine(log, " title: ", Cp932ToUtf8("謁見の間"))) << log;
+}
+
 TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {
     // Back and forth between the start and a plain neighbour.
     int there = -1;
