@@ -165,4 +165,21 @@ TEST_F(EquipmentTest, TheScreenEquipsAnItemOfTheBagByKeys) {
     EXPECT_TRUE(CampRunning());
 }
 
+// A trained form keeps its first weapon: the screen refuses to put another
+// into its slot and says so, and the bag keeps what was chosen.
+TEST_F(EquipmentTest, TheScreenRefusesToChangeAFixedFirstWeapon) {
+    hero_->templ.type = 243;
+    const int32_t fixed = NewWeapon(WEAPON_TYPE_CLAW, 5);
+    EquipSlot(hero_, SLOT_WEAPON1, fixed);
+    const int32_t sword = InBag(NewWeapon(WEAPON_TYPE_SWORD, 25, 0, "鋼の剣"));
+    StartTheCamp();
+    for (int key : {2, 1, 1, 1, 1, 0})  // 装備, the member, 武装, 武器１, the row, 装備する
+        Press(NumKey(key)), Frames(2);
+    EXPECT_TRUE(Shown("武器１の変更はできません！"));
+    Press(kVkEnter), Frames(2);
+    EXPECT_EQ(Worn(SLOT_WEAPON1), fixed);
+    ASSERT_EQ(BeginBagList(), 1) << "nothing moved";
+    EXPECT_EQ(BagListAt(0), sword);
+}
+
 }  // namespace
