@@ -32,6 +32,9 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gamedata/story_flags.h"
+#include "events/battle_story_hooks.h"
+#include "events/event_records.h"
+#include "events/story_quest.h"
 #include "meta/chronicle.h"
 #include "meta/slot_directory.h"
 #include "platform/cp932.h"
@@ -388,6 +391,42 @@ TEST_F(FieldEventsTest, KeysFromChestsAndBattleDropsAreHeldAndNamed) {
         EXPECT_TRUE(shown.Holds("青銅の鍵を手に入れた。"));
     }
     ResetKeyTables();
+}
+
+// The young dragon's stone left by a won battle comes out of the battle's
+// chest into the bag and counts as found; the next drop gives it no more.
+TEST_F(FieldEventsTest, ADragonStoneOfTheBattleJustWonComesOutOfItsChestOnce) {
+    Member();
+    CharaRecord* dragon = Member();
+    dragon->templ.type = 228;
+    StandOnFloorMadeInto(DCELL_BARRIER_CHEST);
+    const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+    ClearItemList(&gBag);
+    ClearItemList(&gFloorDrops[static_cast<size_t>(d)][static_cast<size_t>(f)]);
+    const int32_t stone = CreateItemInstance(ITEM_KIND_ITEM, 263, ITEM_STATE_ITEM, 0);
+    ResetStoryQuestRecord();
+    ApplyGiftChoice(4, 1);
+    gStoryQuest.q4Member = 1;
+    ASSERT_EQ(StoryQuestDropFor(62), 1);
+    const auto drop = [&] {
+        DropSceneRequest drops{};
+        drops.itemsAllowed = 1;
+        RunInTask([&] {
+            if (StartBattleDropScene(&drops))
+                while (!drops.done) WaitFrames(1);
+        });
+    };
+    drop();
+    ASSERT_EQ(BeginBagList(), 1);
+    EXPECT_EQ(BagListAt(0), stone);
+    EXPECT_EQ(gStoryQuest.q4DragonStones[0], 1);
+    // Another group of that type: no stone is left for it.
+    EXPECT_EQ(StoryQuestDropFor(62), 0);
+    drop();
+    EXPECT_EQ(BeginBagList(), 1);
+    ResetStoryQuestRecord();
+    gGame.storyQuestType = 0;
+    gGame.storyQuestAccepted = 0;
 }
 
 TEST_F(FieldEventsTest, LegendaryArmsKeptAfterASortGoIntoTheChronicle) {
