@@ -38,7 +38,6 @@ namespace {
 bool Stopping() { return gCommandPhaseFlags.stopRequest != 0; }
 void SetState(int state) { gCommandPhaseFlags.state = state; }
 
-constexpr int kOtherWorld = 10;
 
 struct OrderCode {
     const char* label;

@@ -25,7 +25,6 @@ BattleFieldRecord gBattleField;
 // comes out joined after this many tries keeps its last layout.
 constexpr int kLayoutTries = 1000;
 
-constexpr int kOtherWorld = 10;
 constexpr int kTownChangedSetDay = 48188;
 constexpr int kTownChangedSetNight = 48195;
 constexpr int kFieldMarkerPicture = 3526;

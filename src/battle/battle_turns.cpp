@@ -440,7 +440,7 @@ int RunStartOfTurnConditions(int u) {
 }
 
 int IsMagicBarredHere() {
-    if (gCurrentWorld == 10) return 1;
+    if (gCurrentWorld == kOtherWorld) return 1;
     const DungeonRecord* d = GetDungeonRecord(gFieldState.dungeonIndex);
     return d && d->timeMode == 1;
 }

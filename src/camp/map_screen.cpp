@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kOtherWorld = 10;
 constexpr int kMapMusic = 7;
 constexpr int kCellMapBackdrop = 2950;
 constexpr int kCellPartyMarker = 3042;

@@ -27,6 +27,7 @@
 #include "ui/menu_hover.h"
 #include "ui/prompt_window.h"
 #include "worldgen/letters.h"
+#include "worldgen/place_records.h"
 
 int32_t gItemListResume = -1;
 int32_t gUseUser = 0;
@@ -34,7 +35,6 @@ int32_t gUseUser = 0;
 namespace {
 
 constexpr int kCellPossessionsRight = 48035;
-constexpr int kOtherWorld = 10;
 constexpr int kRuleNoMagic = 1;
 
 enum PossessionsState : int32_t {

@@ -21,13 +21,13 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/prompt_window.h"
+#include "worldgen/place_records.h"
 
 int32_t gUseMember = 0;
 
 namespace {
 
 constexpr int kCellUseRight = 48036;
-constexpr int kOtherWorld = 10;
 constexpr int kRuleNoMagic = 1;
 constexpr int kTransformItem = 324;
 

@@ -157,8 +157,8 @@ bool IsOpenTownCell(int town, int x, int y) {
            ReadTownCellSafe(town, x, y + 1) == 1;
 }
 
-// A random street cell of the town whose four neighbours are streets too:
-// never on the border.
+}  // namespace
+
 bool PickTownCell(int town, int* x, int* y) {
     const TownRecord* rec = GetTownRecord(town);
     if (!rec || rec->mapWidth < 2 || rec->mapHeight < 2) return false;
@@ -181,6 +181,8 @@ bool PickTownCell(int town, int* x, int* y) {
             }
     return false;
 }
+
+namespace {
 
 // The most common region kind among the area's regions of world w (the
 // smaller kind on a tie), then a random one of them of that kind; -1 none.

@@ -35,6 +35,10 @@ void SetUpEventSlot(int slot);
 // south or the stairs).
 void FindFreeCellBesideStairs(int dungeon, int floor, int x, int y, int* outX, int* outY, int* kind);
 
+// A random street cell of the town whose four neighbours are streets too
+// (never on the border); false when the town has no such cell.
+bool PickTownCell(int town, int* x, int* y);
+
 // A new game's story quest: no quest, the giver's cell a street cell of the
 // first town with four street neighbours, and the giver built.
 void ResetStoryQuest();

@@ -136,11 +136,14 @@ void ResetEventRecords() {
     gEpilogueTextNumber = 0;
     std::memset(gEvidenceStates, 0, sizeof gEvidenceStates);
 
+    ResetStoryState();
+    ResetStoryQuestRecord();
+}
+
+void ResetStoryState() {
     std::memset(static_cast<void*>(&gStoryState), 0, sizeof gStoryState);
     for (LeU32& member : gStoryState.rememberedParty) member = 0xFFFF;
     gStoryState.sageState = 1;
-
-    ResetStoryQuestRecord();
 }
 
 const std::vector<SinaGroup>& EventSlotLine(int slot) {

@@ -276,6 +276,9 @@ void InitEventSlot(int slot);
 // zero, the story state with nobody remembered and the sage not yet talked
 // to, the story quest with no quest and its defaults.
 void ResetEventRecords();
+// The story state alone: nobody remembered, the sage not yet talked to and
+// placed nowhere.
+void ResetStoryState();
 // The story quest with no quest and its defaults.
 void ResetStoryQuestRecord();
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/story_stage.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
 #include "gamedata/chara.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
@@ -24,6 +26,8 @@
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
+#include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
 namespace {
@@ -42,6 +46,39 @@ CharaRecord SageRecord() {
 }
 
 bool SagePlaced() { return SageRecord().templ.type == kSageTemplate; }
+
+void StoreSageRecord(const CharaRecord& rec) {
+    std::memcpy(gStoryState.sage, &rec, sizeof gStoryState.sage);
+    uint16_t tail = 0;
+    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&rec) + sizeof gStoryState.sage, sizeof tail);
+    gStoryState.sageTail = tail;
+}
+
+// A town of world 0 the sage may wait in: an ordinary one (no capital,
+// special site or fairy town), without a castle, never the first town
+// where the story quest's giver stands.
+bool IsSageTownCandidate(int town, bool hiddenToo) {
+    const TownRecord* rec = GetTownRecord(town);
+    return town != 0 && rec && rec->type == 0 && (static_cast<int>(rec->flags) & FACILITY_CASTLE) == 0 &&
+           (hiddenToo || rec->hidden == 0);
+}
+
+// The overland cell by which the party enters a dungeon: its entrance on
+// the map, or the town that holds it.
+bool DungeonOverlandCell(int dungeon, int* x, int* y) {
+    const DungeonRecord* rec = GetDungeonRecord(dungeon);
+    if (!rec) return false;
+    if (rec->place == kOnWorldMap) {
+        *x = rec->x;
+        *y = rec->y;
+        return true;
+    }
+    const TownRecord* town = GetTownRecord(rec->place);
+    if (!town) return false;
+    *x = town->x;
+    *y = town->y;
+    return true;
+}
 
 void Narrate(const char* text) { SayAndWait(3, 0, text); }
 
@@ -102,13 +139,18 @@ int AskGo() {
     return choice;
 }
 
-// The party as the sage's town sees it: in town, on the sage's cell.
+// The party as the sage's town sees it: in town, on the sage's cell, and
+// on the town's block of world 0's map when it leaves.
 void PutPartyAtSage() {
     gFieldState.fieldKind = FIELD_TOWN;
     gCurrentScene = FIELD_TOWN;
     gFieldState.townIndex = gStoryState.sageTown;
     gFieldState.townX = gStoryState.sageTownX;
     gFieldState.townY = gStoryState.sageTownY;
+    if (const TownRecord* town = GetTownRecord(gStoryState.sageTown)) {
+        gFieldState.overlandX = town->x;
+        gFieldState.overlandY = town->y;
+    }
 }
 
 void BackToWorldZero() {
@@ -127,6 +169,46 @@ int SageOfferKind() {
     if (TestStoryFlag(54) || TestStoryFlag(56)) return OFFER_BOX;
     if (TestStoryFlag(50) || TestStoryFlag(52) || TestStoryFlag(53) || TestStoryFlag(51)) return OFFER_SCROLL;
     return OFFER_NONE;
+}
+
+void PlaceSageForNewGame() {
+    ResetStoryState();
+    if (SageOfferKind() == OFFER_NONE) return;
+    // The last fitting town, without a draw: the rest of the game's random
+    // stream stays as the build left it but for the cell's draws.
+    int town = -1, x = 0, y = 0;
+    for (const bool hiddenToo : {false, true}) {
+        for (int t = LastTownOf(0); t > FirstTownOf(0) && town < 0; --t)
+            if (IsSageTownCandidate(t, hiddenToo) && PickTownCell(t, &x, &y)) town = t;
+        if (town >= 0) break;
+    }
+    if (town < 0) return;
+    gStoryState.sageTown = town;
+    gStoryState.sageTownX = x;
+    gStoryState.sageTownY = y;
+    gStoryState.sageTownFieldKind = FIELD_TOWN;
+    CharaRecord sage{};
+    CreateChara(kSageTemplate, ORIGIN_OTHER, &sage, 0, 0);
+    StoreSageRecord(sage);
+    int dungeon = 0, floor = 0;
+    GetOtherWorldGoal(&dungeon, &floor);
+    int sx = 0, sy = 0;
+    if (DungeonOverlandCell(dungeon, &sx, &sy)) {
+        gStoryState.otherWorldX = sx;
+        gStoryState.otherWorldY = sy;
+    }
+    gStoryState.otherWorldFieldKind = FIELD_OVERLAND;
+}
+
+void GetOtherWorldGoal(int* dungeon, int* floor) {
+    *dungeon = LastDungeonOf(0);
+    *floor = DungeonFloorCount(*dungeon) - 1;
+}
+
+int IsOnOtherWorldGoalFloor(int dungeon, int floor) {
+    int goal = 0, goalFloor = 0;
+    GetOtherWorldGoal(&goal, &goalFloor);
+    return IsInOtherWorld() && dungeon == goal && floor == goalFloor ? 1 : 0;
 }
 
 int IsInOtherWorld() { return gStoryState.sageState == SAGE_IN_OTHER_WORLD ? 1 : 0; }
@@ -206,17 +288,15 @@ int DepartForOtherWorld() {
         gStoryState.sageState = before;
         return 0;
     }
-    // The other world's own map is not part of the worlds a game builds:
-    // until it is, the party stays where it stood.
-    if (WorldMapSideIn(kOtherWorld) > 0) {
-        StoreCurrentWorldMap();
-        gCurrentWorld = kOtherWorld;
-        LoadWorldMap(kOtherWorld);
-        gFieldState.fieldKind = FIELD_OVERLAND;
-        gCurrentScene = FIELD_OVERLAND;
-        gFieldState.overlandX = gStoryState.otherWorldX;
-        gFieldState.overlandY = gStoryState.otherWorldY;
-    }
+    // World 0 is kept as the party leaves it; the other world is a copy of
+    // its map, entered at the goal dungeon's entrance.
+    StoreCurrentWorldMap();
+    gCurrentWorld = kOtherWorld;
+    LoadWorldMap(kOtherWorld);
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = FIELD_OVERLAND;
+    gFieldState.overlandX = gStoryState.otherWorldX;
+    gFieldState.overlandY = gStoryState.otherWorldY;
     return 1;
 }
 

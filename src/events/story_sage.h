@@ -9,10 +9,11 @@
 // record holds a character; the party comes back onto that cell.
 #pragma once
 
+#include "worldgen/place_records.h"
+
 struct CharaRecord;
 
 inline constexpr int kSageTemplate = 287;
-inline constexpr int kOtherWorld = 10;
 inline constexpr int kHiddenSlotStep = 50;
 
 enum SageState : int {
@@ -28,6 +29,18 @@ enum SageState : int {
 // the source), 2 the box with its tool, 3 the scroll; 0 when no road is
 // closed.
 int SageOfferKind();
+
+// A new game's story state: nobody remembered and the sage not met; when
+// the scenario closes a road, the sage built and standing on a street cell
+// of the last ordinary town of world 0 (never the first town, a castle town
+// or a special one; a hidden town only when no other is left), and the
+// other world's start at the entrance of world 0's last dungeon.
+void PlaceSageForNewGame();
+// The goal of the other world: world 0's last dungeon, its deepest floor
+// (that floor's chest behind its locked door sends the party home).
+void GetOtherWorldGoal(int* dungeon, int* floor);
+// 1 while the party is in the other world on that dungeon's goal floor.
+int IsOnOtherWorldGoalFloor(int dungeon, int floor);
 
 // In a town while the sage's state is 1-4, it stands in this town and has
 // a character.

@@ -127,7 +127,7 @@ void ClearEnemyGroupMembers(EnemyGroup* group) {
 
 int RollEnemyGroup(EnemyGroup* group) {
     if (!group) return 0;
-    LoadPlaceEncounterTable(gCurrentWorld, 0);
+    LoadPlaceEncounterTable(CurrentPlacesWorld(), 0);
     SelectEncounterRow(group->placeClass, group->level);
     uint16_t type = 0;
     uint8_t kind = 0;

@@ -8,6 +8,7 @@
 #include "platform/sprite.h"
 #include "worldgen/kingdoms.h"
 #include "worldgen/world_map.h"
+#include "worldgen/place_records.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ void OverlandViewCellPosition(int c, int r, int* x, int* y) {
 }
 
 int IsCurrentWorldSpecial() {
-    if (gCurrentWorld < 0 || gCurrentWorld >= kWorldCount) return 0;
-    return PerWorld(gCurrentWorld).isSpecial != 0;
+    const int w = CurrentPlacesWorld();
+    if (w < 0 || w >= kWorldCount) return 0;
+    return PerWorld(w).isSpecial != 0;
 }
 
 void CreateOverlandView() {

@@ -37,7 +37,7 @@ std::string SettlePartyFooting() {
     int (*stands)(int x, int y) = nullptr;
     switch (static_cast<int>(gFieldState.fieldKind)) {
     case FIELD_OVERLAND:
-        if (gCurrentWorld < 0 || gCurrentWorld >= kWorldCount) return {};
+        if (CurrentPlacesWorld() < 0 || CurrentPlacesWorld() >= kWorldCount) return {};
         here = {gWorldMap.rec.width, gWorldMap.rec.height, &gFieldState.overlandX, &gFieldState.overlandY,
                 "the overland map of world " + std::to_string(gCurrentWorld)};
         stands = StandsOverland;

@@ -354,7 +354,7 @@ int RunChestEvent() {
             return STEP_NOTHING;
         // The goal of the sage's other world: the chest behind the goal floor's
         // locked door sends the party home.
-        if (dungeon && IsInOtherWorld() && D() == gGoalDungeon[0] && F() == gGoalFloor[0]) {
+        if (dungeon && IsOnOtherWorldGoalFloor(D(), F())) {
             const DungeonFloor* floor = GetDungeonFloor(D(), F());
             if (floor && floor->doors[0].chestX == x && floor->doors[0].chestY == y) {
                 OpenDungeonChest(x, y);

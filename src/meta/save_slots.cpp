@@ -25,6 +25,7 @@
 #include "platform/report.h"
 #include "worldgen/game_texts.h"
 #include "worldgen/world_map.h"
+#include "worldgen/place_records.h"
 
 uint8_t gEndingFlags[4];
 
@@ -39,8 +40,9 @@ static_assert(kWorldNameOffset + kWorldNameSize <= kWorldMapRecordSize);
 constexpr size_t kPriorityEventBytes = 32;
 
 char* CurrentWorldName() {
-    if (gCurrentWorld < 0 || gCurrentWorld >= kWorldSlotCount) return nullptr;
-    return reinterpret_cast<char*>(gGame.worldMapSlots[gCurrentWorld] + kWorldNameOffset);
+    const int w = CurrentPlacesWorld();
+    if (w < 0 || w >= kWorldSlotCount) return nullptr;
+    return reinterpret_cast<char*>(gGame.worldMapSlots[w] + kWorldNameOffset);
 }
 
 void UpdateEntryAfterSave(SlotDirEntry& entry) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "meta/slot_part_codecs.h"
+#include "worldgen/place_records.h"
 
 namespace {
 
@@ -178,8 +179,6 @@ void Commit16(SlotStaging* staging) {
 
 // --- 17c: the field state and the world being played ---------------------------
 
-constexpr int32_t kOtherWorld = 10;  // the sage's journey
-
 void Write17(ByteWriter* out) {
     out->WriteRecord(gFieldState);
     out->WriteI32(gCurrentWorld);
@@ -196,8 +195,8 @@ int CheckFieldPlace(const SlotStaging& staging, std::string* why) {
     const WorldRecord& world = staging.worldRecord;
     switch (static_cast<int32_t>(f.fieldKind)) {
     case FIELD_OVERLAND: {
-        if (staging.world == kOtherWorld) return 1;
-        const WorldMapRecord& map = staging.maps[static_cast<size_t>(staging.world)].rec;
+        // The other world walks world 0's map.
+        const WorldMapRecord& map = staging.maps[static_cast<size_t>(PlacesWorldOf(staging.world))].rec;
         if (f.overlandX < map.width && f.overlandY < map.height) return 1;
         *why = "field state puts the party at " + At(f.overlandX, f.overlandY) + ", off world " +
                std::to_string(staging.world) + "'s map";

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kFortunePortrait = 3123;
 constexpr int kHintByteOffset = 17;
-constexpr int kOtherWorld = 10;  // gCurrentWorld while the party is in the other world
 
 const char* const kStoryTexts[9] = {
     "美しき精霊の流した涙が、そなたの進むべき道を作るであろう。",

@@ -74,7 +74,7 @@ std::string_view KeptOrRosterName(int index) {
 // Rand() % 0 would divide by zero: place 0 without a draw.
 int DrawBelow(int n) { return n > 0 ? Rand() % n : 0; }
 
-int TownCount() { return WorldTownCount(gCurrentWorld); }
+int TownCount() { return WorldTownCount(CurrentPlacesWorld()); }
 int RegionCount() { return static_cast<int>(gWorldMap.regions.size()); }
 std::string_view WorldName() { return Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize); }
 std::string_view WorldTownName(int town) {
@@ -85,7 +85,7 @@ uint32_t WorldTownFlags(int town) {
     return t ? static_cast<uint32_t>(static_cast<int32_t>(t->flags)) : 0;
 }
 std::string_view WorldDungeonName(int dungeon) {
-    return dungeon >= 0 && dungeon < WorldDungeonCount(gCurrentWorld) ? DungeonName(FirstDungeonOfWorld() + dungeon)
+    return dungeon >= 0 && dungeon < WorldDungeonCount(CurrentPlacesWorld()) ? DungeonName(FirstDungeonOfWorld() + dungeon)
                                                                         : std::string_view();
 }
 std::string_view LandName(int region) {

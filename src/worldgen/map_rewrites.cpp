@@ -36,10 +36,10 @@ constexpr MarkCell kMarkedClosed[4] = {{85, 1151}, {84, 1150}, {83, 1153}, {82, 
 
 bool IsWorldNumber(int n) { return n >= 1 && n <= kWorldCount; }
 
-// A cell of world w (0-3): the live map's when w is the world being played,
-// else its stored map's. Null off the map.
+// A cell of world w (0-3): the live map's when w's map is the one being
+// played, else its stored map's. Null off the map.
 WorldCell* CellOf(int w, int x, int y) {
-    if (w != gCurrentWorld) return WorldMapSlotCell(w, x, y);
+    if (w != CurrentPlacesWorld()) return WorldMapSlotCell(w, x, y);
     if (!gWorldMap.OnMap(x, y)) return nullptr;
     const size_t index = static_cast<size_t>(y) * static_cast<size_t>(gWorldMap.Size()) + static_cast<size_t>(x);
     return index < gWorldMap.cells.size() ? &gWorldMap.cells[index] : nullptr;
@@ -104,7 +104,7 @@ void RewriteTownOnMap(int townIndex, int changed) {
     if (!town) return;
     town->changed = changed;
     const int world =
-        townIndex >= FirstTownOfWorld() && townIndex <= LastTownOfWorld() ? gCurrentWorld : WorldOfTown(townIndex);
+        townIndex >= FirstTownOfWorld() && townIndex <= LastTownOfWorld() ? CurrentPlacesWorld() : WorldOfTown(townIndex);
     if (world < 0) return;
     const bool hidden = town->hidden != 0;
     const int x = town->x;

@@ -5,6 +5,7 @@
 #include "events/event_placement.h"
 #include "events/event_slots.h"
 #include "events/side_slots.h"
+#include "events/story_sage.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
 #include "gamedata/dungeon_keys.h"
@@ -164,6 +165,9 @@ int NewGameStep8(int difficulty) {
 int NewGameStep9(int) {
     TileAllDungeons();
     TileAllTownMaps();
+    // Last, so that the sage's draws leave every tile of the worlds as the
+    // seed code gave them.
+    PlaceSageForNewGame();
     return NEW_GAME_STEP_DONE;
 }
 

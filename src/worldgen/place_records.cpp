@@ -216,10 +216,13 @@ int FirstTownOf(int w) {
 }
 int LastTownOf(int w) { return w < 0 ? -1 : FirstTownOf(w) + WorldTownCount(w) - 1; }
 
-int FirstDungeonOfWorld() { return FirstDungeonOf(gCurrentWorld); }
-int LastDungeonOfWorld() { return LastDungeonOf(gCurrentWorld); }
-int FirstTownOfWorld() { return FirstTownOf(gCurrentWorld); }
-int LastTownOfWorld() { return LastTownOf(gCurrentWorld); }
+int PlacesWorldOf(int w) { return w == kOtherWorld ? 0 : w; }
+int CurrentPlacesWorld() { return PlacesWorldOf(gCurrentWorld); }
+
+int FirstDungeonOfWorld() { return FirstDungeonOf(CurrentPlacesWorld()); }
+int LastDungeonOfWorld() { return LastDungeonOf(CurrentPlacesWorld()); }
+int FirstTownOfWorld() { return FirstTownOf(CurrentPlacesWorld()); }
+int LastTownOfWorld() { return LastTownOf(CurrentPlacesWorld()); }
 
 int DungeonIndexBeforeWorld(int n) { return FirstDungeonOf(n) - 1; }
 int TotalDungeonCount() { return FirstDungeonOf(kWorldCount); }

@@ -22,6 +22,10 @@
 #include "worldgen/dungeon_records.h"
 
 inline constexpr int kWorldCount = 4;
+// The sage's other world: the first world's land seen from the other side.
+// It has no map or places of its own; while the party is there it walks
+// world 0's map (a copy, forgotten on the way back) among world 0's places.
+inline constexpr int kOtherWorld = 10;
 inline constexpr int kPlaceNameSize = 21;
 inline constexpr int kPlaceNumberCount = 20;
 inline constexpr int kPlanDungeonCopies = 80;
@@ -277,7 +281,12 @@ int FirstDungeonOf(int w);
 int LastDungeonOf(int w);
 int FirstTownOf(int w);
 int LastTownOf(int w);
-// The same for gCurrentWorld (last = -1 for a negative world).
+// The world whose map and places world w uses: world 0 for the other
+// world, every other world its own.
+int PlacesWorldOf(int w);
+// PlacesWorldOf(gCurrentWorld).
+int CurrentPlacesWorld();
+// The same for the world being played (last = -1 for a negative world).
 int FirstDungeonOfWorld();
 int LastDungeonOfWorld();
 int FirstTownOfWorld();

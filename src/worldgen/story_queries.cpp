@@ -14,7 +14,7 @@ constexpr int kMarkedAreaFlag = '9';
 
 int IsInMarkedArea() {
     for (int w = 0; w < kWorldCount; ++w)
-        if (PerWorld(w).storyFlagToSet == kMarkedAreaFlag) return gCurrentWorld == w ? 1 : 0;
+        if (PerWorld(w).storyFlagToSet == kMarkedAreaFlag) return CurrentPlacesWorld() == w ? 1 : 0;
     return 0;
 }
 

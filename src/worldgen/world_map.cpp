@@ -278,19 +278,19 @@ WorldCell* WorldMapSlotCell(int w, int x, int y) {
 const std::vector<RegionCell>& WorldRegions(int w) {
     static const std::vector<RegionCell> kNone;
     if (!IsWorld(w)) return kNone;
-    return w == gCurrentWorld ? gWorldMap.regions : gSlotArrays[w].regions;
+    return w == CurrentPlacesWorld() ? gWorldMap.regions : gSlotArrays[w].regions;
 }
 
 int WorldTerrainIn(int w, int x, int y) {
     if (!IsWorld(w)) return TERRAIN_SEA;
-    if (w == gCurrentWorld) return gWorldMap.Terrain(x, y);
+    if (w == CurrentPlacesWorld()) return gWorldMap.Terrain(x, y);
     const WorldCell* cell = WorldMapSlotCell(w, x, y);
     return cell ? static_cast<int>(cell->terrain) : TERRAIN_SEA;
 }
 
 int WorldMapSideIn(int w) {
     if (!IsWorld(w)) return 0;
-    return w == gCurrentWorld ? static_cast<int>(gWorldMap.rec.width) : static_cast<int>(SlotRecord(w).width);
+    return w == CurrentPlacesWorld() ? static_cast<int>(gWorldMap.rec.width) : static_cast<int>(SlotRecord(w).width);
 }
 
 void PutWorldMapSlot(int w, WorldMap map) {
@@ -316,11 +316,15 @@ void CopyWorldMapFromSlot(int w) {
     gWorldMap.regions = gSlotArrays[w].regions;
 }
 
-void StoreCurrentWorldMap() { CopyWorldMapToSlot(gCurrentWorld); }
+// The other world's map is a copy of world 0's: what the party changes there
+// never reaches world 0's slot.
+void StoreCurrentWorldMap() {
+    if (gCurrentWorld != kOtherWorld) CopyWorldMapToSlot(gCurrentWorld);
+}
 
 void LoadWorldMap(int w) {
-    CopyWorldMapFromSlot(w);
-    LoadPlaceEncounterTable(w, 1);
+    CopyWorldMapFromSlot(PlacesWorldOf(w));
+    LoadPlaceEncounterTable(PlacesWorldOf(w), 1);
 }
 
 void FreeWorldMaps() {

@@ -160,7 +160,8 @@ WorldMap WorldMapSlot(int w);
 // of range or a cell off that map (or beyond the arrays a slot holds).
 WorldCell* WorldMapSlotCell(int w, int x, int y);
 // The region records of world w's map: the current map's for the world
-// being played, else its stored slot's; empty for a world out of range.
+// whose map is being played (CurrentPlacesWorld), else its stored slot's;
+// empty for a world out of range.
 const std::vector<RegionCell>& WorldRegions(int w);
 // The terrain of a cell of world w's map, read the same way; TERRAIN_SEA off
 // the map.
@@ -172,9 +173,11 @@ void PutWorldMapSlot(int w, WorldMap map);
 // gWorldMap into slot w, and slot w into gWorldMap; each copy owns its arrays.
 void CopyWorldMapToSlot(int w);
 void CopyWorldMapFromSlot(int w);
-// CopyWorldMapToSlot(gCurrentWorld).
+// CopyWorldMapToSlot(gCurrentWorld); nothing in the other world, whose map
+// is a copy of world 0's.
 void StoreCurrentWorldMap();
-// Makes world w's map current and loads its place's encounter table.
+// Makes world w's map current and loads its place's encounter table; the
+// other world gets a copy of world 0's map.
 void LoadWorldMap(int w);
 // Frees gWorldMap's and every slot's arrays (records cleared).
 void FreeWorldMaps();

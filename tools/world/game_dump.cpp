@@ -191,6 +191,15 @@ void DumpEvents(std::string& out) {
                                                          : gStoryQuest.giver.templ.name,
                        kCharaNameSize)
                       .c_str());
+    {
+        CharaRecord sage{};
+        std::memcpy(&sage, gStoryState.sage, sizeof gStoryState.sage);
+        out += Format("== sage state %d town %d (%d, %d) type %d other world start (%d, %d)\n",
+                      static_cast<int>(gStoryState.sageState), static_cast<int>(gStoryState.sageTown),
+                      static_cast<int>(gStoryState.sageTownX), static_cast<int>(gStoryState.sageTownY),
+                      static_cast<int>(sage.templ.type), static_cast<int>(gStoryState.otherWorldX),
+                      static_cast<int>(gStoryState.otherWorldY));
+    }
     out += "== scenario events\n";
     for (int slot = 0; slot < kScenarioEventSlots; ++slot) {
         const EventSlot& s = gEventSlots[slot];

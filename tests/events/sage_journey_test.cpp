@@ -1,0 +1,205 @@
+// The sage's journey in a new game built from a sample scenario: where the
+// build puts the sage, the departure into the other world (world 0's land
+// seen from the other side), a save made there, and the goal chest that
+// brings the party home.
+#include "events/story_sage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "events/event_records.h"
+#include "field/field_state.h"
+#include "field/overland_moves.h"
+#include "gamedata/chara.h"
+#include "gamedata/game_record.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
+#include "gamedata/story_flags.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+#include "world/game_dump.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
+#include "worldgen/world_fixture.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+CharaRecord SageOf(const StoryState& s) {
+    CharaRecord rec{};
+    std::memcpy(&rec, s.sage, sizeof s.sage);
+    return rec;
+}
+
+bool SameCells(const std::vector<WorldCell>& a, const std::vector<WorldCell>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(WorldCell)) == 0;
+}
+
+class SageJourneyTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(root_.Ready());
+        LoadGameTables();
+        std::string error;
+        // Scenario 0 closes the road of story flag 54 in this game.
+        ASSERT_TRUE(BuildRequestedNewGame(Request(0, 2, "0123456789"), &error)) << error;
+        ASSERT_TRUE(TestStoryFlag(54));
+        gGame.inputMode = 1;
+        gGame.messageSpeed = 4;
+        gGame.autoSave = 1;
+        gGame.statusNumbersShown = 1;
+        ClearSlotDirEntry(0, 0);
+    }
+    void TearDown() override {
+        KillAllTasks();
+        FreeWorldData();
+        FreeGameTables();
+        ResetEventRecords();
+        gCurrentWorld = 0;
+        MenuTest::TearDown();
+    }
+
+    // Runs the body in a task to its end, letting go of Enter every few
+    // frames.
+    void RunInTask(std::function<void()> body) {
+        struct Run {
+            std::function<void()>* body;
+            int done;
+        } run{&body, 0};
+        ASSERT_TRUE(SpawnTask([](void* a) { (*static_cast<Run*>(a)->body)(); }, &run,
+                              [](void* a) { static_cast<Run*>(a)->done = 1; }, &run));
+        for (int frame = 0; frame < 20000 && !run.done; ++frame) {
+            if (frame % 7 == 6)
+                Release({kVkEnter});
+            else
+                Idle();
+            RunTaskRound();
+        }
+        ASSERT_EQ(run.done, 1) << "still running";
+    }
+
+    // The party in the sage's town, on its cell, gone into the other world.
+    void Depart() {
+        gCurrentWorld = 0;
+        gFieldState.fieldKind = FIELD_TOWN;
+        gCurrentScene = FIELD_TOWN;
+        gFieldState.townIndex = gStoryState.sageTown;
+        gFieldState.townX = gStoryState.sageTownX;
+        gFieldState.townY = gStoryState.sageTownY;
+        ASSERT_EQ(IsPartyOnSage(), 1);
+        ASSERT_EQ(DepartForOtherWorld(), 1);
+    }
+
+    TempDir dir_;
+    CopiedGameRoot root_{dir_ / "game"};
+};
+
+TEST_F(SageJourneyTest, TheBuildPutsTheSageOnAStreetOfALaterTownOfTheFirstWorld) {
+    const StoryState& s = gStoryState;
+    EXPECT_EQ(s.sageState, SAGE_NOT_MET);
+    EXPECT_EQ(SageOf(s).templ.type, kSageTemplate);
+    const int town = s.sageTown;
+    ASSERT_GT(town, 0) << "the first town is the story quest giver's";
+    ASSERT_LE(town, LastTownOf(0));
+    const TownRecord* rec = GetTownRecord(town);
+    EXPECT_EQ(rec->type, 0) << "an ordinary town";
+    EXPECT_EQ(rec->flags & FACILITY_CASTLE, 0);
+    // A street cell with streets on its four sides, as the giver's.
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        EXPECT_EQ(ReadTownCellSafe(town, s.sageTownX + dx, s.sageTownY + dy), 1) << dx << "," << dy;
+    // The other world starts at the entrance of world 0's last dungeon.
+    const DungeonRecord* goal = GetDungeonRecord(LastDungeonOf(0));
+    ASSERT_EQ(goal->place, kOnWorldMap);
+    EXPECT_EQ(s.otherWorldX, goal->x);
+    EXPECT_EQ(s.otherWorldY, goal->y);
+    EXPECT_EQ(s.otherWorldFieldKind, FIELD_OVERLAND);
+
+    // A scenario that closes no road has no sage, and a new game forgets the
+    // sage of the game before it.
+    for (int flag = 50; flag <= 58; ++flag) ClearStoryFlag(flag);
+    PlaceSageForNewGame();
+    EXPECT_EQ(gStoryState.sageState, SAGE_NOT_MET);
+    EXPECT_EQ(SageOf(gStoryState).templ.type, 0);
+    gFieldState.fieldKind = FIELD_TOWN;
+    gFieldState.townIndex = town;
+    EXPECT_EQ(IsSageTownVisit(), 0);
+}
+
+TEST_F(SageJourneyTest, TheOtherWorldIsACopyOfTheFirstWorldsMapThatIsForgotten) {
+    const WorldMap before = WorldMapSlot(0);
+    Depart();
+    EXPECT_EQ(gCurrentWorld, kOtherWorld);
+    EXPECT_EQ(gStoryState.sageState, SAGE_IN_OTHER_WORLD);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_TRUE(SameCells(gWorldMap.cells, before.cells));
+    // World 0's places are the places here: the goal dungeon is entered from
+    // the start.
+    EXPECT_EQ(LastDungeonOfWorld(), LastDungeonOf(0));
+    int dungeon = -1;
+    ASSERT_EQ(FindDungeonEntranceAt(gFieldState.overlandX, gFieldState.overlandY, &dungeon), 1);
+    EXPECT_EQ(dungeon, LastDungeonOf(0));
+    // What changes here never reaches world 0's map.
+    gWorldMap.SetTerrain(1, 1, TERRAIN_OPENED);
+    StoreCurrentWorldMap();
+    EXPECT_TRUE(SameCells(WorldMapSlot(0).cells, before.cells));
+    EXPECT_EQ(WorldMapSlotRecord(0).width, before.rec.width);
+}
+
+TEST_F(SageJourneyTest, AGameSavedInTheOtherWorldLoadsBackThere) {
+    Depart();
+    const int x = gFieldState.overlandX, y = gFieldState.overlandY;
+    gWorldMap.SetTerrain(1, 1, TERRAIN_OPENED);  // forgotten by the save: a copy of world 0's comes back
+    ASSERT_EQ(SaveSlotAll(gGame.player, gGame.saveSlot, 0), 1);
+    gCurrentWorld = 1;  // another game was played meanwhile
+    LoadWorldMap(1);
+    gFieldState = FieldState{};
+    ASSERT_EQ(LoadSlotAll(gGame.player, gGame.saveSlot), 1);
+    EXPECT_EQ(gCurrentWorld, kOtherWorld);
+    EXPECT_EQ(gStoryState.sageState, SAGE_IN_OTHER_WORLD);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, x);
+    EXPECT_EQ(gFieldState.overlandY, y);
+    EXPECT_TRUE(SameCells(gWorldMap.cells, WorldMapSlot(0).cells));
+}
+
+TEST_F(SageJourneyTest, TheGoalChestBringsThePartyBackToTheSage) {
+    Depart();
+    int goal = -1, floor = -1;
+    GetOtherWorldGoal(&goal, &floor);
+    EXPECT_EQ(goal, LastDungeonOf(0));
+    EXPECT_EQ(floor, DungeonFloorCount(goal) - 1) << "the deepest floor";
+    EXPECT_EQ(IsOnOtherWorldGoalFloor(goal, floor), 1);
+    EXPECT_EQ(IsOnOtherWorldGoalFloor(goal, floor - 1), 0);
+    gFieldState.fieldKind = FIELD_DUNGEON;
+    gCurrentScene = FIELD_DUNGEON;
+    gFieldState.dungeonIndex = goal;
+    gFieldState.floor = floor;
+    RunInTask([] { RunChestStoryScene(); });
+    EXPECT_EQ(gStoryState.sageState, SAGE_BACK_WITH_IT);
+    EXPECT_EQ(gCurrentWorld, 0);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    EXPECT_EQ(gFieldState.townIndex, gStoryState.sageTown);
+    EXPECT_EQ(gFieldState.townX, gStoryState.sageTownX);
+    EXPECT_EQ(gFieldState.townY, gStoryState.sageTownY);
+    // Leaving the town puts the party on the town's block of world 0.
+    EXPECT_EQ(gFieldState.overlandX, GetTownRecord(gStoryState.sageTown)->x);
+    EXPECT_EQ(gFieldState.overlandY, GetTownRecord(gStoryState.sageTown)->y);
+    EXPECT_EQ(GetPartyMember(0), static_cast<uint32_t>(kHeroRosterIndex));
+    // The scene ended with an auto-save of the game back home.
+    FieldState saved{};
+    const std::vector<uint8_t> part = ReadFileBytes(dir_ / "game/save/vel10000" "17c");
+    ASSERT_EQ(part.size(), sizeof saved + 4);
+    std::memcpy(&saved, part.data(), sizeof saved);
+    EXPECT_EQ(saved.fieldKind, FIELD_TOWN);
+    EXPECT_EQ(part[sizeof saved], 0) << "saved in world 0";
+}
+
+}  // namespace
