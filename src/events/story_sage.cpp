@@ -19,6 +19,7 @@
 #include "meta/slot_parts.h"
 #include "meta/system_data.h"
 #include "platform/file_io.h"
+#include "platform/game_rand.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
 #include "ui/command_buttons.h"
@@ -171,11 +172,10 @@ int SageOfferKind() {
     return OFFER_NONE;
 }
 
-void PlaceSageForNewGame() {
-    ResetStoryState();
-    if (SageOfferKind() == OFFER_NONE) return;
-    // The last fitting town, without a draw: the rest of the game's random
-    // stream stays as the build left it but for the cell's draws.
+namespace {
+
+// The sage placed with whatever the stream draws.
+void PlaceSage() {
     int town = -1, x = 0, y = 0;
     for (const bool hiddenToo : {false, true}) {
         for (int t = LastTownOf(0); t > FirstTownOf(0) && town < 0; --t)
@@ -198,6 +198,19 @@ void PlaceSageForNewGame() {
         gStoryState.otherWorldY = sy;
     }
     gStoryState.otherWorldFieldKind = FIELD_OVERLAND;
+}
+
+}  // namespace
+
+void PlaceSageForNewGame() {
+    ResetStoryState();
+    if (SageOfferKind() == OFFER_NONE) return;
+    // The sage's cell and character draw from a copy of the stream: the game
+    // after the build draws as it would without the sage. The town is the
+    // last fitting one, without a draw.
+    const GameRand stream = gGameRand;
+    PlaceSage();
+    gGameRand = stream;
 }
 
 void GetOtherWorldGoal(int* dungeon, int* floor) {

@@ -156,6 +156,7 @@ int NewGameStep8(int difficulty) {
     AddPartyMember(0, kHeroRosterIndex);
     StartSideEventsForNewGame();
     ResetStoryQuest();
+    PlaceSageForNewGame();
     ResetHeardLog();
     StartEventsForNewGame();
     TileWorldMaps();
@@ -165,9 +166,6 @@ int NewGameStep8(int difficulty) {
 int NewGameStep9(int) {
     TileAllDungeons();
     TileAllTownMaps();
-    // Last, so that the sage's draws leave every tile of the worlds as the
-    // seed code gave them.
-    PlaceSageForNewGame();
     return NEW_GAME_STEP_DONE;
 }
 

@@ -41,7 +41,9 @@ TEST_F(OtherWorldReturnTest, AFallRestoresTheGameOfTheDepartureWithTheOptionsOfN
     EXPECT_EQ(gStoryState.sageState, SAGE_IN_OTHER_WORLD);
     EXPECT_FALSE(Part(1, 53, "02c").empty());
     EXPECT_TRUE(Part(1, 3, "02c").empty()) << "the player's own slot is not written";
-    const auto departed = GameImage();
+    // The game as the departure saved it, before the party went on into the
+    // other world.
+    const auto departed = SlotOnDisk(1, 53);
     const GameRecord atDeparture = gGame;
     const uint32_t gold = gParty.gold;
 
