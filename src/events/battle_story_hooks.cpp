@@ -78,5 +78,5 @@ void OnPartyUnitActed(int partySlot) {
     }
 }
 
-int GetSageEventStage() { return 0; }
+int GetSageEventStage() { return gStoryState.sageState; }
 void ReclaimQuestItem(int rosterIndex) { ReclaimQuestItem(GetRosterChara(rosterIndex)); }

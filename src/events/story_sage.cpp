@@ -4,10 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_figures.h"
+#include "battle/battle_state.h"
+#include "battle/battle_visuals.h"
 #include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/story_stage.h"
 #include "field/field_state.h"
+#include "field/field_story_hooks.h"
 #include "field/field_view.h"
 #include "gamedata/chara.h"
 #include "gamedata/chara_create.h"
@@ -20,18 +24,23 @@
 #include "meta/system_data.h"
 #include "platform/file_io.h"
 #include "platform/game_rand.h"
+#include "platform/renderer.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
-#include "ui/command_buttons.h"
-#include "ui/menu_choice.h"
-#include "ui/menu_hover.h"
-#include "ui/menu_widgets.h"
 #include "ui/message_window.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
 namespace {
+
+constexpr int kFadeLevels = 32;
+constexpr int kFadeStep = 2;
+// The sparkle over each member as the party leaves (four pictures at the
+// pace of the animation speed), and the frames the empty stage stands
+// before the screen turns white.
+constexpr int kDepartureSparkleCell = 3268;
+constexpr int kVanishedFrames = 20;
 
 enum OfferKind : int { OFFER_NONE = 0, OFFER_HORN = 1, OFFER_BOX = 2, OFFER_SCROLL = 3 };
 
@@ -120,24 +129,42 @@ const char* const kSuccess[4] = {
     "この世界のどこかに、封印を解く古文書が存在しているはずじゃ。\r\nそれを探し出し、神殿で神官の力を借りよ！",
 };
 
-// はい (1) or いいえ (2) under the message.
-int AskGo() {
-    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
-    MenuLayout layout;
-    for (MenuPos& pos : layout.pos) pos = {-1, -1};
-    layout.pos[1] = {378, 463};
-    layout.pos[2] = {538, 463};
-    Sprite** buttons = nullptr;
-    CreateButtonArrayEx(&buttons, "12", &layout, kLabels, 1000, 46, 6);
-    int choice = 0;
-    for (;;) {
-        WaitFrames(1);
-        choice = DecodeMenuChoice("12", PollMenuHover("12", &layout, kLabels, nullptr, 0), 0, 0);
-        if (choice == 1 || choice == 2) break;
+// The screen fades to white or to black, 32 levels two a frame, and stays
+// so until FadeScreenBack. Without a renderer, or outside a task, nothing.
+void FadeScreenOut(int white) {
+    Renderer* renderer = GetRenderer();
+    if (!IsInsideTask() || !renderer || !renderer->BeginFade()) return;
+    renderer->StartFade(1, white, kFadeLevels, kFadeStep);
+    while (!renderer->IsFadeDone()) WaitFrames(1);
+}
+
+// The picture composed now comes back out of the colour; then the screen is
+// shown plainly.
+void FadeScreenBack(int white) {
+    Renderer* renderer = GetRenderer();
+    if (!IsInsideTask() || !renderer || !renderer->FadeActive()) return;
+    renderer->StartFade(0, white, kFadeLevels, kFadeStep);
+    while (!renderer->IsFadeDone()) WaitFrames(1);
+    WaitFrames(1);  // the last level shows the picture itself
+    renderer->EndFade();
+}
+
+// The party's figures on the stage sparkle, all at once, and vanish.
+void VanishInSparkles() {
+    EffectRequest sparkles[kPartySlotCount];
+    for (int unit = 0; unit < kPartySlotCount; ++unit) {
+        sparkles[unit] = EffectRequest{kDepartureSparkleCell, 0, unit, 0, 1};
+        if (!IsUnitSlotEmpty(unit)) StartUnitEffect(&sparkles[unit]);
     }
-    DestroyButtonArray(&buttons);
-    ClearMenuHover();
-    return choice;
+    for (;;) {
+        bool done = true;
+        for (const EffectRequest& r : sparkles) done = done && r.done;
+        if (done) break;
+        WaitFrames(1);
+    }
+    for (int unit = 0; unit < kPartySlotCount; ++unit)
+        if (!IsUnitSlotEmpty(unit)) HideUnitSprites(unit);
+    if (IsInsideTask()) WaitFrames(kVanishedFrames);
 }
 
 // The party as the sage's town sees it: in town, on the sage's cell, and
@@ -231,6 +258,7 @@ void RunChestStoryScene() {
     HideFieldView();
     ReturnFromOtherWorldSuccess();
     ShowFieldView();
+    if (IsInsideTask()) SettleFieldAfterStoryMove();
 }
 
 int IsSageTownVisit() {
@@ -272,23 +300,21 @@ void PlaySageTalk() {
     }
     const bool first = gStoryState.sageState == SAGE_NOT_MET;
     if (first) gStoryState.sageState = SAGE_TALKED;
-    MessageRequest request{};
-    int done = 0;
-    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, first ? kFirstOffers[offer] : kLaterOffers[offer],
-                       MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
-    ShowMessage(&request);
-    const int answer = AskGo();
-    request.keepOpen = 0;
-    WaitFrames(1);
-    if (answer != 1) {
+    if (AskOnStage(first ? kFirstOffers[offer] : kLaterOffers[offer]) != 1) {
         Narrate("ふむ。\r\n気が変わったなら、また来るといい。\r\n私は今しばらく、ここで待つこととしよう。");
         EndStoryStage(stage);
         return;
     }
     Narrate("勇敢なる者よ。\r\nさぁ、行くがよい！\r\n汝に、ダーナ女神の御加護のあらんことを…。");
+    VanishInSparkles();
+    FadeScreenOut(1);
     EndStoryStage(stage);
+    // The screen stays white until the field shows where the party stands
+    // (FadeBackAfterSageScene).
     DepartForOtherWorld();
 }
+
+void FadeBackAfterSageScene() { FadeScreenBack(1); }
 
 int DepartForOtherWorld() {
     for (int slot = 0; slot < kPartySlotCount; ++slot) {
@@ -314,6 +340,7 @@ int DepartForOtherWorld() {
 }
 
 void ReturnFromOtherWorldSuccess() {
+    FadeScreenOut(0);
     PutPartyAtSage();
     for (LeU32& member : gStoryState.rememberedParty) {
         const uint32_t index = member;
@@ -330,6 +357,8 @@ void ReturnFromOtherWorldSuccess() {
     const CharaRecord sage = SageRecord();
     const CharaRecord* cast[1] = {&sage};
     const int stage = StageStoryRecords(cast, 1);
+    WaitFrames(1);  // the stage takes its first frame before the picture comes back
+    FadeScreenBack(0);
     if (offer != OFFER_NONE) Narrate(kSuccess[offer]);
     EndStoryStage(stage);
     gStoryState.sageState = SAGE_BACK_WITH_IT;

@@ -52,7 +52,12 @@ int GetSageMarker(int* x, int* y, CharaRecord** chara);
 int IsPartyOnSage();
 
 // The talk (a task body): the offer, and on "go" the departure.
+// On "go" the party's figures sparkle and vanish and the screen turns white,
+// and stays white for FadeBackAfterSageScene.
 void PlaySageTalk();
+// Brings the picture back out of the white the departure left (nothing
+// when no fade stands); inside a task.
+void FadeBackAfterSageScene();
 // The departure: the party list remembered, the whole game saved into the
 // hidden slot (this slot + 50), state 4. 1 when the game was saved; without
 // that save there is no way back, and nobody leaves.

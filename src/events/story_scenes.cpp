@@ -214,38 +214,6 @@ std::string WithParty(const std::string& text) {
 
 void FinalRoadEntry() { ChronicleFinalRoad(GetDungeonNameCountMinus3(), HeroName().c_str()); }
 
-// はい (1) or いいえ (2) under the message.
-int AskYesNoBelowMessage() {
-    static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
-    MenuLayout layout;
-    for (MenuPos& pos : layout.pos) pos = {-1, -1};
-    layout.pos[1] = {378, 463};
-    layout.pos[2] = {538, 463};
-    Sprite** buttons = nullptr;
-    CreateButtonArrayEx(&buttons, "12", &layout, kLabels, 1000, 46, 6);
-    int choice = 0;
-    for (;;) {
-        WaitFrames(1);
-        const int hovered = PollMenuHover("12", &layout, kLabels, nullptr, 0);
-        choice = DecodeMenuChoice("12", hovered, 0, 0);
-        if (choice == 1 || choice == 2) break;
-    }
-    DestroyButtonArray(&buttons);
-    ClearMenuHover();
-    return choice;
-}
-
-int AskWithMessage(const std::string& text) {
-    MessageRequest request{};
-    int done = 0;
-    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
-    ShowMessage(&request);
-    const int answer = AskYesNoBelowMessage();
-    request.keepOpen = 0;
-    WaitFrames(1);
-    return answer;
-}
-
 constexpr int kGoldenBell = 293;
 
 // A character staged by a scene goes into the encyclopedia.
@@ -295,7 +263,7 @@ void RunSphinxScene(int* state) {
             text += std::string(GetMonthText(m2)) + "。\r\n";
         }
         text += "それでは、" + asked + "の次は" + proposed + "か？";
-        answers.push_back(AskWithMessage(text));
+        answers.push_back(AskOnStage(text.c_str()));
     }
     if (AreSphinxAnswersRight(riddle, answers)) {
         Narrate("賢き者よ。通るがよい。\r\n");

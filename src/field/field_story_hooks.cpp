@@ -4,9 +4,14 @@
 #include "events/story_quests.h"
 #include "events/story_sage.h"
 #include "events/story_scenes.h"
+#include "events/story_triggers.h"
 #include "field/field_markers.h"
+#include "field/field_route.h"
+#include "field/field_sounds.h"
+#include "field/field_state.h"
 #include "field/field_view.h"
 #include "meta/save_slots.h"
+#include "field/wandering_groups.h"
 #include "platform/task.h"
 #include "town/town_letters.h"
 
@@ -43,8 +48,30 @@ void UpdateTownNpcMarker() {
 int IsPartyOnSageCell() { return IsPartyOnSage(); }
 
 void RunSageScene() {
+    const int world = gCurrentWorld;
     RunHiddenScene([](void*) { PlaySageTalk(); });
+    if (gCurrentWorld != world) SettleFieldAfterStoryMove();
     UpdateTownNpcMarker();
+    FadeBackAfterSageScene();
+}
+
+void WakeAtSageAfterFall() {
+    HideFieldView();
+    ReturnFromOtherWorldFailure();
+    ShowFieldView();
+    SettleFieldAfterStoryMove();
+}
+
+void SettleFieldAfterStoryMove() {
+    ClearFieldEnemyGroups();
+    ClearFieldRoutes();
+    UpdateFieldViewOrigin();
+    RefreshGiftEventMarker();
+    UpdateTownNpcMarker();
+    UpdateQuestNpcMarker();
+    SelectFieldMusic();
+    RebuildFieldView();
+    while (IsFieldViewRebuilding()) WaitFrames(1);
 }
 
 // The fairy by the bluebell while the party is at the flower's place.

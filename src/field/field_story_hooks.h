@@ -4,10 +4,17 @@
 // after a step.
 #pragma once
 
-// The sage: its marker in its town, and its talk when the party steps on it.
+// The sage: its marker in its town, and its talk when the party steps on it
+// (which may send the party into the other world).
 void UpdateTownNpcMarker();
 int IsPartyOnSageCell();
 void RunSageScene();
+// The hero fell in the other world: the game of the departure comes back
+// and the party wakes at the sage's, with the field hidden meanwhile.
+void WakeAtSageAfterFall();
+// After a story scene moved the party to another place or world: the view
+// starts over there, without the groups, routes and markers of before.
+void SettleFieldAfterStoryMove();
 // The special quest's roaming character: its marker, and its meeting.
 void UpdateQuestNpcMarker();
 int IsQuestMeetingDue();

@@ -7,12 +7,14 @@
 #include "battle/battle_turns.h"
 #include "events/battle_story_hooks.h"
 #include "events/story_quests.h"
+#include "events/story_sage.h"
 #include "field/adventurer_talk.h"
 #include "camp/camp_standins.h"
 #include "events/field_triggers.h"
 #include "field/enemy_groups.h"
 #include "field/field_lines.h"
 #include "field/field_state.h"
+#include "field/field_story_hooks.h"
 #include "field/field_view.h"
 #include "field/overland_moves.h"
 #include "field/treasure.h"
@@ -738,6 +740,12 @@ void ApplyBattleLosses(const BattleRequest* request) {
             }
             break;
         case OUTCOME_FALLEN:
+            // A fall in the other world is no end: the party wakes at the
+            // sage's with the game of its departure.
+            if (slot == 0 && IsInOtherWorld()) {
+                WakeAtSageAfterFall();
+                return;
+            }
             if (slot == 0 || IsDefeatCharacter(index)) {
                 gGameOverFlag = 1;
                 return;

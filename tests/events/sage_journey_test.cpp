@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
+#include "battle/battle_request.h"
 #include "events/event_records.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
+#include "field/wandering_groups.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
@@ -31,6 +33,8 @@
 #include "worldgen/world_map.h"
 
 namespace {
+
+constexpr int kVkKeypad1 = 97;
 
 CharaRecord SageOf(const StoryState& s) {
     CharaRecord rec{};
@@ -67,18 +71,19 @@ protected:
         MenuTest::TearDown();
     }
 
-    // Runs the body in a task to its end, letting go of Enter every few
-    // frames.
-    void RunInTask(std::function<void()> body) {
+    // Runs the body in a task to its end, letting go of the next of the
+    // keys every few frames.
+    void RunInTask(std::function<void()> body, std::vector<int> keys = {kVkEnter}) {
         struct Run {
             std::function<void()>* body;
             int done;
         } run{&body, 0};
         ASSERT_TRUE(SpawnTask([](void* a) { (*static_cast<Run*>(a)->body)(); }, &run,
                               [](void* a) { static_cast<Run*>(a)->done = 1; }, &run));
+        size_t next = 0;
         for (int frame = 0; frame < 20000 && !run.done; ++frame) {
             if (frame % 7 == 6)
-                Release({kVkEnter});
+                Release({keys[next++ % keys.size()]});
             else
                 Idle();
             RunTaskRound();
@@ -86,8 +91,8 @@ protected:
         ASSERT_EQ(run.done, 1) << "still running";
     }
 
-    // The party in the sage's town, on its cell, gone into the other world.
-    void Depart() {
+    // The party in the sage's town, on its cell.
+    void StandOnSage() {
         gCurrentWorld = 0;
         gFieldState.fieldKind = FIELD_TOWN;
         gCurrentScene = FIELD_TOWN;
@@ -95,6 +100,10 @@ protected:
         gFieldState.townX = gStoryState.sageTownX;
         gFieldState.townY = gStoryState.sageTownY;
         ASSERT_EQ(IsPartyOnSage(), 1);
+    }
+    // ... and gone into the other world.
+    void Depart() {
+        StandOnSage();
         ASSERT_EQ(DepartForOtherWorld(), 1);
     }
 
@@ -135,7 +144,9 @@ TEST_F(SageJourneyTest, TheBuildPutsTheSageOnAStreetOfALaterTownOfTheFirstWorld)
 
 TEST_F(SageJourneyTest, TheOtherWorldIsACopyOfTheFirstWorldsMapThatIsForgotten) {
     const WorldMap before = WorldMapSlot(0);
-    Depart();
+    // The talk: the offer, "go" (1) and the departure.
+    StandOnSage();
+    RunInTask([] { PlaySageTalk(); }, {kVkEnter, kVkKeypad1});
     EXPECT_EQ(gCurrentWorld, kOtherWorld);
     EXPECT_EQ(gStoryState.sageState, SAGE_IN_OTHER_WORLD);
     EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
@@ -200,6 +211,23 @@ TEST_F(SageJourneyTest, TheGoalChestBringsThePartyBackToTheSage) {
     std::memcpy(&saved, part.data(), sizeof saved);
     EXPECT_EQ(saved.fieldKind, FIELD_TOWN);
     EXPECT_EQ(part[sizeof saved], 0) << "saved in world 0";
+}
+
+TEST_F(SageJourneyTest, TheHeroFallingInTheOtherWorldWakesAtTheSageWithTheGameOfTheDeparture) {
+    const uint32_t gold = gParty.gold;
+    Depart();
+    gParty.gold = gold + 500;  // found there, lost with the fall
+    BattleRequest request{};
+    request.result = RESULT_DEFEAT;
+    request.memberOutcome[0] = OUTCOME_FALLEN;
+    RunInTask([&] { ApplyBattleLosses(&request); });
+    EXPECT_EQ(gGameOverFlag, 0) << "no end of the game";
+    EXPECT_EQ(gStoryState.sageState, SAGE_BACK_EMPTY);
+    EXPECT_EQ(gCurrentWorld, 0);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    EXPECT_EQ(gFieldState.townIndex, gStoryState.sageTown);
+    EXPECT_EQ(gParty.gold, gold);
+    EXPECT_TRUE(SameCells(gWorldMap.cells, WorldMapSlot(0).cells));
 }
 
 }  // namespace
