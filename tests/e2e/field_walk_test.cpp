@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "e2e/game_process.h"
+#include "events/event_records.h"
+#include "events/story_sage.h"
 #include "field/dungeon_moves.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
@@ -1115,6 +1117,59 @@ TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
     EXPECT_EQ(entry.state, ROSTER_ACTIVE);
     EXPECT_EQ(Cp932ToUtf8(std::string(entry.chara.personalName, strnlen(entry.chara.personalName, kCharaNameSize))),
               joined);
+}
+
+}  // namespace
+
+namespace {
+
+// The walk to the sage, in a later town of the first world: its offer, "go"
+// (keypad 1), its blessing, and the party in the other world at the goal
+// dungeon's entrance on a copy of the first world's map; the game saved
+// there, and the game of the departure in the hidden slot (slot + 50).
+TEST_F(FieldWalkTest, TheSageSendsThePartyIntoTheOtherWorldAtTheGoalDungeon) {
+    const int sageTown = gStoryState.sageTown;
+    ASSERT_GT(sageTown, 0) << "this game's scenario closes a road: the sage stands in a later town";
+    const SiteWalk walk = PlanSiteWalk(start_, true, [&](int t) { return t == sageTown; });
+    ASSERT_EQ(walk.index, sageTown) << "the sage's town is out of reach";
+    const TownRecord* rec = GetTownRecord(sageTown);
+    bool found = false;
+    const std::vector<int> inside = PlanGrid(
+        rec->mapWidth, rec->mapHeight, Cell{rec->entranceX, rec->entranceY},
+        [&](int x, int y) { return IsTownCellWalkable(sageTown, x, y) != 0; },
+        [&](int x, int y) { return x == gStoryState.sageTownX && y == gStoryState.sageTownY; }, &found);
+    ASSERT_TRUE(found && !inside.empty()) << "no street to the sage";
+    const Cell start{gStoryState.otherWorldX, gStoryState.otherWorldY};
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkIntoSite(&script, walk);
+    for (size_t i = 0; i + 1 < inside.size(); ++i) script.StepAndConfirm(inside[i], 2);
+    script.Step(inside.back(), 90);  // onto the sage: the offer's first page
+    script.Press("Enter", 90);       // its second page and the question
+    script.Press("Num1", 90);        // go
+    script.Press("Enter", 400);      // the blessing; the party sparkles away, white, the other world
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, false, 120), 0);
+
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("それでも行くかな？"))) << log;
+    EXPECT_TRUE(LogHasLine(log, " message: ", Cp932ToUtf8("汝に、ダーナ女神の御加護のあらんことを…。"))) << log;
+    char there[64];
+    std::snprintf(there, sizeof there, "地上　(%d,%d)", start.x, start.y);
+    EXPECT_NE(log.find(Cp932ToUtf8(there)), std::string::npos) << log;
+    ExpectSavedField(FIELD_OVERLAND, start, kOtherWorld);
+    StoryState story{};
+    const std::vector<uint8_t> part = SlotPart("02c");
+    ASSERT_GE(part.size(), sizeof story);
+    std::memcpy(&story, part.data() + part.size() - sizeof story, sizeof story);
+    EXPECT_EQ(story.sageState, SAGE_IN_OTHER_WORLD);
+    // The hidden slot holds the game as the party left: in the sage's town.
+    const std::vector<uint8_t> hidden = ReadFileBytes(root_ + "/save/vel10050" "17c");
+    ASSERT_EQ(hidden.size(), sizeof(FieldState) + 4);
+    EXPECT_EQ(static_cast<int>(U32At(hidden, 16)), FIELD_TOWN);
+    EXPECT_EQ(static_cast<int>(U32At(hidden, sizeof(FieldState))), 0);
 }
 
 }  // namespace
