@@ -13,6 +13,7 @@
 #include "field/field_state.h"
 #include "field/field_story_hooks.h"
 #include "field/field_view.h"
+#include "field/overland_moves.h"
 #include "gamedata/chara.h"
 #include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
@@ -178,6 +179,7 @@ void PutPartyAtSage() {
     if (const TownRecord* town = GetTownRecord(gStoryState.sageTown)) {
         gFieldState.overlandX = town->x;
         gFieldState.overlandY = town->y;
+        gFieldState.siteKind = SITE_TOWN;
     }
 }
 
@@ -336,6 +338,16 @@ int DepartForOtherWorld() {
     gCurrentScene = FIELD_OVERLAND;
     gFieldState.overlandX = gStoryState.otherWorldX;
     gFieldState.overlandY = gStoryState.otherWorldY;
+    // The party stands on the site there: Enter goes in.
+    gFieldState.siteKind = SITE_NONE;
+    int site = 0;
+    if (FindDungeonEntranceAt(gStoryState.otherWorldX, gStoryState.otherWorldY, &site)) {
+        gFieldState.siteKind = SITE_DUNGEON;
+        gFieldState.dungeonIndex = site;
+    } else if (FindTownAt(gStoryState.otherWorldX, gStoryState.otherWorldY, &site)) {
+        gFieldState.siteKind = SITE_TOWN;
+        gFieldState.townIndex = site;
+    }
     return 1;
 }
 

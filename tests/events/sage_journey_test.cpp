@@ -13,6 +13,7 @@
 #include "battle/battle_request.h"
 #include "events/event_records.h"
 #include "field/field_state.h"
+#include "field/field_view.h"
 #include "field/overland_moves.h"
 #include "field/wandering_groups.h"
 #include "gamedata/chara.h"
@@ -50,6 +51,7 @@ class SageJourneyTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        StopFieldView();  // no field view runs here, whatever a test before left
         ASSERT_TRUE(root_.Ready());
         LoadGameTables();
         std::string error;
@@ -157,6 +159,8 @@ TEST_F(SageJourneyTest, TheOtherWorldIsACopyOfTheFirstWorldsMapThatIsForgotten) 
     int dungeon = -1;
     ASSERT_EQ(FindDungeonEntranceAt(gFieldState.overlandX, gFieldState.overlandY, &dungeon), 1);
     EXPECT_EQ(dungeon, LastDungeonOf(0));
+    EXPECT_EQ(gFieldState.siteKind, SITE_DUNGEON) << "Enter goes in";
+    EXPECT_EQ(gFieldState.dungeonIndex, dungeon);
     // What changes here never reaches world 0's map.
     gWorldMap.SetTerrain(1, 1, TERRAIN_OPENED);
     StoreCurrentWorldMap();
