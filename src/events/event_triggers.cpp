@@ -20,24 +20,6 @@ int gEventTriggersOff = 0;
 
 namespace {
 
-// The party's cell on the map of the current field kind.
-void PartyCell(int* x, int* y) {
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        *x = gFieldState.dungeonX;
-        *y = gFieldState.dungeonY;
-        break;
-    case FIELD_TOWN:
-        *x = gFieldState.townX;
-        *y = gFieldState.townY;
-        break;
-    default:
-        *x = gFieldState.overlandX;
-        *y = gFieldState.overlandY;
-        break;
-    }
-}
-
 int PartyRegion() { return RegionIndexAt(gFieldState.overlandX, gFieldState.overlandY); }
 
 // The area code of the region under the party on the overland map.
@@ -71,7 +53,7 @@ int DungeonEntranceRegion(int dungeon) {
 bool OnMarkerCell(int fieldKind, int x, int y, int floorValue) {
     if (fieldKind != gFieldState.fieldKind) return false;
     int px = 0, py = 0;
-    PartyCell(&px, &py);
+    GetPartyPosition(&px, &py);
     if (px != x || py != y) return false;
     return fieldKind != FIELD_DUNGEON || gFieldState.floor + 1 == floorValue;
 }

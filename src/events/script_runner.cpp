@@ -227,23 +227,6 @@ ScriptNames NamesFor(Run& run) {
 
 void FillRequestMinusOne(FieldSceneRequest* request) { std::memset(request, 0xFF, sizeof *request); }
 
-void PartyPosition(int* x, int* y) {
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        *x = gFieldState.dungeonX;
-        *y = gFieldState.dungeonY;
-        break;
-    case FIELD_TOWN:
-        *x = gFieldState.townX;
-        *y = gFieldState.townY;
-        break;
-    default:
-        *x = gFieldState.overlandX;
-        *y = gFieldState.overlandY;
-        break;
-    }
-}
-
 void BuildSceneCast(const Run& run) {
     FieldSceneRequest& request = run.Scene();
     int groupKind = GROUP_SCENE;
@@ -254,7 +237,7 @@ void BuildSceneCast(const Run& run) {
         request.battleKind = enemy ? BATTLE_STORY_GROUP : BATTLE_DIRECTOR_SCENE;
     }
     int x = 0, y = 0;
-    PartyPosition(&x, &y);
+    GetPartyPosition(&x, &y);
     gCurrentEnemyGroup = SpawnEnemyGroup({groupKind, x, y});
     EnemyGroup* group = CurrentGroup();
     int filled = 0;

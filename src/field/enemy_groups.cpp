@@ -40,23 +40,6 @@ CharaRecord NewMember(int type, int level) {
 
 }  // namespace
 
-void GetPartyPosition(int* x, int* y) {
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        *x = gFieldState.dungeonX;
-        *y = gFieldState.dungeonY;
-        break;
-    case FIELD_TOWN:
-        *x = gFieldState.townX;
-        *y = gFieldState.townY;
-        break;
-    default:
-        *x = gFieldState.overlandX;
-        *y = gFieldState.overlandY;
-        break;
-    }
-}
-
 int SpawnEnemyGroup(const EnemyGroupSpawn& request) {
     EnemyGroup group{};
     group.kind = request.kind;

@@ -102,5 +102,3 @@ int RollEnemyGroupLevel();
 // The StepDirection from (x, y) onto the party's cell, tested one
 // coordinate at a time (west, east, north, south); 255 none.
 int GetDirectionToPlayer(int x, int y);
-// The party's cell on the map of the current field kind.
-void GetPartyPosition(int* x, int* y);

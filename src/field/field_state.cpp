@@ -15,6 +15,23 @@ int FieldKindCodeOf(int fieldKind) {
     }
 }
 
+void GetPartyPosition(int* x, int* y) {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_DUNGEON:
+        *x = gFieldState.dungeonX;
+        *y = gFieldState.dungeonY;
+        break;
+    case FIELD_TOWN:
+        *x = gFieldState.townX;
+        *y = gFieldState.townY;
+        break;
+    default:
+        *x = gFieldState.overlandX;
+        *y = gFieldState.overlandY;
+        break;
+    }
+}
+
 namespace {
 constexpr int kTimeStillDungeonKind = 2;
 }

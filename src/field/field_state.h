@@ -132,6 +132,9 @@ int FieldKindCodeOf(int fieldKind);
 // 1 while the party is in a dungeon of kind 2, where the clock stands still.
 int IsTimeStandingStill();
 
+// The party's cell on the map of the current field kind.
+void GetPartyPosition(int* x, int* y);
+
 inline LeI32& gGameMode = gFieldState.gameMode;
 inline LeI32& gCurrentScene = gFieldState.currentScene;
 inline LeI32& gGameOverFlag = gFieldState.gameOverFlag;
