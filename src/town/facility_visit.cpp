@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/battle_grid.h"
+#include "camp/sub_screen.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
 #include "field/field_state.h"
@@ -349,6 +350,20 @@ void FacilityPopupAndWait(int portraitCell, const char* text) {
     ShowFacilityPopup(portraitCell, text, gPopupWindow != nullptr);
     while (IsMenuKeyHeld(MENU_KEY_ENTER)) WaitFrames(1);
     WaitForConfirm(0, PROMPT_MESSAGE, kPopupCursorOffset, gPopupWindow);
+}
+
+int RunEntryEvent(int placeCode, EntryMenu menu) {
+    if (RaiseEventTrigger(104, placeCode)) {
+        if (menu == ENTRY_MENU_DOWN) LeaveMenu();
+        while (!RunHeldEvents()) WaitFrames(1);
+        return 1;
+    }
+    if (RaiseSideEventTrigger(104, placeCode)) {
+        if (menu == ENTRY_MENU_DOWN) LeaveMenu();
+        while (!RunHeldSideEvents()) WaitFrames(1);
+        return 1;
+    }
+    return 0;
 }
 
 namespace {

@@ -65,6 +65,14 @@ Sprite* FacilityPopupWindow();
 // popup stays.
 void FacilityPopupAndWait(int portraitCell, const char* text);
 
+// Entering a facility: its entry trigger (occurrence 104 with the facility's
+// place code) is offered to the scenario slots, then to the side slots. When
+// one takes it, the event runs to its end (with ENTRY_MENU_DOWN the menu's
+// buttons are taken down first) and the answer is 1; otherwise 0 and the
+// menu stays.
+enum EntryMenu : int { ENTRY_MENU_STAYS = 0, ENTRY_MENU_DOWN = 1 };
+int RunEntryEvent(int placeCode, EntryMenu menu);
+
 // "はい" 1 and "いいえ" 2 of the buttons at y 615 when low, else 463, which
 // the caller shows and takes down; 9 for a right click when allowBack. From
 // a task.

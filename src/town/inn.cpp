@@ -86,16 +86,7 @@ int RunServiceEvent(int placeCode) {
 void InnMainMenu() {
     ShowInnScreen();
     WaitFrames(1);
-    bool entryEvent = false;
-    if (RaiseEventTrigger(104, 6)) {
-        LeaveMenu();
-        while (!RunHeldEvents()) WaitFrames(1);
-        entryEvent = true;
-    } else if (RaiseSideEventTrigger(104, 6)) {
-        LeaveMenu();
-        while (!RunHeldSideEvents()) WaitFrames(1);
-        entryEvent = true;
-    }
+    const bool entryEvent = RunEntryEvent(6, ENTRY_MENU_DOWN) != 0;
     if (gInnVisit.stayEvent && HasEventAt105(12)) {
         while (!RunHeldEvents()) WaitFrames(1);
     } else if (gInnVisit.staySide && HasSideEventAt105(12)) {

@@ -145,16 +145,7 @@ void TavernEntryChatter() {
 void TavernMainMenu() {
     ShowTavernScreen();
     WaitFrames(1);
-    bool entryEvent = false;
-    if (RaiseEventTrigger(104, 7)) {
-        LeaveMenu();
-        while (!RunHeldEvents()) WaitFrames(1);
-        entryEvent = true;
-    } else if (RaiseSideEventTrigger(104, 7)) {
-        LeaveMenu();
-        while (!RunHeldSideEvents()) WaitFrames(1);
-        entryEvent = true;
-    }
+    const bool entryEvent = RunEntryEvent(7, ENTRY_MENU_DOWN) != 0;
     if (gTavernVisit.eventPending)
         while (!RunHeldEvents()) WaitFrames(1);
     if (gTavernVisit.sidePending)

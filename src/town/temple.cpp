@@ -92,15 +92,7 @@ void HidePortrait() { DestroySprite(&gPortrait); }
 void TempleMenu() {
     ShowCommandButtons("129", &kTempleLayout, kTempleLabels);
     WaitFrames(1);
-    if (RaiseEventTrigger(104, 9)) {
-        LeaveMenu();
-        while (!RunHeldEvents()) WaitFrames(1);
-        gSubScreenState = 3;
-        return;
-    }
-    if (RaiseSideEventTrigger(104, 9)) {
-        LeaveMenu();
-        while (!RunHeldSideEvents()) WaitFrames(1);
+    if (RunEntryEvent(9, ENTRY_MENU_DOWN)) {
         gSubScreenState = 3;
         return;
     }
@@ -225,13 +217,7 @@ void HouseTask(void*) {
     gSubScreenStep = 0;
     ShowHouseScreen();
     WaitFrames(1);
-    if (RaiseEventTrigger(104, 19)) {
-        LeaveMenu();
-        while (!RunHeldEvents()) WaitFrames(1);
-    } else if (RaiseSideEventTrigger(104, 19)) {
-        LeaveMenu();
-        while (!RunHeldSideEvents()) WaitFrames(1);
-    } else {
+    if (!RunEntryEvent(19, ENTRY_MENU_DOWN)) {
         const int count = CountPartyMembers();
         if (count > 0) {
             const int slot = Rand() % count;

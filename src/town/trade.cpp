@@ -312,24 +312,12 @@ void DrawStore() {
     ShowPartyFigures(1);
 }
 
-// An entry event (scenario slots first) takes the facility: 1 when one ran.
-int RunEntryEvent(int code) {
-    if (RaiseEventTrigger(104, code)) {
-        while (!RunHeldEvents()) WaitFrames(1);
-        return 1;
-    }
-    if (RaiseSideEventTrigger(104, code)) {
-        while (!RunHeldSideEvents()) WaitFrames(1);
-        return 1;
-    }
-    return 0;
-}
-
 void StoreMenu() {
     DrawStore();
     ShowCommandButtons(StoreKeys(), &kStoreLayout, kStoreLabels);
     WaitFrames(1);
-    if (RunEntryEvent(5)) {
+    // The buttons stay while the entry event runs.
+    if (RunEntryEvent(5, ENTRY_MENU_STAYS)) {
         LeaveMenu();
         gSubScreenState = 4;
         return;
@@ -396,7 +384,7 @@ void MagicMenu() {
     DrawMagicHouse();
     ShowCommandButtons("12349", &kMagicLayout, kMagicLabels);
     WaitFrames(1);
-    if (RunEntryEvent(8)) {
+    if (RunEntryEvent(8, ENTRY_MENU_STAYS)) {
         LeaveMenu();
         gSubScreenState = 5;
         return;
