@@ -277,12 +277,7 @@ int LoadJourney() {
         return 0;
     }
     HideAllEventMarkers();
-    ClearPartyRecord();
-    FreeGameTables();
-    SaveSystemData();
-    LoadSystemData();
-    LoadGameTables();
-    ResetParty();
+    ReloadGameState();
     gGame.player = static_cast<uint8_t>(player);
     gGame.saveSlot = slot;
     CommitSlotRead(player, slot, staged.get());

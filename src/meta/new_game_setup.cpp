@@ -365,12 +365,7 @@ int CommitState() {
     MakingSlotScreen screen;
     HidePointer();
     WaitFrames(1);
-    ClearPartyRecord();
-    FreeGameTables();
-    SaveSystemData();
-    LoadSystemData();
-    LoadGameTables();
-    ResetParty();
+    ReloadGameState();
     const int player = gTitle.player;
     const int slot = gNewGameChoices.slot;
     gGame.saveSlot = slot;

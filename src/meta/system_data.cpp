@@ -6,11 +6,13 @@
 
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
+#include "gamedata/party.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
+#include "worldgen/game_tables.h"
 
 uint8_t* gZukanSeenBits = nullptr;
 uint8_t* gEventSeenBits = nullptr;
@@ -136,6 +138,15 @@ int SaveSystemData() {
     SaveBits(gZukanFile, gZukanSeenBits);
     SaveBits(gEventFile, gEventSeenBits);
     return WriteSlotDirectory();
+}
+
+void ReloadGameState() {
+    ClearPartyRecord();
+    FreeGameTables();
+    SaveSystemData();
+    LoadSystemData();
+    LoadGameTables();
+    ResetParty();
 }
 
 int MarkZukanSeen(int templateId, int number) {

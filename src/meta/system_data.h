@@ -39,6 +39,10 @@ void LoadSystemData();
 // still all zero, and kept aside as <name>.bad before the first bits of this
 // run replace it.
 int SaveSystemData();
+// Before a slot is read or a new game is built: the party record cleared,
+// the game tables freed, the system data written and read back (the game
+// record back to its defaults), the tables loaded anew and the party reset.
+void ReloadGameState();
 
 // The seen bit of an encyclopedia entry: `number`, but 401 for template 120
 // and 402 for template 202. Mark sets it and returns its byte index; a bit

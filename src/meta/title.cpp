@@ -386,12 +386,7 @@ void CheckListedSlots() {
 }
 
 int LoadSlotFromTitle(int player, int slot) {
-    ClearPartyRecord();
-    FreeGameTables();
-    SaveSystemData();
-    LoadSystemData();
-    LoadGameTables();
-    ResetParty();
+    ReloadGameState();
     SeedNewGameRandom(gGame.worldSeeds);
     gGame.player = static_cast<uint8_t>(player);
     gGame.saveSlot = slot;
