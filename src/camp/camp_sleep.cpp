@@ -2,6 +2,7 @@
 
 #include "camp/camp_menu.h"
 #include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "town/town_letters.h"
 #include "events/field_triggers.h"
 #include "field/field_state.h"
@@ -27,20 +28,12 @@ constexpr int kAmbushAt2 = 160;
 constexpr int kRestMorale = 3;
 constexpr int kMoraleCap = 200;
 
-constexpr int kNoticeCell = 1;
-constexpr int kNoticeX = 336;
-constexpr int kNoticeY = 216;
-constexpr int kNoticeDepth = 4000;
-constexpr int kNoticeTextY = 241;
-constexpr int kNoticeCursorOffset = 2;
-
 constexpr int kRuleNoSleep = 2;
 
 // The notice of a refused sleep, confirmed; the menu comes back.
 void RefuseSleep(Sprite* notice, const char* text) {
-    PrintNotice(notice, text, CenterTextX(text), kNoticeTextY);
-    WaitForConfirm(0, PROMPT_MESSAGE, kNoticeCursorOffset, notice);
-    DestroySprite(&notice);
+    PrintNoticeLine(notice, text);
+    ConfirmAndCloseNotice(&notice);
     gSubScreenState = CAMP_MENU;
 }
 
@@ -70,8 +63,7 @@ int CurrentRestRule() {
 }
 
 void CampSleep() {
-    Sprite* notice = nullptr;
-    if (CreateSprite(&notice)) notice->Place(kNoticeCell, kNoticeX, kNoticeY, kNoticeDepth);
+    Sprite* notice = OpenNoticeBox();
 
     const int rule = CurrentRestRule();
     if (rule == kRuleNoSleep) return RefuseSleep(notice, "ここでは睡眠を取れません。");
@@ -92,7 +84,7 @@ void CampSleep() {
     const int length = (waits ? 2 : 4) * tenth;
 
     const char* text = "ただいま睡眠中です。";
-    PrintNotice(notice, text, CenterTextX(text), kNoticeTextY);
+    PrintNoticeLine(notice, text);
     int sound = -1;
     StartSound(kSleepSound, &sound, -1);
     gParty.sleeping = 1;

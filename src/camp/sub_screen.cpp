@@ -115,12 +115,23 @@ void PrintNotice(Sprite* sprite, const char* text, int x, int y) {
     LogShownText("notice", text);
 }
 
+Sprite* OpenNoticeBox() {
+    Sprite* box = nullptr;
+    if (CreateSprite(&box)) box->Place(kNoticeCell, kNoticeX, kNoticeY, kNoticeDepth);
+    return box;
+}
+
+void PrintNoticeLine(Sprite* box, const char* text) { PrintNotice(box, text, CenterTextX(text), kNoticeTextY); }
+
+void ConfirmAndCloseNotice(Sprite** box) {
+    WaitForConfirm(0, PROMPT_MESSAGE, kNoticeCursorOffset, *box);
+    DestroySprite(box);
+}
+
 void ShowNoticeAndWait(const char* text) {
-    Sprite* notice = nullptr;
-    if (CreateSprite(&notice)) notice->Place(kNoticeCell, kNoticeX, kNoticeY, kNoticeDepth);
-    PrintNotice(notice, text, CenterTextX(text), kNoticeTextY);
-    WaitForConfirm(0, PROMPT_MESSAGE, kNoticeCursorOffset, notice);
-    DestroySprite(&notice);
+    Sprite* notice = OpenNoticeBox();
+    PrintNoticeLine(notice, text);
+    ConfirmAndCloseNotice(&notice);
 }
 
 void ShowMessageAndWait(const char* text) {

@@ -99,8 +99,13 @@ inline constexpr int kMarkFrameStyle = 0;
 int CenterTextX(const char* text);
 // Prints the text on the sprite in font 0 at (x, y) and tells the text log.
 void PrintNotice(Sprite* sprite, const char* text, int x, int y);
-// A box of cell 1 at (336, 216), depth 4000, with the text centred at y 241;
-// waits for the confirmation and takes the box down. From a task only.
+// The notice box: cell 1 at (336, 216), depth 4000; null when no sprite is
+// free. Its text stands centred at y 241 (PrintNoticeLine); the
+// confirmation waits beside it, then takes it down (from a task only).
+Sprite* OpenNoticeBox();
+void PrintNoticeLine(Sprite* box, const char* text);
+void ConfirmAndCloseNotice(Sprite** box);
+// A notice box with the text, confirmed and taken down. From a task only.
 void ShowNoticeAndWait(const char* text);
 // The text in the message window's plain box (layout 4), kept open until the
 // player confirms, then closed. From a task only.
