@@ -212,17 +212,7 @@ int RunBattleLoop(BattleRequest* request) {
                 BattleWait(1);
             }
             while (IsMenuActive()) {
-                if (TakeBattleViewRedrawRequest()) {
-                    RedrawBattleFieldVisuals();
-                    ShowAllUnitSprites();
-                    ShowBattleEffects();
-                }
-                if (GetViewHideRequest()) {
-                    HideAllUnitSprites();
-                    HideBattleFieldVisuals();
-                    HideBattleEffects();
-                    SetViewHideRequest(0);
-                }
+                ServeBattleViewRequests();
                 BattleWait(1);
             }
             gBattleKind.turnReady = 1;
@@ -356,3 +346,17 @@ int TakeBattleViewRedrawRequest() {
     return set;
 }
 void RequestBattleViewHide() { SetViewHideRequest(1); }
+
+void ServeBattleViewRequests() {
+    if (TakeBattleViewRedrawRequest()) {
+        RedrawBattleFieldVisuals();
+        ShowAllUnitSprites();
+        ShowBattleEffects();
+    }
+    if (GetViewHideRequest()) {
+        HideAllUnitSprites();
+        HideBattleFieldVisuals();
+        HideBattleEffects();
+        SetViewHideRequest(0);
+    }
+}

@@ -88,6 +88,9 @@ void RequestBattleViewRedraw();
 void RequestBattleViewHide();
 // 1 when a redraw was asked for since the last call, which clears it.
 int TakeBattleViewRedrawRequest();
+// Serves both: a redraw shows the field, the units and the effects anew; a
+// hide takes them off the screen and clears the request.
+void ServeBattleViewRequests();
 // Releases what a built scene holds: the path finder, the field's pictures,
 // the units' sprites, their pending moves and logs, the event lists and the
 // message queue. Safe when nothing stands.

@@ -445,17 +445,7 @@ void UnitFallsCommand(FieldSceneRequest* request) {
 
 void IdleFrame(FieldSceneRequest* request) {
     ServeRedeploy(*request);
-    if (TakeBattleViewRedrawRequest()) {
-        RedrawBattleFieldVisuals();
-        ShowAllUnitSprites();
-        ShowBattleEffects();
-    }
-    if (GetViewHideRequest()) {
-        HideAllUnitSprites();
-        HideBattleFieldVisuals();
-        HideBattleEffects();
-        SetViewHideRequest(0);
-    }
+    ServeBattleViewRequests();
     WaitFrames(1);
     if (request->busy == 0) SetDirectorState(MapDirectorCommand(request->commandWord));
 }
