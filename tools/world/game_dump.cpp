@@ -1,6 +1,5 @@
 #include "world/game_dump.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "meta/system_data.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "world/dump_text.h"
 #include "worldgen/game_texts.h"
 #include "worldgen/letters.h"
 #include "worldgen/new_game_steps.h"
@@ -22,17 +22,6 @@
 #include "worldgen/scenario.h"
 
 namespace {
-
-std::string Format(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return line;
-}
-
-std::string Text(const char* field, size_t width) { return Cp932ToUtf8(Cp932FieldText(field, width)); }
 
 // FNV-1a of a block of records: a character record is long; the dump keeps
 // its digest so that any change shows.

@@ -1,7 +1,6 @@
 #include "world/world_dump.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 
 #include "field/field_state.h"
@@ -14,6 +13,7 @@
 #include "meta/new_game.h"
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "world/dump_text.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/dungeon_generator.h"
 #include "worldgen/kingdoms.h"
@@ -25,17 +25,6 @@
 #include "worldgen/world_map.h"
 
 namespace {
-
-std::string Format(const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return line;
-}
-
-std::string Text(const char* field, size_t width) { return Cp932ToUtf8(Cp932FieldText(field, width)); }
 
 void DumpKingdoms(std::string& out) {
     out += "== kingdoms\n";
