@@ -696,7 +696,7 @@ int RunBattleTurnStep(int* result) {
         UrgeDyingToFlee(u);
         SpeakWhileGuarding(u);
         ExecuteUnitCommand(u);
-        if (u < kFirstOpponentUnit && IsInsideTask()) OnPartyUnitActed(u);
+        if (u < kFirstOpponentUnit) OnPartyUnitActed(u);
         ended = CheckBattleEnd(result);
     }
     const int revived = PendingUndeadRevivalTarget();

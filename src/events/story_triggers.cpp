@@ -174,6 +174,12 @@ void RunPendingStoryScene(int unit, void* chara) {
             while (run.running) WaitFrames(1);
         if (hideView) ShowFieldView();
         if (run.kind == STORY_SCENE_GIFT) RefreshGiftEventMarker();
+    } else if (plays && run.kind == STORY_SCENE_POISON) {
+        // A battle fought at once, outside any task (the automatic battles
+        // of the tools): nobody can wait for the smoke's lines, but the
+        // member changes as it would on the screen.
+        StorySceneTask(&run);
+        StorySceneExit(&run);
     }
     gStoryScenePending = 0;
     gPendingStoryScene.kind = STORY_SCENE_NONE;

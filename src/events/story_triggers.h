@@ -38,6 +38,8 @@ void CheckBattleStoryScenes();
 int CheckAfterBattleStoryScenes();
 int GetPendingStoryScene();
 // Runs the pending scene and waits for its end; then nothing is pending.
+// Outside a task nothing can wait: only the battle's smoke plays then, at
+// once (a battle fought without frames changes its member all the same).
 void RunPendingStoryScene(int unit, void* chara);
 // After a won battle over a character of that type: 1 when a story chest is
 // pending (the chest flag is set anew by every won battle).

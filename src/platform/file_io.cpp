@@ -171,7 +171,8 @@ int KeepDamagedFileAside(std::string_view gamePath) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return 1;
     std::string aside = path + ".bad";
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
+    if (IsGameRootReadOnly()) errno = EROFS;
+    if (IsGameRootReadOnly() || ::rename(path.c_str(), aside.c_str()) != 0) {
         ReportOnce("cannot move the unreadable " + path + " aside (" + std::strerror(errno) +
                    "); it is not written over");
         return 0;

@@ -11,6 +11,7 @@
 namespace {
 
 std::string gGameRoot = ".";
+GameRootAccess gRootAccess = ROOT_READ_WRITE;
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -89,12 +90,15 @@ std::string Resolve(const std::string& base, std::string_view gamePath, bool cre
 
 }  // namespace
 
-void SetGameRoot(std::string root) {
+void SetGameRoot(std::string root, GameRootAccess access) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     gGameRoot = root.empty() ? "." : std::move(root);
+    gRootAccess = access;
 }
 
 const std::string& GetGameRoot() { return gGameRoot; }
+
+bool IsGameRootReadOnly() { return gRootAccess == ROOT_READ_ONLY; }
 
 std::string ResolveGamePath(std::string_view gamePath) {
     bool ok;
@@ -102,6 +106,10 @@ std::string ResolveGamePath(std::string_view gamePath) {
 }
 
 std::string ResolveGamePathForWrite(std::string_view gamePath) {
+    if (gRootAccess == ROOT_READ_ONLY) {
+        errno = EROFS;
+        return std::string();
+    }
     bool ok;
     std::string path = Resolve(gGameRoot, gamePath, true, &ok);
     return ok ? path : std::string();

@@ -11,16 +11,23 @@
 #include <string>
 #include <string_view>
 
-void SetGameRoot(std::string root);
+// A root opened for reading only (the tools, which never write into the game
+// they read) resolves no path for a write: every writer then fails as it
+// does with a folder that cannot be written (errno EROFS) and says so, and
+// nothing under the root is made or changed.
+enum GameRootAccess { ROOT_READ_WRITE, ROOT_READ_ONLY };
+
+void SetGameRoot(std::string root, GameRootAccess access = ROOT_READ_WRITE);
 const std::string& GetGameRoot();
+bool IsGameRootReadOnly();
 
 // The file-system path of a game path (components that do not exist yet are
 // kept as written).
 std::string ResolveGamePath(std::string_view gamePath);
 
 // The same for a file about to be written: missing folders on the way are
-// created. Returns an empty string when a folder cannot be created (errno
-// then says why).
+// created. Returns an empty string when a folder cannot be created or the
+// root is read-only (errno then says why).
 std::string ResolveGamePathForWrite(std::string_view gamePath);
 
 // The same matching for a Windows-style relative path under a folder of the

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/file_handle.h"
+#include "platform/file_io.h"
+
 #include "support/test_support.h"
 
 namespace {
@@ -40,6 +47,33 @@ TEST(PathResolver, WritesCreateMissingFoldersAndReuseExistingOnes) {
     struct stat st;
     EXPECT_EQ(stat((dir / "ev_regi/sub").c_str(), &st), 0);
     EXPECT_FALSE(PathExists(dir / "save"));  // no second folder differing by case
+}
+
+TEST(PathResolver, AReadOnlyRootIsReadButNeverWrittenNorGivenFolders) {
+    TempDir dir;
+    ScopedGameRoot scoped(dir.Path());
+    mkdir((dir / "Data").c_str(), 0777);
+    WriteFileBytes(dir / "Data/Chara.dat", {7});
+    WriteFileBytes(dir / "Data/bad.dat", {1});
+    SetGameRoot(dir.Path(), ROOT_READ_ONLY);
+    std::vector<uint8_t> read;
+    EXPECT_EQ(ReadWholeFile("data\\chara.dat", &read), 1);
+    EXPECT_EQ(read, std::vector<uint8_t>{7});
+    errno = 0;
+    EXPECT_EQ(ResolveGamePathForWrite("save\\vel10000c"), "");
+    EXPECT_EQ(errno, EROFS);
+    std::string why;
+    EXPECT_EQ(WriteFileAtomically("save\\vel10000c", std::vector<uint8_t>{1}, &why), 0);
+    EXPECT_NE(why.find(std::strerror(EROFS)), std::string::npos) << why;
+    FileHandle file;
+    EXPECT_EQ(file.Open("Data\\Chara.dat", FileHandle::MODE_WRITE, 1), 0);
+    EXPECT_EQ(KeepDamagedFileAside("Data\\bad.dat"), 0);
+    EXPECT_FALSE(PathExists(dir / "save"));
+    EXPECT_FALSE(PathExists(dir / "Data/bad.dat.bad"));
+    EXPECT_EQ(ReadFileBytes(dir / "Data/Chara.dat"), std::vector<uint8_t>{7});
+    // Setting a root again opens it for writing unless told otherwise.
+    SetGameRoot(dir.Path());
+    EXPECT_EQ(WriteFileAtomically("save\\vel10000c", std::vector<uint8_t>{1}), 1);
 }
 
 TEST(PathResolver, BackslashAsTrailByteIsPartOfTheName) {

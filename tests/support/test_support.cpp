@@ -33,8 +33,11 @@ TempDir::~TempDir() {
     if (path_.find("/vm5-test-") != std::string::npos) std::filesystem::remove_all(path_, ignored);
 }
 
-ScopedGameRoot::ScopedGameRoot(const std::string& root) : previous_(GetGameRoot()) { SetGameRoot(root); }
-ScopedGameRoot::~ScopedGameRoot() { SetGameRoot(previous_); }
+ScopedGameRoot::ScopedGameRoot(const std::string& root)
+    : previous_(GetGameRoot()), previousAccess_(IsGameRootReadOnly() ? ROOT_READ_ONLY : ROOT_READ_WRITE) {
+    SetGameRoot(root);
+}
+ScopedGameRoot::~ScopedGameRoot() { SetGameRoot(previous_, previousAccess_); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);

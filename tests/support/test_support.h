@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_resolver.h"
+
 // A fresh folder for one test, removed with everything in it at the end.
 class TempDir {
 public:
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string previous_;
+    GameRootAccess previousAccess_;
 };
 
 // Copies the data set the build generated (build/game) into `dest`, with an

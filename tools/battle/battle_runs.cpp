@@ -22,6 +22,10 @@ void TakeBattleSnapshot(BattleSnapshot* s) {
     s->field = gFieldState;
     s->guests.clear();
     for (const Guest& g : gGuests.guests) s->guests.push_back(g.record ? *g.record : CharaRecord{});
+    s->quest = gStoryQuest;
+    s->pendingScene = gPendingStoryScene;
+    s->scenePending = gStoryScenePending;
+    s->chestPending = gStoryChestPending;
 }
 
 void RestoreBattleSnapshot(const BattleSnapshot& s) {
@@ -39,6 +43,10 @@ void RestoreBattleSnapshot(const BattleSnapshot& s) {
     gFieldState = s.field;
     for (size_t i = 0; i < gGuests.guests.size() && i < s.guests.size(); ++i)
         if (gGuests.guests[i].record) *gGuests.guests[i].record = s.guests[i];
+    gStoryQuest = s.quest;
+    gPendingStoryScene = s.pendingScene;
+    gStoryScenePending = s.scenePending;
+    gStoryChestPending = s.chestPending;
 }
 
 int ChooseBattleGroup(long group, std::string* why) {
@@ -74,5 +82,6 @@ BattleRequest FightAutomaticBattle(int kind) {
     request.kind = static_cast<uint8_t>(kind);
     ResetBattleState();
     RunBattleAtOnce(&request);
+    RestoreFieldAfterBattle();
     return request;
 }

@@ -1,8 +1,9 @@
 // Automatic battles fought again and again from one start: what the tool
 // vm5-battle, the battle sweeps and the benchmarks share. A snapshot keeps
 // everything a battle changes (the roster, the party, the groups, the item
-// instances, the once-met flags, the game record and the player record) so
-// that each battle starts from the same game.
+// instances, the once-met flags, the game record, the player record and the
+// story quest with its pending scene) so that each battle starts from the
+// same game.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "battle/battle_request.h"
+#include "events/event_records.h"
+#include "events/story_triggers.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
@@ -30,6 +33,10 @@ struct BattleSnapshot {
     PlayerRecord player{};
     FieldState field{};
     std::vector<CharaRecord> guests;
+    StoryQuest quest{};
+    PendingStoryScene pendingScene{};
+    int32_t scenePending = 0;
+    int32_t chestPending = 0;
 };
 
 void TakeBattleSnapshot(BattleSnapshot* s);
@@ -42,5 +49,7 @@ int ChooseBattleGroup(long group, std::string* why);
 // The kind of battle a group gives when the party steps onto it.
 int BattleKindOfGroup(const EnemyGroup& group);
 
-// One battle at once against the current group; the request as written.
+// One battle at once against the current group, as the field fights it: the
+// battle state reset first, the story's hooks in the battle, and the field's
+// return afterwards (its story checks included). The request as written.
 BattleRequest FightAutomaticBattle(int kind);

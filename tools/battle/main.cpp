@@ -14,6 +14,8 @@
 // (victories, retreats, defeats, mean turns); the median processor time of
 // one battle goes to standard error. --log writes the text log of what a
 // player would have been shown. The same arguments give the same output.
+// A fight is the game's own, the story's hooks included; the root is opened
+// for reading only.
 // Exits 2 with one line for bad arguments (a root without game data, a
 // group the game does not have), 1 when the game cannot be built.
 #include <time.h>
@@ -153,7 +155,10 @@ int main(int argc, char** argv) {
         StartTextLog();
     }
 
-    SetGameRoot(root);
+    // The tool reads the root and never writes into it: what the game would
+    // write in its fights (a story scene's chronicle entry, an auto-save) is
+    // refused and said on standard error.
+    SetGameRoot(root, ROOT_READ_ONLY);
     LoadGameTables();
     std::string why;
     if (!BuildRequestedNewGame(request, &why)) {
