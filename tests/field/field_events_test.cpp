@@ -96,6 +96,9 @@ protected:
     void TearDown() override {
         SetBattleInstant(0);
         KillAllTasks();
+        // A rest cut short by an ambush leaves its battle waiting for the
+        // field, which the tests that rest never run.
+        gSleepAmbushPending = 0;
         ClearEnemyGroups();
         ResetParty();
         FreeRoster();
