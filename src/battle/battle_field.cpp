@@ -44,6 +44,7 @@ struct ObstacleSprite {
 BackgroundPiece gPieces[7];
 std::vector<ObstacleSprite> gObstacleSprites;
 Sprite* gMarkerSprite = nullptr;
+[[maybe_unused]] const int kMarkerSpriteKept = KeepSpriteHandles(&gMarkerSprite, 1);
 
 struct PieceSpot {
     int x, y, depth;

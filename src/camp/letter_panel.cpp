@@ -19,9 +19,13 @@ constexpr int kTextStyle = 7;
 constexpr int kBodyWidth = 40;
 
 Sprite* gPaper = nullptr;
+[[maybe_unused]] const int kPaperKept = KeepSpriteHandles(&gPaper, 1);
 Sprite* gAddressee = nullptr;
+[[maybe_unused]] const int kAddresseeKept = KeepSpriteHandles(&gAddressee, 1);
 Sprite* gBody = nullptr;
+[[maybe_unused]] const int kBodyKept = KeepSpriteHandles(&gBody, 1);
 Sprite* gSender = nullptr;
+[[maybe_unused]] const int kSenderKept = KeepSpriteHandles(&gSender, 1);
 
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 

@@ -44,6 +44,7 @@ constexpr MenuLayout kListsLayout = MenuColumn("1239");
 const char* const kListsLabels[kMenuSlotCount] = {"", "武装", "巻物", "道具", "", "", "", "", "", "戻る"};
 
 Sprite* gOrganiseTitle = nullptr;
+[[maybe_unused]] const int kOrganiseTitleKept = KeepSpriteHandles(&gOrganiseTitle, 1);
 
 void OrganiseTask(void* argument) {
     auto* request = static_cast<SortItemsRequest*>(argument);

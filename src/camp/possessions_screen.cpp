@@ -470,6 +470,7 @@ void PossessionsTask(void*) {
 }
 
 Sprite* gCount[4] = {};
+[[maybe_unused]] const int kCountKept = KeepSpriteHandles(gCount);
 
 }  // namespace
 

@@ -30,6 +30,7 @@ constexpr int kNoticeCursorOffset = 2;
 constexpr int kPlainBoxLayout = 4;
 
 Sprite* gBackdrop[2] = {};
+[[maybe_unused]] const int kBackdropKept = KeepSpriteHandles(gBackdrop);
 
 bool ButtonsShown() {
     for (Sprite* button : gMenuWidgets.buttons)

@@ -22,7 +22,9 @@ constexpr int kUpButton = 2935, kDownButton = 2936, kUpLit = 2937, kDownLit = 29
 
 ViewGrid gGrid;
 Sprite* gUpButton = nullptr;
+[[maybe_unused]] const int kUpButtonKept = KeepSpriteHandles(&gUpButton, 1);
 Sprite* gDownButton = nullptr;
+[[maybe_unused]] const int kDownButtonKept = KeepSpriteHandles(&gDownButton, 1);
 
 bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 

@@ -36,7 +36,9 @@ int gShownKind = kShownNone;
 int gSwitchCount = 0;
 std::string gLoggedLine;
 Sprite* gPartyBody = nullptr;
+[[maybe_unused]] const int kPartyBodyKept = KeepSpriteHandles(&gPartyBody, 1);
 Sprite* gPartyOverlay = nullptr;
+[[maybe_unused]] const int kPartyOverlayKept = KeepSpriteHandles(&gPartyOverlay, 1);
 
 int ShownKindOf(int fieldKind) { return FieldKindCodeOf(fieldKind); }
 

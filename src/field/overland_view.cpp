@@ -23,6 +23,7 @@ constexpr int kHintX = 497, kHintY = 324, kHintDepth = 4998;
 
 ViewGrid gGrid;
 Sprite* gHint = nullptr;
+[[maybe_unused]] const int kHintKept = KeepSpriteHandles(&gHint, 1);
 
 bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 

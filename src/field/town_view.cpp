@@ -22,11 +22,17 @@ constexpr int kItemFoundCell = 1187, kItemTakenCell = 1188, kEntranceCell = 1185
 constexpr int kDoorCell = 2936, kDoorLitCell = 2938, kExitCell = 2945;
 
 Sprite* gPieces[kPieces] = {};
+[[maybe_unused]] const int kPiecesKept = KeepSpriteHandles(gPieces);
 Sprite* gBuildings[kTownMaxSlots] = {};
+[[maybe_unused]] const int kBuildingsKept = KeepSpriteHandles(gBuildings);
 Sprite* gDoors[kTownMaxSlots] = {};
+[[maybe_unused]] const int kDoorsKept = KeepSpriteHandles(gDoors);
 Sprite* gItemMarker = nullptr;
+[[maybe_unused]] const int kItemMarkerKept = KeepSpriteHandles(&gItemMarker, 1);
 Sprite* gEntranceMarker = nullptr;
+[[maybe_unused]] const int kEntranceMarkerKept = KeepSpriteHandles(&gEntranceMarker, 1);
 Sprite* gHighlight = nullptr;
+[[maybe_unused]] const int kHighlightKept = KeepSpriteHandles(&gHighlight, 1);
 bool gGliding = false;
 
 const TownRecord* CurrentTown() { return GetTownRecord(gFieldState.townIndex); }

@@ -1,6 +1,7 @@
 #include "platform/sprite.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/own_list.h"
 
@@ -13,6 +14,17 @@ ListNode* FindSprite(const Sprite* sprite) {
     for (ListNode* n = gSprites.head; n; n = n->next)
         if (n->payload == sprite) return n;
     return nullptr;
+}
+
+struct KeptHandles {
+    Sprite** slots;
+    int count;
+};
+
+// Built on first use: modules register from their static initialisers.
+std::vector<KeptHandles>& KeptSlots() {
+    static std::vector<KeptHandles> kept;
+    return kept;
 }
 
 int Approach(int from, int to, int step) {
@@ -51,6 +63,12 @@ void DestroyAllSprites() {
         auto* sprite = static_cast<Sprite*>(gSprites.head->payload);
         DestroySprite(&sprite);
     }
+    for (const KeptHandles& kept : KeptSlots()) std::fill(kept.slots, kept.slots + kept.count, nullptr);
+}
+
+int KeepSpriteHandles(Sprite** slots, int count) {
+    if (slots && count > 0) KeptSlots().push_back({slots, count});
+    return 1;
 }
 
 int LiveSpriteCount() { return gSprites.length; }

@@ -8,6 +8,8 @@
 // gone do nothing.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/renderer.h"
 
 class Sprite {
@@ -83,7 +85,17 @@ int CreateSprite(Sprite** out);
 // Destroys a listed handle and its element and sets *handle to null; a null
 // or unknown handle changes nothing.
 void DestroySprite(Sprite** handle);
+// Destroys every sprite and empties every kept handle (below).
 void DestroyAllSprites();
+// Handles a module keeps from one screen to the next (its statics) are
+// registered once: DestroyAllSprites then empties them with the sprites, so
+// that none is left pointing at a destroyed one. Returns 1, so that it can
+// stand in an initialiser beside the handles.
+int KeepSpriteHandles(Sprite** slots, int count);
+template <size_t N>
+int KeepSpriteHandles(Sprite* (&slots)[N]) {
+    return KeepSpriteHandles(slots, static_cast<int>(N));
+}
 int LiveSpriteCount();
 void SetSpriteRenderer(Renderer* renderer);
 // Destroys every sprite, then unpublishes the renderer.

@@ -41,6 +41,7 @@ constexpr ConditionIcon kConditionIcons[] = {
 };
 
 Sprite* gCard[kCharaProfileSpriteCount] = {};
+[[maybe_unused]] const int kCardKept = KeepSpriteHandles(gCard);
 bool gShown = false;
 
 void Picture(Sprite* sprite, int cell, int x, int y, int depth) {

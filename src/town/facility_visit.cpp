@@ -70,11 +70,15 @@ constexpr int kGlideStep = 2;
 constexpr int kPathFinderCount = 8;
 
 Sprite* gPopupWindow = nullptr;
+[[maybe_unused]] const int kPopupWindowKept = KeepSpriteHandles(&gPopupWindow, 1);
 Sprite* gPopupPortrait = nullptr;
+[[maybe_unused]] const int kPopupPortraitKept = KeepSpriteHandles(&gPopupPortrait, 1);
 Sprite** gYesNoButtons = nullptr;
 
 Sprite* gPartyBodies[kPartySlotCount] = {};
+[[maybe_unused]] const int kPartyBodiesKept = KeepSpriteHandles(gPartyBodies);
 Sprite* gPartyShadows[kPartySlotCount] = {};
+[[maybe_unused]] const int kPartyShadowsKept = KeepSpriteHandles(gPartyShadows);
 
 GridPathFinder gPathFinders[kPathFinderCount];
 

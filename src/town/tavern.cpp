@@ -75,7 +75,9 @@ const char* const kTavernLabels[kMenuSlotCount] = {"",   "酒を頼む", "仲間
                                                    "",   "",         "",         "",         "外に出る"};
 
 Sprite* gAdventurerBodies[kLineupSize] = {};
+[[maybe_unused]] const int kAdventurerBodiesKept = KeepSpriteHandles(gAdventurerBodies);
 Sprite* gAdventurerShadows[kLineupSize] = {};
+[[maybe_unused]] const int kAdventurerShadowsKept = KeepSpriteHandles(gAdventurerShadows);
 
 int Charm(const CharaRecord* rec) { return rec ? rec->effStats[STAT_CHARM] : 0; }
 

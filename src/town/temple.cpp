@@ -66,6 +66,7 @@ constexpr MenuLayout kTempleLayout = {
     {{-1, -1}, {326, 289}, {546, 289}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {263, 393}}};
 
 Sprite* gPortrait = nullptr;
+[[maybe_unused]] const int kPortraitKept = KeepSpriteHandles(&gPortrait, 1);
 
 TownRecord* CurrentTown() { return GetTownRecord(gFieldState.townIndex); }
 bool InRuinedTown() {

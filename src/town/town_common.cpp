@@ -24,6 +24,7 @@ constexpr int kTitleY = 60;
 constexpr int kFacilityLayout = 7;
 
 Sprite* gBackground = nullptr;
+[[maybe_unused]] const int kBackgroundKept = KeepSpriteHandles(&gBackground, 1);
 MessageRequest gMessage{};
 int gMessageDone = 0;
 

@@ -46,7 +46,9 @@ constexpr int kBackdropCell = 2948;
 constexpr int kWindowCell = 2;
 
 Sprite* gTradeWindow = nullptr;
+[[maybe_unused]] const int kTradeWindowKept = KeepSpriteHandles(&gTradeWindow, 1);
 Sprite* gTradePortrait = nullptr;
+[[maybe_unused]] const int kTradePortraitKept = KeepSpriteHandles(&gTradePortrait, 1);
 
 // --- Values -------------------------------------------------------------------------
 

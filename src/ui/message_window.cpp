@@ -67,7 +67,9 @@ constexpr int kMessageSpeedFrames[] = {0, 360, 240, 120, 60};
 // The window's sprites: the frame, and the text sprite that shows the
 // balloon tail and carries the text layer.
 Sprite* gFrameSprite = nullptr;
+[[maybe_unused]] const int kFrameSpriteKept = KeepSpriteHandles(&gFrameSprite, 1);
 Sprite* gTextSprite = nullptr;
+[[maybe_unused]] const int kTextSpriteKept = KeepSpriteHandles(&gTextSprite, 1);
 int gSizeInUse = 0;
 // The request the window task runs, null while closed.
 MessageRequest* gRunningRequest = nullptr;

@@ -287,6 +287,31 @@ TEST_F(RendererTest, SpriteHandlesAndGlide) {
     SetSpriteRenderer(&renderer_);
 }
 
+// A module's handles, kept from one screen to the next.
+Sprite* gKeptOne = nullptr;
+Sprite* gKeptRow[3] = {};
+[[maybe_unused]] const int kKeptOne = KeepSpriteHandles(&gKeptOne, 1);
+[[maybe_unused]] const int kKeptRow = KeepSpriteHandles(gKeptRow);
+
+TEST_F(RendererTest, DestroyingAllSpritesEmptiesTheHandlesModulesKeep) {
+    ASSERT_EQ(CreateSprite(&gKeptOne), 1);
+    for (Sprite*& s : gKeptRow) ASSERT_EQ(CreateSprite(&s), 1);
+    Sprite* local = nullptr;
+    ASSERT_EQ(CreateSprite(&local), 1);
+    DestroyAllSprites();
+    EXPECT_EQ(LiveSpriteCount(), 0);
+    EXPECT_EQ(gKeptOne, nullptr);
+    for (Sprite* s : gKeptRow) EXPECT_EQ(s, nullptr);
+    // Emptied, a handle is made anew as on the first screen; a second
+    // destruction of all is harmless.
+    ASSERT_EQ(CreateSprite(&gKeptOne), 1);
+    gKeptOne->Place(0, 1, 2, 3);
+    ReleaseSpriteRenderer();
+    EXPECT_EQ(gKeptOne, nullptr);
+    DestroyAllSprites();
+    SetSpriteRenderer(&renderer_);
+}
+
 TEST_F(RendererTest, FadeToWhiteRunsItsLevelsOnAStillPicture) {
     Make(4, 0, 0, 100);  // near-black
     renderer_.Compose();
