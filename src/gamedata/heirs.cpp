@@ -217,7 +217,9 @@ int BuildHeirRecords(const HeirImport& import) {
         const int k = gPlan.partner[i];
         if (k < 0) continue;
         gPlan.partner[i] = gPlan.partner[k] = -1;
-        if (next() && MakeHeir(records, i, k, next()))
+        // At most four heirs: a couple after the fourth has no child and only
+        // lowers the count, as a single does.
+        if (made < kMaxHeirs && next() && MakeHeir(records, i, k, next()))
             ++made;
         else
             drop();

@@ -237,6 +237,24 @@ TEST_F(HeirTest, SinglesComeAlongUpToFourHeirs) {
     for (int t : types) EXPECT_TRUE(t >= 114 && t <= 117);
 }
 
+TEST_F(HeirTest, OnlyTheFirstFourCouplesHaveAChild) {
+    // Six couples, each the other's one best match: six heirs are planned,
+    // but at most four are made, the couples taken in index order.
+    for (int i = 10; i < 22; i += 2) {
+        Put({.index = i});
+        Put({.index = i + 1, .gender = GENDER_FEMALE});
+        Mutual(i, i + 1, 200);
+    }
+    EXPECT_EQ(PrepareHeirCouples(Import()), 6);
+    ASSERT_EQ(BuildHeirRecords(Import()), 4);
+    for (int n = 0; n < 4; ++n) {
+        const std::string name = HeirName(n);
+        EXPECT_TRUE(name == "N" + std::to_string(10 + 2 * n) || name == "N" + std::to_string(11 + 2 * n))
+            << n << ": " << name;
+    }
+    EXPECT_EQ(GetHeirRecord(4), nullptr);
+}
+
 TEST_F(HeirTest, SinglesThatMayNotComeAreSkipped) {
     Put({.index = 3});                  // a story record
     Put({.index = 10, .type = 245});    // a kind that stays
