@@ -108,23 +108,6 @@ bool BagHoldsWeapon(int number) {
     return false;
 }
 
-void PartyPlace(int* x, int* y) {
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        *x = gFieldState.dungeonX;
-        *y = gFieldState.dungeonY;
-        break;
-    case FIELD_TOWN:
-        *x = gFieldState.townX;
-        *y = gFieldState.townY;
-        break;
-    default:
-        *x = gFieldState.overlandX;
-        *y = gFieldState.overlandY;
-        break;
-    }
-}
-
 }  // namespace
 
 bool StoryQuestOfType(int type) { return IsStoryQuestRunning() && gStoryQuest.type == type; }
@@ -474,7 +457,7 @@ int GetFlowerMarker(int* x, int* y, CharaRecord** chara) {
 int IsFlowerMeetingDue() {
     if (!GetFlowerMarker(nullptr, nullptr, nullptr) || !FairyAway()) return 0;
     int x = 0, y = 0;
-    PartyPlace(&x, &y);
+    GetPartyPosition(&x, &y);
     return x == gStoryQuest.q5X && y == gStoryQuest.q5Y ? 1 : 0;
 }
 
@@ -586,7 +569,7 @@ void PlayBeastScene() {
         CompactPartySlots();
     }
     int x = 0, y = 0;
-    PartyPlace(&x, &y);
+    GetPartyPosition(&x, &y);
     const int group = SpawnEnemyGroup({GROUP_WANDERING, x, y});
     EnemyGroup* g = nullptr;
     int result = 0;

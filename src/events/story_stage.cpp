@@ -30,23 +30,6 @@ struct Stage {
 Stage gStage;
 int gLastHandle = 0;
 
-void PartyPosition(int* x, int* y) {
-    switch (static_cast<int>(gFieldState.fieldKind)) {
-    case FIELD_DUNGEON:
-        *x = gFieldState.dungeonX;
-        *y = gFieldState.dungeonY;
-        break;
-    case FIELD_TOWN:
-        *x = gFieldState.townX;
-        *y = gFieldState.townY;
-        break;
-    default:
-        *x = gFieldState.overlandX;
-        *y = gFieldState.overlandY;
-        break;
-    }
-}
-
 EnemyGroup* StageGroup() {
     EnemyGroup* group = nullptr;
     return gStage.handle != 0 && GetEnemyGroup(gStage.group, &group) ? group : nullptr;
@@ -60,7 +43,7 @@ int StageStoryRecords(const CharaRecord* const* records, int count) {
     stage.groupBefore = gCurrentEnemyGroup;
     stage.sceneBefore = gCurrentScene;
     int x = 0, y = 0;
-    PartyPosition(&x, &y);
+    GetPartyPosition(&x, &y);
     stage.group = SpawnEnemyGroup({GROUP_SCENE, x, y});
     EnemyGroup* group = nullptr;
     if (!GetEnemyGroup(stage.group, &group)) {
