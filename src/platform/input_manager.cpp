@@ -35,12 +35,33 @@ void InputManager::ClearKeys() {
 }
 
 void InputManager::Poll() {
-    if (!live_) return;
+    if (!live_) {
+        // What happens while the window is inactive never reaches the game.
+        DropEdges();
+        return;
+    }
+    if (source_) source_->TakeKeyEdges(&pending_);
+    if (pending_.size() > kMaxPendingEdges) pending_.clear();
+    ApplyEdges();
     for (ListNode* n = keys_.head; n; n = n->next) {
         auto* key = static_cast<KeyState*>(n->payload);
-        if (source_ && source_->IsVirtualKeyDown(key->virtualKey)) {
+        bool down;
+        if (key->edgeMoved || HasPendingEdge(key->virtualKey))
+            down = key->edgeDown;
+        else
+            down = source_ && source_->IsVirtualKeyDown(key->virtualKey);
+        key->edgeDown = down;
+        if (down) {
+            if (key->state != 2) {
+                ++key->holds;
+                key->heldFrames = 0;
+            }
+            ++key->heldFrames;
             key->state = 2;
-        } else if (key->reset) {
+            continue;
+        }
+        key->heldFrames = 0;
+        if (key->reset) {
             key->state = 0;
             key->reset = 0;
         } else {
@@ -48,12 +69,50 @@ void InputManager::Poll() {
         }
     }
     if (source_) source_->GetMousePosition(&mouseX, &mouseY);
+    // A double click belongs to the release of its button: while that
+    // release still waits among the edges, so does the double click.
     uint8_t code = pendingDoubleClick;
-    pendingDoubleClick = 0;
+    const bool waiting = ((code & 0x10) && HasPendingEdge(1)) || ((code & 0x20) && HasPendingEdge(2));
+    if (waiting) code = 0;
+    else pendingDoubleClick = 0;
     leftDoubleClick = (code & 0x10) ? 1 : 0;
     rightDoubleClick = (code & 0x20) ? 1 : 0;
     wheelDirection = pendingWheelDelta > 0 ? 1 : pendingWheelDelta < 0 ? -1 : 0;
     pendingWheelDelta = 0;
+}
+
+void InputManager::ApplyEdges() {
+    for (ListNode* n = keys_.head; n; n = n->next) {
+        auto* key = static_cast<KeyState*>(n->payload);
+        key->edgeMoved = false;
+        key->edgeDown = key->state == 2;
+    }
+    bool released = false;
+    size_t used = 0;
+    for (; used < pending_.size(); ++used) {
+        const KeyEdge& edge = pending_[used];
+        KeyState* key = FindKey(edge.virtualKey);
+        if (!key || key->edgeDown == edge.down) continue;  // not the game's, or no change
+        // A key's second change, or a second release, waits for the next
+        // poll, and so does everything after it.
+        if (key->edgeMoved || (!edge.down && released)) break;
+        key->edgeDown = edge.down;
+        key->edgeMoved = true;
+        if (!edge.down) released = true;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+bool InputManager::HasPendingEdge(int virtualKey) const {
+    for (const KeyEdge& edge : pending_)
+        if (edge.virtualKey == virtualKey) return true;
+    return false;
+}
+
+void InputManager::DropEdges() {
+    pending_.clear();
+    if (source_) source_->TakeKeyEdges(&pending_);
+    pending_.clear();
 }
 
 void InputManager::OnClickMessage(const PlatformEvent& event) {
@@ -69,6 +128,7 @@ void InputManager::OnWheelMessage(const PlatformEvent& event) {
 
 void InputManager::Enable(bool live) {
     live_ = live;
+    DropEdges();
     pendingDoubleClick = 0;
     leftDoubleClick = rightDoubleClick = 0;
     pendingWheelDelta = 0;
@@ -85,7 +145,12 @@ KeyState* InputManager::FindKey(int virtualKey) const {
 }
 
 void InputManager::ResetAll() {
-    for (ListNode* n = keys_.head; n; n = n->next) static_cast<KeyState*>(n->payload)->reset = 1;
+    // Only a key held now has a press under way; a key that goes down after
+    // the call (even before the next poll sees it) is a new press.
+    for (ListNode* n = keys_.head; n; n = n->next) {
+        auto* key = static_cast<KeyState*>(n->payload);
+        if (key->state == 2) key->reset = 1;
+    }
 }
 
 namespace {
@@ -107,6 +172,16 @@ bool IsKeyPressed(int virtualKey) {
 bool IsKeyDown(int virtualKey) {
     KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
     return key && key->state == 2;
+}
+
+int KeyHeldFrames(int virtualKey) {
+    KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
+    return key && key->state == 2 ? key->heldFrames : 0;
+}
+
+uint32_t KeyHoldNumber(int virtualKey) {
+    KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
+    return key ? key->holds : 0;
 }
 
 int GetMouseX() { return gInputManager ? gInputManager->mouseX : 0; }

@@ -1,22 +1,31 @@
 // Keys, mouse, double clicks and the wheel, sampled once per frame.
 //
-// Key states come from the asynchronous key state of the input source, not
-// from key events, so a key pressed and released between two polls is never
-// seen. A press is reported in exactly one frame: the first in which the key
-// is seen up after having been seen held.
+// Key states come from the input source's key state and from the edges
+// (downs and ups) it queued since the last poll. The edges are taken in the
+// order they came, with at most one change of a key and at most one release
+// of any key in a frame; the rest wait for the next frames. So a key that
+// went down and up between two polls is held for one frame and released in
+// the next, two quick taps stay two presses, and releases that came
+// together are seen one frame after the other. A press is reported in
+// exactly one frame: the first in which the key is seen up after having
+// been seen held.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/own_list.h"
 
-class InputSource;
-struct PlatformEvent;
+#include "platform/platform.h"
 
 struct KeyState {
     int virtualKey = 0;
     int state = 0;  // 0 up, 1 released this frame after being held, 2 held
     int reset = 0;
+    bool edgeDown = false;  // where this poll's edges left the key
+    bool edgeMoved = false; // an edge changed the key in this poll
+    int heldFrames = 0;     // polls in a row it has been held (0 when up)
+    uint32_t holds = 0;     // how many times it has been seen going down
 };
 
 class InputManager {
@@ -44,10 +53,19 @@ public:
     int wheelDirection = 0;          // 1 up, -1 down, 0 none
     int mouseSpeedLevel = -1;        // the last level asked for (-1: the system's own)
 
+    // More edges than this waiting (a flood, or a game that stopped polling)
+    // are dropped, and the keys read as they stand.
+    static constexpr size_t kMaxPendingEdges = 256;
+
 private:
+    void ApplyEdges();
+    bool HasPendingEdge(int virtualKey) const;
+    void DropEdges();
+
     InputSource* source_;
     OwnList keys_;
     bool live_ = true;
+    std::vector<KeyEdge> pending_;  // taken from the source, not yet applied
 };
 
 // The 76 virtual keys the game reads, in registration order.
@@ -61,12 +79,20 @@ InputManager* GetInputManager();
 void PollInput();
 bool IsKeyPressed(int virtualKey);
 bool IsKeyDown(int virtualKey);
+// The frames in a row a key has been held, this one included (0 while it is
+// up), and a number that stays the same while one hold lasts and differs
+// for each hold of the key: together they tell a new press from a key held
+// on.
+int KeyHeldFrames(int virtualKey);
+uint32_t KeyHoldNumber(int virtualKey);
 int GetMouseX();
 int GetMouseY();
 bool WasLeftDoubleClick();
 bool WasRightDoubleClick();
 bool IsWheelUp();
 bool IsWheelDown();
+// Drops the presses under way: a key held now reports no press when it is
+// released.
 void ResetAllKeys();
 void ClickMessageHook(const PlatformEvent& event);
 void WheelMessageHook(const PlatformEvent& event);

@@ -61,12 +61,23 @@ public:
     virtual void HideWindow() = 0;
 };
 
+// A key or mouse button going down or coming up.
+struct KeyEdge {
+    int virtualKey = 0;
+    bool down = false;
+};
+
 // Asynchronous key state, by the virtual-key codes of the game's key table
 // (1 left button, 2 right button, 4 middle button, 8 Backspace, 13 Enter, ...).
 class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual bool IsVirtualKeyDown(int virtualKey) = 0;
+    // Appends to `edges` the keys and buttons that went down or came up since
+    // the last call, oldest first. A press that came and went between two
+    // samples shows only here: the state alone would never see it. A source
+    // without edges has only its state.
+    virtual void TakeKeyEdges(std::vector<KeyEdge>* edges) { (void)edges; }
     // Mouse position in logical screen pixels (0..1023, 0..767).
     virtual void GetMousePosition(int* x, int* y) = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -15,7 +18,26 @@ public:
         *x = mx;
         *y = my;
     }
+    void TakeKeyEdges(std::vector<KeyEdge>* out) override {
+        out->insert(out->end(), edges.begin(), edges.end());
+        edges.clear();
+    }
+    // A key goes down (and stays down) or comes up, as a window's events
+    // would tell it before the next sample.
+    void Down(int vk) {
+        edges.push_back({vk, true});
+        down.insert(vk);
+    }
+    void Up(int vk) {
+        edges.push_back({vk, false});
+        down.erase(vk);
+    }
+    void Tap(int vk) {
+        Down(vk);
+        Up(vk);
+    }
     std::set<int> down;
+    std::vector<KeyEdge> edges;
     int mx = 0, my = 0;
 };
 
@@ -66,6 +88,113 @@ TEST_F(InputManagerTest, ResetDropsThePressUnderWay) {
     source_.down.clear();
     PollInput();
     EXPECT_TRUE(IsKeyPressed(27));
+}
+
+// What each of the keys 13 (Enter), 52 and 53 (main-row 4 and 5) and the
+// left button read in each of the polls after the taps were queued:
+// 'h' held, 'p' pressed (released this frame), '.' neither.
+std::string Frames(FakeInput* source, int polls) {
+    std::string out;
+    for (int i = 0; i < polls; ++i) {
+        PollInput();
+        for (int vk : {13, 52, 53, 1}) out += IsKeyPressed(vk) ? 'p' : IsKeyDown(vk) ? 'h' : '.';
+        if (i + 1 < polls) out += ' ';
+    }
+    (void)source;
+    return out;
+}
+
+// Taps that come and go between two samples: each is held for one frame
+// and pressed in the next, in the order they were typed, one release a
+// frame; none is lost and none counts twice.
+TEST_F(InputManagerTest, TapsBetweenTwoSamplesAreEachOnePressInTheirOrder) {
+    const struct {
+        const char* what;
+        std::function<void(FakeInput*)> type;
+        const char* frames;
+    } cases[] = {
+        {"one tap of Enter", [](FakeInput* s) { s->Tap(13); }, "h... p... .... ...."},
+        {"a click", [](FakeInput* s) { s->Tap(1); }, "...h ...p .... ...."},
+        {"two taps of one key", [](FakeInput* s) { s->Tap(52), s->Tap(52); }, ".h.. .p.. .h.. .p.."},
+        {"4 then 5", [](FakeInput* s) { s->Tap(52), s->Tap(53); }, ".h.. .ph. ..p. ...."},
+        {"5 then 4", [](FakeInput* s) { s->Tap(53), s->Tap(52); }, "..h. .hp. .p.. ...."},
+        // Rolled over: 5 goes down before 4 comes up; both come up in one
+        // frame's events, and are released one frame after the other.
+        {"4 and 5 rolled over", [](FakeInput* s) { s->Down(52), s->Down(53), s->Up(52), s->Up(53); },
+         ".hh. .ph. ..p. ...."},
+    };
+    for (const auto& c : cases) {
+        PollInput();
+        PollInput();  // everything up
+        c.type(&source_);
+        EXPECT_EQ(Frames(&source_, 4), c.frames) << c.what;
+    }
+}
+
+// A key held across several samples: its down is one edge, and it stays
+// held by its state until it comes up.
+TEST_F(InputManagerTest, AHeldKeyStaysHeldUntilItsUpComes) {
+    source_.Down(13);
+    for (int i = 0; i < 5; ++i) {
+        PollInput();
+        EXPECT_TRUE(IsKeyDown(13)) << i;
+    }
+    source_.Up(13);
+    PollInput();
+    EXPECT_TRUE(IsKeyPressed(13));
+    PollInput();
+    EXPECT_FALSE(IsKeyPressed(13));
+    EXPECT_FALSE(IsKeyDown(13));
+}
+
+// A reset drops the press under way, not a tap that begins after it, even
+// one that has come and gone before the next sample.
+TEST_F(InputManagerTest, ATapRightAfterAResetIsNotDropped) {
+    PollInput();
+    ResetAllKeys();
+    source_.Tap(53);
+    PollInput();
+    EXPECT_TRUE(IsKeyDown(53));
+    PollInput();
+    EXPECT_TRUE(IsKeyPressed(53));
+    // Held at the reset, then tapped again before the next sample: the
+    // release under way is dropped, the new tap counts.
+    source_.Down(52);
+    PollInput();
+    ResetAllKeys();
+    source_.Up(52);
+    source_.Tap(52);
+    EXPECT_EQ(Frames(&source_, 3), ".... .h.. .p..");
+}
+
+// A double click arrives with the release of its second click; when that
+// release waits among the edges, the double click waits with it.
+TEST_F(InputManagerTest, ADoubleClickComesWithItsRelease) {
+    PollInput();
+    source_.Tap(1);
+    ClickMessageHook({PEVENT_LEFT_DOUBLE_CLICK, 0});
+    PollInput();
+    EXPECT_TRUE(IsKeyDown(1));
+    EXPECT_FALSE(WasLeftDoubleClick());
+    PollInput();
+    EXPECT_TRUE(IsKeyPressed(1));
+    EXPECT_TRUE(WasLeftDoubleClick());
+    PollInput();
+    EXPECT_FALSE(WasLeftDoubleClick());
+}
+
+// Edges of an inactive window never reach the game, and a flood of them is
+// dropped for the keys' state.
+TEST_F(InputManagerTest, EdgesWhileInactiveAndFloodsAreDropped) {
+    PollInput();
+    EnableInput(0);
+    source_.Tap(13);
+    PollInput();
+    EnableInput(1);
+    EXPECT_EQ(Frames(&source_, 2), ".... ....");
+    for (size_t i = 0; i <= InputManager::kMaxPendingEdges; ++i) source_.Tap(52);
+    source_.Down(53);
+    EXPECT_EQ(Frames(&source_, 2), "..h. ..h.");
 }
 
 TEST_F(InputManagerTest, LastWheelAndDoubleClickOfAFrameWin) {

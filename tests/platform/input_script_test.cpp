@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/input_manager.h"
 
 namespace {
 
@@ -62,6 +63,29 @@ TEST(InputScript, ErrorsShowControlBytesSpelledOut) {
     EXPECT_FALSE(ParseInputScript(std::string(line, sizeof line - 1), &commands, &error));
     EXPECT_EQ(error, "line 1: unknown key 'Esc\\x00ape\\x7F!'");
     EXPECT_EQ(error.find('\0'), std::string::npos);
+}
+
+// A key that goes down and comes up in the same frame of a script is one
+// press, as a tap between two frames of a window is: held in that frame,
+// released in the next.
+TEST(HeadlessBackend, AKeyDownAndUpInOneFrameIsOnePress) {
+    HeadlessOptions options;
+    options.inputScript = "2 down 5\n2 up 5\n2 down LButton\n2 up LButton\n";
+    HeadlessBackend backend(options);
+    ASSERT_TRUE(backend.Open());
+    InputManager input(&backend.GetInput());
+    for (int key : kGameKeys) input.AddKey(key);
+    PublishInputManager(&input);
+    std::string seen;
+    for (uint32_t frame = 1; frame <= 5; ++frame) {
+        backend.SetNextFrame(frame);
+        PollInput();
+        for (int vk : {53, 1}) seen += IsKeyPressed(vk) ? 'p' : IsKeyDown(vk) ? 'h' : '.';
+        seen += ' ';
+    }
+    PublishInputManager(nullptr);
+    // In the order they came: the button's down waits behind the key's up.
+    EXPECT_EQ(seen, ".. h. ph .p .. ");
 }
 
 TEST(HeadlessBackend, FeedsKeysAndEventsFrameByFrame) {

@@ -73,6 +73,10 @@ public:
     bool IsVirtualKeyDown(int virtualKey) override {
         return virtualKey > 0 && virtualKey < 256 && down_.test(static_cast<size_t>(virtualKey));
     }
+    void TakeKeyEdges(std::vector<KeyEdge>* edges) override {
+        edges->insert(edges->end(), edges_.begin(), edges_.end());
+        edges_.clear();
+    }
     void GetMousePosition(int* x, int* y) override {
         *x = mouseX_;
         *y = mouseY_;
@@ -100,10 +104,15 @@ public:
         while (next_ < commands_.size() && commands_[next_].frame <= frame) {
             const InputScriptCommand& c = commands_[next_++];
             switch (c.kind) {
+            // A key's downs and ups are queued as edges too, as a window's
+            // are, so that a key that goes down and up within one frame is
+            // still one press.
             case InputScriptCommand::KEY_DOWN:
+                if (!down_.test(static_cast<size_t>(c.a))) edges_.push_back({c.a, true});
                 down_.set(static_cast<size_t>(c.a));
                 break;
             case InputScriptCommand::KEY_UP:
+                if (down_.test(static_cast<size_t>(c.a))) edges_.push_back({c.a, false});
                 down_.reset(static_cast<size_t>(c.a));
                 events_.push_back({PEVENT_KEY_UP, c.a});
                 break;
@@ -142,6 +151,7 @@ private:
     std::vector<InputScriptCommand> commands_;
     size_t next_ = 0;
     std::bitset<256> down_;
+    std::vector<KeyEdge> edges_;
     int mouseX_ = 0;
     int mouseY_ = 0;
     std::deque<PlatformEvent> events_;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/headless/null_devices.h"
-#include "platform/press_latch.h"
+#include "platform/key_edges.h"
 #include "platform/quit_signals.h"
 
 namespace {
@@ -39,8 +39,9 @@ void LeaveOutUnusableWayland() {
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
-// Where the press latch keeps the keys: after the mouse buttons' codes.
-constexpr int kKeyPressBase = 1000;
+// The physical codes of the edge queue: the mouse buttons by their virtual
+// keys, the keys by this plus their scancode.
+constexpr int kScancodeBase = 1000;
 
 // What the device classes share; null until Open() succeeds.
 struct SdlWindow {
@@ -120,7 +121,7 @@ private:
 
 class SdlEvents final : public EventSource {
 public:
-    SdlEvents(const SdlWindow& w, SdlTextInput* text, PressLatch* presses) : w_(w), text_(text), presses_(presses) {}
+    SdlEvents(const SdlWindow& w, SdlTextInput* text, KeyEdgeQueue* edges) : w_(w), text_(text), edges_(edges) {}
 
     bool PollEvent(PlatformEvent* event) override {
         // A quit signal closes the window, so the game shuts down in order.
@@ -130,7 +131,7 @@ public:
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            NotePress(e);
+            NoteEdge(e);
             if (Translate(e, event)) return true;
         }
         return false;
@@ -141,15 +142,34 @@ public:
     }
 
 private:
-    // Mouse buttons by their virtual keys, keys by 1000 + scancode (the
-    // codes SdlInput reads them by).
-    void NotePress(const SDL_Event& e) {
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            if (e.button.button == SDL_BUTTON_LEFT) presses_->OnPress(1);
-            if (e.button.button == SDL_BUTTON_RIGHT) presses_->OnPress(2);
-            if (e.button.button == SDL_BUTTON_MIDDLE) presses_->OnPress(4);
-        } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-            presses_->OnPress(kKeyPressBase + e.key.keysym.scancode);
+    // Every down and up of a key or button the game reads goes to the edge
+    // queue in the order the events come, so that a tap that begins and
+    // ends between two frames still reaches the game.
+    void NoteEdge(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const int key = e.button.button == SDL_BUTTON_LEFT     ? 1
+                            : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                            : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                    : 0;
+            if (key != 0) edges_->OnPhysical(key, down, {key});
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;  // the platform's repeat is no new press
+            edges_->OnPhysical(kScancodeBase + e.key.keysym.scancode, e.type == SDL_KEYDOWN,
+                               VirtualKeysForScancode(e.key.keysym.scancode));
+            break;
+        case SDL_WINDOWEVENT:
+            // SDL forgets the keys held when the focus goes or comes.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                edges_->Reset();
+            break;
+        default:
+            break;
         }
     }
 
@@ -227,7 +247,7 @@ private:
 
     const SdlWindow& w_;
     SdlTextInput* text_;
-    PressLatch* presses_;
+    KeyEdgeQueue* edges_;
 };
 
 // Windows virtual-key codes of the game's key table, by physical position
@@ -298,29 +318,36 @@ std::vector<int> ScancodesForVirtualKey(int virtualKey) {
     return scancodes;
 }
 
+std::vector<int> VirtualKeysForScancode(int scancode) {
+    std::vector<int> keys;
+    for (const KeyBinding& k : kKeyBindings)
+        if (k.scancode == scancode) keys.push_back(k.virtualKey);
+    for (const KeyRange& r : kKeyRanges) {
+        const int offset = scancode - r.firstScancode;
+        if (offset >= 0 && offset < r.count) keys.push_back(r.firstVirtualKey + offset);
+    }
+    return keys;
+}
+
 namespace {
 
 class SdlInput final : public InputSource {
 public:
-    SdlInput(const SdlWindow& w, PressLatch* presses) : w_(w), presses_(presses) {}
+    SdlInput(const SdlWindow& w, KeyEdgeQueue* edges) : w_(w), edges_(edges) {}
 
     // The state as of the last event pump, which the frame loop does before
-    // every frame, with the presses that came and went since the last sample.
+    // every frame.
     bool IsVirtualKeyDown(int virtualKey) override {
-        for (const MouseBinding& m : kMouseBindings) {
-            if (m.virtualKey == virtualKey) {
-                return presses_->Read(virtualKey, (SDL_GetMouseState(nullptr, nullptr) & m.mask) != 0);
-            }
-        }
+        for (const MouseBinding& m : kMouseBindings)
+            if (m.virtualKey == virtualKey) return (SDL_GetMouseState(nullptr, nullptr) & m.mask) != 0;
         int keyCount = 0;
         const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-        bool down = false;
-        for (int scancode : ScancodesForVirtualKey(virtualKey)) {
-            const bool now = scancode >= 0 && scancode < keyCount && keys[scancode] != 0;
-            if (presses_->Read(kKeyPressBase + scancode, now)) down = true;  // reads every one: each clears
-        }
-        return down;
+        for (int scancode : ScancodesForVirtualKey(virtualKey))
+            if (scancode >= 0 && scancode < keyCount && keys[scancode] != 0) return true;
+        return false;
     }
+
+    void TakeKeyEdges(std::vector<KeyEdge>* edges) override { edges_->Take(edges); }
 
     void GetMousePosition(int* x, int* y) override {
         int windowX = 0;
@@ -338,7 +365,7 @@ public:
 
 private:
     const SdlWindow& w_;
-    PressLatch* presses_;
+    KeyEdgeQueue* edges_;
 };
 
 // One audio device at 44,100 Hz, 16-bit stereo; the game's mixer fills it in
@@ -415,7 +442,7 @@ private:
 class SdlBackend final : public PlatformBackend {
 public:
     explicit SdlBackend(const SdlBackendOptions& options)
-        : options_(options), video_(w_), events_(w_, &textInput_, &presses_), input_(w_, &presses_) {}
+        : options_(options), video_(w_), events_(w_, &textInput_, &edges_), input_(w_, &edges_) {}
     ~SdlBackend() override { Close(); }
 
     SdlBackend(const SdlBackend&) = delete;
@@ -505,7 +532,7 @@ private:
     SdlBackendOptions options_;
     bool initialized_ = false;
     SdlWindow w_;
-    PressLatch presses_;  // before the event pump and the input that share it
+    KeyEdgeQueue edges_;  // before the event pump and the input that share it
     SdlClock clock_;
     SdlVideo video_;
     SdlTextInput textInput_;

@@ -23,3 +23,6 @@ std::unique_ptr<PlatformBackend> CreateSdlBackend(const SdlBackendOptions& optio
 // The SDL scancodes (by physical key position) that stand for one of the
 // game's virtual keys; empty for a key the game does not know.
 std::vector<int> ScancodesForVirtualKey(int virtualKey);
+// The game's virtual keys an SDL scancode stands for; empty for a key the
+// game does not read.
+std::vector<int> VirtualKeysForScancode(int scancode);
