@@ -10,6 +10,7 @@
 #include "platform/task.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_keys.h"
+#include "ui/sound_effects.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_map.h"
 
@@ -21,6 +22,8 @@ constexpr int kPartyDotCell = 51;
 constexpr int kSea = 42, kMountain = 43, kPlain = 44, kForest = 45, kPatch = 46, kFoothill = 47, kDesert = 48,
               kTownVisited = 49, kDungeonVisited = 50;
 constexpr int kToggleKey = 3;
+constexpr int kKeypad3 = 99;
+constexpr int kKeyL = 76;
 
 int gRunning = 0;
 int gShown = 0;
@@ -89,19 +92,29 @@ void Hide(MiniMapSprites* s) {
     gShown = 0;
 }
 
-// The toggle this frame: menu key 3 held, or the mouse on the strip at the
-// top left, by the control option.
+// The field's map keys, keypad 3 and L: the main-row 3 of the menus is no
+// field command.
+bool ToggleKeyHeld() { return IsKeyDown(kKeypad3) || IsKeyDown(kKeyL); }
+bool ToggleKeyReleased() { return IsKeyPressed(kKeypad3) || IsKeyPressed(kKeyL); }
+
+// The toggle this frame: the map key, or the mouse on the strip at the top
+// left, by the control option.
 bool ToggleChosen() {
     const int mx = GetMouseX(), my = GetMouseY();
     const bool onStrip = mx >= 30 && mx < 226 && my >= 0 && my < 32;
     bool hovered = false;
     switch (GetInputMode()) {
-    case INPUT_KEYS: hovered = IsMenuKeyHeld(kToggleKey); break;
+    case INPUT_KEYS: hovered = ToggleKeyHeld(); break;
     case INPUT_MOUSE: hovered = onStrip; break;
-    case INPUT_KEYS_MOUSE: hovered = IsMenuKeyHeld(kToggleKey) || onStrip; break;
+    case INPUT_KEYS_MOUSE: hovered = ToggleKeyHeld() || onStrip; break;
     default: break;
     }
-    return DecodeMenuChoice("3", hovered ? kToggleKey : MENU_NONE, 0, 0) == kToggleKey;
+    // The key is read here; the menu decoding takes the mouse's choice.
+    if (AreMenuKeysEnabled() && ToggleKeyReleased() && (GetInputMode() == INPUT_KEYS_MOUSE || !hovered)) {
+        PlaySe72();
+        return true;
+    }
+    return DecodeMenuChoice("3", hovered ? kToggleKey : MENU_NONE, 0, 1) == kToggleKey;
 }
 
 struct TaskArgs {

@@ -7,29 +7,30 @@
 
 namespace {
 
-// Virtual keys behind each MenuKeyCode: the keypad key and its stand-in on
-// the main keyboard (0: none).
-constexpr int kMenuKeyVirtualKeys[kMenuKeyCodeCount][2] = {
-    {96, 77},   // 0: keypad 0, M
-    {97, 74},   // 1: keypad 1, J
-    {98, 75},   // 2: keypad 2, K
-    {99, 76},   // 3: keypad 3, L
-    {100, 85},  // 4: keypad 4, U
-    {101, 73},  // 5: keypad 5, I
-    {102, 79},  // 6: keypad 6, O
-    {103, 55},  // 7: keypad 7, main-row 7
-    {104, 56},  // 8: keypad 8, main-row 8
-    {105, 57},  // 9: keypad 9, main-row 9
-    {13, 0},    // Enter
-    {40, 0},    // Down
-    {38, 0},    // Up
-    {37, 0},    // Left
-    {39, 0},    // Right
-    {8, 0},     // Backspace
-    {46, 0},    // Delete
-    {32, 0},    // Space
-    {107, 187}, // keypad +, =/+
-    {109, 189}, // keypad -, -/_
+// Virtual keys behind each MenuKeyCode (0: none): the keypad key, its
+// stand-in of the letter keypad (M J K L U I O and the main-row 7 8 9), and
+// the main-row digit the buttons' key caps show.
+constexpr int kMenuKeyVirtualKeys[kMenuKeyCodeCount][3] = {
+    {96, 77, 48},   // 0: keypad 0, M, main-row 0
+    {97, 74, 49},   // 1: keypad 1, J, 1
+    {98, 75, 50},   // 2: keypad 2, K, 2
+    {99, 76, 51},   // 3: keypad 3, L, 3
+    {100, 85, 52},  // 4: keypad 4, U, 4
+    {101, 73, 53},  // 5: keypad 5, I, 5
+    {102, 79, 54},  // 6: keypad 6, O, 6
+    {103, 55, 0},   // 7: keypad 7, main-row 7
+    {104, 56, 0},   // 8: keypad 8, main-row 8
+    {105, 57, 0},   // 9: keypad 9, main-row 9
+    {13, 0, 0},     // Enter
+    {40, 0, 0},     // Down
+    {38, 0, 0},     // Up
+    {37, 0, 0},     // Left
+    {39, 0, 0},     // Right
+    {8, 0, 0},      // Backspace
+    {46, 0, 0},     // Delete
+    {32, 0, 0},     // Space
+    {107, 187, 0},  // keypad +, =/+
+    {109, 189, 0},  // keypad -, -/_
 };
 
 constexpr int kLeftButton = 1;

@@ -38,7 +38,7 @@ enum MenuSlotCode : uint8_t {
 
 // The keys a menu reads, each standing for one or two physical keys.
 enum MenuKeyCode : int {
-    MENU_KEY_0 = 0,  // keypad 0-9; M J K L U I O 7 8 9 form a keypad on the main keys
+    MENU_KEY_0 = 0,  // keypad 0-9; M J K L U I O 7 8 9 form a keypad on the main keys; the main-row digits
     MENU_KEY_9 = 9,
     MENU_KEY_ENTER = 10,
     MENU_KEY_DOWN = 11,

@@ -85,16 +85,18 @@ TEST(MenuKeySetTest, FilterMenuKeysKeepsOrderAndHoldsTheLargestSet) {
 class MenuKeyCodeTest : public MenuTest {};
 
 TEST_F(MenuKeyCodeTest, CodesReadTheirKeypadAndMainKeyboardKeys) {
+    // The slots read the keypad, the letter keypad and the main-row digit
+    // their key caps show.
     const struct {
         int code;
-        int keys[2];
+        int keys[3];
         bool holds;
     } cases[] = {
-        {0, {96, 77}, true},   {1, {97, 74}, true},    {2, {98, 75}, true},   {3, {99, 76}, true},
-        {4, {100, 85}, true},  {5, {101, 73}, true},   {6, {102, 79}, true},  {7, {103, 55}, true},
-        {8, {104, 56}, true},  {9, {105, 57}, true},   {10, {13, 0}, true},   {11, {40, 0}, true},
-        {12, {38, 0}, true},   {13, {37, 0}, false},   {14, {39, 0}, false},  {15, {8, 0}, false},
-        {16, {46, 0}, false},  {17, {32, 0}, false},   {18, {107, 187}, true}, {19, {109, 189}, true},
+        {0, {96, 77, 48}, true},   {1, {97, 74, 49}, true},  {2, {98, 75, 50}, true},  {3, {99, 76, 51}, true},
+        {4, {100, 85, 52}, true},  {5, {101, 73, 53}, true}, {6, {102, 79, 54}, true}, {7, {103, 55, 0}, true},
+        {8, {104, 56, 0}, true},   {9, {105, 57, 0}, true},  {10, {13, 0, 0}, true},   {11, {40, 0, 0}, true},
+        {12, {38, 0, 0}, true},    {13, {37, 0, 0}, false},  {14, {39, 0, 0}, false},  {15, {8, 0, 0}, false},
+        {16, {46, 0, 0}, false},   {17, {32, 0, 0}, false},  {18, {107, 187, 0}, true}, {19, {109, 189, 0}, true},
     };
     for (const auto& c : cases) {
         for (int vk : c.keys) {
