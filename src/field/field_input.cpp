@@ -114,6 +114,48 @@ void ShowKeyHighlight() {
     }
 }
 
+// The walking keys, by the direction they step.
+struct WalkKeys {
+    int code;
+    int keys[2];
+};
+constexpr WalkKeys kWalkKeys[] = {
+    {FIELDCMD_DOWN, {VK_NUM2, VK_K}},
+    {FIELDCMD_LEFT, {VK_NUM4, VK_U}},
+    {FIELDCMD_RIGHT, {VK_NUM6, VK_O}},
+    {FIELDCMD_UP, {VK_NUM8, VK_8}},
+};
+
+// The hold of a walking key that made the last step.
+struct WalkHold {
+    int key = 0;
+    uint32_t hold = 0;
+};
+WalkHold gLastWalkHold;
+
+// A held walking key (or the left button near the party) steps once for
+// its press; the party walks on only while it stays held past the repeat
+// delay. Without the delay a tap held a little longer than one step's
+// glide (7 frames at the default movement speed, 4 at the fastest) walked
+// two or three cells.
+bool TakesWalkStep(int key) {
+    if (!IsKeyDown(key)) return false;
+    const WalkHold hold{key, KeyHoldNumber(key)};
+    const bool stepped = hold.key == gLastWalkHold.key && hold.hold == gLastWalkHold.hold;
+    if (stepped && KeyHeldFrames(key) < kWalkRepeatFrames) return false;
+    gLastWalkHold = hold;
+    return true;
+}
+
+// The first walking key held, in the order down, left, right, up: its
+// step, or none while its press has stepped and the delay runs.
+int HeldWalkStep() {
+    for (const WalkKeys& walk : kWalkKeys)
+        for (int key : walk.keys)
+            if (IsKeyDown(key)) return TakesWalkStep(key) ? walk.code : FIELDCMD_NONE;
+    return FIELDCMD_NONE;
+}
+
 bool IsCaveDungeon() {
     const DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
     return dungeon && (dungeon->kind == 2 || dungeon->kind == 3);
@@ -167,11 +209,7 @@ int DecodeFieldKeys() {
     if (Pressed({VK_F5})) return FIELDCMD_SAVE;
     if (Pressed({VK_F8})) return FIELDCMD_MENU_D;
     if (Pressed({VK_RETURN})) return FIELDCMD_ACT;
-    if (Held({VK_NUM2, VK_K})) return FIELDCMD_DOWN;
-    if (Held({VK_NUM4, VK_U})) return FIELDCMD_LEFT;
-    if (Held({VK_NUM6, VK_O})) return FIELDCMD_RIGHT;
-    if (Held({VK_NUM8, VK_8})) return FIELDCMD_UP;
-    return FIELDCMD_NONE;
+    return HeldWalkStep();
 }
 
 int IsInFieldMapArea(int x, int y) { return In(x, 9, 1015) && In(y, 33, 607); }
@@ -289,7 +327,7 @@ int DecodeFieldMouse() {
             case FIELDCMD_RIGHT: SetPointerDirection2(); break;
             default: SetPointerDirection3(); break;
             }
-            if (IsKeyDown(VK_LBUTTON)) return direction;
+            if (TakesWalkStep(VK_LBUTTON)) return direction;
         }
     }
     if (IsKeyPressed(VK_F5)) return FIELDCMD_SAVE;

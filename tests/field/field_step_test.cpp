@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field/field_input.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_view.h"
@@ -206,8 +207,25 @@ TEST_F(FieldStepTest, TheStepThatEndsTheProtectiveEffectSaysSoAndWaits) {
     EXPECT_EQ(text.find(notice, text.find(notice) + 1), std::string::npos) << "said once";
 }
 
+// A tap of a walking key walks one cell, however long the tap lasts within
+// the repeat delay: before, a tap held past one step's glide (3 frames at
+// this speed) walked on. Held on, the key walks cell after cell.
+TEST_F(FieldStepTest, ATapWalksOneCellAndAHeldKeyWalksOn) {
+    for (int frames : {1, 2, 5, 8, kWalkRepeatFrames - 1}) {
+        const int x = gFieldState.overlandX;
+        HoldFor(kNum6, frames);
+        EXPECT_EQ(gFieldState.overlandX, x + 1) << "held " << frames << " frames";
+    }
+    const int x = gFieldState.overlandX;
+    HoldFor(kNum6, kWalkRepeatFrames + 12);
+    EXPECT_GE(gFieldState.overlandX, x + 3);
+}
+
 TEST_F(FieldStepTest, KeypadThreeTogglesTheMiniMapOnlyOnTheOverlandMap) {
     constexpr int kNum3 = 99;
+    constexpr int kMainRow3 = 51;  // a menu key, no field command
+    Press(kMainRow3);
+    EXPECT_EQ(IsMiniMapShown(), 0);
     Press(kNum3);
     EXPECT_EQ(IsMiniMapShown(), 1);
     HoldFor(kNum6, 1);
