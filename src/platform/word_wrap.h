@@ -13,6 +13,13 @@
 // less leaves the text unchanged.
 std::string WrapTextString(std::string_view text, int width);
 
+// The same, set as Japanese is: a closing mark (。、」』）！？, the
+// full-width forms) stays on the line it closes. When a full line would
+// pass one to the next line, the mark hangs at the end of the line, which
+// then runs one character long; when two or more marks follow, the line's
+// last character goes down with them instead.
+std::string WrapTextKeepingClosingMarks(std::string_view text, int width);
+
 // The same on a zero-terminated text allocated with new[]: *text is replaced
 // by a new[] copy of the result and the old one is delete[]d. A null *text is
 // left alone.

@@ -86,7 +86,11 @@ int AutoSize(const char* text) {
     return MESSAGE_SIZE_LARGE;
 }
 
-std::string Wrapped(const char* text, int size) { return WrapTextString(text ? text : "", kSizes[size].wrapBytes); }
+// Lines of the size's width, with the closing marks kept on the lines they
+// close; the page count, the pages and the drawn text all wrap so.
+std::string Wrapped(const char* text, int size) {
+    return WrapTextKeepingClosingMarks(text ? text : "", kSizes[size].wrapBytes);
+}
 
 int CountWrappedLines(const char* text, int size) { return CountTextLines(Wrapped(text, size).c_str()); }
 

@@ -42,6 +42,41 @@ TEST(WrapText, BreaksLinesByByteCount) {
     }
 }
 
+// Japanese lines: a closing mark never begins a line. Each expectation is
+// worked out from the rule: a full line takes one closing mark more; before
+// two or more marks its last character goes down with them.
+TEST(WrapText, ClosingMarksStayOnTheLinesTheyClose) {
+    const WrapCase cases[] = {
+        {"a mark after a full line hangs", "城門には、誰もいない。", 20, "城門には、誰もいない。\r\n"},
+        {"then the text goes on", "あいう。えお", 6, "あいう。\r\nえお"},
+        {"every closing mark hangs", "あい、う", 4, "あい、\r\nう"},
+        {"」", "あい」う", 4, "あい」\r\nう"},
+        {"』", "あい』う", 4, "あい』\r\nう"},
+        {"）", "あい）う", 4, "あい）\r\nう"},
+        {"！", "あい！う", 4, "あい！\r\nう"},
+        {"？", "あい？う", 4, "あい？\r\nう"},
+        {"a CR LF after the hung mark is its break", "あい。\r\nう", 4, "あい。\r\nう"},
+        {"two marks: the last character leads them", "あいう」。え", 6, "あい\r\nう」。\r\nえ"},
+        {"a mark inside a line changes nothing", "あ。いうえ", 4, "あ。\r\nいう\r\nえ"},
+        {"an opening mark may begin a line", "あい「う", 4, "あい\r\n「う\r\n"},
+        {"a mark after a one-character line", "あ。。い", 2, "あ\r\n。。\r\nい\r\n"},
+        {"half-width text keeps the byte rule", "ABCDEF", 4, "ABCD\r\nEF"},
+    };
+    for (const WrapCase& c : cases)
+        EXPECT_EQ(Show(WrapTextKeepingClosingMarks(c.text, c.width)), Show(c.wrapped)) << c.name;
+    // The goddess's last words to a heroine with the default name: the first
+    // line is 30 characters, one more than the 29 of the window, and ends on
+    // its full stop.
+    const std::string goddess =
+        "ダーナの勇者、ダーナの女神はいつも貴女を見守って下さいます。\r\n"
+        "各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\nさあ、まずは城へとお向かい下さい。";
+    EXPECT_EQ(Show(WrapTextKeepingClosingMarks(goddess, 58)), Show(goddess));
+    EXPECT_EQ(Show(WrapTextString(goddess, 58)),
+              Show("ダーナの勇者、ダーナの女神はいつも貴女を見守って下さいます\r\n。\r\n"
+                   "各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\nさあ、まずは城へとお向かい下さい。"))
+        << "the byte rule alone";
+}
+
 TEST(WrapText, StopsAtTheFirstZeroByte) {
     EXPECT_EQ(WrapTextString(std::string_view("ABC\0DEF", 7), 2), "AB\r\nC");
 }

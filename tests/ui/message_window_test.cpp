@@ -272,6 +272,33 @@ TEST_F(MessageWindowTest, AutomaticSizeFollowsLengthThenLineCount) {
     }
 }
 
+// The window sets its lines as Japanese is set: the full stop of a line one
+// character too long for the small window stays on it, and the window
+// keeps its size.
+TEST_F(MessageWindowTest, AClosingMarkStaysOnTheLineItCloses) {
+    const struct {
+        std::string text;
+        int sizeInUse;
+        std::string shown;
+    } cases[] = {
+        {"城門には、誰もいない。", 1, "城門には、誰もいない。"},
+        {"ダーナの勇者、ダーナの女神はいつも貴女を見守って下さいます。さあ、まずは城へとお向かい下さい。", 3,
+         "ダーナの勇者、ダーナの女神はいつも貴女を見守って下さいます。\r\nさあ、まずは城へとお向かい下さい。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Cp932ToUtf8(c.text));
+        InitMessageRequest(&req_, 3, 1, 0, c.text.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done_);
+        ShowMessage(&req_);
+        EXPECT_EQ(CountMessagePages(c.text.c_str(), 0), 1);
+        Frame();
+        EXPECT_EQ(GetMessageSizeInUse(), c.sizeInUse);
+        ASSERT_NE(TextElement(), nullptr);
+        EXPECT_EQ(Cp932ToUtf8(TextElement()->text.text.c_str()), Cp932ToUtf8(c.shown));
+        req_.keepOpen = 0;
+        Frame();
+    }
+}
+
 // Every line of a long text is shown exactly once, whatever size the window
 // chose: the pages are cut with the size the window draws with.
 TEST_F(MessageWindowTest, PagesShowEveryLineOnceAndTurnOnConfirmation) {
