@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
@@ -114,6 +116,51 @@ void PrologueBackdrop(void*) {
     while (gPrologue.stage >= 0) WaitFrames(1);
 }
 
+// The panel the prologue scrolls through (the middle band of the
+// backdrop, between the picture above and the border line of the band
+// below), and the lines in it. A line shows only while it stands whole
+// inside the panel, a few pixels clear of its edges: no half line ever
+// sits on the border.
+constexpr int kPanelTop = 448;
+constexpr int kPanelBottom = 704;
+constexpr int kPanelMargin = 4;
+constexpr int kTextX = 320;
+constexpr int kLinePitch = 16;
+constexpr int kLineHeight = 15;
+constexpr int kTextDepth = 5999;
+
+bool LineInsidePanel(int y) {
+    return y >= kPanelTop + kPanelMargin && y + kLineHeight <= kPanelBottom - kPanelMargin;
+}
+
+// The wrapped prologue's lines.
+std::vector<std::string> PrologueLines(const std::string& wrapped) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at; (at = wrapped.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(wrapped.substr(start, at - start));
+    if (start < wrapped.size()) lines.push_back(wrapped.substr(start));
+    return lines;
+}
+
+// Shows the lines whose tops stand at y + pitch * index inside the panel.
+void PlacePrologueLines(const std::vector<std::string>& lines, std::vector<Sprite*>* sprites, int y) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int lineY = y + kLinePitch * static_cast<int>(i);
+        Sprite*& sprite = (*sprites)[i];
+        if (!LineInsidePanel(lineY) || lines[i].empty()) {
+            DestroySprite(&sprite);
+            continue;
+        }
+        if (!sprite) {
+            if (!CreateSprite(&sprite)) continue;
+            sprite->PrintText(0, lines[i].data(), static_cast<int>(lines[i].size()), kTextX, lineY);
+            sprite->SetDepth(kTextDepth);
+        }
+        sprite->SetTextOffset(kTextX, lineY);
+    }
+}
+
 void PrologueTextScroll(void*) {
     gPrologue.textDone = 0;
     int value = 0;
@@ -122,24 +169,22 @@ void PrologueTextScroll(void*) {
     char* heap = NewHeapText(text);
     ExpandPartyNameMarks(std::strlen(heap), &heap);
     WrapText(&heap, 48);
-    const int lines = CountTextCrLf(heap) + (heap[0] != '\0' && !std::string_view(heap).ends_with("\r\n") ? 1 : 0);
-    Sprite* sprite = nullptr;
-    if (heap[0] != '\0' && CreateSprite(&sprite)) {
-        sprite->PrintText(0, heap, static_cast<int>(std::strlen(heap)), 320, 704);
-        sprite->SetDepth(5999);
-        LogShownText("prologue", heap);
-    }
+    const std::vector<std::string> lines = PrologueLines(heap);
+    if (heap[0] != '\0') LogShownText("prologue", heap);
     delete[] heap;
+    const int count = static_cast<int>(lines.size());
+    std::vector<Sprite*> sprites(lines.size(), nullptr);
     const uint32_t start = NowMs();
     while (NowMs() - start < 9000 && gPrologue.stage == 1) WaitFrames(1);
-    // Up a quarter of a pixel a frame until the last line stands at y 448.
-    const int end = 448 - 16 * lines;
-    for (int quarter = 4 * 704; quarter > 4 * end && gPrologue.stage == 1; --quarter) {
-        if (sprite) sprite->SetTextOffset(320, quarter / 4);
+    // Up a quarter of a pixel a frame from below the panel until the last
+    // line has gone out at its top.
+    const int end = kPanelTop - kLinePitch * count;
+    for (int quarter = 4 * kPanelBottom; quarter > 4 * end && gPrologue.stage == 1; --quarter) {
+        PlacePrologueLines(lines, &sprites, quarter / 4);
         WaitFrames(1);
     }
     if (gPrologue.stage == 1) gPrologue.textDone = 1;
-    DestroySprite(&sprite);
+    for (Sprite*& sprite : sprites) DestroySprite(&sprite);
 }
 
 void PrologueMovieTask(void*) {

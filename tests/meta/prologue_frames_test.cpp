@@ -12,12 +12,14 @@
 #include "gamedata/game_record.h"
 #include "meta/opening.h"
 #include "meta/slot_directory.h"
+#include "platform/clock.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
+#include "worldgen/game_texts.h"
 
 namespace {
 
@@ -74,6 +76,60 @@ TEST(PrologueFrames, TheStartButtonShowsItsLabelAndLights) {
     KillAllTasks();
     run.Shutdown();
     EXPECT_EQ(running, 0);
+}
+
+// Bright pixels (text) in rows y0 .. y1 - 1 across the text's columns.
+int TextPixels(const std::vector<uint16_t>& frame, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 300; x < 720; ++x) {
+            const uint16_t p = frame[static_cast<size_t>(y) * 1024 + x];
+            n += (p >> 11) > 20 && ((p >> 5) & 63) > 40 && (p & 31) > 20;
+        }
+    return n;
+}
+
+// The prologue's text scrolls up through the middle band of the backdrop
+// (y 448 to the border line at 704) and stays inside it: no line is ever
+// drawn across the border or cut at the band's top; the lines show whole,
+// four pixels clear of the edges. Before, a line rose from behind the
+// border, half of it standing on the line.
+TEST(PrologueFrames, TheScrollingTextStaysInsideItsPanel) {
+    TempDir dir;
+    const CopiedGameRoot root(dir / "game");
+    ASSERT_TRUE(root.Ready());
+    FakeMenuInput input;
+    HeadlessFrames run(dir.Path(), {}, &input);
+    ASSERT_TRUE(run.Ready());
+    PublishClock(&run.Backend().GetClock());
+    std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+    gGame.player = 0;
+    gGame.saveSlot = 1;
+    for (int p = 0; p < kPlayerCount; ++p)
+        for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
+    std::string text;
+    for (int line = 0; line < 24; ++line) text += std::string(line ? "\r\n" : "") + "物語の一行、二十四文字で一行を満たすように書かれている。";
+    StagePrologueFile(0, text);
+    int running = 1;
+    StartPrologue(&running);
+    int shown = 0;
+    for (uint32_t frame = 1; frame <= 3000; ++frame) {
+        run.Backend().GetClock().SleepMs(17);
+        SetCurrentFrame(frame);
+        PollInput();
+        RunTaskRound();
+        if (frame < 500 || frame % 7 != 0) continue;
+        run.Present();
+        const std::vector<uint16_t> picture = run.PresentedFrame();
+        ASSERT_EQ(TextPixels(picture, 700, 768), 0) << "frame " << frame;
+        ASSERT_EQ(TextPixels(picture, 440, 452), 0) << "frame " << frame;
+        shown += TextPixels(picture, 452, 700) > 0;
+    }
+    EXPECT_GT(shown, 100) << "the text did scroll through the panel";
+    KillAllTasks();
+    PublishClock(nullptr);
+    run.Shutdown();
+    DiscardPendingGameTexts();
 }
 
 }  // namespace
