@@ -271,38 +271,56 @@ int CodeEntryState() {
     return 11;
 }
 
+// The title of the scenario chosen in the list (empty when its file went).
+std::string ChosenScenarioTitle() {
+    for (const ScenarioListEntry& entry : ListScenarios(gPlayers[gTitle.player].gender))
+        if (entry.number == gNewGameChoices.scenario) return entry.title;
+    return "";
+}
+
 int ConfirmState() {
     const PlayerRecord& player = gPlayers[gTitle.player];
     TitleSprites texts;
     texts.Picture(kQuestionBackground, 0, 0, kBackgroundDepth);
     texts.CentredText("シナリオ設定の確認", kHeadingY, kTextDepth);
     texts.CentredText("この設定でシナリオをメイキングします。", kQuestionY, kTextDepth);
+    // One row a setting: its name, and its value in one column.
+    constexpr int kLabelX = 370;
+    constexpr int kValueX = 516;
+    constexpr int kRowPitch = 20;
+    int y = 272;
+    auto row = [&](const char* label, const std::string& value) {
+        if (label) texts.Text(label, kLabelX, y, kTextDepth);
+        texts.Text(value, kValueX, y, kTextDepth);
+        y += kRowPitch;
+    };
+    row("シナリオ", ChosenScenarioTitle());
     const int16_t* d = gNewGameChoices.digits;
     char code[80];
     std::snprintf(code, sizeof code, "%d%d-%d%d-%d%d-%d%d-%d%d", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8],
                   d[9]);
-    constexpr int kLabelX = 370;
-    texts.Text("シナリオコード", kLabelX, 272, kTextDepth);
-    texts.Text(code, 516, 272, kTextDepth);
-    texts.Text("主人公", kLabelX, 292, kTextDepth);
-    texts.Text(std::string(player.name, strnlen(player.name, sizeof player.name)), 516, 292, kTextDepth);
-    texts.Text("難易度", kLabelX, 312, kTextDepth);
+    row("シナリオコード", code);
+    row("主人公", std::string(player.name, strnlen(player.name, sizeof player.name)));
     const int difficulty = gNewGameChoices.difficulty;
-    texts.Text(kDifficultyNames[difficulty >= 1 && difficulty <= 3 ? difficulty : 0], 472, 312, kTextDepth);
-    texts.Text("オプション", kLabelX, 332, kTextDepth);
-    int y = 332;
-    auto option = [&](bool unlocked, const char* label, int bit) {
+    row("難易度", kDifficultyNames[difficulty >= 1 && difficulty <= 3 ? difficulty : 0]);
+    // The options the endings reached unlock, each with its choice; without
+    // any, the row says there are none.
+    const char* label = "オプション";
+    auto option = [&](bool unlocked, const char* name, int bit) {
         if (!unlocked) return;
-        texts.Text(std::string(label) + ((gNewGameChoices.optionBits & bit) ? "あり" : "なし"), 472, y, kTextDepth);
-        y += 20;
+        row(label, std::string(name) + ((gNewGameChoices.optionBits & bit) ? "あり" : "なし"));
+        label = nullptr;
     };
     option(EndingReached(2), "経験値×２　　　　", 4);
     option(EndingReached(3), "巻物　　　　　　　", 8);
     option(AnyEndingReached(), "未見イベント優先　", 16);
-    static constexpr MenuLayout kLayout = {
-        {kNone, {370, 396}, kNone, kNone, kNone, kNone, kNone, kNone, kNone, {562, 396}}};
+    if (label) row(label, "なし");
+    // The buttons stand under the rows.
+    const int buttonY = std::max(396, y + 8);
+    const MenuLayout layout = {
+        {kNone, {370, buttonY}, kNone, kNone, kNone, kNone, kNone, kNone, kNone, {562, buttonY}}};
     static const char* const kLabels[kMenuSlotCount] = {"", "メイキング", "", "", "", "", "", "", "", "中止"};
-    return RunTitleMenu({"19", &kLayout, kLabels}) == 1 ? 12 : kCancel;
+    return RunTitleMenu({"19", &layout, kLabels}) == 1 ? 12 : kCancel;
 }
 
 // The save animation beside the slot's row: three phases of 8 pictures.

@@ -467,6 +467,20 @@ const std::string kTypedNewGame = "230 press 1\n" + kNewGameTo(3) +
                                   "560 press 0\n570 press Enter\n"
                                   "600 press 1\n";   // メイキング
 
+// The columns of the text colour's pixels in rows [top, bottom) of a dumped
+// frame, between x0 and x1.
+std::vector<int> LitColumns(const Surface& frame, int x0, int x1, int top, int bottom) {
+    constexpr uint16_t kWhite = 0xFFFF;
+    std::vector<int> columns;
+    for (int x = x0; x < x1; ++x)
+        for (int y = top; y < bottom; ++y)
+            if (frame.Pixel(x, y) == kWhite) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
 // The endings reached so far decide what the next new game offers: with
 // none, the difficulty leads straight to the scenarios; after a normal
 // ending (the flags file as the ending writes it) the setup asks for the
@@ -497,7 +511,7 @@ TEST_F(GameBinaryTest, AnEndingReachedUnlocksTheScenarioOptionsOfTheNextNewGame)
                                          "490 press 2\n"   // no code: one is drawn
                                          "520 press 9\n"   // the confirmation: 中止
                                          "550 press 9\n580 press 9\n" + QuitAt(610)),
-                       "--text-log", after, "--frames", "1100"},
+                       "--text-log", after, "--frames", "1100", "--dump-frame", "515:" + (dir_ / "confirm.bmp")},
                       &output),
               0)
         << output;
@@ -512,20 +526,22 @@ TEST_F(GameBinaryTest, AnEndingReachedUnlocksTheScenarioOptionsOfTheNextNewGame)
     EXPECT_NE(shown.find("経験値×２　　　　あり", unseen), std::string::npos) << shown;
     EXPECT_NE(shown.find("未見イベント優先　なし", unseen), std::string::npos) << shown;
     EXPECT_EQ(shown.find("巻物　　　　　　　"), std::string::npos) << shown;
-}
-
-// The columns of the text colour's pixels in rows [top, bottom) of a dumped
-// frame, between x0 and x1.
-std::vector<int> LitColumns(const Surface& frame, int x0, int x1, int top, int bottom) {
-    constexpr uint16_t kWhite = 0xFFFF;
-    std::vector<int> columns;
-    for (int x = x0; x < x1; ++x)
-        for (int y = top; y < bottom; ++y)
-            if (frame.Pixel(x, y) == kWhite) {
-                columns.push_back(x);
-                break;
-            }
-    return columns;
+    // The confirmation names the scenario, and its values stand in one
+    // column: each row's value begins at x 516, nothing of it to the left.
+    const size_t confirm = shown.find("title: シナリオ設定の確認\n", unseen);
+    ASSERT_NE(confirm, std::string::npos) << shown;
+    const size_t scenarioRow = shown.find("title: シナリオ\n", confirm);
+    ASSERT_NE(scenarioRow, std::string::npos) << shown;
+    EXPECT_NE(shown.find("title: 妖精王国の継承\n", scenarioRow), std::string::npos) << shown;
+    Surface frame;
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(dir_ / "confirm.bmp"), &frame));
+    for (int row = 0; row < 6; ++row) {
+        const int top = 272 + 20 * row;
+        const std::vector<int> lit = LitColumns(frame, 470, 700, top, top + 16);
+        ASSERT_FALSE(lit.empty()) << "row " << row;
+        EXPECT_GE(lit.front(), 516) << "row " << row;
+        EXPECT_LE(lit.front(), 519) << "row " << row;
+    }
 }
 
 // The typing cursor "＿" shows in name entry (after the typed name, then
@@ -617,6 +633,13 @@ TEST_F(GameBinaryTest, ANewGameIsMadeInASlotAndLoadsBackAfterARestart) {
     EXPECT_EQ(shown.find("menu: 星降る谷の誓い\n"), std::string::npos) << shown;  // written for a heroine
     EXPECT_NE(shown.find("title: [　１２-３４-５６-７８-９　　]\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("title: 12-34-56-78-90\n"), std::string::npos) << shown;
+    // The confirmation names the scenario, and says that no option is set.
+    const size_t scenarioRow = shown.find("title: シナリオ\n");
+    ASSERT_NE(scenarioRow, std::string::npos) << shown;
+    EXPECT_NE(shown.find("title: 妖精王国の継承\n", scenarioRow), std::string::npos) << shown;
+    const size_t optionRow = shown.find("title: オプション\n", scenarioRow);
+    ASSERT_NE(optionRow, std::string::npos) << shown;
+    EXPECT_LT(shown.find("title: なし\n", optionRow), shown.find("menu: メイキング\n", optionRow)) << shown;
     const size_t making = shown.find("prompt: メイキング中です・・・\n");
     ASSERT_NE(making, std::string::npos) << shown;
     EXPECT_EQ(shown.find("ゲームを作成できませんでした。"), std::string::npos) << shown;
