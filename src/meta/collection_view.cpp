@@ -41,7 +41,7 @@ constexpr int kNextPageKeys[] = {40, 107, 187};
 
 const CollectionButton kCommonButtons[3] = {
     {2907, 2929, 34, 634, {104, 56}},  // 上: keypad 8, 8
-    {2901, 2923, 34, 666, {98, 75}},   // 下: keypad 2, K
+    {2901, 2923, 34, 666, {98, 75, 50}},  // 下: keypad 2, K, 2
     {2908, 2930, 34, 698, {105, 57}},  // 戻る: keypad 9, 9
 };
 
@@ -176,7 +176,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
         return COLLECTION_NONE;
     }
     bool keyHeld = AnyDown(kPreviousPageKeys, 3) || AnyDown(kNextPageKeys, 3);
-    for (const Button& b : buttons_) keyHeld = keyHeld || AnyDown(b.desc.keys, 2);
+    for (const Button& b : buttons_) keyHeld = keyHeld || AnyDown(b.desc.keys, 3);
     if (keyHeld) SetTitleInputMode(TITLE_INPUT_KEYS);
 
     // Hover pictures of the buttons and arrows, and the row under the pointer.
@@ -185,7 +185,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
         Button& b = buttons_[i];
         const int width = 8 * static_cast<int>(b.label.size()) + kHitPadding;
         const bool over = PointerOver(b.desc.x, b.desc.y, b.desc.x + width, b.desc.y + kButtonHeight);
-        const bool lit = over || AnyDown(b.desc.keys, 2);
+        const bool lit = over || AnyDown(b.desc.keys, 3);
         if (over && left) clicked = static_cast<int>(i);
         if (lit != b.lit && b.sprite) {
             b.sprite->SetCell(lit ? b.desc.hoverCell : b.desc.cell);
@@ -205,7 +205,7 @@ CollectionAction CollectionView::Poll(const CollectionList& list, int* row, int*
 
     CollectionAction action = COLLECTION_NONE;
     for (size_t i = 0; i < buttons_.size() && clicked < 0; ++i)
-        if (AnyPressed(buttons_[i].desc.keys, 2)) clicked = static_cast<int>(i);
+        if (AnyPressed(buttons_[i].desc.keys, 3)) clicked = static_cast<int>(i);
     if (clicked == 0) action = COLLECTION_UP;
     else if (clicked == 1) action = COLLECTION_DOWN;
     else if (clicked == 2) action = COLLECTION_BACK;

@@ -16,7 +16,7 @@ struct CollectionButton {
     int cell;
     int hoverCell;
     int x, y;
-    int keys[2];  // virtual keys that work it (0: none)
+    int keys[3];  // virtual keys that work it (0: none)
     bool quiet = false;  // the screen sounds it (when it does something)
 };
 

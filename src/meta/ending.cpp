@@ -27,6 +27,7 @@
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
+#include "ui/menu_keys.h"
 #include "ui/text_marks.h"
 #include "worldgen/game_texts.h"
 
@@ -452,7 +453,6 @@ namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kEnterKey = 13;
-constexpr int kKeyJ = 74, kKeyK = 75, kKeypad1 = 97, kKeypad2 = 98;
 constexpr int kHoldFrames = 150;  // 2.5 seconds
 constexpr int kTextDepth = 5000;
 
@@ -664,12 +664,14 @@ public:
         const int mx = GetMouseX(), my = GetMouseY();
         const bool overYes = mx >= 373 && mx < 443 && my >= 490 && my < 518;
         const bool overNo = mx >= 538 && mx < 624 && my >= 490 && my < 518;
-        Light(yes_, 2900, 2922, "はい", 416, overYes || IsKeyDown(kKeypad1) || IsKeyDown(kKeyJ));
-        Light(no_, 2901, 2923, "いいえ", 576, overNo || IsKeyDown(kKeypad2) || IsKeyDown(kKeyK));
+        // The buttons' keys: keypad 1 or 2, J or K, and the main-row digits
+        // their key caps show.
+        Light(yes_, 2900, 2922, "はい", 416, overYes || IsMenuKeyHeld(1));
+        Light(no_, 2901, 2923, "いいえ", 576, overNo || IsMenuKeyHeld(2));
         const bool click = IsKeyPressed(kLeftButton);
         int answer = 0;
-        if ((click && overYes) || IsKeyPressed(kKeypad1) || IsKeyPressed(kKeyJ)) answer = 1;
-        else if ((click && overNo) || IsKeyPressed(kKeypad2) || IsKeyPressed(kKeyK)) answer = 2;
+        if ((click && overYes) || IsMenuKeyReleased(1)) answer = 1;
+        else if ((click && overNo) || IsMenuKeyReleased(2)) answer = 2;
         if (answer) StartSound(90, nullptr, -1);
         return answer;
     }

@@ -20,6 +20,7 @@
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
+#include "ui/menu_keys.h"
 #include "ui/sound_effects.h"
 #include "ui/text_marks.h"
 #include "worldgen/game_texts.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kEnterKey = 13;
-constexpr int kKeypad0 = 96;
-constexpr int kKeyM = 77;
 // The start button's label, white, and red while the button is lit (as the
 // menus light a hovered label).
 constexpr int kLabelStyle = 0;
@@ -223,14 +222,15 @@ void PrologueStartButton(void*) {
         WaitFrames(1);
         const int mx = GetMouseX(), my = GetMouseY();
         const bool over = mx >= 732 && mx < 850 && my >= 698 && my < 726;
-        const bool held = IsKeyDown(kKeypad0) || IsKeyDown(kKeyM);
+        // Its key: keypad 0, M, or the main-row 0 its key cap shows.
+        const bool held = IsMenuKeyHeld(0);
         const bool now = over || held;
         if (now != lit) {
             lit = now;
             button->SetCell(lit ? 2921 : 2899);
             button->PrintText(lit ? kLitLabelStyle : kLabelStyle, kLabel, kLabelLength, 770, 704);
         }
-        const bool released = IsKeyPressed(kKeypad0) || IsKeyPressed(kKeyM) || (over && IsKeyPressed(kLeftButton));
+        const bool released = IsMenuKeyReleased(0) || (over && IsKeyPressed(kLeftButton));
         if (released) {
             PlaySe72();
             gPrologue.stage = 4;

@@ -357,7 +357,7 @@ TEST_F(EndingPlayTest, TheSavedEndingClearsTheSlotAndUnlocksTheNewGameOptions) {
 
 TEST_F(EndingPlayTest, DecliningTheSaveLeavesTheSlotAndThePlayerAsTheyWere) {
     const PlayerRecord before = gPlayers[kPlayer];
-    ASSERT_GT(PlayEnding(98), 0);  // keypad 2: いいえ
+    ASSERT_GT(PlayEnding(50), 0);  // the main-row 2 of the button's key cap: いいえ
     EXPECT_EQ(gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot].cleared, 0);
     EXPECT_FALSE(PathExists(Root() + "/save/vel10000e"));
     EXPECT_EQ(std::memcmp(&before, &gPlayers[kPlayer], sizeof before), 0);

@@ -73,6 +73,23 @@ TEST(PrologueFrames, TheStartButtonShowsItsLabelAndLights) {
     EXPECT_GT(Count(lit, kRed, 770, 704, 75, 15), 40);
     EXPECT_EQ(Count(lit, kWhite, 770, 704, 75, 15), 0);
 
+    // The main-row 0 of its key cap lights it too, and its release starts
+    // the game: the button goes.
+    input.mx = input.my = 10;
+    std::vector<uint16_t> held, gone;
+    for (uint32_t frame = 11; frame <= 14; ++frame) {
+        if (frame == 11) input.down = {48};
+        if (frame == 12) input.down.clear();
+        SetCurrentFrame(frame);
+        PollInput();
+        RunTaskRound();
+        run.Present();
+        if (frame == 11) held = run.PresentedFrame();
+    }
+    gone = run.PresentedFrame();
+    EXPECT_GT(Count(held, kRed, 770, 704, 75, 15), 40);
+    EXPECT_EQ(Count(gone, kRed, 770, 704, 75, 15) + Count(gone, kWhite, 770, 704, 75, 15), 0);
+
     KillAllTasks();
     run.Shutdown();
     EXPECT_EQ(running, 0);
