@@ -167,10 +167,11 @@ void PrologueTextScroll(void*) {
     ReadPrologue(&value, &text);
     char* heap = NewHeapText(text);
     ExpandPartyNameMarks(std::strlen(heap), &heap);
-    WrapText(&heap, 48);
-    const std::vector<std::string> lines = PrologueLines(heap);
-    if (heap[0] != '\0') LogShownText("prologue", heap);
+    // Set as Japanese is: no line begins with a closing mark.
+    const std::string wrapped = WrapTextKeepingClosingMarks(heap, 48);
     delete[] heap;
+    const std::vector<std::string> lines = PrologueLines(wrapped);
+    if (!wrapped.empty()) LogShownText("prologue", wrapped);
     const int count = static_cast<int>(lines.size());
     std::vector<Sprite*> sprites(lines.size(), nullptr);
     const uint32_t start = NowMs();

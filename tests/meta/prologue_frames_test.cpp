@@ -13,6 +13,7 @@
 #include "meta/opening.h"
 #include "meta/slot_directory.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/input_manager.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -126,6 +127,8 @@ TEST(PrologueFrames, TheScrollingTextStaysInsideItsPanel) {
         for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
     std::string text;
     for (int line = 0; line < 24; ++line) text += std::string(line ? "\r\n" : "") + "物語の一行、二十四文字で一行を満たすように書かれている。";
+    // A comma right after a full line of 24 characters stays on that line.
+    text += "\r\nあいうえおかきくけこさしすせそたちつてとなにぬね、のはひふへほ";
     StagePrologueFile(0, text);
     int running = 1;
     StartPrologue(&running);
@@ -143,6 +146,8 @@ TEST(PrologueFrames, TheScrollingTextStaysInsideItsPanel) {
         shown += TextPixels(picture, 452, 700) > 0;
     }
     EXPECT_GT(shown, 100) << "the text did scroll through the panel";
+    const std::string log = run.TakeLog();
+    EXPECT_NE(log.find(Cp932ToUtf8("なにぬね、 / のはひふへほ")), std::string::npos) << log;
     KillAllTasks();
     PublishClock(nullptr);
     run.Shutdown();
