@@ -3,7 +3,8 @@
 // One command per line, "<frame> <verb> [arguments]", '#' starts a comment.
 // Frames count from 1; the commands of a frame take effect just before it
 // runs. Verbs:
-//   down KEY / up KEY   a key (or mouse button) goes down / comes up
+//   down KEY / up KEY   a key (or mouse button) goes down / comes up; both
+//                       in one frame are still one press
 //   press KEY           down at this frame, up at the next
 //   mouse X Y           the mouse moves to (X, Y) in screen pixels
 //   dblclick left|right a double click
