@@ -159,6 +159,18 @@ protected:
 
 TEST_F(NewcomerPathTest, TheMainKeyboardAloneLeadsToTheFirstBattleCommand) { WalkThePath(kMainKeyboard); }
 
+// A code typed faster than the frames: all ten digits go down and come up
+// within one frame. Every digit is taken, in the order typed, one a frame.
+TEST_F(NewcomerPathTest, ACodeTypedWithinOneFrameLosesNoDigit) {
+    std::string script = Before(PathScript(kMainKeyboard), 400);
+    for (const char* digit : {"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"})
+        script += std::string("430 down ") + digit + "\n430 up " + digit + "\n";
+    script += "470 press Enter\n";
+    const std::string log = Play(script, 520);
+    EXPECT_EQ(FrameOf(log, "title: [　９８-７６-５４-３２-１０　]"), 440) << log;
+    EXPECT_GE(FrameOf(log, "title: 98-76-54-32-10"), 471) << log;
+}
+
 TEST_F(NewcomerPathTest, TheKeypadAloneLeadsToTheFirstBattleCommand) { WalkThePath(kKeypad); }
 
 }  // namespace
