@@ -50,11 +50,14 @@ class CampFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root_.Ready());
+        // Each test's frame that it checks, dumped under the test's name.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const uint32_t dumped = test.find("Calendar") != std::string::npos ? 9
+                                : test.find("Keys") != std::string::npos   ? 4
+                                : test.find("Row") != std::string::npos    ? 14
+                                                                           : 13;
         frames_ = std::make_unique<HeadlessFrames>(
-            dir_.Path(),
-            std::vector<std::pair<uint32_t, std::string>>{
-                {8, "camp_calendar.png"}, {40, "camp_list_chosen.png"}, {20, "camp_formation.png"}},
-            &keys_);
+            dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{dumped, "camp_" + test + ".png"}}, &keys_);
         ASSERT_TRUE(frames_->Ready());
         ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
         SetUpLoneHeroOnOverland();
