@@ -1,7 +1,7 @@
 #include "field/field_task.h"
 
 #include "camp/camp_menu.h"
-#include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "town/facility_visit.h"
 #include "camp/map_screen.h"
 #include "events/event_slots.h"

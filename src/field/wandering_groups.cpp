@@ -9,7 +9,6 @@
 #include "events/story_quests.h"
 #include "events/story_sage.h"
 #include "field/adventurer_talk.h"
-#include "camp/camp_standins.h"
 #include "events/field_triggers.h"
 #include "field/enemy_groups.h"
 #include "field/field_lines.h"
