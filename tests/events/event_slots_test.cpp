@@ -711,27 +711,35 @@ TEST_P(OccurrenceCasesTest, EachTriggerTakesOnlyTheStepsItsTableNames) {
 }
 
 // A step of camp talk is about the member the hero talked to: that member
-// becomes the slot's member index, and a script's "$" speaker is that
-// member.
+// becomes the slot's member index, so that the step's script has its "$"
+// (here the level \char_status reads of the main actor).
 TEST_P(OccurrenceCasesTest, CampTalkMakesThePartnerTheStepsMember) {
     const bool scenario = GetParam();
     Member(1);
-    Member(1);
-    StepSpec spec{.locationKind = 3, .occurrence = 20, .script = "\\ev(2)"};
+    Member(7);  // party slot 2: the partner
+    StepSpec spec{.locationKind = 3, .occurrence = 20, .script = "\\char_status($f_1,$,18)\r\n\\ev(2)"};
     SetCampTalkChoice(2);
     if (scenario) {
         ScenarioLine(0, {spec, {.script = "\\fn"}});
         StartEventsForNewGame();
         for (int k = 1; k < kScenarioEventSlots; ++k) gEventSlots[k].state = 0;
-        EXPECT_EQ(RaiseEventTrigger(105, 20), 1);
+        StartEventSlotTasks();
+        ASSERT_EQ(RaiseEventTrigger(105, 20), 1);
         EXPECT_EQ(gEventSlots[0].memberIndex, 2);
+        ASSERT_TRUE(WaitUntilServed(RunHeldEvents));
+        EXPECT_EQ(gEventSlots[0].cursor.step, 2);
+        EXPECT_EQ(static_cast<int>(gEventSlots[0].bankF[0]), 7);
     } else {
         SideEvent(kEvent, {spec, {.script = "\\fn"}});
         PlaceSideEvent(kEvent, 0);
-        gSideEventSlots[0].state = 2;
-        RecordSideStep(0, 1);
-        EXPECT_EQ(RaiseSideEventTrigger(105, 20), 1);
+        gSideEventSlots[0].state = 1;
+        StartSideEventSlotTasks();
+        Frames(2);
+        ASSERT_EQ(RaiseSideEventTrigger(105, 20), 1);
         EXPECT_EQ(gSideEventSlots[0].memberIndex, 2);
+        ASSERT_TRUE(WaitUntilServed(RunHeldSideEvents));
+        EXPECT_EQ(gSideEventSlots[0].cursor.step, 2);
+        EXPECT_EQ(GetScriptFlag(0), 7);
     }
     // Another occurrence leaves the member index as the slot had it.
     ScriptStep step;
