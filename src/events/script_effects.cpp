@@ -214,8 +214,9 @@ void PlayScriptEffect(int actionCode, int first, int second) {
     if (needed < 0) return;
     if (needed >= 1 && !Present(second)) return;
     if (needed == 2 && !Present(first)) return;
-    // The actor looks at whom its effect is for while it plays.
-    const bool turns = Present(first);
+    // The actor looks at whom its effect is for while it plays: its target
+    // and facing are the second unit's, and its own again afterwards.
+    const bool turns = Present(first) && Present(second) && second != first;
     int32_t target = kNoUnit;
     uint8_t facing = 0, aim = kNoUnit;
     if (turns) {
@@ -223,14 +224,12 @@ void PlayScriptEffect(int actionCode, int first, int second) {
         target = actor.target;
         facing = actor.facing;
         aim = actor.aimFacing;
-        if (Present(second) && second != first) {
-            int toward = actor.facing;
-            FacingTowardUnit(first, second, &toward);
-            actor.target = second;
-            actor.facing = static_cast<uint8_t>(toward);
-            actor.aimFacing = static_cast<uint8_t>(toward);
-            ShowConditionPose(first);
-        }
+        int toward = actor.facing;
+        FacingTowardUnit(first, second, &toward);
+        actor.target = second;
+        actor.facing = static_cast<uint8_t>(toward);
+        actor.aimFacing = static_cast<uint8_t>(toward);
+        ShowConditionPose(first);
     }
     PlayPresentation(actionCode, first, second);
     if (turns) {
