@@ -696,7 +696,9 @@ TEST_P(OccurrenceCasesTest, EachTriggerTakesOnlyTheStepsItsTableNames) {
             m.y = 4;
             region = gSideEventSlots[0].stepRegions[0];
         }
-        if (c.where == OVERLAND_IN_REGION || c.where == OVERLAND_ELSEWHERE) ASSERT_GE(region, 0);
+        if (c.where == OVERLAND_IN_REGION || c.where == OVERLAND_ELSEWHERE) {
+            ASSERT_GE(region, 0);
+        }
         Place(c.where, region);
         gLastFallenUnit = c.fallen ? 2 : -1;
         SRand(SeedDrawing(c.draw));

@@ -65,7 +65,8 @@ int StepCount(int n) { return 1 + n % kEventStepCount; }
 int EventOccurrence(int n) {
     static const int kOne[4] = {1, 3, 4, 6};
     static const int kMany[4] = {1, 4, 2, 6};
-    return (StepCount(n) == 1 ? kOne : kMany)[(n / 3) % 4];
+    const int i = (n / 3) % 4;
+    return StepCount(n) == 1 ? kOne[i] : kMany[i];
 }
 
 // Where step k of record n happens (1 on the overland map, 2 in a dungeon,
