@@ -606,8 +606,9 @@ int GroupLowF12(const SpellInfo& s, int u, bool high) {
 
 int GroupHighF12(const SpellInfo& s, int u, bool high) {
     const int e = s.effect;
-    if (e == 12) return CountUndeadFoes(u) >= 3 ? (high ? 80 : 45) : 0;
-    if (e == 11) return CountFoesWithMagicPoints(u) >= 3 ? (high ? 50 : 20) : 0;
+    // Below half MP the requiem and the MP loss score without their counts.
+    if (e == 12) return !high ? 45 : CountUndeadFoes(u) >= 3 ? 80 : 0;
+    if (e == 11) return !high ? 20 : CountFoesWithMagicPoints(u) >= 3 ? 50 : 0;
     if (IsElementalGroup(e)) {
         const int W = CountFoesWeakToSpell(s, u), X = CountFoesResistingSpell(s, u);
         if (high) return W >= 3 ? 80 : X < 3 ? 60 : 40;

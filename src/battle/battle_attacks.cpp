@@ -120,7 +120,7 @@ int BlowCount(int u, bool closeFamily, bool close) {
 }
 
 void ProtestIfFriends(int attacker, int target) {
-    if (AnyFallen()) return;
+    if (Fallen(attacker) || Fallen(target)) return;
     if (Unit(attacker).origin != ORIGIN_MEMBER || Unit(target).origin != ORIGIN_MEMBER) return;
     if (Unit(attacker).team != Unit(target).team) return;
     const int a = UnitRosterIndex(attacker), t = UnitRosterIndex(target);
@@ -202,7 +202,7 @@ void HitTask(void* argument) {
         KnockOutUnit(t, 0);
     } else {
         UpdateUnitDying(t);
-        if (job.style != HIT_SPECIAL && job.style != HIT_PIERCE) CastWeaponSpellOn(a, t);
+        if (job.style != HIT_SPECIAL) CastWeaponSpellOn(a, t);
     }
     ProtestIfFriends(a, t);
     job.done = 1;
@@ -360,8 +360,15 @@ void PiercingShot(int u) {
     const int blows = BlowCount(u, false, false);
     for (int b = 0; b < blows && count > 0; ++b) {
         ShowAttackPoseAndWait(u, 0);
+        // The shot flies through the line and off the field; the blows
+        // land from the moment it reaches the nearest.
+        EffectRequest shot;
+        shot.done = 1;
         const int picture = ShotPicture(u);
-        if (picture >= 0) PlayShot(picture, u, line[count - 1]);
+        if (picture >= 0) {
+            StartPiercingShot(&shot, picture, u, line[0]);
+            BattleWait(ShotFrames(u, line[0]));
+        }
         HitJob jobs[kBattleGridSize];
         int started = 0;
         for (int k = 0; k < count; ++k) {
@@ -379,6 +386,7 @@ void PiercingShot(int u) {
             BattleWaitFlag(&jobs[i].done);
             hit |= jobs[i].result;
         }
+        BattleWaitFlag(&shot.done);
         if (EndBlow(u, hit) || AnyFallen()) break;
     }
 }

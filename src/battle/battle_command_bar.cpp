@@ -726,7 +726,7 @@ int PollTargetChoice(int opponents, int previous, int* out, int first, int last,
 }
 
 int PollMenuWithPanel(int previous, int* out, int first, int last, int count, int cancel) {
-    if (IsRightClick() && !gPanel.open) {
+    if (IsRightClick()) {
         if (out) *out = cancel;
         return 1;
     }

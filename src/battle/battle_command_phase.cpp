@@ -68,6 +68,10 @@ void CommandPhaseTask(void*) {
             f.menuActive = 1;
             f.paused = 1;
             f.menuRequest = 1;
+        } else if (f.state != before && (IsLeftClick() || IsRightClick())) {
+            // The click that left this screen is not read again by the next
+            // (a key counts only once it was seen held there).
+            WaitFrames(1);
         }
     }
     DestroyCommandBarSprites();

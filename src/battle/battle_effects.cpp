@@ -429,6 +429,9 @@ void CloneJob(void* argument) {
     clone->templ.appearance = source->templ.appearance;
     clone->templ.gender = source->templ.gender;
     std::memcpy(clone->personalName, source->personalName, kCharaNameSize);
+    clone->startAge = source->startAge;
+    clone->age = source->age;
+    clone->ageKnown = source->ageKnown;
     PlaceNewUnit(slot, cell, Unit(t).facing);
     Unit(slot).cloneSource = t;
     ShowUnitSprite(slot);

@@ -453,6 +453,19 @@ int IsFearedKindPresent(int u) {
     return 0;
 }
 
+// Whether every unit the chosen spell is aimed at (target codes 2 and 4)
+// stands on the field: a spell is never cast at nobody.
+bool SpellTargetsStand(int u) {
+    ItemRecord record{};
+    if (!GetActionRecord(SOURCE_SPELL, u, &record)) return false;
+    const UnitActionBlock block = GetUnitActionBlock(u, SOURCE_SPELL);
+    const int codes[2] = {record.target, record.secondTarget};
+    const int chosen[2] = {block.target1, block.target2};
+    for (int i = 0; i < 2; ++i)
+        if ((codes[i] == 2 || codes[i] == 4) && (!IsValidUnit(chosen[i]) || IsUnitSlotEmpty(chosen[i]))) return false;
+    return true;
+}
+
 int TrySpontaneousSpell(int u, int withChance) {
     if (IsMagicBarredHere()) return 0;
     const BattleUnit& unit = Unit(u);
@@ -467,10 +480,15 @@ int TrySpontaneousSpell(int u, int withChance) {
         else if (mp <= 60)
             chance -= 10;
         if (!(Rand() % 100 < std::max(chance, 0))) return 0;
+        // The tactics weigh the spell against the unit's target: one that
+        // has none yet picks it first.
+        EnsureTarget(u);
         if (!ChooseTacticalSpell(u) && !ChooseFixedRateSpell(u)) return 0;
-    } else if (!ChooseFixedRateSpell(u)) {
-        return 0;
+    } else {
+        EnsureTarget(u);
+        if (!ChooseFixedRateSpell(u)) return 0;
     }
+    if (!SpellTargetsStand(u)) return 0;
     Unit(u).command = CMD_SPELL;
     int after = 0;
     NoteBattleAct("casts a spell of its own", u, GetUnitActionBlock(u, SOURCE_SPELL).target1, -1);

@@ -370,6 +370,9 @@ int MoveUnitToOtherSide(int u, int* newSlot, int takesPart) {
     unit.team = toOpponents ? TEAM_OTHER : TEAM_PARTY;
     unit.origin = toOpponents ? old.origin : static_cast<uint8_t>(ORIGIN_TURNED);
     unit.takesPart = takesPart;
+    // A role belongs to the side the unit left (a marked target, a scene
+    // role): on the other side it is an ordinary unit.
+    unit.role = 0;
     unit.memberIndex = slot - first;
     unit.present = 1;
     // The old slot's counters and marks start again.

@@ -231,6 +231,9 @@ void BelongingsTask(void* argument) {
         } else {
             state = RunGroupList(request, state);
         }
+        // The key that left one menu is released in this frame: the next
+        // menu reads the keys from the next frame on.
+        if (state >= 0) WaitFrames(1);
     }
 }
 

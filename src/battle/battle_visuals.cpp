@@ -142,6 +142,52 @@ void MayDropOrders(int unit) {
 
 // --- Flights -------------------------------------------------------------------------------
 
+// The unit's effect point as if it stood on the cell.
+void EffectPointOn(int unit, int cell, int* x, int* y) {
+    static constexpr int kLift[3] = {0, 16, 40};
+    const ScreenPoint a = UnitAnchor(unit, cell);
+    const int body = std::clamp(UnitBodyKind(unit), 0, 2);
+    *x = a.x + kLift[body];
+    *y = a.y + kLift[body] - (UnitLevitatesByWard(unit) ? 20 : 0);
+}
+
+// Where a piercing shot of the unit aimed `aim` leaves the screen: its
+// effect point as if it stood on the edge cell of its line, carried on
+// along that line (the row, or the column in perspective) to x = -48, y =
+// 80, x = 1024 or y = 608.
+void PiercingShotEnd(int source, int aim, int* x, int* y) {
+    const int cell = Unit(source).cell, row = cell / 16, column = cell % 16;
+    int nearX = 0, nearY = 0, farX = 0, farY = 0;  // the line's two ends, the edge last
+    switch (aim & 3) {
+    case DIR_WEST:
+        EffectPointOn(source, row * 16 + 15, &nearX, &nearY);
+        EffectPointOn(source, row * 16, &farX, &farY);
+        break;
+    case DIR_NORTH:
+        EffectPointOn(source, 15 * 16 + column, &nearX, &nearY);
+        EffectPointOn(source, column, &farX, &farY);
+        break;
+    case DIR_EAST:
+        EffectPointOn(source, row * 16, &nearX, &nearY);
+        EffectPointOn(source, row * 16 + 15, &farX, &farY);
+        break;
+    default:
+        EffectPointOn(source, column, &nearX, &nearY);
+        EffectPointOn(source, 15 * 16 + column, &farX, &farY);
+        break;
+    }
+    const double dx = farX - nearX, dy = farY - nearY;
+    if ((aim & 3) == DIR_WEST || (aim & 3) == DIR_EAST) {
+        *x = (aim & 3) == DIR_WEST ? -48 : 1024;
+        *y = dx == 0 ? farY : static_cast<int>(std::lround(farY + dy * (*x - farX) / dx));
+    } else {
+        *y = (aim & 3) == DIR_NORTH ? 80 : 608;
+        *x = dy == 0 ? farX : static_cast<int>(std::lround(farX + dx * (*y - farY) / dy));
+    }
+}
+
+int PiercingDepth(int unit);
+
 void ShotTask(void* a) {
     auto* r = static_cast<EffectRequest*>(a);
     const EffectTimings t = GetEffectTimings();
@@ -153,6 +199,33 @@ void ShotTask(void* a) {
     Sprite* sprite = nullptr;
     if (r->picture >= 0) {
         const int depth = (aim == DIR_WEST || aim == DIR_NORTH ? UnitFigureDepth(r->source) : UnitFigureDepth(r->unit)) + 1;
+        const int cell = IsDirectional(r->picture) ? r->picture + aim : r->picture;
+        sprite = NewSprite(cell, x0, y0, depth);
+        if (sprite && IsAnimatedShot(r->picture)) sprite->Animate(4, t.frameTime, kAnimLoop, 0, 0);
+    }
+    if (sprite && (aim == DIR_WEST || aim == DIR_EAST)) {
+        sprite->SetGlide(x1, y1, t.flightStep);
+        for (int f = 0; f < frames + 2 && !sprite->StepGlide(); ++f) WaitFrames(1);
+    } else {
+        FlyStraight(sprite, x0, y0, x1, y1, frames);
+    }
+    DestroySprite(&sprite);
+    r->done = 1;
+}
+
+// A shot that flies from the source through its target and on beyond the
+// field's edge.
+void PiercingShotTask(void* a) {
+    auto* r = static_cast<EffectRequest*>(a);
+    const EffectTimings t = GetEffectTimings();
+    const int aim = AimOf(r->source);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    UnitEffectPoint(r->source, &x0, &y0);
+    PiercingShotEnd(r->source, aim, &x1, &y1);
+    const int frames = FlightFrames(x0, y0, x1, y1, t.flightStep);
+    Sprite* sprite = nullptr;
+    if (r->picture >= 0) {
+        const int depth = aim == DIR_WEST || aim == DIR_NORTH ? UnitFigureDepth(r->source) + 1 : PiercingDepth(r->source);
         const int cell = IsDirectional(r->picture) ? r->picture + aim : r->picture;
         sprite = NewSprite(cell, x0, y0, depth);
         if (sprite && IsAnimatedShot(r->picture)) sprite->Animate(4, t.frameTime, kAnimLoop, 0, 0);
@@ -553,6 +626,7 @@ int StartRecoveryNumber(EffectRequest* r) {
 }
 
 void StartShotEffect(EffectRequest* r) { Launch(ShotTask, r); }
+void StartPiercingShotEffect(EffectRequest* r) { Launch(PiercingShotTask, r); }
 void StartProjectileEffect(EffectRequest* r) { Launch(ProjectileTask, r); }
 void StartDescendingEffect(EffectRequest* r) { Launch(DescendingTask, r); }
 void StartCellDescendingEffect(EffectRequest* r) { Launch(CellDescendingTask, r); }
@@ -593,6 +667,16 @@ int ShotFrames(int source, int target) {
     return FlightFrames(x0, y0, x1, y1, GetEffectTimings().flightStep);
 }
 
+int PiercingShotFrames(int source, int target, int aim) {
+    if (aim < 0 || aim > 3) FacingTowardUnit(source, target, &aim);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    UnitEffectPoint(source, &x0, &y0);
+    PiercingShotEnd(source, aim, &x1, &y1);
+    return FlightFrames(x0, y0, x1, y1, GetEffectTimings().flightStep);
+}
+
+void PiercingShotEndPoint(int source, int aim, int* x, int* y) { PiercingShotEnd(source, aim, x, y); }
+
 int ArcFrames() {
     const int g = GetEffectTimings().glideStep;
     return (g + 179) / g;
@@ -626,6 +710,11 @@ void PlayProjectile(int picture, int from, int to) {
 }
 
 void PlayShot(int picture, int from, int to) { Await(StartShotEffect, EffectRequest{picture, 0, to, from, 0}); }
+
+void StartPiercingShot(EffectRequest* request, int picture, int from, int to) {
+    *request = EffectRequest{picture, 0, to, from, 0};
+    StartPiercingShotEffect(request);
+}
 
 void PlayThrownWeapon(int picture, int from, int to) {
     Await(StartBoomerangEffect, EffectRequest{picture, 0, to, from, 0});

@@ -43,6 +43,9 @@ void UnitNumberPoint(int unit, int* x, int* y);
 int StartDamageNumber(EffectRequest* request);
 int StartRecoveryNumber(EffectRequest* request);
 void StartShotEffect(EffectRequest* request);
+// A shot from the source (aimed as the source's aimFacing) through the unit
+// and on beyond the field's edge.
+void StartPiercingShotEffect(EffectRequest* request);
 void StartProjectileEffect(EffectRequest* request);
 void StartDescendingEffect(EffectRequest* request);
 void StartCellDescendingEffect(EffectRequest* request);
@@ -60,6 +63,11 @@ void StartBreathEffect(EffectRequest* request);
 int BreathFrames(int breather, int target);
 
 int ShotFrames(int source, int target);
+// The flight of a piercing shot to beyond the field's edge; an aim outside
+// 0-3 is taken toward the target.
+int PiercingShotFrames(int source, int target, int aim);
+// Where that shot leaves the screen.
+void PiercingShotEndPoint(int source, int aim, int* x, int* y);
 int ArcFrames();
 
 // The lasting smoke over the field.
@@ -73,6 +81,8 @@ int IsSmokeCoverShown();
 void PlayUnitPicture(int picture, int unit);
 void PlayProjectile(int picture, int from, int to);
 void PlayShot(int picture, int from, int to);
+// Starts a piercing shot without waiting: the blows land while it flies.
+void StartPiercingShot(EffectRequest* request, int picture, int from, int to);
 void PlayThrownWeapon(int picture, int from, int to);
 void PlayRisingPicture(int picture, int unit);
 void PlayBurstPicture(int picture);

@@ -1,5 +1,7 @@
 // Spells and items in battle: each category's effect once, through the
 // full action, with the generated item table's spells.
+#include <cstring>
+
 #include "battle/battle_actions.h"
 #include "battle_fixture.h"
 
@@ -99,6 +101,42 @@ TEST_F(BattleEffectsTest, ACloneStandsBesideItsSourceAndOnlyOnce) {
     EXPECT_EQ(HasCloneAlready(SpellWithCode(0x8C), 0, ITEM_KIND_SCROLL, UnitChara(0)), 1);
     Cast(0, 0x8C, 0);
     EXPECT_TRUE(IsUnitSlotEmpty(11));
+}
+
+TEST_F(BattleEffectsTest, ACloneTakesItsSourcesLookNameAndAges) {
+    CharaRecord* source = UnitChara(0);  // the spell clones its caster
+    source->startAge = 17;
+    source->age = 23;
+    source->ageKnown = 1;
+    Cast(0, 0x8C, 0);
+    const int clone = 10;
+    ASSERT_FALSE(IsUnitSlotEmpty(clone));
+    const CharaRecord* copy = UnitChara(clone);
+    EXPECT_EQ(copy->templ.appearance, source->templ.appearance);
+    EXPECT_EQ(copy->templ.gender, source->templ.gender);
+    EXPECT_EQ(std::memcmp(copy->personalName, source->personalName, kCharaNameSize), 0);
+    EXPECT_EQ(copy->startAge, 17);
+    EXPECT_EQ(copy->age, 23);
+    EXPECT_EQ(copy->ageKnown, 1);
+}
+
+// An amount loses one percent for each step beyond the first (integer
+// division), at most 30; the farthest two cells of the grid are 30 steps
+// apart, 29 beyond the first. The answer says whether anything is left.
+TEST_F(BattleEffectsTest, ASpellWeakensWithDistanceUpToItsCap) {
+    struct Case {
+        int column, row, amount, left, answer;
+    } cases[] = {
+        {1, 0, 100, 100, 1}, {2, 0, 100, 99, 1},  {11, 0, 100, 90, 1},
+        {15, 15, 100, 71, 1}, {15, 15, 99, 71, 1}, {15, 15, 1, 1, 1}, {15, 15, 0, 0, 0},
+    };
+    Stand(0, 0, 0);
+    for (const Case& c : cases) {
+        Stand(5, c.column, c.row);
+        uint16_t amount = static_cast<uint16_t>(c.amount);
+        EXPECT_EQ(AttenuateByDistance(0, 5, &amount), c.answer) << c.column << "," << c.row << " " << c.amount;
+        EXPECT_EQ(amount, c.left) << c.column << "," << c.row << " " << c.amount;
+    }
 }
 
 TEST_F(BattleEffectsTest, ADrainMovesTheSameAmountFromVictimToDrinker) {

@@ -68,6 +68,34 @@ TEST_F(BattleFieldTest, TheFieldStreamFollowsItsFormula) {
     EXPECT_EQ(FieldRandom(3, 0), 2);  // v = 22117: 4 * 22117 / 32767.1 = 2.7
 }
 
+// LayoutObstacles(200) from field seed 2, whose stream gives v = 908, 22817,
+// 10239, 12914, 25837, 27095, 29976 (FieldRandom(k, 0) is trunc((k + 1) *
+// v / 32767.1)):
+// - blocks: c = min(200 / 4, 5) = 5; trunc(6 * 908 / 32767.1) = 0, 0 % 5 +
+//   1 = one block; its row trunc(16 * 22817 / 32767.1) = 11, then its
+//   column trunc(16 * 10239 / 32767.1) = 4: corner cell 11 * 16 + 4;
+// - 196 singles wanted, more than can be made, so none is taken away;
+// - cell (0, 0): e = trunc(3 * 12914 / 32767.1) = 1, odd: an obstacle; f =
+//   trunc(4 * 25837 / 32767.1) % 3 = 0: its right neighbour too;
+// - cell (0, 2): e = trunc(3 * 27095 / 32767.1) = 2, even: free; f =
+//   trunc(4 * 29976 / 32767.1) % 3 = 0: its right neighbour, cell 3.
+TEST_F(BattleFieldTest, TheLayoutDrawsBlocksRowFirstThenEachSingleAndItsCompanion) {
+    SetFieldSeed(2);
+    LayoutObstacles(200);
+    const struct {
+        int cell, code;
+    } expected[] = {
+        {11 * 16 + 4, GRID_BLOCK_CORNER}, {11 * 16 + 5, GRID_BLOCK_PART}, {12 * 16 + 4, GRID_BLOCK_PART},
+        {12 * 16 + 5, GRID_BLOCK_PART},   {0, GRID_OBSTACLE},             {1, GRID_OBSTACLE},
+        {16, GRID_CUT_OFF},               {17, GRID_CUT_OFF},             {2, GRID_CUT_OFF},
+        {3, GRID_OBSTACLE},               {18, GRID_CUT_OFF},             {19, GRID_CUT_OFF},
+    };
+    for (const auto& e : expected) EXPECT_EQ(GetObstacleCodeAt(e.cell), e.code) << "cell " << e.cell;
+    int corners = 0;
+    for (int c = 0; c < 256; ++c) corners += GetObstacleCodeAt(c) == GRID_BLOCK_CORNER;
+    EXPECT_EQ(corners, 1);
+}
+
 TEST_F(BattleFieldTest, ALayoutIsJoinedAndRepeatsForTheSameSpotOnly) {
     gFieldState.fieldKind = FIELD_DUNGEON;
     for (int x = 3; x < 40; x += 7) {

@@ -117,6 +117,47 @@ TEST_F(BattleOutcomeTest, AMemberWhoLeftBeforeAVictoryIsSeparatedAndTheOthersRes
     FAIL() << "no seed kept the member in the party";
 }
 
+// A member who retreated before a victory is settled by rolls: with an
+// average affinity of 100 or more toward the others it leaves (32) when the
+// first draw % 100 is below 5; below 100 when it is at least (affinity -
+// 5) / 2; one who leaves is lost (47) instead when the next draw % 100 is
+// below 50; a held member is lost whatever the rolls. Seeds: 510 draws
+// 1704, 17150 (4, 50); 6206 draws 20304, 29449 (4, 49); 51 draws 205 (5);
+// 123 draws 440, 19053 (40, 53); 31 draws 139 (39).
+TEST_F(BattleOutcomeTest, TheSeparationRollsFollowTheAffinityToTheOthers) {
+    struct Case {
+        const char* what;
+        int affinity;
+        bool asleep;
+        uint32_t seed;
+        uint8_t outcome;
+    } cases[] = {
+        {"fond, 4 < 5, then 50", 150, false, 510, OUTCOME_LEFT_PARTY},
+        {"fond, 4 < 5, then 49", 150, false, 6206, OUTCOME_LOST},
+        {"fond, 5", 150, false, 51, OUTCOME_SEPARATED},
+        {"fond and asleep, 5", 150, true, 51, OUTCOME_LOST},
+        {"cool, 40 >= (85 - 5) / 2", 85, false, 123, OUTCOME_LEFT_PARTY},
+        {"cool, 39", 85, false, 31, OUTCOME_SEPARATED},
+    };
+    for (const Case& c : cases) {
+        ResetBattleState();
+        OpenField();
+        ResetParty();
+        Member(0);
+        Member(11);
+        Member(12);
+        for (int b : {0, 11}) GetRosterChara(12)->affinity[b] = static_cast<uint8_t>(c.affinity);
+        GetRosterChara(12)->conditions = c.asleep ? COND_SLEEP : 0;
+        Group({100});
+        SetUpUnits();
+        RetreatUnit(2);
+        MarkUnitGone(2);
+        MarkUnitGone(5);
+        SRand(c.seed);
+        EXPECT_EQ(Write(RESULT_VICTORY).memberOutcome[2], c.outcome) << c.what;
+    }
+}
+
 TEST_F(BattleOutcomeTest, AStoryGroupsKeyIsDueExactlyForItsStoryResult) {
     Member(0);
     EnemyGroup* group = Group({100});

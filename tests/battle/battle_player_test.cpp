@@ -1,6 +1,7 @@
 // The player's battle: the command phase and its menus driven by keys and
 // clicks in each control mode, the refusals, the message log, and the
 // command bar's widgets, over a battle that plays frame by frame.
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -281,6 +282,80 @@ TEST_F(PlayerBattleTest, ByMouseAClickOnTheGridOrdersAndARightClickCommandsAgain
     for (int i = 0; i < 600 && !IsMenuActive(); ++i) Frame();
     Frames(3);
     EXPECT_EQ(State(), PHASE_TOP_MENU);
+}
+
+// A right click answers "取消" in a menu while the popup panel is open (the
+// member's orders open it by themselves), and it is read once: the menu
+// before comes up and stays.
+TEST_F(PlayerBattleTest, ARightClickCancelsWithThePanelOpenOneMenuAtATime) {
+    MakeSides();
+    gGame.inputMode = INPUT_MOUSE;
+    StartFight();
+    MouseOnUnit(1);
+    Click(kVkLeftButton);
+    ASSERT_EQ(State(), PHASE_MEMBER_ORDERS);
+    ASSERT_TRUE(GetPopupPanel().open);
+    MouseAt(600, 400);
+    Click(kVkRightButton);
+    EXPECT_EQ(State(), PHASE_CHOOSE_MEMBER);
+    Click(kVkRightButton);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_TRUE(GetPopupPanel().open) << "the click that left the last menu did not close the panel too";
+    Click(kVkRightButton);
+    EXPECT_FALSE(GetPopupPanel().open);
+    // The party's orders with the panel open: a right click goes back.
+    Click(kVkRightButton);
+    ASSERT_TRUE(GetPopupPanel().open);
+    const PanelEntry& orders = GetPopupPanel().entries[1];
+    MouseAt(GetPopupPanel().x + orders.dx + 10, GetPopupPanel().y + orders.dy + 10);
+    Click(kVkLeftButton);
+    ASSERT_EQ(State(), PHASE_PARTY_ORDER);
+    MouseAt(600, 400);
+    Click(kVkRightButton);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+}
+
+// "持物確認": whose belongings, then that member's screen. Each "戻る" goes
+// back one step: a chosen row is let go, then the group menu comes, then
+// the screen closes, then the top menu.
+TEST_F(PlayerBattleTest, TheBelongingsGoBackOneStepForEachBack) {
+    MakeSides();
+    int sword = -1;
+    for (int n = 0; n < gWeaponTable.count && sword < 0; ++n)
+        if (gWeaponTable.records[n].type == WEAPON_TYPE_SWORD) sword = n;
+    ASSERT_GE(sword, 0);
+    EquipSlot(UnitChara(0), SLOT_WEAPON1, CreateItemInstance(ITEM_KIND_WEAPON, sword, 32, 0));
+    UnitChara(0)->templ.equipMask = 0xFFFFFFFFu;  // a class that may use every group
+    StartFight();
+    auto inAList = [] {
+        return gMenuWidgets.altButtons[1] || gMenuWidgets.altButtons[2] || gMenuWidgets.altButtons[3];
+    };
+    Key(5);
+    ASSERT_EQ(State(), PHASE_WHOSE_BELONGINGS);
+    EXPECT_EQ(Strip(), "誰の？");
+    Key(1);
+    Frames(3);  // the bars change and the screen starts
+    ASSERT_EQ(State(), PHASE_BELONGINGS);
+    ASSERT_NE(gMenuWidgets.buttons[1], nullptr) << "武装";
+    EXPECT_FALSE(inAList());
+    Key(1);  // "武装": the list, no row chosen by the same key
+    ASSERT_TRUE(inAList());
+    EXPECT_EQ(gMenuWidgets.listCursor, nullptr);
+    Key(1);  // "武器１"
+    EXPECT_NE(gMenuWidgets.listCursor, nullptr);
+    Key(9);
+    EXPECT_EQ(gMenuWidgets.listCursor, nullptr);
+    EXPECT_TRUE(inAList());
+    Key(9);
+    EXPECT_EQ(State(), PHASE_BELONGINGS);
+    EXPECT_FALSE(inAList());
+    EXPECT_NE(gMenuWidgets.buttons[1], nullptr) << "the group menu";
+    Key(9);
+    Frames(3);  // the screen goes and the bars come back
+    EXPECT_EQ(State(), PHASE_WHOSE_BELONGINGS);
+    Key(9);
+    EXPECT_EQ(State(), PHASE_TOP_MENU);
+    EXPECT_EQ(TurnsTaken(), 0);
 }
 
 TEST_F(PlayerBattleTest, WithOneOpponentAttackNeedsNoTargetAndEndingTheBattleClosesTheMenus) {
@@ -694,6 +769,49 @@ TEST_F(PlayerBattleTest, SmokeTwiceHasNoEffectTheSecondTime) {
     ExecuteUnitAction(SOURCE_SPELL, 0, nullptr);
     EXPECT_NE(transcript.find("効果がなかった。"), std::string::npos);
     SetBattleTranscript(nullptr);
+}
+
+// A piercing shot flies from the shooter's effect point through the units
+// of its line and on to beyond the field's edge: aiming east along row 8 it
+// glides at the flight step (64 at speed 4) to x = 1024, taking
+// ceil(distance / 64) frames; its picture is the crossbow's, turned east.
+TEST_F(PlayerBattleTest, APiercingShotFliesOnBeyondTheFieldsEdge) {
+    MakeSides();
+    SetBattleInstant(0);
+    CreateUnitSpriteSlots();
+    gGame.animationSpeed = 4;
+    Stand(0, 3, 8, DIR_EAST);
+    Stand(5, 7, 8);
+    Stand(6, 10, 8);
+    ShowAllUnitSprites();
+    Unit(0).aimFacing = DIR_EAST;
+    int x0 = 0, y0 = 0, farX = 0, farY = 0;
+    UnitEffectPoint(0, &x0, &y0);
+    UnitEffectPoint(6, &farX, &farY);
+    int endX = 0, endY = 0;
+    PiercingShotEndPoint(0, DIR_EAST, &endX, &endY);
+    EXPECT_EQ(endX, 1024);
+    EXPECT_NEAR(endY, y0, 2) << "along the row";
+    const int frames = PiercingShotFrames(0, 6, DIR_EAST);
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(std::hypot(endX - x0, endY - y0) / 64.0)));
+    EXPECT_EQ(PiercingShotFrames(0, 6, 255), frames) << "no aim: toward the target";
+    EffectRequest request{3212, 0, 6, 0, 0};
+    Driver driver{[&] { StartPiercingShotEffect(&request); }};
+    ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+    int furthest = -1, flown = 0;
+    while (!request.done && flown < 100) {
+        Frame();
+        ++flown;
+        for (ListNode* n = renderer_.Elements().head; n; n = n->next) {
+            const auto* e = static_cast<const SpriteElement*>(n->payload);
+            if (e->cell == 3212 + DIR_EAST) furthest = std::max(furthest, e->x);
+        }
+    }
+    EXPECT_TRUE(request.done);
+    EXPECT_GT(furthest, farX + 200) << "past the last unit of the line";
+    EXPECT_GT(furthest, 1024 - 64) << "within a step of the screen's edge when it went";
+    EXPECT_LE(flown, frames + 3);
+    DestroyUnitSpriteSlots();
 }
 
 TEST_F(PlayerBattleTest, ABreathOnANeighbourShowsOnlyTheMouthAndAFarTargetGetsSixPuffs) {

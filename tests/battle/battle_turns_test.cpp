@@ -1,5 +1,6 @@
 // Turns: the initiative order and its recompute, the end test's outcomes,
-// and what the start of a turn and the automatic decision do.
+// what the start of a turn and the automatic decision do, the spells a unit
+// casts of its own accord, and a unit that goes over to the other side.
 #include "battle_fixture.h"
 #include "events/battle_story_hooks.h"
 #include "worldgen/kingdoms.h"
@@ -149,6 +150,68 @@ TEST_F(BattleTurnsTest, AHurtArcherWithAFoeBesideItHoldsWithoutARoll) {
     DecideAutomatically(0);
     EXPECT_EQ(Unit(0).command, CMD_AUTO);
     EXPECT_EQ(gGameRand.State(), state);
+}
+
+// A unit ordered to attack without a target picks one before it weighs a
+// spell of its own, so the bolt it casts lands there; with nobody to aim at
+// it casts nothing. Personality 1 0 0 weighs single attacks second, the
+// bolt (spell 0) at 70 above half MP. Seed 19 draws 100 (the spell's
+// chance, 0 < 100), 15331 (41 is no threshold for intelligence 200: the
+// nearest enemy), 209 (9 < 70: the bolt).
+TEST_F(BattleTurnsTest, ASpellOfItsOwnIsAimedAtTheTargetItPicksFirst) {
+    Member(0);
+    Group({100, 100});
+    SetUpUnits();
+    Stand(0, 5, 12);
+    Stand(5, 5, 4);
+    Stand(6, 9, 1);
+    CharaRecord* rec = UnitChara(0);
+    rec->templ.actionChance = 100;
+    rec->templ.traits = 0;
+    rec->templ.battleFlags = 0x01;
+    rec->spellScroll[0] = 0;
+    SetStat(0, STAT_INTELLIGENCE, 200);
+    SetStat(0, STAT_MAX_MP, 500);
+    SetStat(0, STAT_MP, 500);
+    for (int u : {5, 6}) {
+        SetStat(u, STAT_MAX_HP, 900);
+        SetStat(u, STAT_HP, 900);
+    }
+    Unit(0).command = CMD_ATTACK;
+    Unit(0).target = kNoUnit;
+    SRand(19);
+    ExecuteUnitCommand(0);
+    EXPECT_EQ(Unit(0).target, 5);
+    EXPECT_LT(UnitMp(0), 500) << "the bolt was cast";
+    EXPECT_LT(UnitHp(5), 900) << "and struck the nearest foe";
+    EXPECT_EQ(UnitHp(6), 900);
+    // Nobody takes part on the other side: no bolt is cast at nobody.
+    Unit(5).takesPart = Unit(6).takesPart = 0;
+    Unit(0).command = CMD_DEFEND;
+    Unit(0).target = kNoUnit;
+    SetStat(0, STAT_MP, 500);
+    SRand(19);
+    ExecuteUnitCommand(0);
+    EXPECT_EQ(UnitMp(0), 500);
+}
+
+// A role belongs to the side a unit leaves: the marked target that goes over
+// to the party, and the member of a scene role that goes over to the group,
+// are ordinary units on their new side.
+TEST_F(BattleTurnsTest, AUnitThatChangesSidesLeavesItsRoleBehind) {
+    Member(0);
+    Member(11);
+    Group({100, 100});
+    SetUpUnits(BATTLE_STORY_GROUP);
+    Unit(5).role = 1;
+    Unit(1).role = 7;
+    int slot = -1;
+    ASSERT_EQ(MoveUnitToOtherSide(5, &slot, 1), 1);
+    EXPECT_EQ(Unit(slot).team, TEAM_PARTY);
+    EXPECT_EQ(Unit(slot).role, 0);
+    ASSERT_EQ(MoveUnitToOtherSide(1, &slot, 1), 1);
+    EXPECT_EQ(Unit(slot).team, TEAM_OTHER);
+    EXPECT_EQ(Unit(slot).role, 0);
 }
 
 TEST_F(BattleTurnsTest, AShapeShifterOfLevelZeroDrawsWithoutDividingByZero) {
