@@ -412,9 +412,8 @@ TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {
     LeaveTheCapital(&script, plan);
     // Each time: out onto a plain cell beside the capital and to and fro
     // there for a day's walk (820 units, so that a new day always begins
-    // before the next night's sleep), back into the capital (where the
-    // first line reminds of its dungeon), a night at the camp (320 units),
-    // and out again: 44 times make more than sixty days.
+    // before the next night's sleep), back into the capital, a night at the
+    // camp (320 units), and out again: 44 times make more than sixty days.
     constexpr int kNights = 44;
     constexpr int kStepGap = 20;
     const int backStep = (plan.nearStep + 2) % 4;

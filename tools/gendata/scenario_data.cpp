@@ -87,8 +87,10 @@ struct ScenarioSample {
 // two of them give the party a real deadline to reach their next step
 // (fifteen and twenty days), after which they wait at their first step once
 // more and end when that passes too. A second script is a reminder said
-// when the party comes back to the place of the step it left. Between them
-// the lines use every command of the scenario events.
+// when the party comes back to the place of the step it left, where the
+// place itself calls for one (a town still under its shadow, the gate that
+// stays shut until the news comes); the capital, entered again and again,
+// has none. Between them the lines use every command of the scenario events.
 struct LineStep {
     uint8_t area;          // of the first world; 1 is the capital's
     uint8_t locationKind;  // 0 anywhere in the area, 1 its land, 2 a dungeon, 3 its town
@@ -107,7 +109,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title) {
             {1, 3, 0, 4, 0,
              opening + "人々の噂が耳に入ってきた。)\r\n\\wk\r\n"
                        "\\ms(0,$nm_itm(1)が、$ar(2)の奥に眠っているという。)\r\n\\wk\r\n\\ev(2)\r\n",
-             "\\ms(0,$ar(2)に眠る$nm_itm(1)の噂を、また耳にした。)\r\n\\wk\r\n"},
+             ""},
             {2, 2, 1, 4, 0,
              "\\ms(0,$ar(2)の奥で、一行は古びた箱を見つけた。)\r\n\\wk\r\n\\evi_get(1)\r\n"
              "\\ms(0,$nm_itm(1)を手に入れた。@n城下の町へ持ち帰ろう。)\r\n\\wk\r\n\\ev(3)\r\n",
