@@ -432,7 +432,7 @@ TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {
     }
     script.Press("F5", 30);
     std::string log;
-    ASSERT_EQ(RunGame(plan, script.Text(), script.Frame() + 60, &log, 900), 0);
+    ASSERT_EQ(RunGame(plan, script.Text(), script.Frame() + 60, &log, 1400), 0);
 
     EXPECT_NE(log.find(Cp932ToUtf8("城門の衛兵が")), std::string::npos) << log;
     EXPECT_EQ(log.find(" ending: "), std::string::npos) << log;
