@@ -6,7 +6,7 @@
 #include "camp/camp_lists.h"
 #include "camp/camp_menu.h"
 #include "camp/camp_sleep.h"
-#include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "camp/equipment_moves.h"
 #include "camp/equipment_screen.h"
 #include "camp/item_use.h"

@@ -1104,8 +1104,8 @@ TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
     for (int d : toSquare) script.StepAndConfirm(d, 1);
     // Back and forth: lines are confirmed, and J answers the talk's menu
     // with "加える" (and a battle's top menu with "行動").
-    for (int i = 0; i < 150; ++i) {
-        script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+    for (int i = 0; i < 300; ++i) {
+        script.Step(i % 2 ? STEP_NORTH : STEP_SOUTH, kLineGap);
         script.Press("Enter", kLineGap);
         script.Press("J", kLineGap);
         script.Press("Enter", kLineGap);
