@@ -403,6 +403,12 @@ TEST_F(StoryWalkTest, TheNinthLinesStepsLeadToTheEndingAndItsEpilogue) {
 }
 
 TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {
+#ifdef VM5_SANITIZE_BUILD
+    // Some 110,000 frames of walking and sleeping: minutes under the
+    // sanitizers for a property of the game's clock and data, which the
+    // normal build checks; the ninth line's walk runs in both.
+    GTEST_SKIP() << "the sixty days' walk runs in the normal build";
+#endif
     StoryPlan plan;
     ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
     const int first = FirstFieldFrame(plan);
