@@ -333,9 +333,10 @@ TEST_F(HostileSlotTest, StoryQuestCountersBeyondPlayAreRefused) {
         PutPart(index, bytes);
         StderrCapture capture;
         ASSERT_EQ(LoadSlotAll(1, 2), 0);
-        if (named.insert(c.field).second)
+        if (named.insert(c.field).second) {
             EXPECT_NE(capture.Take().find(std::string("the story quest has a ") + c.field + " out of range"),
                       std::string::npos);
+        }
         ASSERT_EQ(GameImage(), playing_);
     }
     std::vector<uint8_t> bytes = good_[index];
