@@ -267,9 +267,9 @@ int LoadJourney() {
     const int slot = gGame.saveSlot;
     // Everything is read and checked before the running game is let go.
     std::unique_ptr<SlotStaging> staged;
-    const std::string missing = MissingSlotFile(player, slot);
-    if (!missing.empty())
-        ReportOnce("cannot load the game's slot: " + missing + " is missing; the game goes on as it was");
+    const std::string trouble = SlotFileTrouble(player, slot);
+    if (!trouble.empty())
+        ReportOnce("cannot load the game's slot: " + trouble + "; the game goes on as it was");
     else
         staged = ReadSlotAside(player, slot);
     if (!staged) {

@@ -254,6 +254,12 @@ VM5_CHECK_OFFSET(StoryQuest, q1Member, 457);
 VM5_CHECK_OFFSET(StoryQuest, q2Elements, 493);
 VM5_CHECK_OFFSET(StoryQuest, q5Member, 569);
 VM5_CHECK_OFFSET(StoryQuest, q6Member, 601);
+// The element and action counters of quests 2 and 3 stop here: an act past
+// it changes nothing (a spirit comes above 9 and the smoke's chance is full
+// from 10 acts), and the chance's sum stays far inside an int.
+inline constexpr int32_t kStoryQuestCountCap = 1000000;
+// The beast's wildness grows to 101 at most.
+inline constexpr uint8_t kBeastWildnessCap = 101;
 
 extern SideEventSlot gSideEventSlots[kSideEventSlots];
 extern int32_t gUsedSideEvents[kUsedSideEventCount];  // -1 free

@@ -813,6 +813,10 @@ int HandleLt(Run& run, const std::string& line) {
     const std::string address = SpeechTextForStyle(style, "⑥");
     const std::string text = SpeechTextForStyle(style, body.c_str());
     const int id = CreateLetter(0, leader, sender, address, text);
+    if (id < 0) {  // the book writes no more letters: none to keep or show
+        FreeSpeechText();
+        return 0;
+    }
     KeepLetter(id);
     if (LetterRecord* letter = FindLetter(id)) {
         int32_t day = 0, month = 0, year = 0;

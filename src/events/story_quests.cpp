@@ -118,7 +118,7 @@ void CountElementAction(int category) {
     if (!StoryQuestOfType(2) || category < 20 || category > 23) return;
     StoryQuest& q = gStoryQuest;
     const int element = category - 20;
-    q.q2Elements[element] = q.q2Elements[element] + 1;
+    if (q.q2Elements[element] < kStoryQuestCountCap) q.q2Elements[element] = q.q2Elements[element] + 1;
     for (int e = 0; e < 4; ++e) {
         if (q.q2Elements[e] <= 9) continue;
         bool known = false;
@@ -532,7 +532,7 @@ void CountBeastBattle(int battleKind) {
     const CharaRecord* rec = QuestChara(q.q6Member);
     if (!rec || !InParty(q.q6Member) || rec->templ.type != kBeastType) return;
     // The first hundred battles tame; from then on each one wakes the wild.
-    if (q.q6Battles >= 100 && q.q6Wildness < 101) q.q6Wildness = static_cast<uint8_t>(q.q6Wildness + 1);
+    if (q.q6Battles >= 100 && q.q6Wildness < kBeastWildnessCap) q.q6Wildness = static_cast<uint8_t>(q.q6Wildness + 1);
     if (q.q6Battles < 255) q.q6Battles = static_cast<uint8_t>(q.q6Battles + 1);
 }
 

@@ -22,6 +22,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gamedata/story_flags.h"
+#include "meta/save_notice.h"
 #include "meta/save_slots.h"
 #include "meta/slot_parts.h"
 #include "meta/system_data.h"
@@ -335,7 +336,9 @@ int DepartForOtherWorld() {
     const int before = gStoryState.sageState;
     gStoryState.sageState = SAGE_IN_OTHER_WORLD;
     if (!SaveSlotAll(gGame.player, gGame.saveSlot + kHiddenSlotStep, 1)) {
+        // The party stays: without the hidden save it could not come back.
         gStoryState.sageState = before;
+        ShowSaveFailedNotice();
         return 0;
     }
     // World 0 is kept as the party leaves it; the other world is a copy of

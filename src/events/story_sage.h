@@ -64,7 +64,8 @@ void PlaySageTalk();
 void FadeBackAfterSageScene();
 // The departure: the party list remembered, the whole game saved into the
 // hidden slot (this slot + 50), state 4. 1 when the game was saved; without
-// that save there is no way back, and nobody leaves.
+// that save there is no way back, and nobody leaves (the failed save is said
+// on the screen).
 int DepartForOtherWorld();
 // The goal of the other world reached: back in the sage's town with the
 // party gathered again, the sage's words, state 5, auto-save.

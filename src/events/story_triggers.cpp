@@ -234,7 +234,9 @@ int IsFairyQuestMember(int partySlot) {
     return member != kPartySlotEmpty && gStoryQuest.q5Member == static_cast<int32_t>(member) ? 1 : 0;
 }
 
-void CountPoisonQuestTurn() { gStoryQuest.q3Actions = gStoryQuest.q3Actions + 1; }
+void CountPoisonQuestTurn() {
+    if (gStoryQuest.q3Actions < kStoryQuestCountCap) gStoryQuest.q3Actions = gStoryQuest.q3Actions + 1;
+}
 
 void RecordFlowerPlace() {
     StoryQuest& q = gStoryQuest;

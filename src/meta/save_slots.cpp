@@ -1,5 +1,8 @@
 #include "meta/save_slots.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "gamedata/roster.h"
 #include "meta/chronicle.h"
 #include "meta/player_records.h"
+#include "meta/save_notice.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
@@ -62,6 +66,17 @@ void UpdateEntryAfterSave(SlotDirEntry& entry) {
 std::vector<FileSetMember>& SaveMembers() {
     static std::vector<FileSetMember> members;
     return members;
+}
+
+// What stands at a game path where a file should be and is not.
+std::string NotAFile(const std::string& gamePath) {
+    const std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return path + (errno == ENOENT || errno == ENOTDIR ? " is missing" : " cannot be looked at: " +
+                                                                                 std::string(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode)) return path + " is a folder, not a file";
+    return path + " is not a plain file";
 }
 
 // How the reports name a slot: its files' common beginning.
@@ -229,20 +244,33 @@ int LoadSlotAll(int player, int slot) {
 int AutoSave() {
     if (gShutdownBegun) return 0;
     if (gCurrentScene == SCENE_ENDING || gGameOverFlag != 0 || gGame.autoSave != 1) return 0;
-    return SaveSlotAll(gGame.player, gGame.saveSlot, 0);
+    const int saved = SaveSlotAll(gGame.player, gGame.saveSlot, 0);
+    // The game goes on whatever happened: the player must know that what
+    // was played since the last good save is not on disk.
+    if (!saved) ShowSaveFailedNotice();
+    return saved;
 }
 
-std::string MissingSlotFile(int player, int slot) {
-    if (!IsSaveSlot(player, slot)) return "slot " + std::to_string(slot) + " of player " + std::to_string(player);
-    if (!GameFileExists(kSlotDirectoryPath)) return ResolveGamePath(kSlotDirectoryPath);
+std::string SlotFileTrouble(int player, int slot) {
+    if (!IsSaveSlot(player, slot))
+        return "slot " + std::to_string(slot) + " of player " + std::to_string(player) + " does not exist";
+    if (!GameFileExists(kSlotDirectoryPath)) return NotAFile(kSlotDirectoryPath);
     for (const SlotPart& part : kSlotParts) {
         const std::string path = SlotPartPath(player, slot, part.suffix);
-        if (!GameFileExists(path)) return ResolveGamePath(path);
+        if (!GameFileExists(path)) return NotAFile(path);
     }
     return {};
 }
 
-int SlotFilesExist(int player, int slot) { return MissingSlotFile(player, slot).empty() ? 1 : 0; }
+bool AnySlotFileOnDisk() {
+    for (int player = 0; player < kPlayerCount; ++player)
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            for (const SlotPart& part : kSlotParts)
+                if (GameFileExists(SlotPartPath(player, slot, part.suffix))) return true;
+    return false;
+}
+
+int SlotFilesExist(int player, int slot) { return SlotFileTrouble(player, slot).empty() ? 1 : 0; }
 
 int ReadSlotPart99c(int player, int slot) {
     if (!IsSaveSlot(player, slot)) return 0;

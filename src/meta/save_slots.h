@@ -57,14 +57,19 @@ std::unique_ptr<SlotStaging> ReadSlotAside(int player, int slot);
 void CommitSlotRead(int player, int slot, SlotStaging* staging);
 
 // Writes the running game's slot, unless the ending runs, the game is lost,
-// the auto-save option is off, or shut-down has begun. 1 when written.
+// the auto-save option is off, or shut-down has begun. 1 when written; a
+// save tried and failed is said on the screen (ShowSaveFailedNotice) and
+// the game goes on.
 int AutoSave();
 
+// Whether any part file of a slot 0-5 of any player is on disk.
+bool AnySlotFileOnDisk();
 // 1 when the slot directory file and all 24 parts of the slot exist.
 int SlotFilesExist(int player, int slot);
-// The first of those files that is missing (its path on disk); empty when
-// none is.
-std::string MissingSlotFile(int player, int slot);
+// The first of those files that is not there as a file, said with its path
+// on disk and what stands there instead: "<path> is missing", "<path> is a
+// folder, not a file"; empty when every one is there.
+std::string SlotFileTrouble(int player, int slot);
 
 // Part 99c: 16 Event.dat ids that a new game in the slot draws first. When
 // the file exists and holds exactly 32 bytes they go to gPriorityEvents and

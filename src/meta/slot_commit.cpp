@@ -66,6 +66,27 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder where a save puts a temporary or a record fails that save, and
+// every later one, until it goes: an empty one is removed, any other moved
+// aside as "<name>.folder" (nothing in it is lost; not ".bad", which marks a
+// slot's damaged record). 1 when it is gone; 0 when it stays (said).
+bool ClearFolderInTheWay(const std::string& path) {
+    if (::rmdir(path.c_str()) == 0) return true;
+    const std::string aside = path + ".folder";
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        ReportOnce("moved the folder " + path + " aside as " + aside + ": a save writes its file there");
+        return true;
+    }
+    ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" +
+               std::strerror(errno) + "); saves that write it fail until it is moved");
+    return false;
+}
+
 // Renames every listed temporary that is still there over its file.
 bool FinishRenames(const std::vector<std::string>& names, std::string* why) {
     for (const std::string& name : names) {
@@ -145,6 +166,13 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
     for (const FileSetMember& member : members) {
         if (!IsSaveFileName(member.name)) {
             *why = "not a save file name: " + member.name;
+            return 0;
+        }
+        // Found now, before anything is decided: once the record stands, a
+        // rename that cannot be done would stop every later save too.
+        const std::string target = ResolveGamePath(GamePathOf(member.name));
+        if (IsFolder(target)) {
+            *why = target + " is a folder, not a file";
             return 0;
         }
     }
@@ -230,6 +258,11 @@ int RecoverSaveFolder() {
     for (const std::string& name : names) {
         if (!IsSaveFileName(name) || !EndsWith(name, "commit")) continue;
         const std::string record = folder + "/" + name;
+        // A folder is no record: no save was decided.
+        if (IsFolder(record)) {
+            changed = ClearFolderInTheWay(record) || changed;
+            continue;
+        }
         std::vector<uint8_t> bytes;
         std::vector<std::string> members;
         std::string why;
@@ -281,7 +314,11 @@ int RecoverSaveFolder() {
     for (const std::string& name : names) {
         if (!EndsWith(name, kTemporarySuffix) && !EndsWith(name, ".tmp")) continue;
         if (keep.count(name)) continue;
-        if (::unlink((folder + "/" + name).c_str()) == 0) changed = true;
+        const std::string path = folder + "/" + name;
+        if (::unlink(path.c_str()) == 0)
+            changed = true;
+        else if (IsFolder(path))
+            changed = ClearFolderInTheWay(path) || changed;
     }
     if (changed) SyncFolderOf(folder + "/.");
     return allFinished ? 1 : 0;

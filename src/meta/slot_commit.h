@@ -31,7 +31,8 @@ bool IsSaveFileName(const std::string& name);
 
 // Replaces the members' files together under the commit record `recordName`
 // (a name of the same form). 1 when every file is in place. 0 when anything
-// failed, with `why` telling what; *decided (when given) then says whether
+// failed (a folder standing where a member goes is found before anything is
+// written), with `why` telling what; *decided (when given) then says whether
 // the new set was already decided: false, nothing changed and the
 // temporaries are gone; true, the record stays on disk and the next
 // RecoverSaveFolder puts the rest in place.
@@ -40,6 +41,9 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
 
 // Finishes every commit whose record is still in the save folder, then
 // removes every temporary (".new", ".tmp") that no unfinished record lists.
+// A folder standing where a temporary or a record goes would fail every
+// save that writes there: an empty one is removed, another moved aside as
+// "<name>.folder", and one that cannot be moved is said.
 // A slot's record that cannot be read is said; the save is finished from the
 // files it left when they show where its renames stopped (the parts not yet
 // renamed are a tail of the part order). Otherwise the record is kept aside

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamedata/game_record.h"
+#include "meta/save_slots.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -18,6 +19,11 @@ namespace {
 // it holds may still matter to the player (a damaged disk, a file from a
 // newer version), so an empty directory is never written over it.
 bool gUnreadFileOnDisk = false;
+// Set while the file is missing though slots are saved on disk: their
+// entries went with it. A list of empty entries written now would stand for
+// good in place of the file the player may still put back, so none is
+// written until some entry holds a slot again (a save writes its entry).
+bool gMissingWhileSlotsSaved = false;
 
 void ClearAllEntries() {
     for (int player = 0; player < kPlayerCount; ++player)
@@ -55,7 +61,18 @@ int ReadSlotDirectory() {
     // entries would show as 24 occupied slots.
     ClearAllEntries();
     gUnreadFileOnDisk = false;
-    if (!GameFileExists(kSlotDirectoryPath)) return 0;
+    gMissingWhileSlotsSaved = false;
+    if (!GameFileExists(kSlotDirectoryPath)) {
+        // A first start has no slots either; a list lost beside saved slots
+        // is waited for.
+        if (AnySlotFileOnDisk()) {
+            gMissingWhileSlotsSaved = true;
+            ReportOnce("the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
+                       " is missing while slots are saved: they cannot be loaded until it is back, and no list is "
+                       "written until a save writes its slot's entry");
+        }
+        return 0;
+    }
     std::vector<uint8_t> bytes;
     std::string why;
     if (ReadWholeFile(kSlotDirectoryPath, &bytes, 1u << 20, &why)) {
@@ -92,10 +109,21 @@ int PrepareSlotDirectoryReplacement() {
     return 1;
 }
 
-void NoteSlotDirectoryWritten() { gUnreadFileOnDisk = false; }
+void NoteSlotDirectoryWritten() {
+    gUnreadFileOnDisk = false;
+    gMissingWhileSlotsSaved = false;
+}
 
 int WriteSlotDirectory() {
-    if (gUnreadFileOnDisk && AllEntriesEmpty()) return 1;
+    if ((gUnreadFileOnDisk || gMissingWhileSlotsSaved) && AllEntriesEmpty()) return 1;
     if (!PrepareSlotDirectoryReplacement()) return 0;
-    return WriteFileOrReport(kSlotDirectoryPath, EncodeSlotDirectory(gSlotDirectory));
+    if (!WriteFileOrReport(kSlotDirectoryPath, EncodeSlotDirectory(gSlotDirectory))) return 0;
+    NoteSlotDirectoryWritten();
+    return 1;
+}
+
+bool IsSlotDirEntryEmpty(const SlotDirEntry& entry) {
+    for (uint8_t seed : entry.seeds)
+        if (seed != 0xFF) return false;
+    return true;
 }

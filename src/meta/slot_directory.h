@@ -44,14 +44,19 @@ void ClearSlotDirEntry(int player, int slot);
 // and slot); 1 when they name no entry or the entry holds none.
 int CurrentSlotDifficulty();
 // 1 when read. Otherwise (0) every entry is empty: a missing file is a first
-// start; a file that cannot be read (a wrong magic, too short, too large,
-// unreadable) is said once on standard error and left on disk as it is.
+// start, unless slots are saved on disk (then said once on standard error:
+// the list was lost with their entries); a file that cannot be read (a wrong
+// magic, too short, too large, unreadable) is said once on standard error
+// and left on disk as it is.
 int ReadSlotDirectory();
 // Writes the directory crash-safely; 0 when it cannot be written (said on
-// standard error). While the file on disk is one that could not be read, it
-// is only replaced once some entry holds a slot: it is then kept aside as
-// save\vel10000c.bad first. Until then nothing is written (1).
+// standard error). While the file on disk is one that could not be read, or
+// is missing though slots are saved, it is only written once some entry
+// holds a slot (an unread file is then kept aside as save\vel10000c.bad
+// first). Until then nothing is written (1).
 int WriteSlotDirectory();
+// An entry with all five seeds 255: no game.
+bool IsSlotDirEntryEmpty(const SlotDirEntry& entry);
 
 // The bytes of the directory file for these entries.
 std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirEntryCount]);

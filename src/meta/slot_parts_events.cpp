@@ -66,6 +66,11 @@ const char* BadQuest(const StoryQuest& q) {
                            static_cast<int32_t>(q.q3Member), static_cast<int32_t>(q.q4Member),
                            static_cast<int32_t>(q.q5Member), static_cast<int32_t>(q.q6Member)})
         if (!IsQuestMember(member)) return "member";
+    // The counters, as far as play takes them.
+    for (int32_t count : q.q2Elements)
+        if (!InRange(count, 0, kStoryQuestCountCap)) return "spirit counter";
+    if (!InRange(q.q3Actions, 0, kStoryQuestCountCap)) return "action counter";
+    if (q.q6Wildness > kBeastWildnessCap) return "wildness";
     return nullptr;
 }
 

@@ -64,7 +64,7 @@ int ReadPart07(ByteReader* in, SlotStaging* staging, std::string* why) {
     const uint32_t inTransit = in->ReadU32();
     const uint32_t arrived = in->ReadU32();
     if (!in->Ok()) return 0;
-    if (book.nextId < 0 || book.nextId > kLetterIdLimit) {
+    if (book.nextId < 0 || book.nextId >= kLetterIdLimit) {
         *why = "the next letter id " + std::to_string(book.nextId) + " is out of range";
         return 0;
     }
@@ -91,8 +91,8 @@ int ReadPart07(ByteReader* in, SlotStaging* staging, std::string* why) {
     ReadEntries(in, arrived, &book.arrived);
     if (!in->Ok()) return 0;
     // Ids from the counter: none negative, none at the top where the next id
-    // after it could not be counted.
-    auto badId = [](int32_t id) { return id < 0 || id >= kLetterIdLimit; };
+    // after it would reach the limit.
+    auto badId = [](int32_t id) { return !IsLetterId(id); };
     for (size_t i = 0; i < book.letters.size(); ++i)
         if (badId(book.letters[i].id)) return OutOfRange("letter " + std::to_string(i), book.letters[i].id, why);
     for (const KeptLetter& entry : book.kept)

@@ -20,6 +20,7 @@
 #include "meta/system_data.h"
 #include "meta/title_common.h"
 #include "platform/cp932.h"
+#include "platform/path_resolver.h"
 #include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
@@ -377,10 +378,13 @@ void CheckListedSlots() {
         if (record.gender == kPlayerFree) continue;
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
             if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot))) continue;
-            const std::string missing = MissingSlotFile(player, slot);
-            if (!missing.empty())
-                ReportOnce("slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
-                           " cannot be loaded: " + missing + " is missing; its entry is kept until it is back");
+            const std::string which = "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
+            const std::string trouble = SlotFileTrouble(player, slot);
+            if (!trouble.empty())
+                ReportOnce(which + " cannot be loaded: " + trouble + "; its entry is kept until the file is back");
+            else if (IsSlotDirEntryEmpty(Entry(player, slot)))
+                ReportOnce(which + " cannot be loaded: the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
+                           " holds no entry for it (the list was lost); its files are left as they are");
         }
     }
 }
@@ -397,8 +401,10 @@ int LoadSlotFromTitle(int player, int slot) {
 bool IsSlotListed(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
     const PlayerRecord& record = gPlayers[player];
+    // An empty entry is no game, whatever files stand: its row would show
+    // seeds of 255 and its load would start the game as never saved.
     return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
-           SlotFilesExist(player, slot);
+           !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotFilesExist(player, slot);
 }
 
 void ShowSlotDetails(int row, int kind) {

@@ -41,8 +41,10 @@ private:
 };
 
 // At every pass of the main menu: each slot a player made whose files are
-// not all there is said (once a run) and cannot be loaded, but its entry in
-// the slot list stays, so that the slot comes back whole with its files.
+// not all there is said (once a run, with what stands where a file is
+// missing) and cannot be loaded, but its entry in the slot list stays, so
+// that the slot comes back whole with its files. A slot whose entry the list
+// lost is said too.
 void CheckListedSlots();
 
 // Loads slot `slot` (0-5) of player `player` into a fresh game, as the
@@ -57,6 +59,6 @@ int LoadSlotFromTitle(int player, int slot);
 void ShowSlotDetails(int row, int kind);
 void HideSlotDetails();
 
-// A slot's game can be listed: the player is in use, made a game in it, and
-// its files exist.
+// A slot's game can be listed: the player is in use, made a game in it, the
+// slot list holds its entry, and its files exist.
 bool IsSlotListed(int player, int slot);

@@ -54,7 +54,7 @@ int RosterIndexOfSerial(int32_t serial) {
 
 int CreateLetter(int32_t addresseeSerial, std::string_view sender, std::string_view addressee,
                  std::string_view honorific, std::string_view body) {
-    if (gLetterBook.nextId < 0 || gLetterBook.nextId >= kLetterIdLimit) return -1;
+    if (!IsLetterId(gLetterBook.nextId)) return -1;
     LetterRecord letter{};
     letter.id = gLetterBook.nextId;
     letter.addresseeSerial = addresseeSerial;
@@ -130,6 +130,7 @@ int GetLetterBody(int id, const char** out) {
 // --- Kept letters -----------------------------------------------------------------
 
 void KeepLetter(int id) {
+    if (!IsLetterId(id)) return;
     KeptLetter entry{};
     entry.id = id;
     entry.readMark = 0;
@@ -285,7 +286,7 @@ void ResetLetters() {
 void AppendLetterCopy(const LetterRecord& record) {
     gLetterBook.letters.push_back(record);
     // A letter written after the load must not take the id of one loaded.
-    if (record.id >= gLetterBook.nextId && record.id < kLetterIdLimit) gLetterBook.nextId = record.id + 1;
+    if (record.id >= gLetterBook.nextId && IsLetterId(record.id)) gLetterBook.nextId = record.id + 1;
 }
 void AppendKeptLetterCopy(const KeptLetter& entry) { gLetterBook.kept.push_back(entry); }
 void AppendLetterInTransitCopy(const LetterJourney& entry) { gLetterBook.inTransit.push_back(entry); }

@@ -65,13 +65,17 @@ struct LetterJourney {
 };
 VM5_CHECK_RECORD(LetterJourney, 12);
 
-// Letter ids count from 0 and stay below the largest int, which the next id
-// may reach: a book whose next id stands there writes no more letters.
+// Letter ids count from 0, and the next id stays below the largest int: the
+// last letter a book may write has the id kLetterIdLimit - 2, and a book
+// whose next id stands at kLetterIdLimit - 1 writes no more letters. A save
+// can then always be loaded again.
 inline constexpr int32_t kLetterIdLimit = INT32_MAX;
+// An id a letter may carry: the next id after it is still below the limit.
+inline constexpr bool IsLetterId(int32_t id) { return id >= 0 && id < kLetterIdLimit - 1; }
 
 struct LetterBook {
     std::vector<LetterRecord> letters;
-    int32_t nextId = 0;  // starts at 0, only grows (a new game keeps it), at most kLetterIdLimit
+    int32_t nextId = 0;  // starts at 0, only grows (a new game keeps it), below kLetterIdLimit
     std::vector<KeptLetter> kept;
     std::vector<LetterJourney> inTransit;
     std::vector<LetterJourney> arrived;
@@ -100,6 +104,8 @@ int GetLetterBody(int id, const char** out);
 
 // --- Kept letters -----------------------------------------------------------------
 
+// An id no letter can carry (the -1 of a book that writes no more) is not
+// kept: the save would write what its load refuses.
 void KeepLetter(int id);
 KeptLetter* FindKeptLetter(int id);
 void DiscardKeptLetter(int id);
@@ -153,7 +159,7 @@ void LetterDateOf(uint32_t clock, int32_t* day, int32_t* month, int32_t* year);
 // Empties every list and every letter; the id counter keeps its value.
 void ResetLetters();
 // Loading a game: the records and list entries come back as saved; the next
-// id rises past every letter loaded (ids below kLetterIdLimit, as a load
+// id rises past every letter loaded (ids that IsLetterId accepts, as a load
 // checks them).
 void AppendLetterCopy(const LetterRecord& record);
 void AppendKeptLetterCopy(const KeptLetter& entry);

@@ -6,6 +6,7 @@
 #include "camp/camp_fixture.h"
 #include "camp/camp_sleep.h"
 #include "gamedata/conditions.h"
+#include "meta/save_notice.h"
 #include "platform/sprite.h"
 #include "worldgen/place_records.h"
 
@@ -40,6 +41,24 @@ TEST_F(CampMenuTest, TheMenuOffersItsNineEntriesAndItsLastClosesTheCamp) {
     EXPECT_EQ(request_.itemCode, -1);
     EXPECT_EQ(request_.resultCode, -1);
     EXPECT_EQ(gMenuWidgets.buttons[9], nullptr) << "the buttons are gone";
+}
+
+// The camp's saves on opening and on leaving that fail are said on the
+// screen each time, and the camp goes on.
+TEST_F(CampMenuTest, FailedSavesOnOpeningAndLeavingAreSaid) {
+    const ScopedGameRoot root(dir_.Path());
+    WriteFileBytes(dir_ / "save", {1, 2, 3});  // a file where the save folder goes
+    gGame.autoSave = 1;
+    StderrCapture capture;
+    StartTheCamp();
+    EXPECT_TRUE(IsSaveFailedNoticeShown());
+    EXPECT_EQ(CountShown(kSaveFailedText), 1);
+    ASSERT_TRUE(MenuShown());
+    Press(NumKey(9));
+    Frames(2);
+    EXPECT_FALSE(CampRunning());
+    EXPECT_EQ(CountShown(kSaveFailedText), 2);
+    EXPECT_NE(capture.Take().find("cannot save"), std::string::npos);
 }
 
 TEST_F(CampMenuTest, TheRightButtonClosesTheCamp) {

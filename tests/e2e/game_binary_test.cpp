@@ -790,9 +790,9 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
     for (int n = 1; n <= 18; ++n) parts.push_back((n < 10 ? "0" : "") + std::to_string(n));
     for (const char* n : {"20", "23", "24", "25", "26", "27"}) parts.push_back(n);
     for (const std::string& part : parts) WriteFileBytes(root_ + "/save/vel10000" + part + "c", {1, 2, 3});
-    std::vector<uint8_t> directory = {0xC2, 0x01};  // 450, then 24 empty entries
+    std::vector<uint8_t> directory = {0xC2, 0x01};  // 450, then 24 entries, the first a game's
     for (int entry = 0; entry < 24; ++entry) {
-        directory.insert(directory.end(), 5, 0xFF);
+        directory.insert(directory.end(), 5, entry == 0 ? 7 : 0xFF);
         directory.insert(directory.end(), 59, 0);
     }
     WriteFileBytes(root_ + "/save/vel10000c", directory);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "gamedata/story_flags.h"
+#include "meta/save_notice.h"
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
@@ -172,6 +175,22 @@ TEST_F(SageJourneyTest, TheOtherWorldIsACopyOfTheFirstWorldsMapThatIsForgotten) 
     StoreCurrentWorldMap();
     EXPECT_TRUE(SameCells(WorldMapSlot(0).cells, before.cells));
     EXPECT_EQ(WorldMapSlotRecord(0).width, before.rec.width);
+}
+
+// Without the save of the departure nobody leaves, and the failed save is
+// said on the screen.
+TEST_F(SageJourneyTest, ADepartureWhoseSaveFailsStaysAndIsSaid) {
+    StandOnSage();
+    const int state = gStoryState.sageState;
+    const std::string part = dir_ / ("game/save/" + SlotFileName(gGame.player, gGame.saveSlot + 50, "17c"));
+    std::filesystem::create_directories(part + "/x");  // a folder where a part of the hidden slot goes
+    StderrCapture capture;
+    EXPECT_EQ(DepartForOtherWorld(), 0);
+    EXPECT_NE(capture.Take().find("cannot save"), std::string::npos);
+    EXPECT_EQ(gCurrentWorld, 0);
+    EXPECT_EQ(gStoryState.sageState, state);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    EXPECT_TRUE(IsSaveFailedNoticeShown());
 }
 
 TEST_F(SageJourneyTest, AGameSavedInTheOtherWorldLoadsBackThere) {

@@ -556,6 +556,22 @@ TEST_F(ScriptRunnerTest, HeldActorsLettersAndRecruits) {
     EXPECT_EQ(Side("\\pt(1,4,5)", kVkNo), 5);
 }
 
+// A book that writes no more letters: \lt writes none, keeps none (no -1
+// that a save would write and its load refuse) and shows none.
+TEST_F(ScriptRunnerTest, ALetterTheBookCannotWriteIsNeitherKeptNorShown) {
+    Member(5, 50, "アル");
+    for (const int32_t next : {kLetterIdLimit - 1, kLetterIdLimit}) {
+        SCOPED_TRACE(next);
+        gLetterBook = LetterBook{};
+        gLetterBook.nextId = next;
+        EXPECT_EQ(Side("\\lt(ゾーラ,お元気で)", kVkClose), 1);
+        EXPECT_TRUE(gLetterBook.letters.empty());
+        EXPECT_TRUE(gLetterBook.kept.empty());
+        EXPECT_FALSE(Shown("menu", "閉じる"));
+    }
+    gLetterBook = LetterBook{};
+}
+
 // --- The staged scene ---------------------------------------------------------------------
 
 TEST_F(ScriptRunnerTest, ABattleOnTheStagedScene) {

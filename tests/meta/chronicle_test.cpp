@@ -110,12 +110,14 @@ TEST_F(ChronicleTest, FailedSavesAndLoadsKeepTheWorkingEntries) {
     ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
     ChronicleRoyalAmulet("古い砦");
     const std::string entry = Working();
-    std::filesystem::create_directories(OnDisk("save/vel1010205c.new/x"));
+    // A folder where a part goes: the save is refused before it writes.
+    std::filesystem::remove(PartOnDisk(1, 2, "05c"));
+    std::filesystem::create_directories(PartOnDisk(1, 2, "05c") + "/x");
     StderrCapture capture;
     EXPECT_EQ(SaveSlotAll(1, 2, 0), 0);
     EXPECT_EQ(Working(), entry);
     EXPECT_FALSE(PathExists(OnDisk("save/vel10102adv")));
-    std::filesystem::remove_all(OnDisk("save/vel1010205c.new"));
+    std::filesystem::remove_all(PartOnDisk(1, 2, "05c"));
 
     std::filesystem::remove(PartOnDisk(1, 2, "18c"));
     EXPECT_EQ(LoadSlotAll(1, 2), 0);

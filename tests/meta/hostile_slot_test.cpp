@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "events/story_quests.h"
+#include "events/story_triggers.h"
 #include "slot_fixture.h"
 #include "support/mutations.h"
 
@@ -165,7 +168,10 @@ TEST_F(HostileSlotTest, CountsBeyondTheBytesAreRefused) {
         {"20c", 0, 0x7FFFFFFF},     // the message count
         {"20c", 8 + 10, 0xFFFF0000u},  // the first text's length (after the source and line bytes)
         {"07c", 0, 0x80000000u},    // a negative next letter id
+        {"07c", 0, 0x7FFFFFFF},     // a next letter id at the largest int
         {"07c", 20, 0x7FFFFFFF},    // a letter id after which no id could be counted
+        {"07c", 20, 0x7FFFFFFE},    // one after which the next id would reach the largest int
+        {"07c", 20 + 4 * 479, 0xFFFFFFFF},  // a kept letter of -1, no letter's
         {"07c", 20, 0xFFFFFFFF},    // a negative one
         {"07c", 20 + 4 * 479, 0x80000000u},  // a kept letter's
         {"07c", 4, 0x7FFFFFFF},     // the letter count
@@ -284,16 +290,77 @@ TEST_F(HostileSlotTest, AnUnplayableGameRecordHeadIsRefused) {
     EXPECT_EQ(LoadSlotAll(1, 2), 1);
 }
 
-// A next letter id at the top of the ids loads, but no letter is written
-// after it (its id could not be counted): the game saves and loads as it is.
+// A next letter id at the last one a book reaches loads, but no letter is
+// written after it, and nothing is kept for the one not written: the game
+// saves and loads again as it is.
 TEST_F(HostileSlotTest, ANextLetterIdAtTheTopLoadsAndCountsNoFurther) {
     const int index = IndexOf("07c");
     std::vector<uint8_t> bytes = good_[index];
-    PutWord(&bytes, 0, 0x7FFFFFFF);
+    PutWord(&bytes, 0, 0x7FFFFFFE);
     PutPart(index, bytes);
     ASSERT_EQ(LoadSlotAll(1, 2), 1);
-    EXPECT_EQ(CreateLetter(2000, "レオン", "ミラ", "様", "北の森で待っています。"), -1);
-    EXPECT_EQ(gLetterBook.nextId, 0x7FFFFFFF);
+    const size_t kept = gLetterBook.kept.size();
+    const int id = CreateLetter(2000, "レオン", "ミラ", "様", "北の森で待っています。");
+    EXPECT_EQ(id, -1);
+    KeepLetter(id);
+    EXPECT_EQ(gLetterBook.kept.size(), kept);
+    EXPECT_EQ(gLetterBook.nextId, 0x7FFFFFFE);
+    ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
+    EXPECT_EQ(LoadSlotAll(1, 3), 1);
+}
+
+// The story quest's counters beyond what play reaches are refused, each
+// named: an act after such a load would count past the largest int.
+TEST_F(HostileSlotTest, StoryQuestCountersBeyondPlayAreRefused) {
+    struct Case {
+        size_t at;
+        int32_t value;
+        const char* field;
+    };
+    const Case cases[] = {
+        {493, 0x7FFFFFFF, "spirit counter"},  // the first element
+        {505, -1, "spirit counter"},          // the fourth
+        {493, kStoryQuestCountCap + 1, "spirit counter"},
+        {525, 0x7FFFFFFF, "action counter"},
+        {525, -5, "action counter"},
+    };
+    const int index = IndexOf("18c");
+    std::set<std::string> named;  // each line is said once a run
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at << " = " << c.value);
+        std::vector<uint8_t> bytes = good_[index];
+        PutWord(&bytes, c.at, static_cast<uint32_t>(c.value));
+        PutPart(index, bytes);
+        StderrCapture capture;
+        ASSERT_EQ(LoadSlotAll(1, 2), 0);
+        if (named.insert(c.field).second) {
+            EXPECT_NE(capture.Take().find(std::string("the story quest has a ") + c.field + " out of range"),
+                      std::string::npos);
+        }
+        ASSERT_EQ(GameImage(), playing_);
+    }
+    std::vector<uint8_t> bytes = good_[index];
+    bytes[606] = 102;  // the beast's wildness, one above its top
+    PutPart(index, bytes);
+    StderrCapture capture;
+    ASSERT_EQ(LoadSlotAll(1, 2), 0);
+    EXPECT_NE(capture.Take().find("the story quest has a wildness out of range"), std::string::npos);
+    // At their tops the counters load, count no further, and save and load
+    // again.
+    bytes = good_[index];
+    PutWord(&bytes, 493, kStoryQuestCountCap);
+    PutWord(&bytes, 525, kStoryQuestCountCap);
+    bytes[606] = 101;
+    PutPart(index, bytes);
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    gStoryQuest.type = 2;
+    gStoryQuest.active = 1;
+    gStoryQuest.finished = 0;
+    gGame.storyQuestClosed = 0;
+    CountElementAction(20);
+    CountPoisonQuestTurn();
+    EXPECT_EQ(gStoryQuest.q2Elements[0], kStoryQuestCountCap);
+    EXPECT_EQ(gStoryQuest.q3Actions, kStoryQuestCountCap);
     ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
     EXPECT_EQ(LoadSlotAll(1, 3), 1);
 }

@@ -231,14 +231,17 @@ TEST_F(NewGameSlotTest, TheOldGameKeepsItsTextsUntilTheNewGameIsSaved) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(folder(), old);  // a crash before the first save loses nothing
     ASSERT_FALSE(PendingGameTexts().empty());
-    // The prologue's temporary cannot be made: the commit is abandoned.
+    // The prologue's temporary cannot be made (a folder stands there, and
+    // another where it would be moved aside): the commit is abandoned.
     const std::filesystem::path blocker = dir_ / ("save/" + SlotFileName(kPlayer, kSlot, "19c") + ".new");
-    std::filesystem::create_directory(blocker);
+    std::filesystem::create_directories(blocker / "x");
+    std::filesystem::create_directories(blocker.string() + ".folder/x");
     {
         StderrCapture capture;
         EXPECT_EQ(RecordNewGameSlot(kPlayer, kSlot), 0);
     }
-    std::filesystem::remove(blocker);
+    std::filesystem::remove_all(blocker);
+    std::filesystem::remove_all(blocker.string() + ".folder");
     EXPECT_EQ(folder(), old);
     EXPECT_TRUE(PendingGameTexts().empty());
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/slot_commit.h"
 #include "meta/title.h"
 #include "slot_fixture.h"
 #include "worldgen/game_tables.h"
@@ -105,26 +106,35 @@ TEST_F(SaveSlotsTest, AFailedSaveIsSaidOnceAndKeepsTheOldSlot) {
     EXPECT_EQ(gSlotDirectory[1 * kSlotsPerPlayer + 3].saveCount, 0);
 }
 
-// A part that cannot be put down (a folder stands where it goes) leaves the
-// whole old slot, no temporaries and the directory entry as it was.
+// A part whose temporary cannot be put down (a folder stands where it goes,
+// and another where it would be moved aside) leaves the whole old slot, no
+// temporaries and the directory entry as it was.
 TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
     ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
     const auto old = SlotOnDisk(1, 3);
     const std::vector<uint8_t> directory = DirectoryBytes();
     gGame.musicVolumeStep = 1;  // something to tell the new slot by
     std::filesystem::create_directories(OnDisk("save/vel1010317c.new/inside"));
+    std::filesystem::create_directories(OnDisk("save/vel1010317c.new.folder/inside"));
     StderrCapture capture;
     EXPECT_EQ(SaveSlotAll(1, 3, 0), 0);
-    EXPECT_NE(capture.Take().find("vel1010317c.new: cannot create it: Is a directory); the slot on disk stays as "
-                                  "it was"),
-              std::string::npos);
+    const std::string said = capture.Take();
+    EXPECT_NE(said.find("vm5: a folder stands at " + OnDisk("save/vel1010317c.new") +
+                        ", where a save writes its file, and cannot be moved aside (Directory not empty); saves "
+                        "that write it fail until it is moved\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("vel1010317c.new: cannot create it: Is a directory); the slot on disk stays as it was"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(SlotOnDisk(1, 3), old);
     EXPECT_EQ(DirectoryBytes(), directory);
     std::vector<std::string> expected = PartNames(1, 3);
     expected.push_back("vel10000c");  // the list written with the first save
     expected.push_back("vel1010317c.new");
+    expected.push_back("vel1010317c.new.folder");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(SaveFolderNames(), expected);  // only the folder in the way is left
+    EXPECT_EQ(SaveFolderNames(), expected);  // only the folders in the way are left
 }
 
 // Each of these must leave the player's save as it was: closing the window in
@@ -540,7 +550,7 @@ TEST_F(SaveSlotsTest, AMissingPartNeverErasesTheSlotsEntry) {
     CheckListedSlots();
     CheckListedSlots();
     EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: " + part +
-                                  " is missing; its entry is kept until it is back\n");
+                                  " is missing; its entry is kept until the file is back\n");
     EXPECT_EQ(SlotFilesExist(1, 2), 0);
     EXPECT_FALSE(IsSlotListed(1, 2));
     EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
@@ -550,6 +560,142 @@ TEST_F(SaveSlotsTest, AMissingPartNeverErasesTheSlotsEntry) {
     EXPECT_TRUE(IsSlotListed(1, 2));
     EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
     EXPECT_EQ(LoadSlotAll(1, 2), 1);
+}
+
+// A slot list lost beside saved slots is not written over by one of empty
+// entries: the slots wait for it (said), and with it back they list as
+// before, their save counts kept. A save then writes its own entry; a slot
+// whose entry that list lacks is not listed with seeds of 255 but said.
+TEST_F(SaveSlotsTest, ALostSlotListIsWaitedForUntilASaveWritesAnEntry) {
+    FillGame(1);
+    gPlayers[1].gender = kPlayerMale;
+    gPlayers[1].slotMask = 1 << 2;
+    SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
+    const uint8_t seeds[5] = {12, 34, 56, 78, 90};
+    std::memcpy(entry.seeds, seeds, 5);
+    entry.difficulty = 3;
+    entry.saveCount = 41;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const SlotDirEntry before = entry;
+    const std::vector<uint8_t> list = ReadFileBytes(OnDisk("save/vel10000c"));
+    std::filesystem::remove(OnDisk("save/vel10000c"));
+
+    const std::string listPath = OnDisk("save/vel10000c");
+    {
+        StderrCapture capture;
+        LoadSystemData();  // the next start
+        CheckListedSlots();
+        EXPECT_EQ(capture.Take(), "vm5: the save slot list " + listPath +
+                                      " is missing while slots are saved: they cannot be loaded until it is back, "
+                                      "and no list is written until a save writes its slot's entry\n"
+                                      "vm5: slot 3 of player 2 cannot be loaded: " + listPath +
+                                      " is missing; its entry is kept until the file is back\n");
+    }
+    EXPECT_FALSE(IsSlotListed(1, 2));
+    EXPECT_EQ(SaveSystemData(), 1);  // the shut-down, twice
+    LoadSystemData();
+    EXPECT_EQ(SaveSystemData(), 1);
+    EXPECT_FALSE(std::filesystem::exists(listPath));
+
+    WriteFileBytes(listPath, list);  // the player puts it back
+    LoadSystemData();
+    EXPECT_TRUE(IsSlotListed(1, 2));
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+
+    // Lost again; this time a game is saved in slot 5 meanwhile.
+    std::filesystem::remove(listPath);
+    {
+        StderrCapture capture;
+        LoadSystemData();
+    }
+    FillGame(2);
+    gGame.player = 1;
+    gGame.saveSlot = 4;
+    gPlayers[1].slotMask = (1 << 2) | (1 << 4);
+    std::memcpy(gSlotDirectory[1 * kSlotsPerPlayer + 4].seeds, seeds, 5);
+    ASSERT_EQ(AutoSave(), 1);
+    ASSERT_TRUE(std::filesystem::exists(listPath));
+    EXPECT_TRUE(IsSlotListed(1, 4));
+    EXPECT_EQ(SlotFilesExist(1, 2), 1);
+    EXPECT_FALSE(IsSlotListed(1, 2));
+    StderrCapture capture;
+    CheckListedSlots();
+    EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + listPath +
+                                  " holds no entry for it (the list was lost); its files are left as they are\n");
+}
+
+// A first start has no slots: the shut-down writes the empty list.
+TEST_F(SaveSlotsTest, AFirstStartWritesTheEmptyList) {
+    StderrCapture capture;
+    LoadSystemData();
+    EXPECT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")).size(), kSlotDirectoryFileSize);
+    EXPECT_EQ(capture.Take(), "");
+}
+
+// A folder where a part goes is said as such, and refuses the save before
+// anything is decided: no record is left behind to block the later saves,
+// and with the folder gone the slot saves and loads.
+TEST_F(SaveSlotsTest, AFolderWhereAPartGoesIsSaidAndRefusesTheSaveAtOnce) {
+    FillGame(1);
+    gPlayers[1].gender = kPlayerMale;
+    gPlayers[1].slotMask = 1 << 2;
+    std::memcpy(gSlotDirectory[1 * kSlotsPerPlayer + 2].seeds, "\x01\x02\x03\x04\x05", 5);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const std::string part = PartOnDisk(1, 2, "17c");
+    std::filesystem::remove(part);
+    std::filesystem::create_directories(part + "/inside");
+    const auto before = SaveFolderNames();
+
+    {
+        StderrCapture capture;
+        CheckListedSlots();
+        EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: " + part +
+                                      " is a folder, not a file; its entry is kept until the file is back\n");
+    }
+    EXPECT_EQ(SlotFileTrouble(1, 2), part + " is a folder, not a file");
+    StderrCapture capture;
+    EXPECT_EQ(SaveSlotAll(1, 2, 0), 0);
+    EXPECT_EQ(capture.Take(), "vm5: cannot save " + OnDisk("save/vel10102*") + " (" + part +
+                                  " is a folder, not a file); the slot on disk stays as it was\n");
+    EXPECT_EQ(SaveFolderNames(), before);
+    EXPECT_EQ(IsCommitPending(SlotFileName(1, 2, "commit")), 0);
+
+    std::filesystem::remove_all(part);
+    EXPECT_EQ(SaveSlotAll(1, 2, 0), 1);
+    EXPECT_EQ(LoadSlotAll(1, 2), 1);
+}
+
+// Folders standing where a save writes a temporary or its record are
+// cleared by the start's recovery: an empty one removed, another moved aside
+// with what it holds. The slot then saves, and loads as whole.
+TEST_F(SaveSlotsTest, FoldersWhereASaveWritesAreClearedAtTheStart) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    std::filesystem::create_directories(OnDisk("save/vel1010201c.new"));
+    std::filesystem::create_directories(OnDisk("save/vel1010217c.new/inside"));
+    std::filesystem::create_directories(OnDisk("save/vel10102commit/inside"));
+    std::filesystem::create_directories(OnDisk("save/vel10000c.tmp"));
+    StderrCapture capture;
+    EXPECT_EQ(RecoverSaveFolder(), 1);
+    const std::string said = capture.Take();
+    for (const char* moved : {"vel1010217c.new", "vel10102commit"})
+        EXPECT_NE(said.find("vm5: moved the folder " + OnDisk(std::string("save/") + moved) + " aside as " +
+                            OnDisk(std::string("save/") + moved + ".folder") + ": a save writes its file there\n"),
+                  std::string::npos)
+            << said;
+    std::vector<std::string> expected = PartNames(1, 2);
+    expected.push_back("vel10000c");
+    expected.push_back("vel10102commit.folder");
+    expected.push_back("vel1010217c.new.folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SaveFolderNames(), expected);
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("save/vel1010217c.new.folder/inside")));
+
+    gGame.musicVolumeStep = 1;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    ASSERT_EQ(LoadSlotAll(1, 2), 1);
+    EXPECT_EQ(gGame.musicVolumeStep, 1);
 }
 
 // The title's load frees the last game with the tables: nothing of it, its

@@ -227,4 +227,28 @@ TEST_F(LettersTest, LettersLoadedFromASaveKeepTheirIdsFromNewOnes) {
     EXPECT_EQ(FindLetter(loaded.id), &gLetterBook.letters[0]);
 }
 
+// The next id never reaches the largest int, which no load takes: the last
+// letter takes the id two below it, after which nothing is written, and the
+// -1 of a letter not written is never kept.
+TEST_F(LettersTest, TheLastIdStopsTheBookBelowTheLargestInt) {
+    gLetterBook.nextId = 2147483645;
+    EXPECT_EQ(CreateLetter(500, "a", "b", "c", "d"), 2147483645);
+    EXPECT_EQ(gLetterBook.nextId, 2147483646);
+    EXPECT_EQ(CreateLetter(500, "a", "b", "c", "d"), -1);
+    EXPECT_EQ(gLetterBook.nextId, 2147483646);
+    EXPECT_EQ(gLetterBook.letters.size(), 1u);
+    KeepLetter(-1);
+    EXPECT_EQ(BeginKeptLetters(), 0);
+
+    // A loaded letter at the last id raises the next id to the stop, no
+    // further.
+    ResetLetters();
+    gLetterBook.nextId = 0;
+    LetterRecord loaded{};
+    loaded.id = 2147483645;
+    AppendLetterCopy(loaded);
+    EXPECT_EQ(gLetterBook.nextId, 2147483646);
+    EXPECT_EQ(CreateLetter(500, "a", "b", "c", "d"), -1);
+}
+
 }  // namespace
