@@ -1,7 +1,7 @@
 #include "camp/camp_menu.h"
 
 #include "camp/camp_sleep.h"
-#include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "camp/equipment_screen.h"
 #include "camp/journey_record.h"
 #include "camp/keys_calendar.h"

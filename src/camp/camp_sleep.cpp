@@ -1,7 +1,6 @@
 #include "camp/camp_sleep.h"
 
 #include "camp/camp_menu.h"
-#include "camp/camp_standins.h"
 #include "camp/sub_screen.h"
 #include "town/town_letters.h"
 #include "events/field_triggers.h"

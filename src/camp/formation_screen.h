@@ -1,6 +1,5 @@
-// Stand-in for the tactics screen's state that the menu toolkit touches:
-// the sprite marking the selected member on the formation grid. The camp
-// subsystem replaces it with the screen itself.
+// The tactics screen's state that the menu toolkit touches: the sprite
+// marking the selected member on the formation grid.
 #pragma once
 
 class Sprite;

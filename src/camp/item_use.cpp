@@ -490,8 +490,10 @@ int CheckUserFallen(int user) {
     if (!rec || rec->curStats[STAT_HP] != 0) return 0;
     const uint32_t rosterIndex = GetPartyMember(user);
     if (rosterIndex == static_cast<uint32_t>(kHeroRosterIndex)) {
-        if (gStoryState.sageState == kSageInOtherWorld) {
-            ReturnFromOtherWorldFailure();
+        // A fall in the other world wakes the party at the sage's; the camp
+        // closes so that the field shows where it stands.
+        if (gStoryState.sageState == kSageInOtherWorld && ReturnFromOtherWorldFailure()) {
+            gCampLeaveRequest = 1;
             return 2;
         }
         gGameOverFlag = 1;

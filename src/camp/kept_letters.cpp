@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "camp/camp_lists.h"
-#include "camp/camp_standins.h"
 #include "camp/possessions_screen.h"
 #include "camp/sub_screen.h"
 #include "events/event_records.h"

@@ -98,7 +98,8 @@ void KeysScreenTask(void* argument) {
     auto* request = static_cast<ScreenRequest*>(argument);
     static const char* const kTitles[4] = {"", "鍵", "錠", "鍵・錠"};
     const int kind = KeysScreenKind();
-    ShowScreenBackdrop(kCellCampBackdropLeft, kCellCampBackdropRight);
+    // The title stands where the camp's plate would hide it.
+    ShowScreenBackdrop(kCellCampBackdropLeft, kNoTitlePlate);
     const char* title = kTitles[kind >= 0 && kind <= 3 ? kind : 0];
     PrintNotice(GetBackdropSprite(), title, CenterTextX(title), kTitleY);
     KeyPage page;
@@ -185,7 +186,8 @@ void RunKeysList() {
 }
 
 void CalendarScreen() {
-    ShowScreenBackdrop(kCellCampBackdropLeft, kCellCampBackdropRight);
+    // The year's title stands where the camp's plate would hide it.
+    ShowScreenBackdrop(kCellCampBackdropLeft, kNoTitlePlate);
     Sprite* backdrop = GetBackdropSprite();
     const int months = gGame.monthsPerYear;
     const uint32_t days = gGame.daysPerMonth;

@@ -57,15 +57,33 @@ constexpr MenuLayout kLayout = {
 const char* const kLabels[kMenuSlotCount] = {"決定", "", "下へ", "", "", "", "", "", "上へ", "戻る"};
 constexpr PageArrowPositions kArrows = {{926, 666}, {876, 666}};
 
+// A site that shows on the map (not hidden) in a region the party has been
+// to: the map lists the places seen on the way besides those entered.
+bool IsSiteSeen(int hidden, int x, int y) {
+    if (hidden != 0) return false;
+    const int region = RegionIndexAt(x, y);
+    return region >= 0 && static_cast<size_t>(region) < gWorldMap.regions.size() &&
+           gWorldMap.regions[static_cast<size_t>(region)].known != 0;
+}
+
 std::vector<Entry> BuildEntries(bool fromItem) {
     std::vector<Entry> entries;
+    // The special town keeps its own flag at 0 even when entered: it is never
+    // listed.
+    const int specialTown = SumWorldGroupCounts() - 2;
     for (int t = FirstTownOfWorld(); t <= LastTownOfWorld(); ++t) {
         const TownRecord* town = GetTownRecord(t);
-        if (town && town->campWord != 0) entries.push_back({ENTRY_TOWN, t, std::string(TownName(t))});
+        if (!town) continue;
+        const bool special = t == specialTown && town->type >= 3 && town->type <= 6;
+        if (town->campWord != 0 || (!special && IsSiteSeen(town->hidden, town->x, town->y)))
+            entries.push_back({ENTRY_TOWN, t, std::string(TownName(t))});
     }
     for (int d = FirstDungeonOfWorld(); d <= LastDungeonOfWorld(); ++d) {
         const DungeonRecord* dungeon = GetDungeonRecord(d);
-        if (dungeon && dungeon->campWord != 0 && d != gWorldPlan.inTownDungeon)
+        if (!dungeon || d == gWorldPlan.inTownDungeon) continue;
+        // A dungeon inside a town has no site of its own on the map.
+        const bool onMap = dungeon->place == kOnWorldMap;
+        if (dungeon->campWord != 0 || (onMap && IsSiteSeen(dungeon->hidden, dungeon->x, dungeon->y)))
             entries.push_back({ENTRY_DUNGEON, d, std::string(DungeonName(d))});
     }
     if (!fromItem) {

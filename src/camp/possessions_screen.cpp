@@ -6,7 +6,7 @@
 #include "camp/camp_lists.h"
 #include "camp/camp_menu.h"
 #include "camp/camp_sleep.h"
-#include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "camp/equipment_moves.h"
 #include "camp/equipment_screen.h"
 #include "camp/item_use.h"
@@ -80,8 +80,8 @@ const char* const kWhereMagic[kMenuSlotCount] = {"", "呪文１", "呪文２", "
 const char* const kWhereTools[kMenuSlotCount] = {"", "道具１", "道具２", "道具３", "道具４", "道具５", "道具６", "道具７",
                                                  "道具８", "戻る"};
 
-constexpr MenuLayout kDiscardLayout = MenuColumn("39", {.x = 210, .firstY = 378});
-const char* const kDiscardLabels[kMenuSlotCount] = {"", "", "", "捨てる", "", "", "", "", "", "取消"};
+constexpr MenuLayout kDiscardLayout = MenuColumn("19", {.x = 210, .firstY = 378});
+const char* const kDiscardLabels[kMenuSlotCount] = {"", "捨てる", "", "", "", "", "", "", "", "取消"};
 
 // The item the action steps are about, taken from the list.
 struct Selected {
@@ -326,11 +326,11 @@ int WhereToEquip(int state) {
 int Discard() {
     OpenPromptWindow("捨てますか？", 0, 0);
     ShowDetail();
-    const MenuSlotCode choice = RunMenuPoll("39", &kDiscardLayout, kDiscardLabels);
+    const MenuSlotCode choice = RunMenuPoll("19", &kDiscardLayout, kDiscardLabels);
     LeaveMenu();
     DestroyItemDetailPanel();
     ClosePromptWindow();
-    if (choice != MENU_SLOT_3 || DiscardFromBag(gSelected.item)) return BackStep();
+    if (choice != MENU_SLOT_1 || DiscardFromBag(gSelected.item)) return BackStep();
     gItemListResume = -1;
     return ListStep();
 }

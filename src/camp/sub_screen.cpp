@@ -58,10 +58,14 @@ void RunSubScreen(void (*starter)(ScreenRequest*), ScreenRequest* request) {
 }
 
 void ShowScreenBackdrop(int leftCell, int rightCell) {
-    for (Sprite*& sprite : gBackdrop)
-        if (!sprite) CreateSprite(&sprite);
+    if (!gBackdrop[0]) CreateSprite(&gBackdrop[0]);
     if (gBackdrop[0]) gBackdrop[0]->Place(leftCell, 0, kBackdropY, kBackdropDepth);
-    if (gBackdrop[1]) gBackdrop[1]->Place(rightCell, kBackdropRightX, kBackdropY, kBackdropDepth);
+    if (rightCell < 0) {
+        DestroySprite(&gBackdrop[1]);
+    } else {
+        if (!gBackdrop[1]) CreateSprite(&gBackdrop[1]);
+        if (gBackdrop[1]) gBackdrop[1]->Place(rightCell, kBackdropRightX, kBackdropY, kBackdropDepth);
+    }
     gSubScreenState = 0;
     gSubScreenStep = 0;
 }

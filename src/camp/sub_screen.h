@@ -63,8 +63,10 @@ void RunSubScreen(void (*starter)(ScreenRequest*), ScreenRequest* request);
 inline constexpr int kBackdropDepth = 6000;
 inline constexpr int kCellCampBackdropLeft = 2948;
 inline constexpr int kCellCampBackdropRight = 48032;
+inline constexpr int kNoTitlePlate = -1;
 // The two backdrop sprites, made when missing, with these pictures at
-// (0, 32) and (416, 32); the state and step become 0.
+// (0, 32) and (416, 32); the state and step become 0. A right cell below 0
+// leaves the title plate away: a screen that prints its own title there.
 void ShowScreenBackdrop(int leftCell, int rightCell);
 // The camp menu's backdrop (2948 and 48032).
 void ShowCampBackdrop();

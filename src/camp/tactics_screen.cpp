@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/battle_grid.h"
+#include "camp/camp_talk_texts.h"
 #include "camp/formation_screen.h"
 #include "events/event_steps.h"
 #include "events/field_triggers.h"
@@ -804,58 +805,7 @@ void TacticsTask(void* argument) {
 
 // --- Talk texts ------------------------------------------------------------------------
 
-// One group of texts. The game knows the first text of each group; a draw
-// still ranges over the group's full size, so that the stream of draws moves
-// as the talk's rules have it.
-struct TalkGroup {
-    int size;
-    const char* text;
-};
-
-constexpr TalkGroup kHighMorale{5, "①達が力を合わせれば、勝てない敵なんていない②。"};
-constexpr TalkGroup kLowMorale{5, "いまいちやる気が出ない②。"};
-constexpr TalkGroup kGeneralSelf{13, "今の所、話すことはない②。"};
-constexpr TalkGroup kMutualFondness{8, "近頃、■のことが凄く気になる②。"};
-constexpr TalkGroup kFondness{9, "■って、素敵⑩。"};
-constexpr TalkGroup kCompanionDislike{9, "■はあまり好きになれない②。"};
-constexpr TalkGroup kUnpopular{9, "⑳⑥、■を仲間から外すつもりはない⑭？"};
-constexpr TalkGroup kPopular{10, "■と一緒ならどんな旅も辛くない②。"};
-constexpr TalkGroup kGeneralCompanion{15, "特に嫌いな人はいない②。"};
-constexpr TalkGroup kPeaceable{7, "無理してまで戦いたくない②。"};
-constexpr TalkGroup kFighter{7, "①は戦いの中に生きる喜びを感じる②。"};
-constexpr TalkGroup kSelfWilled{8, "時々、自分のことしか見えなくなるのが①の悪い所⑩。"};
-constexpr TalkGroup kConsiderate{5, "自分の意見を押し付けるのは良くないと思う②。"};
-constexpr TalkGroup kBrave{8, "①は逃げも隠れもしない②！"};
-constexpr TalkGroup kTimid{7, "魔物と戦う時は体が震える②。"};
-constexpr TalkGroup kFearedCreature{7, "■と戦う時は、どうしても調子が狂う②。"};
-constexpr TalkGroup kFire{4, "熱いのが苦手④。そもそも、火に焼かれるのが好きなんて人、いないと思う②。"};
-constexpr TalkGroup kCold{4, "①は寒いのが嫌い④。⑳⑥は平気な⑭？"};
-constexpr TalkGroup kThunder{5, "雷が苦手④。凄まじい稲光と轟音。まさに自然の驚異⑩。"};
-constexpr TalkGroup kDislike{9, "■の顔なんて見たくもない②。"};
-constexpr TalkGroup kAptitude[8] = {
-    {5, "①は体力には自信がある②。"},
-    {7, "①の魔術力があれば、強力な魔法も使える②。"},
-    {5, "知恵は色んな局面で役立つ②。"},
-    {5, "どんなに重たい武器でも使いこなしてみせる②。"},
-    {6, "最近、異性に声を掛けられることが多くなった②。"},
-    {7, "素早さなら誰にも負けない②。"},
-    {5, "細かい作業なら①に任せて③。"},
-    {5, "①は罠を見つけるのが得意④。"},
-};
-constexpr TalkGroup kFinalBattle{6, "⑳⑥、■と戦う準備はでき⑰？"};
-constexpr TalkGroup kLair{6, "▲は●にあって、■はそこに潜んでいるらしい②。"};
-constexpr TalkGroup kTownHint{7, "●に■があるらしい②。"};
-constexpr TalkGroup kDungeonHint{5, "■が●にあることは知っていても、●のどこにあるかは知らない見たい⑩。"};
-constexpr TalkGroup kFairyLand{5, "どこかに小妖精の国があるって、場所がわからないと探すのが大変⑩。"};
-constexpr TalkGroup kMistTown{5, "深い霧の奥に町があるってことは、霧が深いところを目指せば良い⑭？"};
-constexpr TalkGroup kMirageTown{5, "荒野に浮かぶ、蜃気楼のような町か……きっと①達なら辿り着ける②。"};
-constexpr TalkGroup kFortune{9, "占い師の⑦は、■に行くように言っていた②。"};
-constexpr TalkGroup kGeneralAdventure{21, "まだまだ、先は長そうだ②。"};
-
-std::string Pick(const TalkGroup& group) {
-    (void)(Rand() % group.size);
-    return group.text;
-}
+std::string Pick(const TalkGroup& group) { return group.texts[Rand() % group.size]; }
 
 void Replace(std::string* text, const char* mark, const std::string& by) {
     const size_t width = std::strlen(mark);

@@ -284,6 +284,9 @@ int OnWhom(bool fromSlots) {
         HideMemberFrameA();
         ClosePromptWindow();
         const int fell = UseItemInCamp(gUseUser - 1, choice - 1, gChosen.slotIndex, gChosen.use);
+        // The list is rebuilt without a choice: a spent item's row now holds
+        // the next item, which was never chosen.
+        gItemListResume = -1;
         if (!fromSlots) return STEP_PARTY_LIST;
         return fell ? STEP_WHOSE : STEP_MEMBER_SLOTS;
     }

@@ -2,8 +2,6 @@
 // quests that watch a battle (the quest beast, the story events that guard
 // a member, the spirits' quest), the undead companion who may rise again,
 // the quest items a departing member takes, and the sage's stage.
-//
-// The sage's stage is still a stand-in (0: the journey has not begun).
 #pragma once
 
 // The beast quest's battle runs (its beast, type 382, hunts the hero); tests

@@ -1,11 +1,14 @@
 #include "events/event_conditions.h"
 
+#include "camp/tactics_screen.h"
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "worldgen/place_records.h"
 
 namespace {
+
+constexpr int kCampTalkOccurrence = 20;
 
 int LeaderLevel() { return CountPartyMembers() > 0 ? GetPartyChara(0)->templ.level : 0; }
 
@@ -110,8 +113,9 @@ bool IsEventTownReady(const EventRecord& record) {
 }
 
 bool StepConditionHolds(const ScriptStep& step, int area, int occurrence, bool scenario, int* memberIndex) {
-    (void)occurrence;  // the member chosen in camp talk comes with the camp's talk
     if (!IsAreaInCurrentWorld(area)) return false;
+    // A step of camp talk is about the member the hero talked to.
+    if (occurrence == kCampTalkOccurrence) *memberIndex = GetCampTalkChoice();
     const int value = step.conditionValue;
     const int members = CountPartyMembers();
     switch (step.conditionKind) {

@@ -29,6 +29,9 @@ int FindEventTownStepKind(const EventRecord& record);
 
 // A step's condition. `area` is the step's area code, `occurrence` its
 // occurrence; the member a condition picks is written to *memberIndex (a
-// party slot). Scenario steps (scenario true) take the last matching member
-// where side steps take the first, and count kind 12 as "at least".
+// party slot). A step of camp talk (occurrence 20) is about the member the
+// hero talked to in camp: once the area is found in the world being played,
+// that member is written there before the kind is looked at. Scenario
+// steps (scenario true) take the last matching member where side steps take
+// the first, and count kind 12 as "at least".
 bool StepConditionHolds(const ScriptStep& step, int area, int occurrence, bool scenario, int* memberIndex);

@@ -1,6 +1,5 @@
 #include "events/field_triggers.h"
 
-#include "camp/camp_standins.h"
 #include "events/event_triggers.h"
 #include "events/story_scenes.h"
 #include "events/story_training.h"

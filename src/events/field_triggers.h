@@ -1,10 +1,6 @@
 // What the field asks of the events: the triggers it raises on arrival and
 // after steps, the waits for the slots to run what they took, the marks
 // running events put on towns, and the story scenes it hands over to.
-//
-// Until the event slots run scripts these are stand-ins: no slot takes a
-// trigger, no event marks a town, and each story scene shows its name,
-// waits for a confirmation and ends the way the real scene does.
 #pragma once
 
 #include "events/story_triggers.h"
@@ -21,8 +17,8 @@ int RaiseSideEventTrigger(int occurrence, int argument);
 int HasEventAt105(int placeCode);
 int HasSideEventAt105(int placeCode);
 // The item trigger (occurrence 106) of an item used outside battle by the
-// member of a party slot, over the nine slots and the side slots. Until the
-// slots run steps, no step can match it.
+// member of a party slot, over the nine slots and the side slots: only a
+// step whose condition waits for that item matches it.
 int HasEventAt106(int itemNumber, int userSlot);
 int HasSideEventAt106(int itemNumber, int userSlot);
 // Per-step upkeep and the start rolls of the slots.

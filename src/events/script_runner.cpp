@@ -4,14 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battle/battle_figures.h"
 #include "battle/battle_request.h"
+#include "battle/battle_state.h"
+#include "camp/party_dismissal.h"
 #include "events/event_queries.h"
 #include "events/event_slots.h"
 #include "events/event_steps.h"
-#include "events/script_standins.h"
+#include "events/script_effects.h"
 #include "events/story_quest.h"
 #include "field/field_dialogs.h"
 #include "town/chara_profile.h"
+#include "town/facility_visit.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/treasure.h"
@@ -23,7 +27,6 @@
 #include "gamedata/item_lists.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
-#include "camp/camp_standins.h"
 #include "meta/chronicle.h"
 #include "meta/slot_directory.h"
 #include "meta/system_data.h"
@@ -663,6 +666,26 @@ int HandleLo(Run& run, const ScriptCommandArgs& a) {
     return 0;
 }
 
+// The unit of the scene grid a "who" number names: -1 the main actor's
+// unit (the first of the party's units holding the main actor), 0 unit 0,
+// 1-10 unit w - 1, above 10 unit w - 6; -1 when there is none.
+int UnitOfWho(const Run& run, int who) {
+    if (who == -1) {
+        const int main = MainActor(run);
+        const CharaRecord* rec = main >= 0 ? GetRosterChara(main) : nullptr;
+        if (!rec) return -1;
+        for (int u = 0; u < kPartySlotCount; ++u) {
+            const CharaRecord* c = IsUnitSlotEmpty(u) ? nullptr : UnitChara(u);
+            if (c && (c == rec || (rec->serial != 0 && c->serial == rec->serial))) return u;
+        }
+        return -1;
+    }
+    if (who < 0) return -1;
+    if (who == 0) return 0;
+    const int unit = who > 10 ? who - 6 : who - 1;
+    return unit < kBattleUnitCount ? unit : -1;
+}
+
 // The record a \st, \char_status or \if_scan acts on, with its roster
 // index (-1 for a cast actor); null when the number names nobody.
 CharaRecord* RecordOfWho(const Run& run, int who, int castBase, int* rosterIndex) {
@@ -713,6 +736,9 @@ int HandleSt(Run& run, const ScriptCommandArgs& a) {
     } else if (code == 13) {
         stats[STAT_MP] = static_cast<uint16_t>(std::max(0, mp - std::max(mp / 10, 1)));
     } else if (code == 14) {
+        // The knocked-out character lies down on the scene's grid.
+        const int unit = run.staged ? UnitOfWho(run, who) : -1;
+        if (unit >= 0 && !IsUnitSlotEmpty(unit)) SetUnitCollapsedPose(unit);
         stats[STAT_HP] = 0;
         target->conditions = static_cast<uint16_t>(target->conditions | COND_DEAD | COND_DYING);
         AddCondition(target, COND_SLEEP, 1000);
@@ -917,18 +943,10 @@ int HandleIfScan(Run& run, const ScriptCommandArgs& a) {
 
 int HandleEf(Run& run, const ScriptCommandArgs& a) {
     const int code = EffectActionCode(static_cast<int>(a.value[0]));
-    if (code < 0) return 0;
-    auto unitOf = [](int w) {
-        if (w == -1 || w == 0) return 0;
-        if (w < 0) return -1;
-        const int unit = w > 10 ? w - 6 : w - 1;
-        return unit <= 15 ? unit : -1;
-    };
-    const int first = unitOf(static_cast<int>(a.value[1]));
-    const int second = unitOf(static_cast<int>(a.value[2]));
-    if (first < 0 || second < 0) return 0;
-    PlayScriptEffect(code, first, second);
-    if (run.staged) WaitFrames(1);
+    // Effects play between the units of a staged scene; over a facility
+    // there is no grid to play them on.
+    if (code < 0 || !run.staged) return 0;
+    PlayScriptEffect(code, UnitOfWho(run, static_cast<int>(a.value[1])), UnitOfWho(run, static_cast<int>(a.value[2])));
     return 0;
 }
 
@@ -1389,6 +1407,10 @@ int RunStep(Run& run) {
 }
 
 }  // namespace
+
+int AskEventMember(int reason, int flag, int, const CharaRecord* speaker, int* out, int* out2) {
+    return RecruitCharacterFlow(reason, flag, 1, speaker, out, out2);
+}
 
 int MakeRoomForRewardItems(int reason, int lowWindow) {
     (void)reason;

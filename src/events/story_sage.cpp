@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "battle/battle_figures.h"
@@ -9,6 +10,7 @@
 #include "battle/battle_visuals.h"
 #include "events/event_placement.h"
 #include "events/event_records.h"
+#include "events/event_slots.h"
 #include "events/story_stage.h"
 #include "field/field_state.h"
 #include "field/field_story_hooks.h"
@@ -25,9 +27,12 @@
 #include "meta/system_data.h"
 #include "platform/file_io.h"
 #include "platform/game_rand.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
 #include "platform/renderer.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
+#include "ui/hud_bars.h"
 #include "ui/message_window.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
@@ -247,10 +252,14 @@ void GetOtherWorldGoal(int* dungeon, int* floor) {
     *floor = DungeonFloorCount(*dungeon) - 1;
 }
 
-int IsOnOtherWorldGoalFloor(int dungeon, int floor) {
+int IsFirstWorldGoalFloor(int dungeon, int floor) {
     int goal = 0, goalFloor = 0;
     GetOtherWorldGoal(&goal, &goalFloor);
-    return IsInOtherWorld() && dungeon == goal && floor == goalFloor ? 1 : 0;
+    return goal >= 0 && dungeon == goal && floor == goalFloor ? 1 : 0;
+}
+
+int IsOnOtherWorldGoalFloor(int dungeon, int floor) {
+    return IsInOtherWorld() && IsFirstWorldGoalFloor(dungeon, floor) ? 1 : 0;
 }
 
 int IsInOtherWorld() { return gStoryState.sageState == SAGE_IN_OTHER_WORLD ? 1 : 0; }
@@ -378,21 +387,39 @@ void ReturnFromOtherWorldSuccess() {
 }
 
 int RestoreGameSavedOnDeparture() {
-    // A hidden slot is its parts alone: the slot list never names it.
+    const int player = gGame.player;
     const int hidden = gGame.saveSlot + kHiddenSlotStep;
-    for (const SlotPart& part : kSlotParts)
-        if (!GameFileExists(SlotPartPath(gGame.player, hidden, part.suffix))) return 0;
+    // A hidden slot is its parts alone: the slot list never names it.
+    for (const SlotPart& part : kSlotParts) {
+        const std::string path = SlotPartPath(player, hidden, part.suffix);
+        if (!GameFileExists(path)) {
+            ReportOnce("the game saved on departure cannot come back: " + ResolveGamePath(path) + " is missing");
+            return DEPARTURE_MISSING;
+        }
+    }
+    // Every part is read and checked before the running game is let go; a
+    // refused part leaves it as it is (said once by the reader).
+    std::unique_ptr<SlotStaging> staged = ReadSlotAside(player, hidden);
+    if (!staged) return DEPARTURE_REFUSED;
     // The options are the player's, not the journey's: they stay.
     const GameRecord now = gGame;
-    if (!LoadSlotAll(gGame.player, hidden)) return 0;
+    HideAllEventMarkers();
+    ReloadGameState();
+    CommitSlotRead(player, hidden, staged.get());
     constexpr size_t kFrom = offsetof(GameRecord, animationSpeed);
     constexpr size_t kTo = offsetof(GameRecord, autoSave) + sizeof gGame.autoSave;
     std::memcpy(reinterpret_cast<uint8_t*>(&gGame) + kFrom, reinterpret_cast<const uint8_t*>(&now) + kFrom, kTo - kFrom);
-    return 1;
+    RequestPartyBarRedraw();
+    return DEPARTURE_RESTORED;
 }
 
-void ReturnFromOtherWorldFailure() {
-    RestoreGameSavedOnDeparture();
+int ReturnFromOtherWorldFailure() {
+    if (RestoreGameSavedOnDeparture() == DEPARTURE_REFUSED) {
+        // Without the game of the departure there is no way back; the slot
+        // keeps the game last saved.
+        Narrate("旅立ちの時の記録が壊れていて、読み込めなかった。\r\n元の世界へ戻ることはできない。");
+        return 0;
+    }
     PutPartyAtSage();
     gStoryState.sageState = SAGE_BACK_EMPTY;
     Narrate("目が覚めたかな？光の世界の力を秘めし者よ。\r\nふむ、異なる世界での探索に失敗したようじゃな。\r\n"
@@ -401,4 +428,5 @@ void ReturnFromOtherWorldFailure() {
             "再び旅立つ準備ができたら、また来るといい。");
     BackToWorldZero();
     AutoSave();
+    return 1;
 }

@@ -39,6 +39,10 @@ void PlaceSageForNewGame();
 // The goal of the other world: world 0's last dungeon, its deepest floor
 // (that floor's chest behind its locked door sends the party home).
 void GetOtherWorldGoal(int* dungeon, int* floor);
+// 1 on the goal floor of the first world, in either world: the deepest
+// floor of world 0's last dungeon, read from the saved dungeon records (no
+// wandering group walks there and its alarm calls nobody).
+int IsFirstWorldGoalFloor(int dungeon, int floor);
 // 1 while the party is in the other world on that dungeon's goal floor.
 int IsOnOtherWorldGoalFloor(int dungeon, int floor);
 
@@ -70,11 +74,20 @@ int IsInOtherWorld();
 // The chest at the other world's goal was opened: the way home, with the
 // field hidden, ending in an auto-save.
 void RunChestStoryScene();
-// The game saved on departure read back from the hidden slot, with the
+// The game saved on departure read back from the hidden slot the way the
+// journey record loads a slot (every part read aside and checked, then the
+// tables reloaded and the party reset, then the records replaced), with the
 // options (speeds, volumes, controls, the auto-save switch) as they are now.
-// 0 when that slot is missing or refused: then nothing changed.
+enum DepartureRestore : int {
+    DEPARTURE_REFUSED = 0,   // a part refused (said): nothing changed
+    DEPARTURE_RESTORED = 1,
+    DEPARTURE_MISSING = 2,   // a part missing (said): nothing changed
+};
 int RestoreGameSavedOnDeparture();
 // The hero fell in the other world: the game saved on departure comes back
 // (with the options as they are now), the party wakes at the sage's, state
-// 3, auto-save. Without the hidden slot's files the party only wakes there.
-void ReturnFromOtherWorldFailure();
+// 3, auto-save; 1. Without the hidden slot's files the party only wakes
+// there. A hidden slot that is there but refused is said in the message
+// window and nothing more happens, nothing is saved: 0, and the caller ends
+// the game as a fall does anywhere else.
+int ReturnFromOtherWorldFailure();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "camp/camp_standins.h"
 #include "events/blessing_light.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"

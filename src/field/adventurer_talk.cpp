@@ -14,7 +14,7 @@
 #include "battle/battle_messages.h"
 #include "battle/battle_state.h"
 #include "battle/battle_units.h"
-#include "camp/camp_standins.h"
+#include "camp/party_dismissal.h"
 #include "events/event_records.h"
 #include "events/event_steps.h"
 #include "events/side_slots.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/battle_request.h"
-#include "camp/camp_standins.h"
+#include "camp/party_dismissal.h"
 #include "camp/letter_panel.h"
 #include "field/field_state.h"
 #include "field/field_view.h"

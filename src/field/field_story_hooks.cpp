@@ -55,11 +55,12 @@ void RunSageScene() {
     FadeBackAfterSageScene();
 }
 
-void WakeAtSageAfterFall() {
+int WakeAtSageAfterFall() {
     HideFieldView();
-    ReturnFromOtherWorldFailure();
+    const int woke = ReturnFromOtherWorldFailure();
     ShowFieldView();
-    SettleFieldAfterStoryMove();
+    if (woke) SettleFieldAfterStoryMove();
+    return woke;
 }
 
 void SettleFieldAfterStoryMove() {

@@ -10,8 +10,10 @@ void UpdateTownNpcMarker();
 int IsPartyOnSageCell();
 void RunSageScene();
 // The hero fell in the other world: the game of the departure comes back
-// and the party wakes at the sage's, with the field hidden meanwhile.
-void WakeAtSageAfterFall();
+// and the party wakes at the sage's, with the field hidden meanwhile and
+// settled afterwards; 1. 0 when the game of the departure was refused
+// (said): the fall then ends the game as anywhere else.
+int WakeAtSageAfterFall();
 // After a story scene moved the party to another place or world: the view
 // starts over there, without the groups, routes and markers of before.
 void SettleFieldAfterStoryMove();

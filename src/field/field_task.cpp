@@ -1,7 +1,7 @@
 #include "field/field_task.h"
 
 #include "camp/camp_menu.h"
-#include "camp/camp_standins.h"
+#include "camp/sub_screen.h"
 #include "town/facility_visit.h"
 #include "camp/map_screen.h"
 #include "events/event_slots.h"
@@ -370,9 +370,13 @@ void RunFieldMenuCommand() {
         WaitFrames(1);
         ScreenRequest request{};
         request.itemCode = -1;
+        const int world = gCurrentWorld;
         RunSubScreen(StartCamp, &request);
         SetPartyBarNormal();
         ShowFieldView();
+        // A fall in the other world woke the party at the sage's: the view
+        // starts over where it stands, as after the battle's fall.
+        if (gCurrentWorld != world && gGameOverFlag == 0 && gGameMode != MODE_TITLE) SettleFieldAfterStoryMove();
         SetFieldWeaponClass();
         if (gCurrentScene == SCENE_SUBSCREEN) gCurrentScene = gFieldState.fieldKind;
         if (gGameMode == MODE_TITLE) break;

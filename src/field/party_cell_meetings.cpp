@@ -93,8 +93,8 @@ void LeaveParty(int rosterIndex) {
     StripRosterEntry(rosterIndex, 1);
 }
 
-// A stand-in lead-in of the cursed chest until the story's scene exists.
-// The story's smoke scene, waited for; it auto-saves at its end.
+// The cursed chest's lead-in: the story's smoke scene, waited for; it
+// auto-saves at its end.
 void ChestSmokeLeadIn() {
     int running = 1;
     StartChestSmokeScene(&running);

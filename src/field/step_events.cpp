@@ -298,7 +298,7 @@ int RunTrapEvent() {
     case 3: {
         const DungeonRecord* last = GetDungeonRecord(TotalDungeonCount() - 1);
         const bool quiet = (D() == TotalDungeonCount() - 1 && last && F() == 0) ||
-                           (D() == gGoalDungeon[0] && F() == gGoalFloor[0]);
+                           IsFirstWorldGoalFloor(D(), F());
         if (!quiet) {
             int out = 0;
             if (FightAlarmGroup(&out)) {

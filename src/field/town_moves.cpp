@@ -85,6 +85,19 @@ int RunCastleGate() {
     return 1;
 }
 
+// A step south onto the gate from the castle grounds walks out through it to
+// the street below, without the gate's scene; 0 when nothing walkable lies
+// there.
+int LeaveCastleGrounds(int gateX, int gateY) {
+    if (!IsTownCellWalkable(gFieldState.townIndex, gateX, gateY + 1)) return 0;
+    gFieldState.townX = gateX;
+    gFieldState.townY = gateY + 1;
+    gFieldCommand.cls = CMDCLASS_MOVE;
+    gFieldCommand.code = KIND_CODE_TOWN;
+    gFieldCommand.moved = 1;
+    return 1;
+}
+
 }  // namespace
 
 int EnterTown(int index) {
@@ -176,6 +189,7 @@ void RunTownMove(int direction) {
     if (dx == 0 && dy == 0) return;  // the north border only turns the party
     const int tx = x + dx, ty = y + dy;
     const int code = TownCode(gFieldState.townIndex, tx, ty);
+    if (code == kCellCastleGate && direction == STEP_SOUTH && LeaveCastleGrounds(tx, ty)) return;
     if (code == kCellCastleGate && RunCastleGate()) return;
     if (code == kCellDoor || code == kCellCastleDoor) {
         const int slot = FindBuildingSlot(tx, ty);

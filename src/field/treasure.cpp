@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "camp/camp_standins.h"
+#include "camp/party_dismissal.h"
 #include "events/story_triggers.h"
 #include "field/dungeon_moves.h"
 #include "field/field_lines.h"

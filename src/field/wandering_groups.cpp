@@ -9,7 +9,6 @@
 #include "events/story_quests.h"
 #include "events/story_sage.h"
 #include "field/adventurer_talk.h"
-#include "camp/camp_standins.h"
 #include "events/field_triggers.h"
 #include "field/enemy_groups.h"
 #include "field/field_lines.h"
@@ -75,7 +74,7 @@ EnemyGroup* Group(int index) {
 bool QuietFloor() {
     if (!InDungeon()) return false;
     const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
-    if (d == gGoalDungeon[0] && f == gGoalFloor[0]) return true;
+    if (IsFirstWorldGoalFloor(d, f)) return true;
     const DungeonRecord* last = GetDungeonRecord(TotalDungeonCount() - 1);
     return d == TotalDungeonCount() - 1 && last && f == last->floorCount - 1;
 }
@@ -741,11 +740,8 @@ void ApplyBattleLosses(const BattleRequest* request) {
             break;
         case OUTCOME_FALLEN:
             // A fall in the other world is no end: the party wakes at the
-            // sage's with the game of its departure.
-            if (slot == 0 && IsInOtherWorld()) {
-                WakeAtSageAfterFall();
-                return;
-            }
+            // sage's with the game of its departure, when that can be read.
+            if (slot == 0 && IsInOtherWorld() && WakeAtSageAfterFall()) return;
             if (slot == 0 || IsDefeatCharacter(index)) {
                 gGameOverFlag = 1;
                 return;

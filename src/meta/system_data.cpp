@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
+#include "town/town_letters.h"
 #include "worldgen/game_tables.h"
 
 uint8_t* gZukanSeenBits = nullptr;
@@ -142,6 +143,7 @@ int SaveSystemData() {
 
 void ReloadGameState() {
     ClearPartyRecord();
+    ForgetLastLetterDay();
     FreeGameTables();
     SaveSystemData();
     LoadSystemData();

@@ -40,8 +40,9 @@ void LoadSystemData();
 // run replace it.
 int SaveSystemData();
 // Before a slot is read or a new game is built: the party record cleared,
-// the game tables freed, the system data written and read back (the game
-// record back to its defaults), the tables loaded anew and the party reset.
+// the day of the last random letter forgotten, the game tables freed, the
+// system data written and read back (the game record back to its defaults),
+// the tables loaded anew and the party reset.
 void ReloadGameState();
 
 // The seen bit of an encyclopedia entry: `number`, but 401 for template 120

@@ -231,7 +231,8 @@ constexpr MenuLayout kCounterLayout = MenuColumn("129");
 constexpr MenuLayout kDepositLayout = MenuColumn("123456789", {.x = 402}).With(0, {210, 378});
 const char* const kDepositLabels[kMenuSlotCount] = {"", "", "", "", "", "", "", "", "", "戻る"};
 
-// The deposit list: one pick (1) or back (0).
+// The deposit list: one pick, taken or refused (1: the list shows again),
+// or back (0).
 int Deposit() {
     ShowTradeCaption("何をお預かりいたしましょう？");
     // Everything the bag holds, equipment as well.
@@ -265,8 +266,8 @@ int Deposit() {
         } else {
             RemoveBagItem(item);
             AddStoredItem(item);
-            result = 1;
         }
+        result = 1;
         break;
     }
     LeaveMenu();

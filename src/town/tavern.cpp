@@ -11,7 +11,6 @@
 #include "events/event_queries.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
-#include "events/script_standins.h"
 #include "events/story_training.h"
 #include "field/field_dialogs.h"
 #include "field/field_state.h"

@@ -44,6 +44,8 @@ void DrawFacilityBackground(int cell, const char* title) {
 
 void HideFacilityBackground() { DestroySprite(&gBackground); }
 
+Sprite* GetFacilityBackgroundSprite() { return gBackground; }
+
 void ShowFacilityMessage(const char* text, int size, bool closeNow) {
     if (!text || !*text) return;
     CloseFacilityMessage();

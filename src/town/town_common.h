@@ -7,11 +7,14 @@
 #include <string>
 
 struct FacilityRequest;
+class Sprite;
 
 // The background picture at (0, 32), depth 6000, 1,024 x 424, with the
 // title centred at y 60. Hide takes it down.
 void DrawFacilityBackground(int cell, const char* title);
 void HideFacilityBackground();
+// The room's sprite (its title is printed on it); null while it is down.
+Sprite* GetFacilityBackgroundSprite();
 
 // The text in the message window (layout 7, the given size), kept open
 // until the player confirms; CloseFacilityMessage closes it. closeNow closes

@@ -200,6 +200,8 @@ int CheckStartedSideEventLetters() {
     return 1;
 }
 
+void ForgetLastLetterDay() { gLastLetterDay = -1; }
+
 int SendRandomLetter() {
     const uint32_t length = gGame.dayLength != 0 ? static_cast<uint32_t>(gGame.dayLength) : 800u;
     const int day = static_cast<int>(static_cast<uint32_t>(gGame.clock) / length);

@@ -33,3 +33,5 @@ std::string SlotRandomLine(int slot, int line);
 // The absolute day number of the last random-letter chance; -1 before the
 // first rest of a game.
 extern int gLastLetterDay;
+// A game read from a slot or newly built starts again without one.
+void ForgetLastLetterDay();

@@ -435,7 +435,8 @@ void MagicHouseCure(int kind) {
             gParty.gold = static_cast<uint32_t>(gParty.gold) - price;
         }
         ShowFacilityPopup(kMagicPortrait, reply.c_str(), 1);
-        if (answer == 1) WaitFrames(static_cast<unsigned>(GetMessageWaitFrames() > 0 ? 30 : 0));
+        // The treatment takes at least the message's time before a key moves on.
+        if (answer == 1) WaitFrames(static_cast<unsigned>(GetMessageWaitFrames()));
         WaitForConfirm(0, PROMPT_MESSAGE, 4, FacilityPopupWindow());
     }
     DestroyAltCommandButtons();
@@ -463,10 +464,9 @@ void MagicHouseTask(void*) {
 
 // --- Public ---------------------------------------------------------------------------------
 
+// What the list shows is what is charged: raised town prices double both.
 uint32_t TradePrice(int mode, int rowKind, int number) {
-    const uint32_t value = static_cast<uint32_t>(GetItemValue(rowKind, number));
-    if (mode == TRADE_STORAGE) return value / 100 > 0 ? value / 100 : 1;
-    return value;
+    return ShownListPrice(rowKind, number, mode == TRADE_STORAGE ? PRICE_HUNDREDTH : PRICE_FULL);
 }
 
 int32_t CloneItem(int32_t item) {
@@ -495,13 +495,22 @@ int TakeItem(int mode, int group, int32_t item, int rowKind, int receiver, int p
                                : group == TRADE_GROUP_SCROLL ? EQUIP_GROUP_MAGIC
                                                              : EQUIP_GROUP_TOOLS;
         if (place < 0 || place >= EquipGroupSize(equipGroup)) return 0;
-        if (GetGroupSlot(equipGroup, receiver, place) != -1) {
+        const bool occupied = GetGroupSlot(equipGroup, receiver, place) != -1;
+        // The member holds one of a bundle; the other nine go to the bag,
+        // which must take them and what the place held, or nothing changes.
+        if (bundle && BagCount() + (kBundleSize - 1) + (occupied ? 1 : 0) > kBagLimit) {
+            ShowPromptAndWait("持物がいっぱいです！！");
+            return 0;
+        }
+        if (occupied) {
             if (!UnequipToBag(equipGroup, receiver, place, 0, 1)) return 0;
             if (GetGroupSlot(equipGroup, receiver, place) != -1) return 0;  // a fixed weapon stays
         }
         if (equipGroup == EQUIP_GROUP_ARMS && (place == 0 || place == 2 || place == 4))
             NotifyQuestItemEquip(receiver, item);
         SetGroupSlot(equipGroup, receiver, place, item);
+        if (bundle)
+            for (int i = 1; i < kBundleSize; ++i) AddBagItem(CloneItem(item));
     }
     if (mode == TRADE_STORAGE) {
         RemoveStoredItem(item);
@@ -527,9 +536,10 @@ int TakeItem(int mode, int group, int32_t item, int rowKind, int receiver, int p
 }
 
 void SellItem(int32_t item) {
-    const uint32_t value = static_cast<uint32_t>(GetItemValue(TableKindOf(item), GetItemNumber(item)));
-    const uint32_t paid = value / 2 > 0 ? value / 2 : 1;
-    gParty.gold = static_cast<uint32_t>(gParty.gold) + paid;
+    const uint32_t paid = ShownListPrice(TableKindOf(item), GetItemNumber(item), PRICE_HALF);
+    uint32_t gold = gParty.gold;
+    AddClampU32(&gold, paid, 0xFFFFFFFFu);
+    gParty.gold = gold;
     RemoveBagItem(item);
     if (ReturnByte(item) != 0) AddTownStockItem(gFieldState.townIndex, item);
 }

@@ -17,18 +17,21 @@ enum TradeMode : int {
 inline constexpr int kTradeToBag = -1;
 enum TradeGroup : int { TRADE_GROUP_BAG = 0, TRADE_GROUP_WEAPON = 1, TRADE_GROUP_SCROLL = 2, TRADE_GROUP_TOOL = 3 };
 
-// What the mode charges for an item of a list row kind (4: a bundle of ten).
+// What the mode charges for an item of a list row kind (4: a bundle of ten):
+// the price its list shows, doubled while the town's prices are raised.
 uint32_t TradePrice(int mode, int rowKind, int number);
 // A new instance with the item's kind, number, state and uses.
 int32_t CloneItem(int32_t item);
 // Hands the item over: into the bag (receiver kTradeToBag) or into a
-// member's place of a group (place: the group's slot index). Pays, takes
-// the item from its source (ordinary goods are replaced in their list by a
-// copy) and answers 1; 0 with nothing changed when the gold is short, the
-// bag is full or the place cannot be emptied.
+// member's place of a group (place: the group's slot index). A bundle of
+// ten given to a member leaves one in the place and nine in the bag. Pays,
+// takes the item from its source (ordinary goods are replaced in their list
+// by a copy) and answers 1; 0 with nothing changed when the gold is short,
+// the bag is full or the place cannot be emptied.
 int TakeItem(int mode, int group, int32_t item, int rowKind, int receiver, int place);
-// Sells a bag item for half its value (at least 1); a one-of-a-kind item
-// goes to the town's stock, where it is offered among the rare goods.
+// Sells a bag item for half its record value (at least 1, never raised); a
+// one-of-a-kind item goes to the town's stock, where it is offered among the
+// rare goods.
 void SellItem(int32_t item);
 
 // The magic house: 5 petrified (the temple's matter), 4 nothing to cure,

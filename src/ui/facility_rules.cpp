@@ -1,5 +1,6 @@
 #include "ui/facility_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -111,14 +112,19 @@ int GetItemRowKind(int number, int kind) {
 }
 
 int32_t GetItemValue(int kind, int number) {
+    int64_t value = 0;
     if (kind == 1) {
         WeaponRecord r{};
         GetWeaponRecord(&r, number);
-        return r.price;
+        value = static_cast<int32_t>(r.price);
+    } else {
+        ItemRecord r{};
+        GetItemRecord(&r, number);
+        value = static_cast<int64_t>(static_cast<int32_t>(r.price)) * (kind == 4 ? 10 : 1);
     }
-    ItemRecord r{};
-    GetItemRecord(&r, number);
-    return kind == 4 ? static_cast<int32_t>(r.price) * 10 : static_cast<int32_t>(r.price);
+    if (PricesRaised()) value *= 2;
+    // The price column holds a signed number: a value beyond it stays there.
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, 0x7FFFFFFF));
 }
 
 void GetItemKindLabel(int slotKind, int number, int mode, const char* labels[kUseMenuLabelCount]) {

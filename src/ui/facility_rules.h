@@ -20,7 +20,8 @@ uint32_t GetCurePrice(int kind);
 const char* GetStockItemName(int number, int kind);
 // The ItemKind an instance of the entry gets.
 int GetItemRowKind(int number, int kind);
-// The price; item kind 4 is a bundle of ten.
+// The price in the current town; item kind 4 is a bundle of ten. Doubled
+// while the town's prices are raised.
 int32_t GetItemValue(int kind, int number);
 
 inline constexpr int kUseMenuLabelCount = 10;

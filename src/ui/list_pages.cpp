@@ -240,6 +240,10 @@ uint32_t RecordPrice(int kind, int id) {
     return GetItemRecord(&item, id) ? static_cast<uint32_t>(int32_t(item.price)) : 0;
 }
 
+uint32_t ShownListPrice(int kind, int id, int mode) {
+    return ListPrice(RecordPrice(kind, id), kind, mode, IsTownPriceRaised(gFieldState.townIndex));
+}
+
 void ShowItemListPage(const ListRow pageRows[kListPageRows + 1], int first, int count, int redrawOnly) {
     PrepareRows(gListPages.itemRows, redrawOnly);
     for (int i = 0; i < kListPageRows; ++i) {
@@ -257,7 +261,6 @@ void ShowItemListPage(const ListRow pageRows[kListPageRows + 1], int first, int 
 void ShowPriceListPage(const ListRow pageRows[kListPageRows + 1], int mode, int first, int count, int redrawOnly) {
     PrepareRows(gListPages.nameRows, redrawOnly);
     PrepareRows(gListPages.prices, redrawOnly);
-    const int raised = IsTownPriceRaised(gFieldState.townIndex);
     for (int i = 0; i < kListPageRows; ++i) {
         Sprite* sprite = Ensure(&gListPages.nameRows[i]);
         Sprite* price = Ensure(&gListPages.prices[i]);
@@ -269,8 +272,7 @@ void ShowPriceListPage(const ListRow pageRows[kListPageRows + 1], int mode, int 
         }
         DrawRow(sprite, LookOf(row.kind, row.id, false, true), kPriceIconX, RowY(i) - 6, kPriceNameX, RowY(i));
         char text[32];
-        std::snprintf(text, sizeof text, "%6dＧ",
-                      static_cast<int>(ListPrice(RecordPrice(row.kind, row.id), row.kind, mode, raised)));
+        std::snprintf(text, sizeof text, "%6dＧ", static_cast<int>(ShownListPrice(row.kind, row.id, mode)));
         if (price) {
             price->SetDepth(kRowDepth);
             ShowMenuLabel(price, kListFont, text, kPriceX, RowY(i));

@@ -45,6 +45,10 @@ enum PriceMode : int {
 uint32_t ListPrice(uint32_t price, int kind, int mode, int raised);
 // The record price of a row's item (0 for an unknown record).
 uint32_t RecordPrice(int kind, int id);
+// What a price list of the mode shows for a row in the current town (the
+// field's town index, its raised prices included); the trades charge and pay
+// exactly this.
+uint32_t ShownListPrice(int kind, int id, int mode);
 
 // --- Drawing --------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ constexpr int kGridMarkerDepth = 5001;
 constexpr int kGridMouseShift = 128;  // the formation grid stands 96 px above the battle's
 constexpr int kGridMarkerLift = 96;
 constexpr int kMemberFrameStyle = 1;
+constexpr int kListCursorDepth = kMenuButtonDepth - 1;
 
 bool Allowed(const char* keys, int n) { return n >= 0 && n < 12 && IsMenuKeyAllowed(keys, kMenuKeyTable[n]); }
 bool AllowedNext(const char* keys) { return IsMenuKeyAllowed(keys, '+'); }
@@ -351,7 +352,9 @@ void ShowListCursor(int n, const MenuLayout* layout) {
     if (!gMenuWidgets.listCursor && !CreateSprite(&gMenuWidgets.listCursor)) return;
     const MenuPos pos = layout->pos[n];
     const int cell = AreMenuKeysEnabled() ? kCellListCursorHint0 + n : kCellSelectedPlain;
-    gMenuWidgets.listCursor->Place(cell, pos.x, pos.y, kMenuButtonDepth);
+    // Just above the buttons: a row's button redrawn after the choice (its
+    // keys refreshed) would otherwise cover the mark at the same depth.
+    gMenuWidgets.listCursor->Place(cell, pos.x, pos.y, kListCursorDepth);
 }
 
 void ShowListCursorLabel(int n, const MenuLayout* layout, MenuLabels labels) {

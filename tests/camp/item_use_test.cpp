@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "camp/camp_fixture.h"
 #include "camp/item_use.h"
 #include "gamedata/conditions.h"
 #include "ui/list_pager.h"
+#include "support/test_world.h"
 #include "worldgen/place_records.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -158,6 +162,111 @@ TEST_F(ItemUseTest, ACasterFelledByTheCostStaysBehindAndTheHeroEndsTheGame) {
     EXPECT_EQ(gGameOverFlag, 1);
     EXPECT_EQ(gCampLeaveRequest, 1);
     EXPECT_EQ(CountPartyMembers(), 1) << "the hero stays in the party";
+}
+
+// The ward (item 221, action code 0xF6) of power 3 sets the party's effect
+// timer to 3 x 800 = 2,400 time units; while a timer runs, however little
+// of it is left, a second ward does nothing and is spent all the same.
+TEST_F(ItemUseTest, TheWardSetsThePartysTimerOnlyWhenNoneRuns) {
+    const int32_t first = Tool(221, "魔よけの香", 1, 3, 1);
+    const int32_t second = CreateItemInstance(ITEM_KIND_ITEM, 221, ITEM_STATE_ITEM, 1);
+    AddBagItem(first);
+    AddBagItem(second);
+    gParty.effectTimer = 0;
+    int ok = -1;
+    RunUse([&] { ok = ApplyItemEffect(ItemUseOf(first), 0, 0, -1); });
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(static_cast<uint32_t>(gParty.effectTimer), 2400u);
+    EXPECT_FALSE(Shown("効果がなかった。"));
+    gParty.effectTimer = 1;
+    RunUse([&] { ok = ApplyItemEffect(ItemUseOf(second), 0, 0, -1); });
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(static_cast<uint32_t>(gParty.effectTimer), 1u);
+    EXPECT_TRUE(Shown("効果がなかった。"));
+    EXPECT_EQ(BeginBagList(), 0) << "both are spent";
+}
+
+// A member felled by the cost in a dungeon stays behind there: place kind
+// 2 with the dungeon's index, the floor and the cell.
+TEST_F(ItemUseTest, AMemberFelledInADungeonStaysOnItsFloorAndCell) {
+    ItemRecord& spell = ItemDef(224, "命の代償");
+    spell.target = 1;
+    spell.costKind = 2;
+    spell.cost = 40;
+    second_->spellScroll[0] = 224;
+    second_->curStats[STAT_HP] = 40;
+    gFieldState.fieldKind = FIELD_DUNGEON;
+    gFieldState.dungeonIndex = 1;
+    gFieldState.floor = 2;
+    gFieldState.dungeonX = 7;
+    gFieldState.dungeonY = 9;
+    int fell = -1;
+    RunUse([&] { fell = UseItemInCamp(1, -1, 0, SpellUseOf(224)); });
+    EXPECT_EQ(fell, 1);
+    const RosterEntry* left = GetRosterEntry(1);
+    EXPECT_EQ(left->state, ROSTER_TRAVEL);
+    EXPECT_EQ(left->locationKind, 2);
+    EXPECT_EQ(left->town, 1) << "the dungeon's index";
+    EXPECT_EQ(left->destination, 2) << "the floor";
+    EXPECT_EQ(static_cast<uint32_t>(left->travelData), 7u);
+    EXPECT_EQ(static_cast<uint32_t>(left->travelData2), 9u);
+}
+
+// The lower dungeon of a pair (type 17) of index 4, 6 or 8 leads out at the
+// entrance of the one before it (3, 5, 7); any other dungeon at its own.
+TEST_F(ItemUseTest, TheEscapeFromALowerPairedDungeonLeadsOutOfItsUpperOne) {
+    std::vector<std::string> names;
+    for (int d = 0; d < 9; ++d) names.push_back("迷宮" + std::to_string(d));
+    SetUpTestWorld({.name = "テスト王国", .towns = {"ミドルの町"}, .dungeons = names, .mapSize = 40});
+    gWorldPlan.inTownDungeon = -1;
+    for (int d = 0; d < 9; ++d) {
+        GetDungeonRecord(d)->x = 3 * d + 1;
+        GetDungeonRecord(d)->y = 30 - d;
+    }
+    struct Case {
+        int index, type, outOf;
+    };
+    const Case cases[] = {{4, 17, 3}, {6, 17, 5}, {8, 17, 7}, {5, 17, 5}, {3, 17, 3}, {6, 16, 6}, {6, 0, 6}};
+    for (const Case& c : cases) {
+        GetDungeonRecord(c.index)->type = c.type;
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        gFieldState.dungeonIndex = c.index;
+        const int32_t scroll = Tool(222, "脱出の巻物", 1, 5, 1);  // action code 0xF9
+        RunUse([&] { UseItemInCamp(0, -1, -1, ItemUseOf(scroll)); });
+        EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND) << c.index;
+        EXPECT_EQ(gFieldState.overlandX, 3 * c.outOf + 1) << c.index << " type " << c.type;
+        EXPECT_EQ(gFieldState.overlandY, 30 - c.outOf) << c.index << " type " << c.type;
+        GetDungeonRecord(c.index)->type = 0;
+    }
+}
+
+// The path paving (item 274, action code 0xFE) lays the path on the 3 x 3
+// block around the party, its own cell included, wherever the world tile is
+// 65-119; the ring beyond it stays as it was.
+TEST_F(ItemUseTest, ThePathPavingTakesTheThreeByThreeBlockAroundTheParty) {
+    for (WorldCell& c : gWorldMap.cells) c.tile = c.overlay = 0;
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gFieldState.overlandX = 20;
+    gFieldState.overlandY = 20;
+    for (int y = 18; y <= 22; ++y)
+        for (int x = 18; x <= 22; ++x) gWorldMap.Cell(x, y).tile = 70;
+    gWorldMap.Cell(19, 19).tile = 64;   // just below the range
+    gWorldMap.Cell(21, 19).tile = 65;   // its ends
+    gWorldMap.Cell(19, 21).tile = 119;
+    gWorldMap.Cell(21, 21).tile = 120;  // just above
+    const int32_t paving = Tool(274, "舗装の石", 1, 1, 1);
+    RunUse([&] { UseItemInCamp(0, -1, -1, ItemUseOf(paving)); });
+    for (int y = 18; y <= 22; ++y)
+        for (int x = 18; x <= 22; ++x) {
+            const bool block = x >= 19 && x <= 21 && y >= 19 && y <= 21;
+            const int tile = gWorldMap.Cell(x, y).tile;
+            const bool paved = block && tile >= 65 && tile <= 119;
+            EXPECT_EQ(gWorldMap.Cell(x, y).overlay == 37, paved) << x << "," << y;
+        }
+    EXPECT_FALSE(Shown("効果がなかった。"));
+    EXPECT_EQ(gWorldMap.Cell(20, 20).overlay, 37) << "the party's own cell";
+    EXPECT_EQ(gWorldMap.Cell(19, 19).overlay, 0);
+    EXPECT_EQ(gWorldMap.Cell(21, 21).overlay, 0);
 }
 
 TEST_F(ItemUseTest, TheEscapeLeadsOutOfTheDungeonToItsEntrance) {

@@ -22,9 +22,10 @@ protected:
         Member(0, "アレン");
     }
     // World 0 with these towns and two dungeons; the towns listed in
-    // `known` and both dungeons are known, the second being the one reached
-    // through a town; two regions of one land and one of another have been
-    // visited.
+    // `known` and both dungeons are known (entered), the second being the
+    // one reached through a town; two regions of one land and one of
+    // another have been visited. Every town stands in a region never visited
+    // (row 3), so only entering makes it known.
     void World(int towns, std::vector<int> known) {
         std::vector<std::string> names;
         for (int t = 0; t < towns; ++t) names.push_back("町" + std::to_string(t));
@@ -33,11 +34,11 @@ protected:
                         .dungeons = {"北の迷宮", "忘れられた迷宮"},
                         .mapSize = 40,
                         .lands = {"北の国", "", "南の国", "東の国"}});
-        for (int t : known) {
-            GetTownRecord(t)->campWord = 1;
+        for (int t = 0; t < towns; ++t) {
             GetTownRecord(t)->x = 2 * t;
             GetTownRecord(t)->y = 30;
         }
+        for (int t : known) GetTownRecord(t)->campWord = 1;
         GetDungeonRecord(0)->campWord = 1;
         GetDungeonRecord(0)->x = 33;
         GetDungeonRecord(0)->y = 7;
@@ -106,6 +107,39 @@ TEST_F(MapScreenTest, FromTheMapItemOnlyPlacesAreListedAndTheChoiceMovesTheParty
     EXPECT_EQ(gFieldState.overlandY, 7);
     EXPECT_EQ(gFieldState.siteKind, SITE_DUNGEON);
     EXPECT_EQ(gFieldState.dungeonIndex, 0);
+}
+
+// Early in a game the party has entered nothing: the map item still lists
+// the places whose sites it has seen, those standing uncovered in the
+// regions it has been to (regions 0-2: x 0-29, y 0-9), and moves the party.
+TEST_F(MapScreenTest, TheMapItemListsThePlacesSeenInVisitedRegions) {
+    World(4, {});
+    const auto site = [](auto* record, int x, int y, int hidden) {
+        record->x = x;
+        record->y = y;
+        record->hidden = hidden;
+    };
+    site(GetTownRecord(0), 12, 4, 0);   // region 1: seen
+    site(GetTownRecord(1), 22, 8, 1);   // region 2, but covered
+    site(GetTownRecord(2), 32, 4, 0);   // region 3: never visited
+    site(GetTownRecord(3), 29, 9, 0);   // region 2's last cell
+    GetDungeonRecord(0)->campWord = 0;
+    GetDungeonRecord(0)->place = kOnWorldMap;
+    site(GetDungeonRecord(0), 5, 5, 0);  // region 0
+    gFieldState.fieldKind = FIELD_DUNGEON;
+    Open(1);
+    EXPECT_TRUE(Shown("map: 町0"));
+    EXPECT_FALSE(Shown("map: 町1")) << "a covered site is not seen";
+    EXPECT_FALSE(Shown("map: 町2")) << "a region never visited";
+    EXPECT_TRUE(Shown("map: 町3"));
+    EXPECT_TRUE(Shown("map: 北の迷宮"));
+    EXPECT_FALSE(Shown("忘れられた迷宮"));
+    Key(0);  // 町0, selected at once
+    ASSERT_TRUE(RunUntil([&] { return screen_.running == 0; }));
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, 12);
+    EXPECT_EQ(gFieldState.overlandY, 4);
+    EXPECT_EQ(gFieldState.townIndex, 0);
 }
 
 // Fifteen entries fill one page; the sixteenth makes a second.

@@ -91,10 +91,23 @@ TEST_F(PossessionsTest, AnItemThatMayNotBeThrownAwayStays) {
     gWeaponTable.records[GetItemNumber(relic)].discard = 0;
     AddBagItem(relic);
     StartTheCamp();
-    Keys({3, 1, 1, 0, 3, 3});  // 所持品, 武装, the row, 決定, 捨てる, 捨てる
+    Keys({3, 1, 1, 0, 3, 1});  // 所持品, 武装, the row, 決定, 捨てる, 捨てる (key 1 of the question)
     EXPECT_TRUE(Shown("捨てられないアイテムです！！"));
     Enter();
     EXPECT_EQ(BeginBagList(), 1);
+}
+
+// "捨てますか？" answers "捨てる" on key 1 and "取消" on 9.
+TEST_F(PossessionsTest, TheDiscardQuestionTakesKeyOne) {
+    AddBagItem(NewWeapon(WEAPON_TYPE_DAGGER, 3, 0, "短剣"));
+    StartTheCamp();
+    Keys({3, 1, 1, 0, 3});  // 所持品, 武装, the row, 決定, 捨てる
+    ASSERT_TRUE(Shown("捨てますか？"));
+    EXPECT_EQ(Label(1), "捨てる");
+    Keys({9});  // 取消: back to the action menu
+    EXPECT_EQ(BeginBagList(), 1);
+    Keys({3, 1});
+    EXPECT_EQ(BeginBagList(), 0);
 }
 
 // The calendar (255) opens inside the camp after the use and the camp goes
@@ -141,6 +154,25 @@ TEST_F(PossessionsTest, APartyWideToolFromTheBagReturnsToTheRebuiltList) {
     ASSERT_TRUE(RunUntil([&] { return Label(9) == "戻る" && gSubScreenStep == 1; }));
     EXPECT_EQ(BeginBagList(), 1);
     EXPECT_FALSE(Text(gListPages.itemRows[1]).size() > 0) << "one row left";
+}
+
+// After a single-target tool from the party's stock was used up, the list
+// comes back rebuilt with nothing chosen: the next item took the spent
+// one's row and was never chosen.
+TEST_F(PossessionsTest, AfterASingleTargetUseThePartyListHasNoChoice) {
+    gGame.messageSpeed = 4;
+    second_->curStats[STAT_HP] = 50;
+    AddBagItem(Tool(224, "薬草", 2, 20, 1, 4));
+    AddBagItem(Tool(225, "傷薬", 2, 20, 1, 4));
+    StartTheCamp();
+    Keys({4, 2, 0, 1, 0, 1, 2});  // 使う, 道具, the party's stock, row 1, 飲む, アレン, on リナ
+    ASSERT_TRUE(RunUntil([&] { return Shown("リナは体力が20回復！"); }));
+    ASSERT_TRUE(RunUntil([&] { return Label(9) == "戻る" && gSubScreenStep == 1; }));
+    Frames(3);
+    EXPECT_EQ(BeginBagList(), 1);
+    EXPECT_EQ(gMenuWidgets.listCursor, nullptr) << "no row is marked";
+    EXPECT_EQ(Label(0), "") << "no use is offered before a choice";
+    EXPECT_EQ(gItemListResume, -1);
 }
 
 TEST_F(PossessionsTest, ACasterFelledByItsSpellReturnsToTheFirstStep) {

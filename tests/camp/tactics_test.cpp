@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "camp/camp_fixture.h"
+#include "camp/camp_talk_texts.h"
 #include "camp/tactics_screen.h"
 #include "gamedata/rand_msg.h"
 
@@ -177,20 +179,63 @@ TEST_F(TacticsTest, TheMarchingOrderTakesEffectOnlyWhenComplete) {
     EXPECT_EQ(gSubScreenState, 0);
 }
 
-// The first draw of seed 1 is 41: 41 mod 6 is 5, the general self talk. The
-// first draw of seed 0 is 38: 38 mod 5 is 3, the least liked member, who is
-// the partner itself here, so the general companion talk follows.
+// Seed 1 draws 41, 18467: 41 mod 6 is 5, the general self talk, and
+// 18467 mod 13 is 7, its eighth line. Seed 0 draws 38, 7719, 21238: 38 mod 5
+// is 3, the least liked member (7719 picks among the one such); talking to
+// that member itself gives the general companion talk, 21238 mod 15 = 13,
+// its fourteenth line; talking to the hero names that member in the
+// unpopular talk, 21238 mod 9 = 7, its eighth line.
 TEST_F(TacticsTest, TalksFollowTheirDraws) {
     SRand(1);
-    EXPECT_NE(CampTalkText(1, 1).find("今の所、話すことはない"), std::string::npos);
+    EXPECT_NE(CampTalkText(1, 1).find("次の町に着いたら、ゆっくり休みたい"), std::string::npos);
 
     hero_->affinity[1] = 20;
     third_->affinity[1] = 30;
     SRand(0);
-    EXPECT_NE(CampTalkText(1, 2).find("特に嫌いな人はいない"), std::string::npos);
+    EXPECT_NE(CampTalkText(1, 2).find("仲間の好き嫌いなんて、考えたこともない"), std::string::npos);
     SRand(0);
     const std::string about = CampTalkText(0, 2);
-    EXPECT_NE(about.find("リナを仲間から外すつもりはない"), std::string::npos) << Cp932ToUtf8(about);
+    EXPECT_NE(about.find("リナを連れて行くのは、考え直した方がいい"), std::string::npos) << Cp932ToUtf8(about);
+}
+
+// Each group holds as many lines as the talk draws over (the group's size
+// in the talk's table); the lines are two-byte text throughout, as speech
+// marks need, and a group that names someone or somewhere names it in
+// every line.
+TEST_F(TacticsTest, EveryTalkGroupHoldsItsLines) {
+    struct Case {
+        const TalkGroup* group;
+        int size;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {&kHighMorale, 5, ""},        {&kLowMorale, 5, ""},           {&kGeneralSelf, 13, ""},
+        {&kMutualFondness, 8, "■"},   {&kFondness, 9, "■"},           {&kCompanionDislike, 9, "■"},
+        {&kUnpopular, 9, "■"},        {&kPopular, 10, "■"},           {&kGeneralCompanion, 15, ""},
+        {&kPeaceable, 7, ""},         {&kFighter, 7, ""},             {&kSelfWilled, 8, ""},
+        {&kConsiderate, 5, ""},       {&kBrave, 8, ""},               {&kTimid, 7, ""},
+        {&kFearedCreature, 7, "■"},   {&kFire, 4, ""},                {&kCold, 4, ""},
+        {&kThunder, 5, ""},           {&kDislike, 9, "■"},            {&kAptitude[0], 5, ""},
+        {&kAptitude[1], 7, ""},       {&kAptitude[2], 5, ""},         {&kAptitude[3], 5, ""},
+        {&kAptitude[4], 6, ""},       {&kAptitude[5], 7, ""},         {&kAptitude[6], 5, ""},
+        {&kAptitude[7], 5, ""},       {&kFinalBattle, 6, "■"},        {&kLair, 6, "▲"},
+        {&kTownHint, 7, "■●"},        {&kDungeonHint, 5, "■●"},       {&kFairyLand, 5, ""},
+        {&kMistTown, 5, ""},          {&kMirageTown, 5, ""},          {&kFortune, 9, "■"},
+        {&kGeneralAdventure, 21, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.group->size, c.size) << Cp932ToUtf8(c.group->texts[0]);
+        for (int i = 0; i < c.size; ++i) {
+            const std::string text = c.group->texts[i];
+            ASSERT_EQ(text.size() % 2, 0u) << Cp932ToUtf8(text);
+            for (size_t at = 0; at < text.size(); at += 2) {
+                const auto lead = static_cast<unsigned char>(text[at]);
+                EXPECT_TRUE((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) << Cp932ToUtf8(text);
+            }
+            for (size_t m = 0; m < std::strlen(c.marks); m += 2)
+                EXPECT_NE(text.find(std::string(c.marks + m, 2)), std::string::npos) << Cp932ToUtf8(text);
+        }
+    }
 }
 
 TEST_F(TacticsTest, ATalkRaisesTheCampTalkTriggerAndRemembersThePartner) {

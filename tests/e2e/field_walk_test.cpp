@@ -433,6 +433,48 @@ TEST_F(FieldWalkTest, AnEmptyCastleGateLetsThePartyIntoTheAudienceChamber) {
     EXPECT_TRUE(LogHasLine(log, " title: ", Cp932ToUtf8("謁見の間"))) << log;
 }
 
+// Before the castle's door, the way back is south through the gate: the
+// step walks out onto the street below it, without meeting the gate's scene
+// again, and the party stands there when the game is saved.
+TEST_F(FieldWalkTest, ThePartyWalksBackOutThroughTheEmptyCastleGate) {
+    int toTown = -1, town = -1;
+    for (int d = 0; d < 4 && toTown < 0; ++d)
+        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
+            toTown = d;
+    ASSERT_GE(toTown, 0) << "no town beside the start";
+    const TownRecord* rec = GetTownRecord(town);
+    ASSERT_NE(rec, nullptr);
+    bool found = false;
+    Cell gate;
+    const std::vector<int> toGate = PlanGrid(
+        rec->mapWidth, rec->mapHeight, Cell{rec->entranceX, rec->entranceY},
+        [&](int x, int y) { return IsTownCellWalkable(town, x, y) != 0; },
+        [&](int x, int y) { return ReadTownCellSafe(town, x, y) == 4; }, &found, &gate);
+    ASSERT_TRUE(found) << "the capital has no castle gate within reach";
+    ASSERT_TRUE(IsTownCellWalkable(town, gate.x, gate.y + 1)) << "the street below the gate";
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    script.Step(toTown);
+    script.Press("Enter", 40);  // into the town
+    for (int d : toGate) script.Step(d);
+    script.Press("Enter", 90);  // nobody at the gate: the party stands before the door
+    script.Step(3, 90);         // south, out through the gate
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 200, &log, false, 300), 0);
+    const std::string nobody = Cp932ToUtf8("城門には、誰もいない");
+    int told = 0;
+    for (size_t at = log.find(nobody); at != std::string::npos; at = log.find(nobody, at + 1)) ++told;
+    EXPECT_EQ(told, 1) << log;
+    FieldState saved{};
+    ASSERT_TRUE(SavedFieldState(&saved));
+    EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN);
+    EXPECT_EQ(static_cast<int>(saved.townX), gate.x);
+    EXPECT_EQ(static_cast<int>(saved.townY), gate.y + 1);
+}
+
 TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {
     // Back and forth between the start and a plain neighbour.
     int there = -1;
@@ -1062,8 +1104,8 @@ TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
     for (int d : toSquare) script.StepAndConfirm(d, 1);
     // Back and forth: lines are confirmed, and J answers the talk's menu
     // with "加える" (and a battle's top menu with "行動").
-    for (int i = 0; i < 150; ++i) {
-        script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+    for (int i = 0; i < 300; ++i) {
+        script.Step(i % 2 ? STEP_NORTH : STEP_SOUTH, kLineGap);
         script.Press("Enter", kLineGap);
         script.Press("J", kLineGap);
         script.Press("Enter", kLineGap);

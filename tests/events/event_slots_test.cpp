@@ -5,10 +5,13 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "battle/battle_figures.h"
+#include "camp/tactics_screen.h"
 #include "events/event_conditions.h"
 #include "events/event_placement.h"
 #include "events/event_queries.h"
@@ -587,6 +590,245 @@ TEST_F(EventSlotsTest, AResetSlotForgetsEveryNameOfTheGameBefore) {
     for (const auto& step : gEventSlots[3].actorNames)
         for (const auto& name : step) EXPECT_EQ(name[0], 0);
     EXPECT_EQ(gEventSlots[3].memberIndex, -1);
+}
+
+
+// --- The occurrence checks, case by case ---------------------------------------------------
+
+// A seed after which the first draw modulo 100 is `value`.
+uint32_t SeedDrawing(int value) {
+    for (uint32_t seed = 1;; ++seed) {
+        SRand(seed);
+        if (Rand() % 100 == value) return seed;
+    }
+}
+
+// Where a case puts the party.
+enum Where { OVERLAND_IN_REGION, OVERLAND_ELSEWHERE, IN_TOWN, ON_MARKER, BESIDE_MARKER };
+
+struct OccurrenceCase {
+    const char* what;
+    int locationKind;
+    int occurrence;
+    int code;
+    int argument;
+    Where where;
+    int draw;            // the first draw modulo 100 (the chance's)
+    int conditionKind;   // 15: the time of day, value 1 (the morning, when the clock stands at 100)
+    int fallen;          // a member fell in the last battle
+    bool matches;
+};
+
+// The occurrence checks of both systems (the trigger codes, the place test,
+// the near and anywhere chances, the marker cell, the closed facility's
+// condition of the time of day, the fallen companion, camp talk), with the
+// outcome the trigger table says for each.
+const OccurrenceCase kOccurrenceCases[] = {
+    {"near, in the step's region, 19 < 20", 1, 2, 101, 0, OVERLAND_IN_REGION, 19, 0, 0, true},
+    {"near, in the step's region, 20 is not below 20", 1, 2, 101, 0, OVERLAND_IN_REGION, 20, 0, 0, false},
+    {"near, another region", 1, 2, 101, 0, OVERLAND_ELSEWHERE, 0, 0, 0, false},
+    {"near never in a town", 3, 2, 101, 0, IN_TOWN, 0, 0, 0, false},
+    {"anywhere, 9 < 10", 1, 1, 101, 0, OVERLAND_IN_REGION, 9, 0, 0, true},
+    {"anywhere, 10 is not below 10", 1, 1, 101, 0, OVERLAND_IN_REGION, 10, 0, 0, false},
+    {"anywhere in the town", 3, 1, 101, 0, IN_TOWN, 5, 0, 0, true},
+    {"entering", 3, 4, 102, 0, IN_TOWN, 99, 0, 0, true},
+    {"102 does not take a step of chance", 3, 1, 102, 0, IN_TOWN, 0, 0, 0, false},
+    {"102 does not take a marker step", 3, 3, 102, 0, ON_MARKER, 0, 0, 0, false},
+    {"102 does not take a fallen companion", 3, 21, 102, 0, IN_TOWN, 0, 0, 0, false},
+    {"101 does not take entering", 3, 4, 101, 0, IN_TOWN, 0, 0, 0, false},
+    {"on the marker", 3, 3, 101, 0, ON_MARKER, 99, 0, 0, true},
+    {"beside the marker", 3, 3, 101, 0, BESIDE_MARKER, 0, 0, 0, false},
+    {"the inn entered", 3, kInn, 104, kInn, IN_TOWN, 99, 0, 0, true},
+    {"another facility entered", 3, kInn, 104, 7, IN_TOWN, 0, 0, 0, false},
+    {"a service of the inn", 3, 12, 105, 12, IN_TOWN, 99, 0, 0, true},
+    {"the closed tavern in the morning", 3, 7, 108, 7, IN_TOWN, 99, 15, 0, true},
+    {"the closed tavern without a time condition", 3, 7, 108, 7, IN_TOWN, 0, 0, 0, false},
+    {"a fallen companion", 3, 21, 110, 0, IN_TOWN, 99, 0, 1, true},
+    {"no companion fell", 3, 21, 110, 0, IN_TOWN, 0, 0, 0, false},
+    {"110 does not take a step of chance", 3, 1, 110, 0, IN_TOWN, 0, 0, 1, false},
+    {"a code no step answers", 3, 4, 103, 0, IN_TOWN, 0, 0, 0, false},
+};
+
+class OccurrenceCasesTest : public EventSlotsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The step's place and the party where the case puts it; the marker of
+    // the step on a town cell.
+    void Place(Where where, int region) {
+        const int columns = gWorldMap.rec.regionWidth;
+        gFieldState.fieldKind = where == OVERLAND_IN_REGION || where == OVERLAND_ELSEWHERE ? FIELD_OVERLAND : FIELD_TOWN;
+        const int r = where == OVERLAND_ELSEWHERE ? (region + 1) % static_cast<int>(gWorldMap.regions.size()) : region;
+        gFieldState.overlandX = r % columns * 10 + 5;
+        gFieldState.overlandY = r / columns * 10 + 5;
+        gFieldState.townX = where == BESIDE_MARKER ? 5 : 4;
+        gFieldState.townY = 4;
+    }
+};
+
+TEST_P(OccurrenceCasesTest, EachTriggerTakesOnlyTheStepsItsTableNames) {
+    const bool scenario = GetParam();
+    gWorld.towns[0].flags = 2 | 16;  // an inn and a tavern
+    for (const OccurrenceCase& c : kOccurrenceCases) {
+        SCOPED_TRACE(c.what);
+        StepSpec spec{.locationKind = c.locationKind, .occurrence = c.occurrence, .script = "\\ev(2)"};
+        int region = 0;
+        if (scenario) {
+            ScenarioLine(0, {spec, {.script = "\\fn"}});
+            gScenarioSummary.lists[0][0].steps[0].fields.conditionKind = static_cast<uint8_t>(c.conditionKind);
+            gScenarioSummary.lists[0][0].steps[0].fields.conditionValue = 1;
+            StartEventsForNewGame();
+            for (int k = 1; k < kScenarioEventSlots; ++k) gEventSlots[k].state = 0;
+            EventStepMarker& m = gEventSlots[0].markers[0];
+            m.fieldKind = FIELD_TOWN;
+            m.x = 4;
+            m.y = 4;
+            region = gEventSlots[0].stepRegions[0];
+        } else {
+            SideEvent(kEvent, {spec, {.script = "\\fn"}});
+            gEventTable.records[kEvent].steps[0].fields.conditionKind = static_cast<uint8_t>(c.conditionKind);
+            gEventTable.records[kEvent].steps[0].fields.conditionValue = 1;
+            PlaceSideEvent(kEvent, 0);
+            gSideEventSlots[0].state = 2;
+            RecordSideStep(0, 1);
+            SideStepMarker& m = gSideEventSlots[0].markers[0];
+            m.key = 1 + kEvent * 1000;
+            m.fieldKind = FIELD_TOWN;
+            m.x = 4;
+            m.y = 4;
+            region = gSideEventSlots[0].stepRegions[0];
+        }
+        if (c.where == OVERLAND_IN_REGION || c.where == OVERLAND_ELSEWHERE) {
+            ASSERT_GE(region, 0);
+        }
+        Place(c.where, region);
+        gLastFallenUnit = c.fallen ? 2 : -1;
+        SRand(SeedDrawing(c.draw));
+        const int taken = scenario ? RaiseEventTrigger(c.code, c.argument) : RaiseSideEventTrigger(c.code, c.argument);
+        gLastFallenUnit = -1;
+        EXPECT_EQ(taken, c.matches ? 1 : 0);
+        EXPECT_EQ(scenario ? static_cast<int>(gEventSlots[0].request) : static_cast<int>(gSideEventSlots[0].request),
+                  c.matches ? 4 : 0);
+        gEventSlots[0].request = 0;
+        gSideEventSlots[0].request = 0;
+    }
+}
+
+// A step of camp talk is about the member the hero talked to: that member
+// becomes the slot's member index, so that the step's script has its "$"
+// (here the level \char_status reads of the main actor).
+TEST_P(OccurrenceCasesTest, CampTalkMakesThePartnerTheStepsMember) {
+    const bool scenario = GetParam();
+    Member(1);
+    Member(7);  // party slot 2: the partner
+    StepSpec spec{.locationKind = 3, .occurrence = 20, .script = "\\char_status($f_1,$,18)\r\n\\ev(2)"};
+    SetCampTalkChoice(2);
+    if (scenario) {
+        ScenarioLine(0, {spec, {.script = "\\fn"}});
+        StartEventsForNewGame();
+        for (int k = 1; k < kScenarioEventSlots; ++k) gEventSlots[k].state = 0;
+        StartEventSlotTasks();
+        ASSERT_EQ(RaiseEventTrigger(105, 20), 1);
+        EXPECT_EQ(gEventSlots[0].memberIndex, 2);
+        ASSERT_TRUE(WaitUntilServed(RunHeldEvents));
+        EXPECT_EQ(gEventSlots[0].cursor.step, 2);
+        EXPECT_EQ(static_cast<int>(gEventSlots[0].bankF[0]), 7);
+    } else {
+        SideEvent(kEvent, {spec, {.script = "\\fn"}});
+        PlaceSideEvent(kEvent, 0);
+        gSideEventSlots[0].state = 1;
+        StartSideEventSlotTasks();
+        Frames(2);
+        ASSERT_EQ(RaiseSideEventTrigger(105, 20), 1);
+        EXPECT_EQ(gSideEventSlots[0].memberIndex, 2);
+        ASSERT_TRUE(WaitUntilServed(RunHeldSideEvents));
+        EXPECT_EQ(gSideEventSlots[0].cursor.step, 2);
+        EXPECT_EQ(GetScriptFlag(0), 7);
+    }
+    // Another occurrence leaves the member index as the slot had it.
+    ScriptStep step;
+    int member = -1;
+    EXPECT_TRUE(StepConditionHolds(step, kTownArea, 4, scenario, &member));
+    EXPECT_EQ(member, -1);
+    SetCampTalkChoice(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSystems, OccurrenceCasesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Scenario") : std::string("Side");
+                         });
+
+// --- The side slots' draw sources --------------------------------------------------------
+
+// Each slot draws from its own range of Event.dat first, then from the
+// first world's events 0-192; a new game's first draw always from 0-192.
+TEST_F(EventSlotsTest, EachSideSlotDrawsFromItsOwnRangeThenTheFirstWorlds) {
+    const struct {
+        int slot;
+        int first;
+        std::vector<int> qualifying;  // every other event fails its start condition
+        int drawn;
+    } cases[] = {
+        {0, 0, {192}, 192},       {0, 0, {193}, -1},        {0, 0, {264, 299}, -1},
+        {1, 0, {193, 5}, 193},    {1, 0, {263, 5}, 263},    {1, 0, {264}, -1},     {1, 0, {5}, 5},
+        {2, 0, {264, 5}, 264},    {2, 0, {299, 5}, 299},    {2, 0, {263}, -1},     {2, 0, {192}, 192},
+        {1, 1, {193, 5}, 5},      {2, 1, {264, 5}, 5},      {2, 1, {299}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " first " << c.first << " "
+                                        << testing::PrintToString(c.qualifying));
+        for (int e = 0; e < kEventRecordCount; ++e) {
+            EventRecord& record = gEventTable.records[static_cast<size_t>(e)];
+            record = EventRecord{};
+            const bool qualifies = std::find(c.qualifying.begin(), c.qualifying.end(), e) != c.qualifying.end();
+            record.head.conditionKind = qualifies ? 0 : 99;  // 99: a kind that never holds
+            record.head.stepCount = 1;
+            record.steps[0].fields.areaNumber = 1;
+            record.steps[0].fields.locationKind = 3;
+            record.steps[0].fields.occurrence = kInn;
+        }
+        ClearAllSideEventSlots();
+        EXPECT_EQ(DrawSideEvent(c.slot, c.first), c.drawn);
+        EXPECT_EQ(gSideEventSlots[c.slot].eventNumber, c.drawn);
+    }
+}
+
+// --- The scenario's condition variants -----------------------------------------------------
+
+// Where a scenario step's condition differs from a side step's: kinds 5 and
+// 6 and 13 take the last matching member (the side the first), kind 12 asks
+// for at least as many members (the side exactly as many).
+TEST_F(EventSlotsTest, ScenarioConditionsTakeTheLastMemberAndCountAtLeast) {
+    // The hero (the fixture's), two speakers who like the hero 150 and 180
+    // and share a character type, and a third speaker of another type.
+    CharaRecord* a = Member(1);
+    CharaRecord* b = Member(1);
+    CharaRecord* c = Member(1);
+    for (CharaRecord* m : {a, b, c}) m->templ.speechKind = SPEECH_SPEAKS;
+    a->affinity[0] = 150;
+    b->affinity[0] = 180;
+    c->affinity[0] = 30;
+    a->templ.type = b->templ.type = 77;
+    c->templ.type = 78;
+    const struct {
+        int kind, value;
+        bool scenario;
+        bool holds;
+        int member;  // the member index the condition leaves (-1 untouched)
+    } cases[] = {
+        {5, 100, false, true, 1},  {5, 100, true, true, 2},  {5, 181, true, false, -1},
+        {6, 180, false, true, 1},  {6, 180, true, true, 3},  {6, 29, false, false, -1},
+        {12, 3, false, false, -1}, {12, 3, true, true, -1},  {12, 4, false, true, -1},
+        {12, 4, true, true, -1},   {12, 5, true, false, -1}, {12, 5, false, false, -1},
+        {13, 77, false, true, 1},  {13, 77, true, true, 2},  {13, 79, true, false, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << " value " << k.value << " scenario " << k.scenario);
+        ScriptStep step;
+        step.conditionKind = k.kind;
+        step.conditionValue = k.value;
+        int member = -1;
+        EXPECT_EQ(StepConditionHolds(step, kTownArea, 4, k.scenario, &member), k.holds);
+        EXPECT_EQ(member, k.member);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sage's journey in a new game built from a sample scenario: where the
 // build puts the sage, the departure into the other world (world 0's land
-// seen from the other side), a save made there, and the goal chest that
-// brings the party home.
+// seen from the other side), a save made there, the goal chest that brings
+// the party home, and the falls there: in a battle or by an item used at
+// camp, with the game of the departure read back, or refused.
 #include "events/story_sage.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "battle/battle_request.h"
+#include "camp/camp_menu.h"
+#include "camp/item_use.h"
 #include "events/event_records.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
@@ -23,6 +26,9 @@
 #include "gamedata/story_flags.h"
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
+#include "meta/slot_parts.h"
+#include "platform/cp932.h"
+#include "platform/text_log.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "world/game_dump.h"
@@ -232,6 +238,83 @@ TEST_F(SageJourneyTest, TheHeroFallingInTheOtherWorldWakesAtTheSageWithTheGameOf
     EXPECT_EQ(gFieldState.townIndex, gStoryState.sageTown);
     EXPECT_EQ(gParty.gold, gold);
     EXPECT_TRUE(SameCells(gWorldMap.cells, WorldMapSlot(0).cells));
+}
+
+
+// The game of the departure comes back the way the journey record loads a
+// slot: the tables are read again and the party reset before the records
+// are replaced, so that nothing of the other world stays behind.
+TEST_F(SageJourneyTest, TheGameOfTheDepartureComesBackWithTheTablesReadAgain) {
+    const CharaTemplate template9 = gCharaTemplates[9];
+    Depart();
+    gCharaTemplates[9].level = static_cast<uint8_t>(template9.level + 7);  // a table changed in the other world
+    gParty.gold = gParty.gold + 900;
+    int woke = -1;
+    RunInTask([&] { woke = ReturnFromOtherWorldFailure(); });
+    EXPECT_EQ(woke, 1);
+    EXPECT_EQ(std::memcmp(&gCharaTemplates[9], &template9, sizeof template9), 0);
+    EXPECT_EQ(gStoryState.sageState, SAGE_BACK_EMPTY);
+    EXPECT_EQ(gGame.saveSlot, 0) << "the game goes on in its own slot";
+}
+
+// A hidden slot that is there but cannot be read is no way back: it is
+// said, the hero's fall ends the game as it would anywhere, and the slot
+// keeps the game last saved.
+TEST_F(SageJourneyTest, ARefusedGameOfTheDepartureIsSaidAndTheSlotIsNotSavedOver) {
+    TempDir logDir;
+    ASSERT_TRUE(OpenTextLog(logDir / "shown.log"));
+    Depart();
+    ASSERT_EQ(SaveSlotAll(gGame.player, gGame.saveSlot, 0), 1);  // an auto-save in the other world
+    const std::string hidden = dir_ / "game/save/vel10050" "02c";
+    std::vector<uint8_t> cut = ReadFileBytes(hidden);
+    ASSERT_GT(cut.size(), 10u);
+    cut.resize(cut.size() / 2);
+    WriteFileBytes(hidden, cut);
+    const std::vector<uint8_t> slotBefore = ReadFileBytes(dir_ / "game/save/vel1000002c");
+    const std::vector<uint8_t> fieldBefore = ReadFileBytes(dir_ / "game/save/vel1000017c");
+
+    BattleRequest request{};
+    request.result = RESULT_DEFEAT;
+    request.memberOutcome[0] = OUTCOME_FALLEN;
+    RunInTask([&] { ApplyBattleLosses(&request); });
+    CloseTextLog();
+    EXPECT_EQ(gGameOverFlag, 1) << "the fall ends the game";
+    EXPECT_EQ(gStoryState.sageState, SAGE_IN_OTHER_WORLD) << "nobody woke at the sage's";
+    EXPECT_EQ(gCurrentWorld, kOtherWorld);
+    EXPECT_TRUE(LogHasLine(ReadFileText(logDir / "shown.log"), " message: ",
+                           Cp932ToUtf8("旅立ちの時の記録が壊れていて、読み込めなかった。")));
+    EXPECT_EQ(ReadFileBytes(dir_ / "game/save/vel1000002c"), slotBefore);
+    EXPECT_EQ(ReadFileBytes(dir_ / "game/save/vel1000017c"), fieldBefore);
+    gGameOverFlag = 0;
+}
+
+// An item used at camp that fells the hero in the other world: the party
+// wakes at the sage's and the camp closes, so that the field shows the
+// sage's town; with the departure's game refused the game is over.
+TEST_F(SageJourneyTest, AFallByAnItemAtCampClosesTheCampOnTheWayBack) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "read back");
+        gGameOverFlag = 0;
+        gCampLeaveRequest = 0;
+        Depart();
+        if (refused) WriteFileBytes(dir_ / "game/save/vel10050" "02c", std::vector<uint8_t>{1, 2, 3});
+        GetPartyChara(0)->curStats[STAT_HP] = 0;
+        int fallen = -1;
+        RunInTask([&] { fallen = CheckUserFallen(0); });
+        if (refused) {
+            EXPECT_EQ(fallen, 1);
+            EXPECT_EQ(gGameOverFlag, 1);
+            EXPECT_EQ(gCurrentWorld, kOtherWorld);
+        } else {
+            EXPECT_EQ(fallen, 2);
+            EXPECT_EQ(gGameOverFlag, 0);
+            EXPECT_EQ(gCampLeaveRequest, 1) << "the camp closes";
+            EXPECT_EQ(gCurrentWorld, 0);
+            EXPECT_EQ(gStoryState.sageState, SAGE_BACK_EMPTY);
+        }
+    }
+    gGameOverFlag = 0;
+    gCampLeaveRequest = 0;
 }
 
 }  // namespace

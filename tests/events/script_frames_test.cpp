@@ -3,22 +3,31 @@
 // party's member speaks in the balloon over the party bar, the yes and no
 // buttons wait for the answer, the reward is said in the prompt window, and
 // the scene's battle is fought through the battle's screen; the field comes
-// back afterwards. Set VM5_KEEP_FRAMES to a folder to keep the pictures.
+// back afterwards; a visual effect plays between the scene's units and a
+// knocked-out actor lies down. Set VM5_KEEP_FRAMES to a folder to keep the
+// pictures.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "battle/battle_figures.h"
+#include "battle/battle_grid.h"
 #include "battle/battle_request.h"
+#include "battle/battle_state.h"
+#include "battle/battle_visuals.h"
 #include "events/event_records.h"
 #include "events/script_runner.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "gamedata/chara_create.h"
+#include "gamedata/chara_pictures.h"
+#include "gamedata/conditions.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
+#include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "support/headless_frames.h"
@@ -115,6 +124,144 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     frames.Shutdown();
     FreeEventTable(&gEventTable);
     gDirectorBattleChoice = 0;
+    FreeLoneHeroWorld();
+}
+
+
+// The scene of a step with one monster in its cast and a party of two whose
+// second member is the step's main actor. \ef(45,6,-1) plays effect 45
+// (action code 0: sound effect 52, cell 3292 at the offset point of the
+// second unit) on the main actor's unit, which is unit 1, not unit 0;
+// \ef(1,-1,6) (action code 176: sound effect 30, a projectile of cell 3216
+// from the first unit to the second) flies from the main actor to the
+// monster (unit 5), the main actor turned toward it meanwhile and back
+// afterwards; \st(6,14) and \st(2,14) lay the monster and the second
+// member down in the collapsed pose.
+TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown) {
+    TempDir dir;
+    const CopiedGameRoot root(dir / "game");
+    ASSERT_TRUE(root.Ready());
+    FakeMenuInput keys;
+    HeadlessFrames frames(dir.Path(), {}, &keys);
+    ASSERT_TRUE(frames.Ready());
+    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+    gGame.messageSpeed = 4;
+    gGame.animationSpeed = 1;  // the slowest pictures: every effect lasts a few frames
+    gGame.inputMode = 1;
+    gGame.autoSave = 0;
+    SetUpLoneHeroOnOverland();
+    GetRosterEntry(1)->state = ROSTER_ACTIVE;
+    InitCharaFromTemplate(GetRosterChara(1), kHeroCharaType, 0);
+    AddPartyMember(1, 1);
+    SetTopBarInfo();
+    SetPartyBarNormal();
+    StartTopBar();
+    StartPartyBar();
+    StartFieldTask();
+
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EventRecord& record = gEventTable.records[9];
+    record.head.stepCount = 1;
+    SetEventScripts(&record.steps[0],
+                    "\\ms(0,見よ)\r\n\\wk\r\n\\ef(45,6,-1)\r\n\\ef(1,-1,6)\r\n\\st(6,14)\r\n\\st(2,14)\r\n\\ms(0,倒れた)\r\n\\wk",
+                    "", false);
+    record.steps[0].fields.actors[0].kind = 1;
+    ResetEventRecords();
+    SideEventSlot& slot = gSideEventSlots[0];
+    slot.eventNumber = 9;
+    slot.state = 2;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 1;
+    slot.people.mainActor = 1;
+
+    struct Job {
+        SideEventCast cast{};
+        int result = -99;
+        int done = 0;
+    } job;
+    job.cast.actors[0].kind = 1;
+    CreateChara(120, 2, &job.cast.actors[0].record, 3, 0);
+    ASSERT_EQ(SpawnTask([](void* a) {
+                  Job* j = static_cast<Job*>(a);
+                  j->result = RunSideEventStep(&j->cast, 0, 1, 0);
+              },
+                        &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+    constexpr int kMainUnit = 1, kMonsterUnit = 5;
+    int glowX = 0, glowY = 0, mainX = 0, mainY = 0;
+    UnitOffsetPoint(kMainUnit, &mainX, &mainY);
+    int glowsOnMain = 0, glowsElsewhere = 0, shots = 0, shotsTurned = 0;
+    std::vector<uint16_t> standing, lying;
+    std::vector<int> sounds;
+    int facingBefore = -1, facingAfter = -1;
+    int knockedOutAt = 0;
+    for (uint32_t frame = 1; frame <= 3000 && !job.done; ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        // The first line is read at frame 55; once the monster is down, the
+        // second line a little later.
+        if (frame == 55 || (knockedOutAt > 0 && frame > static_cast<uint32_t>(knockedOutAt) + 20 && frame % 20 == 0))
+            keys.down = {kEnter};
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (frame == 50) {
+            standing = frames.PresentedFrame();
+            facingBefore = Unit(kMainUnit).facing;
+            UnitOffsetPoint(kMainUnit, &mainX, &mainY);
+        }
+        if (knockedOutAt == 0 && (GetRosterChara(1)->conditions & COND_DEAD) != 0) knockedOutAt = static_cast<int>(frame);
+        if (knockedOutAt > 0 && lying.empty() && frame == static_cast<uint32_t>(knockedOutAt) + 10) {
+            lying = frames.PresentedFrame();
+            facingAfter = Unit(kMainUnit).facing;
+            Sprite* body = nullptr;
+            Sprite* overlay = nullptr;
+            for (const int unit : {kMonsterUnit, kMainUnit}) {
+                GetUnitSprites(unit, &body, &overlay);
+                int32_t image = -1;
+                ASSERT_TRUE(body && body->Element());
+                ASSERT_TRUE(GetCharaFieldImage(UnitChara(unit), &image, 1));
+                EXPECT_EQ(body->Element()->cell, AddPose12Offset(image)) << "the collapsed pose of unit " << unit;
+            }
+        }
+        for (int handle = 1; handle <= 512; ++handle) {
+            SoundChannelState state{};
+            if (frames.Sound().GetChannelState(handle, &state)) sounds.push_back(state.soundId);
+        }
+        for (ListNode* n = frames.GetRenderer().Elements().head; n; n = n->next) {
+            const auto* e = static_cast<const SpriteElement*>(n->payload);
+            if (e->cell == 3292) {
+                glowX = e->x;
+                glowY = e->y;
+                (glowX == mainX && glowY == mainY ? glowsOnMain : glowsElsewhere)++;
+            }
+            if (e->cell >= 3216 && e->cell <= 3219) {
+                ++shots;
+                int toward = -1;
+                FacingTowardUnit(kMainUnit, kMonsterUnit, &toward);
+                if (Unit(kMainUnit).facing == toward && e->cell == 3216 + toward) ++shotsTurned;
+            }
+        }
+    }
+    ASSERT_EQ(job.done, 1);
+    EXPECT_EQ(job.result, 1);
+    EXPECT_GT(glowsOnMain, 0) << "the glow over the main actor's unit";
+    EXPECT_EQ(glowsElsewhere, 0) << "last seen at " << glowX << "," << glowY << ", the main actor at " << mainX
+                                 << "," << mainY;
+    EXPECT_GT(shots, 0);
+    EXPECT_EQ(shotsTurned, shots) << "the shot flies the way its thrower faces, toward the monster";
+    EXPECT_EQ(facingAfter, facingBefore) << "turned back when the effect is over";
+    // Both sounds were started.
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 52 + 18), sounds.end()) << "sound effect 52";
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 30 + 18), sounds.end()) << "sound effect 30";
+    // The monster's figure on the frame changed: it lies on its cell.
+    ASSERT_FALSE(standing.empty());
+    ASSERT_FALSE(lying.empty());
+    int cx = 0, cy = 0;
+    UnitEffectPoint(kMonsterUnit, &cx, &cy);
+    EXPECT_GT(FrameDifferences(standing, lying, cx - 48, cy - 80, 96, 112), 50);
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
     FreeLoneHeroWorld();
 }
 

@@ -15,6 +15,7 @@
 #include "camp/camp_sleep.h"
 #include "field/dungeon_moves.h"
 #include "field/enemy_groups.h"
+#include "events/story_sage.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "worldgen/world_generator.h"
@@ -1022,6 +1023,64 @@ TEST_F(FieldEventsTest, TheConjunctionCellRisesInTheDoubleNameMonthAndSinksAfter
 }
 
 // --- The field battle ------------------------------------------------------------
+
+// The goal floor of the first world, the deepest floor of world 0's last
+// dungeon, is quiet: floors count from 0, so it is the dungeon's floor
+// count less one. No group walks there, none is met or made, no rest is
+// ambushed (the checks draw nothing), and its alarm calls nobody.
+TEST_F(FieldEventsTest, TheFirstWorldsGoalFloorIsQuiet) {
+    const int goal = LastDungeonOf(0);
+    const int deepest = DungeonFloorCount(goal) - 1;
+    ASSERT_GE(deepest, 1);
+    const struct {
+        int dungeon, floor;
+        int quiet;
+    } cases[] = {
+        {goal, deepest, 1}, {goal, deepest - 1, 0}, {goal, deepest + 1, 0}, {goal - 1, deepest, 0}, {goal, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsFirstWorldGoalFloor(c.dungeon, c.floor), c.quiet) << c.dungeon << " " << c.floor;
+
+    Member();
+    FillEncounterTable();
+    for (const int floor : {deepest, deepest - 1}) {
+        SCOPED_TRACE(floor);
+        ClearEnemyGroups();
+        gFieldState.fieldKind = FIELD_DUNGEON;
+        gCurrentScene = FIELD_DUNGEON;
+        gFieldState.dungeonIndex = goal;
+        gFieldState.floor = floor;
+        const DungeonFloor* f = GetDungeonFloor(goal, floor);
+        ASSERT_NE(f, nullptr);
+        for (int y = 0; y < f->height; ++y)
+            for (int x = 0; x < f->width; ++x)
+                if (GetDungeonCell(goal, floor, x, y) == DCELL_FLOOR) {
+                    gFieldState.dungeonX = x;
+                    gFieldState.dungeonY = y;
+                }
+        SRand(5);
+        const uint32_t before = gGameRand.State();
+        int met = 0, ambushed = 0;
+        RunInTask([&] {
+            for (int step = 0; step < 50; ++step) {
+                met += CheckMeetingAfterGroupsMove() != 0;
+                ambushed += CheckSleepAmbush();
+                gSleepAmbushPending = 0;
+            }
+        });
+        if (floor == deepest) {
+            EXPECT_EQ(met, 0);
+            EXPECT_EQ(ambushed, 0);
+        }
+        if (floor == deepest) {
+            EXPECT_EQ(gGameRand.State(), before) << "nothing is drawn on the quiet floor";
+            EXPECT_EQ(GetEnemyGroupCount(), 0);
+        } else {
+            EXPECT_NE(gGameRand.State(), before) << "the floor above has its groups";
+        }
+        gSleepAmbushPending = 0;
+    }
+    ClearEnemyGroups();
+}
 
 class FieldBattleTest : public FieldEventsTest {
 protected:

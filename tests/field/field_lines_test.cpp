@@ -193,8 +193,8 @@ TEST_F(FieldLinesTest, LockedDoorLinesAreSaidByAnAbleTalker) {
         void (*say)();
         const char* line;
     } cases[] = {
-        {[] { SayLockedDoor("銀の鍵"); }, "銀の鍵の錠が下りている。"},
-        {[] { SayDoorOpened("銀の鍵"); }, "銀の鍵の鍵で扉が開いた！"},
+        {[] { SayLockedDoor("銀"); }, "銀の錠が下りている。"},
+        {[] { SayDoorOpened("銀"); }, "銀の鍵で扉が開いた！"},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 4; ++round) {
@@ -232,7 +232,7 @@ TEST_F(FieldLinesTest, LockedDoorDropsAWaitingPressInTheMouseModes) {
     for (const auto& row : rows) {
         gGame.inputMode = static_cast<uint8_t>(row.mode);
         Hold({kVkEnter});
-        SayLockedDoor("銀の鍵");
+        SayLockedDoor("銀");
         Idle();  // let go after the line: a press, unless it was dropped
         EXPECT_EQ(IsKeyPressed(kVkEnter), row.kept) << row.mode;
         EXPECT_EQ(GetOpenMessageRequest(), nullptr);

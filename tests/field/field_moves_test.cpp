@@ -16,6 +16,7 @@
 #include "gamedata/dungeon_keys.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "platform/task.h"
 #include "field/town_moves.h"
 #include "support/test_support.h"
 #include "support/test_world.h"
@@ -648,6 +649,28 @@ TEST_F(TownTest, DoorsOpenTheirFacilityAndARuinedTownKeepsTheShopsShut) {
     At(10, 11);
     RunTownMove(STEP_NORTH);  // the street between them
     EXPECT_EQ(gFieldState.townY, 10);
+    EXPECT_EQ(gFieldCommand.moved, 1);
+}
+
+// The castle's door, front and gate one above the other in column 2 (rows
+// 3-5), the street below: the gate scene stands the party on the front, and
+// a step south from there walks out through the gate, without the scene.
+TEST_F(TownTest, AStepSouthFromTheCastleGroundsWalksOutThroughTheGate) {
+    std::vector<TownCell>& cells = *GetTownCells(0);
+    auto set = [&](int x, int y, int code) { cells[static_cast<size_t>(y) * 21 + x].code = code; };
+    set(2, 3, 8);
+    set(2, 4, 9);
+    set(2, 5, 4);
+    At(2, 4);
+    // In a task: the gate's scene, were it started, would wait there.
+    int done = 0;
+    ASSERT_TRUE(SpawnTask([](void*) { RunTownMove(STEP_SOUTH); }, nullptr,
+                          [](void* d) { *static_cast<int*>(d) = 1; }, &done));
+    for (int frame = 0; frame < 60 && !done; ++frame) RunTaskRound();
+    ASSERT_EQ(done, 1) << "no scene at the gate on the way out";
+    EXPECT_EQ(gFieldState.townX, 2);
+    EXPECT_EQ(gFieldState.townY, 6);
+    EXPECT_EQ(gFieldCommand.cls, CMDCLASS_MOVE);
     EXPECT_EQ(gFieldCommand.moved, 1);
 }
 

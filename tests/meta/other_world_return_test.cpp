@@ -74,8 +74,16 @@ TEST_F(OtherWorldReturnTest, AFallRestoresTheGameOfTheDepartureWithTheOptionsOfN
 
 TEST_F(OtherWorldReturnTest, WithoutTheHiddenSlotNothingIsRestored) {
     const auto before = GameImage();
-    EXPECT_EQ(RestoreGameSavedOnDeparture(), 0);
+    EXPECT_EQ(RestoreGameSavedOnDeparture(), DEPARTURE_MISSING);
     EXPECT_EQ(GameImage(), before);
+    // A part that is there but cut short is refused, and nothing changes.
+    ASSERT_EQ(DepartForOtherWorld(), 1);
+    const std::vector<uint8_t> whole = Part(1, 53, "05c");
+    ASSERT_GT(whole.size(), 8u);
+    WriteFileBytes(PartOnDisk(1, 53, "05c"), std::vector<uint8_t>(whole.begin(), whole.begin() + 8));
+    const auto departed = GameImage();
+    EXPECT_EQ(RestoreGameSavedOnDeparture(), DEPARTURE_REFUSED);
+    EXPECT_EQ(GameImage(), departed);
 }
 
 // The first closed road in the order 57, 58, 55, 54 or 56, 50, 52 or 53, 51

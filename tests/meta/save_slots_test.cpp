@@ -320,7 +320,7 @@ TEST_F(SaveSlotsTest, ALoadBringsBackEveryRecord) {
     EXPECT_EQ(HeldKeyAt(0), 2);
     char keyName[kKeyNameFieldSize];
     ASSERT_EQ(GetKeyName(1, keyName), 1);
-    EXPECT_EQ(Cp932FieldText(keyName, kKeyNameFieldSize), "古い鉄の鍵");
+    EXPECT_EQ(Cp932FieldText(keyName, kKeyNameFieldSize), "古い鉄");
     EXPECT_EQ(GetLockKey(GetLockRecord(2)->doorKey), GetLockRecord(2)->key);
     CharaRecord* guest = nullptr;
     uint32_t id = 0;

@@ -211,7 +211,7 @@ protected:
             KeyRecord key;
             Pattern(&key, seed + k);
             key.id = static_cast<uint16_t>(k);
-            StoreCp932Field(key.name, kKeyNameFieldSize, k ? "古い鉄の鍵" : "銀の鍵");
+            StoreCp932Field(key.name, kKeyNameFieldSize, k ? "古い鉄" : "銀");
             t.keys.push_back(key);
             LockRecord lock;
             Pattern(&lock, seed + k);

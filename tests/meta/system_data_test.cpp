@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "meta_test_fixture.h"
+#include "town/town_letters.h"
+#include "worldgen/game_tables.h"
 
 namespace {
 
@@ -351,6 +353,16 @@ TEST_F(SystemDataTest, BitsThatCouldNotBeWrittenAreKept) {
     LoadSystemData();  // written now: read from the file again
     EXPECT_EQ(IsZukanSeen(5, 30), 1);
     capture.Take();
+}
+
+// The day of the last random-letter chance belongs to the game that was
+// played: a game read from a slot, or a new one, starts without it, so its
+// first rest only records the day.
+TEST_F(SystemDataTest, AGameReadOrBuiltAnewForgetsTheDayOfTheLastLetter) {
+    gLastLetterDay = 12;
+    ReloadGameState();
+    EXPECT_EQ(gLastLetterDay, -1);
+    FreeGameTables();
 }
 
 }  // namespace

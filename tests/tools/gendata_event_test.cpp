@@ -1,7 +1,8 @@
 // The generated Data/Event.dat: the layout the game reads back whole, every
-// step count, second-script flags with and without a script, and scripts
-// that the game's own parser reads without a fault, using every command of
-// the side events.
+// step count, second-script flags with and without a script, deadlines long
+// enough to be met, places where each step's occurrence can come about, and
+// scripts that the game's own parser reads without a fault, using every
+// command of the side events.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,6 +50,27 @@ TEST(GeneratedEvents, EveryStepCountAndEveryScriptIsValid) {
             if (step.fields.secondScript) {
                 if (step.script2.empty()) ++flaggedWithout;
                 else ++flaggedWith;
+                // An empty second script ends its event when it runs: the
+                // flag alone stands only where no step follows.
+                if (step.script2.empty()) {
+                    EXPECT_EQ(k + 1, r.head.stepCount) << "step " << k + 1;
+                }
+            }
+            // A timed step (flag 0) gives days enough to reach the next
+            // one; the others wait.
+            if (step.fields.timedFlag == 0) {
+                EXPECT_GE(step.fields.deadlineDays, 10) << "step " << k + 1;
+            } else {
+                EXPECT_EQ(step.fields.deadlineDays, 0) << "step " << k + 1;
+            }
+            // Steps take the first step's occurrence: a chance per step never
+            // waits in a town, nor a marked cell after the first step.
+            const int occurrence = r.steps[0].fields.occurrence;
+            if (occurrence == 1) {
+                EXPECT_LE(step.fields.locationKind, 2) << "step " << k + 1;
+            }
+            if (occurrence == 3) {
+                EXPECT_EQ(r.head.stepCount, 1);
             }
             EXPECT_LE(step.fields.occurrence, 39);
             EXPECT_EQ(step.fields.occurrence == 18, k > 0);

@@ -34,6 +34,8 @@ TEST(GeneratedKeyNames, HundredDistinctNamesThatFitTheirField) {
         EXPECT_EQ(text.size() % 2, 0u);
         for (size_t i = 0; i < text.size(); i += 2) EXPECT_TRUE(IsCp932LeadByte(static_cast<uint8_t>(text[i])));
         for (size_t i = text.size(); i < size_t{kKeyNameBytes}; ++i) EXPECT_EQ(field[i], '\0');
+        // A name is the key's own word: the screens add "の鍵" and "の錠".
+        EXPECT_FALSE(text.ends_with("鍵")) << "would read as a key's key";
         EXPECT_TRUE(names.insert(std::string(text)).second);
     }
 }

@@ -70,6 +70,39 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
         EXPECT_EQ(links, 3);
         EXPECT_EQ(reached, 15);
 
+        // The ninth line, the adventure's own, waits at every step for as
+        // long as the player likes (a passed deadline at its first step
+        // would start the ending), and its last step names the epilogue
+        // and ends the line. Elsewhere a deadline gives days enough, and a
+        // second script stands only where the party comes back on purpose
+        // (a place entered, the castle gate), never at a chance of a step.
+        for (int k = 0; k < kScenarioEventListCount; ++k) {
+            SCOPED_TRACE("line " + std::to_string(k));
+            ASSERT_EQ(read.events.lists[k].size(), 1u);
+            const std::vector<SinaEventEntry>& steps = read.events.lists[k][0].steps;
+            ASSERT_FALSE(steps.empty());
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const SinaStepFields& f = steps[i].fields;
+                if (k == kScenarioEventListCount - 1) {
+                    EXPECT_NE(f.timedFlag, 0) << "step " << i + 1;
+                }
+                if (f.timedFlag == 0) {
+                    EXPECT_GE(f.deadlineDays, 10) << "step " << i + 1;
+                }
+                if (f.secondScript) {
+                    EXPECT_TRUE(f.occurrence == 4 || f.occurrence == 35) << "step " << i + 1;
+                    EXPECT_FALSE(steps[i].script2.empty());
+                }
+            }
+            if (k == kScenarioEventListCount - 1) {
+                ScriptLines last;
+                last.Load(steps.back().script1, kEventScriptPolicy);
+                std::set<ScriptCommand> used;
+                for (int i = 0; i < last.Count(); ++i) used.insert(last.Command(i));
+                EXPECT_TRUE(used.count(CMD_EPI_MSG) && used.count(CMD_FN));
+            }
+        }
+
         // Every script reads cleanly with the game's own parser.
         std::vector<std::string> faults;
         EXPECT_GT(CheckScenarioScripts(read.events, &faults), 0);

@@ -543,7 +543,7 @@ TEST_F(FormationGridTest, CellsOfTheCentralSquareOfferTheirMembers) {
     EXPECT_NE(gMenuWidgets.gridMarker, nullptr);
 }
 
-TEST(BattleGridStandInTest, FindsTheCellUnderAPointOfThePerspectiveGrid) {
+TEST(BattleGridPointTest, FindsTheCellUnderAPointOfThePerspectiveGrid) {
     int cell = 77;
     // Line 0 runs from x 155 to 868 at y 224; y is measured from 224.
     EXPECT_EQ(FindCellAtScreenPoint(156, 1, &cell), 1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/battle_grid.h"
 #include "gendata/cell_art.h"
 
 namespace {
@@ -664,6 +665,27 @@ void GameOver(Painter& p) {
 
 void Plate(Painter& p, int x0, int y0, int x1, int y1) { WindowPanel(p, x0, y0, x1, y1, kNavy, kGold, 6); }
 
+// The formation panel (placed at (216, 191)): the battle grid's central 8 x 8
+// cells in their perspective, 96 px above the battle's, where the tactics
+// screen stands each member, so that every figure stands inside the cell
+// drawn for it and the pointer picks the cell it is over.
+void FormationGrid(Painter& p) {
+    constexpr int kPanelX = 216, kPanelY = 191, kLift = 96, kFirst = 4, kLast = 12;
+    Backdrop(p, Rgb{26, 32, 70});
+    auto at = [&](int r, int c) {
+        const ScreenPoint s = GridPoint(r, c);
+        return Point{s.x - kPanelX, s.y - kLift - kPanelY};
+    };
+    const Rgb cells[2] = {Rgb{40, 50, 96}, Rgb{52, 64, 112}};
+    for (int r = kFirst; r < kLast; ++r)
+        for (int c = kFirst; c < kLast; ++c)
+            p.Polygon({at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)}, cells[(r + c) % 2]);
+    const Rgb line = Shade(kGold, 90);
+    for (int r = kFirst; r <= kLast; ++r) p.HLine(at(r, kFirst).x, at(r, kLast).x + 1, at(r, kFirst).y, line);
+    for (int c = kFirst; c <= kLast; ++c)
+        for (int r = kFirst; r < kLast; ++r) p.Line(at(r, c).x, at(r, c).y, at(r + 1, c).x, at(r + 1, c).y, line);
+}
+
 }  // namespace
 
 int DrawInterfaceArt(Painter& p, int cell, const ArtContext& context) {
@@ -709,12 +731,7 @@ int DrawInterfaceArt(Painter& p, int cell, const ArtContext& context) {
     if (In(cell, 2956, 2958)) return StripPiece(p, cell - 2956), 1;
     if (In(cell, 2959, 2960)) return Backdrop(p, Rgb{40, 30, 24}), 1;
     if (cell == 2961) return Plate(p, 0, 0, p.w, p.h), 1;
-    if (cell == 2962) {  // the formation grid
-        Backdrop(p, Rgb{26, 32, 70});
-        for (int x = 40; x < p.w - 30; x += 48) p.VLine(x, 16, p.h - 16, Shade(kGoldDark, 80));
-        for (int y = 16; y < p.h - 10; y += 40) p.HLine(40, p.w - 40, y, Shade(kGoldDark, 80));
-        return 1;
-    }
+    if (cell == 2962) return FormationGrid(p), 1;
     if (In(cell, 2963, 2995)) return ItemIcon(p, cell), 1;
     if (In(cell, 2996, 3041)) return Pointer(p, cell), 1;
     if (In(cell, 3042, 3050)) return MapMarker(p, cell), 1;

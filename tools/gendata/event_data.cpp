@@ -56,17 +56,33 @@ bool IsFacilityOccurrence(int occurrence) {
     return (occurrence >= 5 && occurrence <= 10) || (occurrence >= 12 && occurrence <= 17) || occurrence == 19;
 }
 
-// Where step k of record n happens: 1 on the overland map, 2 in a dungeon,
-// 3 in a town, going round.
-int StepLocationKind(int n, int k) { return 1 + (n + k) % 3; }
+int StepCount(int n) { return 1 + n % kEventStepCount; }
 
-// The occurrence of step 1 of record n (never 18, which only linked steps
-// take): one the field raises at that kind of place, mostly a chance per
-// step, sometimes a marked cell or the moment of entering, in towns also
-// the inn.
-int FirstOccurrence(int n) {
-    static const int kByKind[3][3] = {{1, 2, 3}, {1, 3, 4}, {4, 3, 6}};  // 6: at the inn
-    return kByKind[StepLocationKind(n, 0) - 1][(n / 3) % 3];
+// The occurrence of record n's steps: the first step's own, which the later
+// ones take over through occurrence 18. Mostly a chance per step, sometimes
+// the moment of entering, the inn, or near a place; a marked cell only for
+// an event of one step, since a later step has no marker of its own.
+int EventOccurrence(int n) {
+    static const int kOne[4] = {1, 3, 4, 6};
+    static const int kMany[4] = {1, 4, 2, 6};
+    const int i = (n / 3) % 4;
+    return StepCount(n) == 1 ? kOne[i] : kMany[i];
+}
+
+// Where step k of record n happens (1 on the overland map, 2 in a dungeon,
+// 3 in a town), going round the kinds of place where its occurrence can
+// come about: a chance in the open land or a dungeon (never in a town,
+// whose streets the party walks while it waits for the night), near a land
+// or a town on the overland map, entering a dungeon or a town, the inn in
+// a town, a marked cell anywhere.
+int StepLocationKind(int n, int k) {
+    switch (EventOccurrence(n)) {
+    case 1: return 1 + (n + k) % 2;
+    case 2: return (n + k) % 2 ? 3 : 1;
+    case 4: return 2 + (n + k) % 2;
+    case 6: return 3;
+    default: return 1 + n % 3;
+    }
 }
 
 // Script 1 of a step k (0-based) of record n that leads on to step `next`
@@ -151,8 +167,10 @@ std::string LastScript(int n, int steps) {
     return s;
 }
 
-std::string SecondScript(int n) {
-    return "\\ms(0," + std::string(Pick(kLeavings, n)) + ")\r\n\\wk\r\n";
+// Said when the party comes back to the place of the step it left while the
+// event waits at step `next`: where to go on.
+std::string ReminderScript(int next) {
+    return "\\ms(0,ここで聞いた話を思い出した。@n$ar(" + Num(next) + ")で、誰かが待っている。)\r\n\\wk\r\n";
 }
 
 // The joiner record's steps: a member leaves the party and comes back
@@ -165,14 +183,18 @@ std::string JoinerScript(int k, int steps) {
 
 EventRecord BuildRecord(int n) {
     EventRecord record;
-    const int steps = 1 + n % kEventStepCount;
+    const int steps = StepCount(n);
     record.head.randMsg = static_cast<uint16_t>(n);
     record.head.conditionKind = static_cast<uint8_t>(n % 5);
     record.head.conditionValue = (n % 5 >= 3) ? 100 * (1 + n % 10) : 1 + n % 20;
     // Drawn events start now and then on a field step: 2 % to 12 % a step.
     record.head.startChance = static_cast<uint16_t>(20 + (n * 37) % 101);
-    const uint8_t deadlineDays = static_cast<uint8_t>(n % 4 == 0 ? 10 + n % 20 : 0);
-    const uint8_t timedFlag = n % 4 == 0 ? 1 : 0;
+    // A quarter of the events give the party 10-29 days to reach each next
+    // step (timed flag 0); the others wait as long as it takes (flag 1).
+    const bool timed = n % 4 == 0;
+    const uint8_t deadlineDays = static_cast<uint8_t>(timed ? 10 + n % 20 : 0);
+    const uint8_t timedFlag = timed ? 0 : 1;
+    const int occurrence = EventOccurrence(n);
     record.head.stepCount = static_cast<uint8_t>(steps);
     for (int k = 0; k < steps; ++k) {
         EventEntry& step = record.steps[static_cast<size_t>(k)];
@@ -186,7 +208,7 @@ EventRecord BuildRecord(int n) {
         f.locationKind = static_cast<uint8_t>(StepLocationKind(n, k));
         // Later steps are reached from the one before (occurrence 18); the
         // first fires on its own occasion, never 18.
-        f.occurrence = static_cast<uint8_t>(k > 0 ? 18 : FirstOccurrence(n));
+        f.occurrence = static_cast<uint8_t>(k > 0 ? 18 : occurrence);
         // A step now and then waits for the leader's level.
         f.conditionKind = static_cast<uint8_t>((n + k) % 4 == 3 ? 1 : 0);
         f.conditionValue = f.conditionKind ? 1 + (n + k) % 6 : 0;
@@ -207,12 +229,19 @@ EventRecord BuildRecord(int n) {
             actor.b = static_cast<uint16_t>(1 + (n + a) % 20);
             actor.extra = static_cast<uint8_t>(a);
         }
-        const bool staged = !IsFacilityOccurrence(k == 0 ? FirstOccurrence(n) : 0);
+        // A later step takes the first one's occurrence: an event at the inn
+        // runs over the inn's screen at every step.
+        const bool staged = !IsFacilityOccurrence(occurrence);
         std::string first = k + 1 < steps ? GoOnScript(n, k, k + 2, staged) : LastScript(n, steps);
         if (n == kJoinerRecord) first = JoinerScript(k, steps);
-        const int kind = (n + k) % 6;
-        if (kind == 0) SetEventScripts(&step, first, SecondScript(n + k), true);
-        else if (kind == 3) SetEventScripts(&step, first, "", true);  // flag, no script
+        // A reminder only where the party comes back on purpose (a place
+        // entered, the inn), not at a chance of every step. An empty second
+        // script would end the event when it ran: the flag alone stands
+        // only on a last step, which nothing follows.
+        const bool visit = occurrence == 4 || occurrence == 6;
+        const bool last = k + 1 == steps;
+        if (!last && visit && (n + k) % 3 == 0) SetEventScripts(&step, first, ReminderScript(k + 2), true);
+        else if (last && n % 6 == 3) SetEventScripts(&step, first, "", true);  // flag, no script
         else SetEventScripts(&step, first, "", false);
     }
     return record;
@@ -232,7 +261,7 @@ std::string FullWidthNumber(int value) {
 }  // namespace
 
 EventFootprintText DescribeSampleEvent(int n) {
-    const int steps = 1 + n % kEventStepCount;
+    const int steps = StepCount(n);
     EventFootprintText text;
     text.name = std::string(Pick(kSceneNames, n)) + "　其の" + FullWidthNumber(n / 8 + 1);
     text.lines.push_back(Pick(kScenes, n));

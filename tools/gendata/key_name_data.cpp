@@ -10,7 +10,8 @@
 namespace {
 
 // Narrow literals here are Shift-JIS already. Ten looks by ten materials:
-// "錆びた鉄の鍵" ... at most nine full-width characters.
+// "錆びた鉄" ... at most six full-width characters. A name is the key's own
+// word without "の鍵": every screen adds that (or "の錠" for its lock).
 const char* const kLooks[10] = {"古い", "錆びた", "小さな", "重い", "細い", "曲がった", "光る", "冷たい", "欠けた", "赤い"};
 const char* const kMaterials[10] = {"鉄", "銅", "銀", "金", "青銅", "水晶", "黒曜石", "象牙", "骨", "翡翠"};
 
@@ -23,7 +24,7 @@ std::vector<std::string> BuildKeyNames() {
     std::vector<std::string> names;
     for (const char* look : kLooks)
         for (const char* material : kMaterials) {
-            std::string name = std::string(look) + material + "の鍵";
+            std::string name = std::string(look) + material;
             if (name.size() > kMaxKeyNameText) throw std::length_error("key name too long");
             names.push_back(std::move(name));
         }

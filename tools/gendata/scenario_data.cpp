@@ -59,15 +59,6 @@ struct PresetSample {
     uint8_t secondCode;
 };
 
-struct StepSample {
-    uint8_t world;
-    uint8_t area;
-    uint8_t locationKind;
-    uint8_t occurrence;
-    const char* script1;
-    const char* script2;  // nullptr: none
-};
-
 struct ScenarioSample {
     const char* title;
     uint8_t heroGender;
@@ -75,6 +66,8 @@ struct ScenarioSample {
     // Prologue text, not an event message: lines end with CR LF (the
     // prologue expands no "@n"), and ★ stands where the hero's name goes.
     const char* intro;
+    // The ending's texts: the first when the scenario's first evidence came
+    // home, the second when it did not (the ninth line chooses).
     std::vector<const char*> texts;
     PresetSample presets[kScenarioRosterPresetCount];
     WorldSample worlds[kScenarioPlaceCount];
@@ -82,85 +75,165 @@ struct ScenarioSample {
     const char* lineTitles[kScenarioEventListCount];
 };
 
-// The scenario's event lines: each line one event of three steps. The first
-// step greets at the line's place, the second sends the party on, the last
-// ends the line (slot 8's ends the adventure). Besides, each line uses some
-// of the scenario's own commands, so that the samples use all of them.
-std::string LineMiddle(int k, int world, int area) {
-    const std::string w = std::to_string(world), a = std::to_string(area);
+// The scenario's event lines, one event of three steps each, all in the
+// first world so that a game can be played from its first event to its
+// ending. The ninth line is the adventure's own: it opens at the capital's
+// castle gate, sends the party to the first dungeon of the capital's area
+// and ends at the audience with the king, where the ending follows; its
+// steps wait as long as the player likes. The others are side stories of
+// areas 1 to 3 (the capital's area has only the first line's beginning and
+// end): some begin by chance in an area (a tenth of the steps there), others
+// on entering a town or a dungeon, at camp (sleep, talk with a companion);
+// two of them give the party a real deadline to reach their next step
+// (fifteen and twenty days), after which they wait at their first step once
+// more and end when that passes too. A second script is a reminder said
+// when the party comes back to the place of the step it left, where the
+// place itself calls for one (a town still under its shadow, the gate that
+// stays shut until the news comes); the capital, entered again and again,
+// has none. Between them the lines use every command of the scenario events.
+struct LineStep {
+    uint8_t area;          // of the first world; 1 is the capital's
+    uint8_t locationKind;  // 0 anywhere in the area, 1 its land, 2 a dungeon, 3 its town
+    uint8_t dungeon;       // the area's dungeon (1 its first) for kind 2
+    uint8_t occurrence;    // 1 chance, 4 entering, 11 camp sleep, 20 camp talk, 35 gate, 38 audience
+    uint8_t days;          // a real deadline to reach the next step; 0 none
+    std::string script1;
+    std::string script2;   // empty: none
+};
+
+std::vector<LineStep> LineSteps(int k, const std::string& title) {
+    const std::string opening = "\\ms(0," + title + "@n";
     switch (k) {
-    case 0: return "\\evi_get(1)\r\n\\ms(0,$nm_itm(1)を手に入れた。)\r\n\\wk\r\n";
-    case 1: return "\\twn_rin(" + w + "," + a + ")\r\n\\ms(0,$nm_lnd(" + w + ")の町の様子が変わった。)\r\n\\wk\r\n";
-    case 2: return "\\fset($e___1,5)\r\n\\fadd(101,$e___1)\r\n\\fset($g___2,$day)\r\n";
-    case 6: return "\\prm_set(300,6,0)\r\n\\ms(0,$nm_chr(8)の噂を聞いた。)\r\n\\wk\r\n";
-    case 8: return "\\ms_ev(3)\r\n";
-    default: return "";
+    case 0:  // the scenario's first evidence, found in the second area's dungeon
+        return {
+            {1, 3, 0, 4, 0,
+             opening + "人々の噂が耳に入ってきた。)\r\n\\wk\r\n"
+                       "\\ms(0,$nm_itm(1)が、$ar(2)の奥に眠っているという。)\r\n\\wk\r\n\\ev(2)\r\n",
+             ""},
+            {2, 2, 1, 4, 0,
+             "\\ms(0,$ar(2)の奥で、一行は古びた箱を見つけた。)\r\n\\wk\r\n\\evi_get(1)\r\n"
+             "\\ms(0,$nm_itm(1)を手に入れた。@n城下の町へ持ち帰ろう。)\r\n\\wk\r\n\\ev(3)\r\n",
+             ""},
+            {1, 3, 0, 4, 0,
+             "\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n#Label held\r\n"
+             "\\ms(0,$nm_itm(1)は、王家へ返される日を待っている。)\r\n\\wk\r\n\\goto(end)\r\n#Label lost\r\n"
+             "\\evi_los(1)\r\n\\ms(0,$nm_itm(1)の行方は、誰にも分からない。)\r\n\\wk\r\n#Label end\r\n"
+             "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n",
+             ""},
+        };
+    case 1:  // the third area's town under a shadow
+        return {
+            {3, 1, 0, 1, 0, opening + "$ar(2)の町から、助けを求める声が届いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
+            {3, 3, 0, 4, 0,
+             "\\twn_rin(1,3)\r\n\\ms(0,$ar(2)の町は、深い闇に包まれていた。@n闇は$ar(3)から流れ出しているらしい。)\r\n"
+             "\\wk\r\n\\ev(3)\r\n",
+             "\\ms(0,$ar(2)の町は、今も闇に包まれている。@n$ar(3)へ急がなければ。)\r\n\\wk\r\n"},
+            {3, 2, 1, 4, 0,
+             "\\ms(0,$ar(3)の奥で、闇の源を断ち切った。)\r\n\\wk\r\n\\twn_rvl(1,3)\r\n"
+             "\\ms(0,$ar(2)の町に光が戻った。)\r\n\\wk\r\n\\fn\r\n",
+             ""},
+        };
+    case 2:  // a remedy to bring within fifteen days
+        return {
+            {2, 1, 0, 1, 15,
+             opening + "旅の商人が一行を呼び止めた。)\r\n\\wk\r\n"
+                       "\\ms(0,「$ar(2)の町へ、この薬を届けてほしい。@n十五日のうちに届かなければ、手遅れになる」)\r\n\\wk\r\n"
+                       "\\fset($e___1,5)\r\n\\fadd(101,$e___1)\r\n\\fset($g___2,$day)\r\n\\ev(2)\r\n",
+             ""},
+            {2, 3, 0, 4, 0,
+             "\\ms(0,薬は間に合った。@n町の人々は、礼にと山道の大岩をどけてくれた。)\r\n\\wk\r\n\\gt(2,200)\r\n"
+             "\\if($e___1,=,10,even,odd)\r\n#Label even\r\n\\eap_mnt(0)\r\n#Label odd\r\n\\ev(3)\r\n",
+             ""},
+            {2, 1, 0, 1, 0, "\\ms(0,山道を越えてゆく旅人の姿が見えた。)\r\n\\wk\r\n\\fn\r\n", ""},
+        };
+    case 3:  // the old shrine's road
+        return {
+            {3, 3, 0, 4, 0, opening + "$ar(1)の町で、古い祠の話を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
+            {3, 1, 0, 1, 0, "\\ms(0,草むらの中に、苔むした祠を見つけた。@n都へ知らせよう。)\r\n\\wk\r\n\\ev(3)\r\n", ""},
+            {1, 3, 0, 4, 0,
+             "\\ms(0,$nm_csl に知らせが届いた。)\r\n\\wk\r\n\\eap_shr(3)\r\n"
+             "\\ms(0,祠の道が開かれたという。)\r\n\\wk\r\n\\fn\r\n",
+             ""},
+        };
+    case 4:  // the writing on a dungeon's wall
+        return {
+            {3, 2, 1, 4, 0, opening + "迷宮の壁に、古い文字が刻まれている。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
+            {2, 3, 0, 4, 0,
+             "\\ms(0,町の学者が、壁の文字を読み解いた。@n「祠の道と、壁の向こうの道のことだ」)\r\n\\wk\r\n"
+             "\\ap_ev(4,3)\r\n\\eap_brc(4)\r\n\\ev(3)\r\n",
+             ""},
+            {2, 1, 0, 1, 0, "\\ms(0,崩れた壁の跡を、一行は通り抜けた。)\r\n\\wk\r\n\\fn\r\n", ""},
+        };
+    case 5:  // the bridge of light, within twenty days
+        return {
+            {3, 1, 0, 1, 20,
+             opening + "夜空に、光の橋の幻が見えた。)\r\n\\wk\r\n"
+                       "\\ms(0,二十日のうちに$ar(2)で眠れば、@n橋の秘密が夢に現れるという。)\r\n\\wk\r\n\\ev(2)\r\n",
+             ""},
+            {2, 1, 0, 11, 0,
+             "\\ms(0,眠りの中で、光の橋の夢を見た。)\r\n\\wk\r\n\\ac_ev(1,3)\r\n\\eap_brg(5)\r\n\\ev(3)\r\n", ""},
+            {2, 1, 0, 1, 0, "\\ms(0,目覚めた後も、光の橋の輝きが心に残っていた。)\r\n\\wk\r\n\\fn\r\n", ""},
+        };
+    case 6:  // what a companion remembers, told at camp
+        return {
+            {2, 1, 0, 1, 0, opening + "$nm_chr(8)の噂を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
+            {2, 0, 0, 20, 0,
+             "\\ms($,$nm_chr(8)のことなら、聞いたことがある。@n$ar(3)の奥で、何かが動いたそうだ。)\r\n\\wk\r\n"
+             "\\ms(0,$nm($)の話を胸に、一行は先を急いだ。)\r\n\\wk\r\n\\ev(3)\r\n",
+             ""},
+            {3, 2, 1, 4, 0, "\\prm_set(300,6,0)\r\n\\ms(0,$ar(3)の奥で、巨大な影が動いた。@n影は$nm_dun(1)の方角へ消えていった。)\r\n"
+                            "\\wk\r\n\\fn\r\n", ""},
+        };
+    case 7:  // the pillar of light
+        return {
+            {3, 1, 0, 1, 0, opening + "不思議な光の柱の噂を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
+            {2, 2, 1, 4, 0, "\\ms(0,迷宮の奥に、光の柱の絵が描かれていた。)\r\n\\wk\r\n\\ev(3)\r\n", ""},
+            {2, 1, 0, 1, 0,
+             "\\ms(0,突然、光の柱が一行を包み込んだ。)\r\n\\wk\r\n\\warp(0)\r\n"
+             "\\ms(0,光が消えると、一行は見知らぬ土地に立っていた。)\r\n\\wk\r\n\\fn\r\n",
+             ""},
+        };
+    default:  // the adventure's own line, which leads to the ending
+        return {
+            {1, 3, 0, 35, 0,
+             "\\ms(0,城門の衛兵が、一行を呼び止めた。)\r\n\\wk\r\n"
+             "\\ms(0,「王様は、$ar(2)に巣くう影のことで@n心を痛めておられる。@nその知らせを持ち帰るまで、ここは通せん」)\r\n\\wk\r\n"
+             "\\ev(2)\r\n",
+             "\\ms(0,「$ar(2)の知らせを持ち帰るまで、@nここは通せん」)\r\n\\wk\r\n"},
+            {1, 2, 1, 4, 0,
+             opening + "$ar(2)の奥で、破られた古い封印を見つけた。)\r\n\\wk\r\n"
+                       "\\ms(0,一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。)\r\n\\wk\r\n\\ms_ev(3)\r\n"
+                       "\\ev(3)\r\n",
+             ""},
+            {1, 3, 0, 38, 0,
+             "\\ms(0,王様は、一行の帰還を心から喜ばれた。)\r\n\\wk\r\n\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n"
+             "#Label held\r\n\\ms(0,$nm_itm(1)は、王家の宝物庫へ納められた。)\r\n\\wk\r\n\\epi_msg(1)\r\n\\goto(end)\r\n"
+             "#Label lost\r\n\\epi_msg(2)\r\n#Label end\r\n\\ch_prm(12,9)\r\n"
+             "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n",
+             ""},
+        };
     }
 }
 
-std::string LineEnd(int k, int world, int area) {
-    const std::string w = std::to_string(world), a = std::to_string(area);
-    switch (k) {
-    case 0:
-        return "\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n#Label held\r\n\\epi_msg(1)\r\n"
-               "\\goto(end)\r\n#Label lost\r\n\\evi_los(1)\r\n\\epi_msg(2)\r\n#Label end\r\n";
-    case 1: return "\\twn_rvl(" + w + "," + a + ")\r\n";
-    case 2: return "\\if($e___1,=,10,even,odd)\r\n#Label even\r\n\\eap_mnt(0)\r\n#Label odd\r\n";
-    case 3: return "\\ms(0,$nm_csl に知らせが届いた。)\r\n\\wk\r\n\\eap_shr(3)\r\n";
-    case 4: return "\\ap_ev(1,3)\r\n\\eap_brc(4)\r\n";
-    case 5: return "\\ac_ev(1,3)\r\n\\eap_brg(5)\r\n";
-    case 6: return "\\ms(0,$nm_dun(1)の奥で何かが動いた。)\r\n\\wk\r\n";
-    case 7: return "\\ms(0,光に包まれ、一行は旅立ちの地へ戻された。)\r\n\\wk\r\n\\warp(0)\r\n";
-    case 8: return "\\ch_prm(12,9)\r\n";
-    default: return "";
-    }
-}
-
-std::vector<SinaGroup> EventLine(int k, const char* title, int worldCount) {
-    const uint8_t world = static_cast<uint8_t>(k % worldCount + 1);
-    const uint8_t area = static_cast<uint8_t>(k % 3 + 1);
-    std::string first = "\\ms(0,";
-    first += title;
-    first += "@n人々の噂が耳に入ってきた。)\r\n\\wk\r\n\\ev(2)\r\n";
-    const std::string second = "\\fset($f_1,1)\r\n" + LineMiddle(k, world, area) +
-                               "\\ms(0,噂の真相を確かめるため@n次の場所へ向かおう。)\r\n\\wk\r\n\\ev(3)\r\n";
-    const std::string last =
-        LineEnd(k, world, area) +
-        (k == kScenarioEventListCount - 1 ? "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n"
-                                          : "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n");
-    // Every line happens in the first world, so that a game can be played
-    // from its first event to the ending: line 0 opens when the party first
-    // enters the first town, line 8 (the ending's) at the castle gate;
-    // the others come by chance in an area (a tenth of the steps there).
-    StepSample steps[3] = {
-        {1, static_cast<uint8_t>(k % 4 + 1), 1, 1, nullptr, nullptr},
-        {1, static_cast<uint8_t>((k + 1) % 4 + 1), 1, 1, nullptr, "\\ms(0,一行は先を急いだ。)\r\n\\wk\r\n"},
-        {1, static_cast<uint8_t>((k + 2) % 4 + 1), 1, 1, nullptr, nullptr},
-    };
-    if (k == 0) {
-        steps[0] = {1, 1, 3, 4, nullptr, nullptr};
-        steps[2] = {1, 1, 3, 4, nullptr, nullptr};
-    }
-    if (k == kScenarioEventListCount - 1) {
-        steps[0] = {1, 1, 3, 35, nullptr, nullptr};
-        steps[1].occurrence = 4;
-        steps[1].locationKind = 3;
-        steps[1].area = 1;
-    }
-    const std::string scripts[3] = {first, second, last};
+std::vector<SinaGroup> EventLine(int k, const char* title) {
     static_assert(kScenarioEventListCount == 9);
     SinaGroup event;
     event.startChance = static_cast<uint16_t>(100 + 50 * k);
-    for (int s = 0; s < 3; ++s) {
+    for (const LineStep& line : LineSteps(k, title)) {
         SinaEventEntry step;
-        step.fields.worldNumber = steps[s].world;
-        step.fields.areaNumber = steps[s].area;
-        step.fields.locationKind = steps[s].locationKind;
-        step.fields.occurrence = steps[s].occurrence;
-        step.script1 = scripts[s];
-        if (steps[s].script2) {
+        step.fields.worldNumber = 1;
+        step.fields.areaNumber = line.area;
+        step.fields.locationKind = line.locationKind;
+        step.fields.dungeonNumber = line.dungeon;
+        step.fields.occurrence = line.occurrence;
+        // The timed flag is 0 for a step with a deadline; every other step
+        // waits for the party as long as it takes.
+        step.fields.deadlineDays = line.days;
+        step.fields.timedFlag = line.days > 0 ? 0 : 1;
+        step.script1 = line.script1;
+        if (!line.script2.empty()) {
             step.fields.secondScript = 1;
-            step.script2 = steps[s].script2;
+            step.script2 = line.script2;
         }
         event.steps.push_back(step);
     }
@@ -188,7 +261,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "妖精王国の継承", 0, 0,
             "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
-            {"王は静かに語り始めた。", "北の地より不穏な知らせが届いた。", "小妖精たちが勇者を迎えた。"},
+            {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
+             "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
             {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, nullptr, 5, 0}, {238, nullptr, 6, 0},
              {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
              {249, "リーフィ", 7, 1}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
@@ -214,7 +288,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "星降る谷の誓い", 1, 1,
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
-            {"谷の長老は星を見上げた。", "夜空に赤い星が昇った。"},
+            {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
+             "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
             {{240, "ラザール王", 1, 0}, {239, nullptr, 2, 0}, {238, nullptr, 5, 0}, {238, nullptr, 0, 0},
              {239, nullptr, 6, 0}, {247, nullptr, 7, 0}, {247, nullptr, 9, 0}, {238, nullptr, 0, 0},
              {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
@@ -234,8 +309,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "砂海の王冠", 0, 2,
             "砂の海に沈んだ王冠の伝説。\r\n若者★はその真実を求めて旅に出る。",
-            {"砂漠の民は王冠の歌を歌う。", "砂嵐の向こうに塔が見えた。", "古い碑文にはこう記されていた。",
-             "王冠は再び輝きを取り戻した。"},
+            {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
+             "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
             {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, "サラ姫", 5, 0}, {238, nullptr, 6, 0},
              {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
              {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, "黒騎士", 4, 0},
@@ -332,8 +407,7 @@ Scenario BuildSampleScenario(int n) {
         }
     }
     s.events.ints[0] = 1;
-    const int worlds = kScenarioPlaceCount;
-    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, sample.lineTitles[k], worlds);
+    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, sample.lineTitles[k]);
     for (const char* name : sample.evidence) {
         if (!name) break;
         SinaEvidence e{};

@@ -1,0 +1,208 @@
+// Camp screens on the headless backend with the generated pictures, checked
+// on the presented frame's pixels: the calendar's and the keys screen's
+// titles in sight, the chosen row of an item list marked on its button, and
+// the formation panel's grid lines along the cells the members stand on.
+// Set VM5_KEEP_FRAMES to a folder to keep the dumped frames for a look.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/battle_grid.h"
+#include "camp/keys_calendar.h"
+#include "camp/possessions_screen.h"
+#include "camp/sub_screen.h"
+#include "camp/tactics_screen.h"
+#include "gamedata/dungeon_keys.h"
+#include "gamedata/game_record.h"
+#include "gamedata/item_instances.h"
+#include "gamedata/item_lists.h"
+#include "gamedata/item_tables.h"
+#include "platform/input_manager.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
+#include "platform/sprite.h"
+#include "platform/surface.h"
+#include "platform/task.h"
+#include "platform/text_log.h"
+#include "support/headless_frames.h"
+#include "support/lone_hero.h"
+#include "support/test_support.h"
+#include "ui/menu_fixture.h"
+#include "ui/menu_widgets.h"
+#include "worldgen/world_fixture.h"
+
+namespace {
+
+constexpr int kVkPlus = 107;
+constexpr uint16_t kFontWhite = 0xFFFF;  // font style 0
+
+int NumKey(int n) { return 96 + n; }
+
+struct Box {
+    int x, y, w, h;
+};
+
+class CampFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.Ready());
+        // Each test's frame that it checks, dumped under the test's name.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const uint32_t dumped = test.find("Calendar") != std::string::npos ? 9
+                                : test.find("Keys") != std::string::npos   ? 4
+                                : test.find("Row") != std::string::npos    ? 14
+                                                                           : 13;
+        frames_ = std::make_unique<HeadlessFrames>(
+            dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{dumped, "camp_" + test + ".png"}}, &keys_);
+        ASSERT_TRUE(frames_->Ready());
+        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
+        SetUpLoneHeroOnOverland();
+        gGame.inputMode = INPUT_KEYS;
+        gGame.messageSpeed = 4;
+        gCurrentScene = SCENE_SUBSCREEN;
+    }
+    void TearDown() override {
+        if (frames_) frames_->Shutdown();
+        FreeLoneHeroWorld();
+    }
+    // One frame with these keys held, presented.
+    void Frame(std::set<int> held = {}) {
+        SetCurrentFrame(++frame_);
+        keys_.down = std::move(held);
+        PollInput();
+        RunTaskRound();
+        frames_->Present();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // A key held for a frame and let go, then a few frames.
+    void Key(int vk) {
+        Frame({vk});
+        Frames(4);
+    }
+    void StartScreen(void (*starter)(ScreenRequest*)) {
+        request_ = ScreenRequest{};
+        request_.running = 1;
+        starter(&request_);
+        Frames(4);
+    }
+    std::vector<uint16_t> Shown() const { return frames_->PresentedFrame(); }
+    static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) {
+        return frame[static_cast<size_t>(y) * kScreenWidth + x];
+    }
+    static int Count(const std::vector<uint16_t>& frame, const Box& b, uint16_t colour) {
+        int n = 0;
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) n += At(frame, x, y) == colour;
+        return n;
+    }
+    // The box of the text a sprite carries, as the renderer draws it.
+    static Box TextBox(const Sprite* sprite) {
+        const SpriteElement* e = sprite ? sprite->Element() : nullptr;
+        if (!e || !e->text.on || !e->text.surface) return {0, 0, 0, 0};
+        return {e->text.x, e->text.y, e->text.surface->Width(), e->text.surface->Height()};
+    }
+
+    TempDir dir_;
+    CopiedGameRoot root_{dir_ / "game"};
+    FakeMenuInput keys_;
+    std::unique_ptr<HeadlessFrames> frames_;
+    ScreenRequest request_{};
+    uint32_t frame_ = 0;
+};
+
+// The year's title stands centred at y 60 on the backdrop; the camp's
+// "キャンプ" plate at (416, 32) would lie over it. Each page shows its own
+// year.
+TEST_F(CampFrames, TheCalendarShowsEachPagesYearInItsTitle) {
+    int done = 0;
+    ASSERT_TRUE(SpawnTask([](void*) { CalendarScreen(); }, nullptr, [](void* d) { *static_cast<int*>(d) = 1; },
+                          &done));
+    Frames(4);
+    const Box title = TextBox(GetBackdropSprite());
+    ASSERT_GT(title.w, 0) << "the title is printed on the backdrop";
+    EXPECT_EQ(title.y, 60);
+    const std::vector<uint16_t> first = Shown();
+    EXPECT_GT(Count(first, title, kFontWhite), 20) << "the title is in sight";
+    Key(kVkPlus);
+    const std::vector<uint16_t> second = Shown();
+    EXPECT_GT(Count(second, title, kFontWhite), 20);
+    EXPECT_GT(FrameDifferences(first, second, title.x, title.y, title.w, title.h), 0)
+        << "the next year's page shows the next year";
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && !done; ++i) Frame();
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(CampFrames, TheKeysScreensTitleIsInSight) {
+    ASSERT_GT(BeginKeyIteration(), 0) << "the sample world has keys";
+    TakeKey(KeyIdAt(0));
+    StartScreen(StartKeysScreen);
+    const Box title = TextBox(GetBackdropSprite());
+    ASSERT_GT(title.w, 0);
+    EXPECT_GT(Count(Shown(), title, kFontWhite), 20) << "鍵 is in sight";
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && request_.running; ++i) Frame();
+    EXPECT_EQ(request_.running, 0);
+}
+
+// Keys only: choosing the row of an item list marks that row's button (the
+// selected cap in place of the plain one); the rest of the screen keeps it.
+TEST_F(CampFrames, TheChosenRowOfAnItemListIsMarkedOnItsButton) {
+    AddBagItem(CreateItemInstance(ITEM_KIND_WEAPON, 1, ITEM_STATE_EQUIPMENT, 0));
+    AddBagItem(CreateItemInstance(ITEM_KIND_WEAPON, 2, ITEM_STATE_EQUIPMENT, 0));
+    StartScreen(StartPossessionsScreen);
+    Key(NumKey(1));  // 武装
+    const Box row1{402, 122, 30, 28};
+    const Box row2{402, 154, 30, 28};
+    const std::vector<uint16_t> before = Shown();
+    Key(NumKey(1));  // the first row
+    const std::vector<uint16_t> after = Shown();
+    EXPECT_GT(FrameDifferences(before, after, row1.x, row1.y, row1.w, row1.h), 50) << "row 1's button is marked";
+    EXPECT_EQ(FrameDifferences(before, after, row2.x, row2.y, row2.w, row2.h), 0) << "row 2's stays as it was";
+    Key(NumKey(9));  // the choice cleared
+    EXPECT_EQ(FrameDifferences(before, Shown(), row1.x, row1.y, row1.w, row1.h), 0) << "the mark goes with it";
+    Key(NumKey(9));
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && request_.running; ++i) Frame();
+}
+
+// The formation panel shows the battle grid's central 8 x 8 cells 96 px
+// above the battle's: its lines run along the cells' edges (GridPoint of
+// rows and columns 4-12, less 96), and no line crosses a cell's middle.
+TEST_F(CampFrames, TheFormationGridsLinesRunAlongItsCells) {
+    StartScreen(StartTacticsScreen);
+    Key(NumKey(1));  // 戦闘隊形
+    Frames(4);
+    const std::vector<uint16_t> frame = Shown();
+    auto lifted = [](ScreenPoint p) { return ScreenPoint{p.x, p.y - 96}; };
+    auto mid = [](ScreenPoint a, ScreenPoint b) { return ScreenPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    // Colours within a pixel of a point.
+    auto near = [&](ScreenPoint p) {
+        std::set<uint16_t> colours;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) colours.insert(At(frame, p.x + dx, p.y + dy));
+        return colours;
+    };
+    const uint16_t line = At(frame, lifted(GridPoint(12, 4)).x + 4, lifted(GridPoint(12, 4)).y);
+    // The edges of the outer columns' cells (the member stands in the middle).
+    std::vector<ScreenPoint> edges, middles;
+    for (int r = 4; r <= 12; ++r)
+        for (int c : {4, 5, 11}) edges.push_back(lifted(mid(GridPoint(r, c), GridPoint(r, c + 1))));
+    for (int r = 4; r < 12; ++r)
+        for (int c : {4, 5, 11, 12}) edges.push_back(lifted(mid(GridPoint(r, c), GridPoint(r + 1, c))));
+    for (int r = 4; r < 12; ++r)
+        for (int c : {4, 5, 10, 11}) middles.push_back(lifted(CellMarkerPoint(r * 16 + c)));
+    for (const ScreenPoint& p : edges) EXPECT_TRUE(near(p).count(line)) << "a line at " << p.x << "," << p.y;
+    for (const ScreenPoint& p : middles) EXPECT_FALSE(near(p).count(line)) << "a cell's middle at " << p.x << "," << p.y;
+    Key(NumKey(9));
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && request_.running; ++i) Frame();
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+// A sample scenario played as a story in the real binary, headless, with
+// the events on: a walk that follows the ninth event line's steps (the
+// capital's castle gate, the first dungeon of the capital's area, the
+// audience with the king) reaches the ending through the line's last step
+// and shows its epilogue; and a game left to itself for sixty days after the
+// castle gate (resting at the camp in the capital, walking near it) never
+// starts the ending. The walks are planned on the same game built here; the
+// game is one whose first side events cannot take a trigger on these walks,
+// so that nothing but the story's own steps stops them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "e2e/game_process.h"
+#include "events/event_records.h"
+#include "events/side_slots.h"
+#include "events/story_quest.h"
+#include "field/field_state.h"
+#include "field/overland_moves.h"
+#include "field/town_moves.h"
+#include "gamedata/game_record.h"
+#include "platform/cp932.h"
+#include "support/test_support.h"
+#include "world/game_dump.h"
+#include "worldgen/dungeon_records.h"
+#include "worldgen/event_table.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/place_records.h"
+#include "worldgen/town_maps.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr int kSpacing = 12;
+constexpr int kLineGap = 16;
+const char* const kStepKeys[4] = {"Num4", "Num8", "Num6", "Num2"};
+constexpr int kDx[4] = {-1, 0, 1, 0};
+constexpr int kDy[4] = {0, -1, 0, 1};
+constexpr int kNorth = 1;
+
+constexpr int kScenario = 2;
+constexpr int kDifficulty = 2;
+// The ending text of the second kind: the scenario's first evidence did not
+// come home (the ninth line's last step chooses it with \epi_msg(2)).
+constexpr const char* kPlainEpilogue = "砂の王冠は、今も砂の海の底に眠っている。";
+
+struct Cell {
+    int x = 0;
+    int y = 0;
+};
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
+    if (bytes.size() < at + 4) return 0xFFFFFFFFu;
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+}
+
+bool IsSiteAt(int x, int y) {
+    int index = 0;
+    return FindTownAt(x, y, &index) || FindDungeonEntranceAt(x, y, &index) || FindFinalDungeonLinkAt(x, y, &index) ||
+           FindInnerWorldLinkAt(x, y, &index);
+}
+
+// A plain overland cell, away from every site (a hidden one beside the
+// walk would be found with a line and lead somewhere).
+bool IsPlain(int x, int y) {
+    if (!IsOverlandCellPassable(x, y) || IsSiteAt(x, y)) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int index = 0;
+            if (FindTownAt(x + dx, y + dy, &index) && GetTownRecord(index)->hidden) return false;
+            if (FindDungeonEntranceAt(x + dx, y + dy, &index) && GetDungeonRecord(index)->hidden) return false;
+        }
+    return true;
+}
+
+// The shortest walk on a w x h grid from `from` over cells `passable`
+// accepts to a cell `goal` accepts (the goal need not be passable); empty
+// with *found false when there is none.
+template <typename Passable, typename Goal>
+std::vector<int> PlanGrid(int w, int h, Cell from, Passable passable, Goal goal, bool* found) {
+    std::vector<int> cameBy(static_cast<size_t>(w) * h, -1);
+    std::deque<Cell> open{from};
+    cameBy[static_cast<size_t>(from.y) * w + from.x] = 4;
+    *found = false;
+    Cell at{};
+    while (!open.empty()) {
+        at = open.front();
+        open.pop_front();
+        if ((at.x != from.x || at.y != from.y) && goal(at.x, at.y)) {
+            *found = true;
+            break;
+        }
+        if ((at.x != from.x || at.y != from.y) && !passable(at.x, at.y)) continue;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = at.x + kDx[d], ny = at.y + kDy[d];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || cameBy[static_cast<size_t>(ny) * w + nx] >= 0) continue;
+            if (!passable(nx, ny) && !goal(nx, ny)) continue;
+            cameBy[static_cast<size_t>(ny) * w + nx] = d;
+            open.push_back({nx, ny});
+        }
+    }
+    std::vector<int> steps;
+    if (!*found) return steps;
+    while (at.x != from.x || at.y != from.y) {
+        const int d = cameBy[static_cast<size_t>(at.y) * w + at.x];
+        steps.insert(steps.begin(), d);
+        at = {at.x - kDx[d], at.y - kDy[d]};
+    }
+    return steps;
+}
+
+// An input script of commands some frames apart.
+class Script {
+public:
+    explicit Script(int firstFrame) : frame_(firstFrame) {}
+    void Press(const char* key, int gap = kSpacing) {
+        text_ += std::to_string(frame_) + " press " + key + "\n";
+        frame_ += gap;
+    }
+    void Wait(int frames) { frame_ += frames; }
+    // A step after which lines may follow: each Enter closes one before it
+    // runs out, on a cell where Enter does nothing.
+    void Step(int direction, int enters = 0) {
+        Press(kStepKeys[direction], enters > 0 ? kLineGap : kSpacing);
+        for (int i = 0; i < enters; ++i) Press("Enter", kLineGap);
+    }
+    void Steps(const std::vector<int>& steps, int enters) {
+        for (int d : steps) Step(d, enters);
+    }
+    // The goddess at the first step: her first line, no blessing (9), her
+    // prayer and her last line.
+    void AnswerTheGoddess() {
+        for (const char* key : {"Enter", "Enter", "9", "Enter", "Enter"}) Press(key, 2 * kLineGap);
+    }
+    const std::string& Text() const { return text_; }
+    int Frame() const { return frame_; }
+
+private:
+    int frame_;
+    std::string text_;
+};
+
+// The walks of one game, planned on its build.
+struct StoryPlan {
+    std::string code;
+    int capital = -1;            // the first world's first town (area 1)
+    int toCapital = -1;          // the step from the start onto the capital
+    std::vector<int> toGate;     // inside the capital: from its entrance onto the castle gate
+    int leaveTown = -1;          // the step off the capital's entrance
+    int dungeon = -1;            // the first dungeon of the capital's area
+    std::vector<int> toDungeon;  // overland: from the capital onto the dungeon's entrance
+    std::vector<int> back;       // overland: from the dungeon onto the capital
+    Cell near;                   // a plain cell beside the capital, and one beside it,
+    int nearStep = -1;           // for the days of waiting
+    int pace = -1;
+    std::vector<int> areas;      // the areas of the regions the walks cross
+};
+
+class StoryWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = dir_ / "game";
+        lock_ = dir_ / "lock";
+        ASSERT_TRUE(CopyGeneratedGameRoot(root_));
+    }
+    void TearDown() override {
+        FreeWorldData();
+        FreeGameTables();
+    }
+
+    // The first game of these codes in which the walks can be planned and
+    // no first side event can take a trigger on them.
+    bool PlanStory(StoryPlan* plan) {
+        static const char* const kCodes[] = {"4242424242", "1357924680", "0123456789", "2468013579", "9988776655",
+                                             "3141592653", "2718281828", "1122334455", "5566778899", "1212121212"};
+        ScopedGameRoot scoped(root_);
+        LoadGameTables();
+        for (const char* code : kCodes) {
+            FreeWorldData();
+            WorldBuildRequest request;
+            request.scenario = kScenario;
+            request.difficulty = kDifficulty;
+            if (!ParseSeedCode(code, request.seeds)) continue;
+            std::string error;
+            if (!BuildRequestedNewGame(request, &error)) continue;
+            *plan = StoryPlan{};
+            plan->code = code;
+            if (Plan(plan) && SideEventsKeepClear(*plan)) return true;
+        }
+        return false;
+    }
+
+    bool Plan(StoryPlan* plan) {
+        const Cell start{gFieldState.overlandX, gFieldState.overlandY};
+        plan->capital = TownIndexById(1);
+        const TownRecord* town = GetTownRecord(plan->capital);
+        if (!town) return false;
+        for (int d = 0; d < 4; ++d)
+            if (start.x + kDx[d] == town->x && start.y + kDy[d] == town->y) plan->toCapital = d;
+        if (plan->toCapital < 0) return false;
+        // Inside the capital: streets only, never the stranger's cell (the
+        // gift would begin) nor a door, a chest or the gate on the way.
+        int giverX = -1, giverY = -1;
+        CharaRecord* giver = nullptr;
+        if (IsGiftSceneOpen()) GetGiftGiverMarker(&giverX, &giverY, &giver);
+        const int t = plan->capital;
+        auto street = [&](int x, int y) {
+            return ReadTownCellSafe(t, x, y) == TCELL_STREET && IsTownCellWalkable(t, x, y) && !(x == giverX && y == giverY);
+        };
+        bool found = false;
+        const Cell entry{town->entranceX, town->entranceY};
+        plan->toGate = PlanGrid(
+            town->mapWidth, town->mapHeight, entry, street,
+            [&](int x, int y) { return ReadTownCellSafe(t, x, y) == TCELL_CASTLE_GATE; }, &found);
+        if (!found) return false;
+        if (entry.y == town->mapHeight - 1) plan->leaveTown = 3;
+        else if (entry.y == 0) plan->leaveTown = 1;
+        else if (entry.x == 0) plan->leaveTown = 0;
+        else if (entry.x == town->mapWidth - 1) plan->leaveTown = 2;
+        if (plan->leaveTown < 0) return false;
+        // Out to the first dungeon of the capital's area and back.
+        plan->dungeon = DungeonIndexById(1, 1, 1);
+        const DungeonRecord* dungeon = GetDungeonRecord(plan->dungeon);
+        if (!dungeon || dungeon->place != kOnWorldMap || dungeon->hidden) return false;
+        const int w = gWorldMap.rec.width, h = gWorldMap.rec.height;
+        const Cell capital{town->x, town->y}, gate{dungeon->x, dungeon->y};
+        plan->toDungeon = PlanGrid(w, h, capital, IsPlain, [&](int x, int y) { return x == gate.x && y == gate.y; }, &found);
+        if (!found) return false;
+        plan->back = PlanGrid(w, h, gate, IsPlain, [&](int x, int y) { return x == capital.x && y == capital.y; }, &found);
+        if (!found) return false;
+        // Two plain cells side by side next to the capital, in its area.
+        for (int d = 0; d < 4 && plan->nearStep < 0; ++d) {
+            const Cell a{capital.x + kDx[d], capital.y + kDy[d]};
+            if (!IsPlain(a.x, a.y) || AreaAt(a) != 1) continue;
+            for (int e = 0; e < 4; ++e) {
+                const Cell b{a.x + kDx[e], a.y + kDy[e]};
+                if (IsPlain(b.x, b.y) && AreaAt(b) == 1) {
+                    plan->near = a;
+                    plan->nearStep = d;
+                    plan->pace = e;
+                    break;
+                }
+            }
+        }
+        if (plan->nearStep < 0) return false;
+        auto note = [&](Cell c) {
+            const int area = AreaAt(c);
+            if (std::find(plan->areas.begin(), plan->areas.end(), area) == plan->areas.end()) plan->areas.push_back(area);
+        };
+        Cell at = capital;
+        for (int d : plan->toDungeon) note(at = {at.x + kDx[d], at.y + kDy[d]});
+        at = gate;
+        for (int d : plan->back) note(at = {at.x + kDx[d], at.y + kDy[d]});
+        note(plan->near);
+        note({plan->near.x + kDx[plan->pace], plan->near.y + kDy[plan->pace]});
+        return true;
+    }
+
+    static int AreaAt(Cell c) {
+        const int r = RegionIndexAt(c.x, c.y);
+        return r >= 0 && static_cast<size_t>(r) < gWorldMap.regions.size()
+                   ? static_cast<int>(gWorldMap.regions[static_cast<size_t>(r)].placeNumber)
+                   : -1;
+    }
+
+    // Whether the first step of each side event the new game drew could
+    // take a trigger on the walks: by chance or near its place on the land
+    // the walks cross, on a marked cell there or in the capital, entering
+    // the capital (its facilities too) or the dungeon, or by chance in it.
+    // The side events draw nothing more while none of them runs.
+    static bool SideEventsKeepClear(const StoryPlan& plan) {
+        for (int slot = 0; slot < kSideEventSlots; ++slot) {
+            const SideEventSlot& s = gSideEventSlots[slot];
+            const EventRecord* record = GetEventRecord(s.eventNumber);
+            if (!record) continue;
+            const EventStepFields& f = record->steps[0].fields;
+            const int area = GetSideStepOwnArea(1, slot);
+            const bool onWalk = std::find(plan.areas.begin(), plan.areas.end(), area) != plan.areas.end();
+            const bool inDungeon = f.locationKind == 2 && s.stepDungeons[0] == plan.dungeon;
+            const bool inCapital = f.locationKind >= 3 && area == 1;
+            switch (f.occurrence) {
+            case 1:
+            case 2:
+            case 3:
+                if (onWalk || inDungeon || inCapital) return false;
+                break;
+            case 4:
+                if (inDungeon || inCapital) return false;
+                break;
+            default: break;
+            }
+        }
+        return true;
+    }
+
+    // Runs the new game of the plan with the script, the events on and no
+    // wandering groups; the exit status, the text log in *log.
+    int RunGame(const StoryPlan& plan, const std::string& script, int frames, std::string* log, int seconds) {
+        const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
+        const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
+        WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
+        const std::string code = std::to_string(kScenario) + "," + std::to_string(kDifficulty) + "," + plan.code;
+        const std::vector<std::string> args = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game",
+                                               code, "--input", input, "--text-log", logPath, "--frames",
+                                               std::to_string(frames), "--no-encounters"};
+        GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_) + ".txt"));
+        ++runs_;
+        EXPECT_GT(run.pid, 0);
+        const int status = Wait(&run, seconds);
+        const std::vector<uint8_t> bytes = ReadFileBytes(logPath);
+        log->assign(bytes.begin(), bytes.end());
+        EXPECT_EQ(status, 0) << run.output;
+        return status;
+    }
+
+    // The frame in which the field first shows where the party stands.
+    int FirstFieldFrame(const StoryPlan& plan) {
+        std::string log;
+        if (RunGame(plan, "", 400, &log, 60) != 0) return -1;
+        const size_t at = log.find(" field: ");
+        if (at == std::string::npos) return -1;
+        const size_t line = log.rfind('\n', at);
+        return std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+    }
+
+    // From the start into the capital (the goddess speaks at the first
+    // step, the first line's first step on entering), and to its castle
+    // gate, where the ninth line's first step is told.
+    static void WalkToTheGate(Script* script, const StoryPlan& plan) {
+        script->AnswerTheGoddess();
+        script->Step(plan.toCapital, 0);
+        script->Press("Enter", 40);  // into the capital
+        for (int i = 0; i < 4; ++i) script->Press("Enter", kLineGap);
+        script->Steps(plan.toGate, 1);
+        script->Press("Enter", 60);  // the gate
+        for (int i = 0; i < 4; ++i) script->Press("Enter", kLineGap);
+    }
+
+    // From before the gate (a step onto it only raises the gate's scene)
+    // back to the capital's entrance and out onto the land, on the
+    // capital's own cell (where Enter would go in again).
+    static void LeaveTheCapital(Script* script, const StoryPlan& plan) {
+        for (size_t i = plan.toGate.size() - 1; i-- > 0;) script->Step((plan.toGate[i] + 2) % 4, 1);
+        script->Step(plan.leaveTown, 0);
+        script->Wait(90);
+    }
+
+    std::vector<uint8_t> SlotPart(const char* part) { return ReadFileBytes(root_ + "/save/vel10000" + part); }
+
+    TempDir dir_;
+    std::string root_;
+    std::string lock_;
+    int runs_ = 0;
+};
+
+TEST_F(StoryWalkTest, TheNinthLinesStepsLeadToTheEndingAndItsEpilogue) {
+    StoryPlan plan;
+    ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
+    const int first = FirstFieldFrame(plan);
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkToTheGate(&script, plan);
+    LeaveTheCapital(&script, plan);
+    // Into the first dungeon of the capital's area: the line's second step.
+    script.Steps(std::vector<int>(plan.toDungeon.begin(), plan.toDungeon.end() - 1), 3);
+    script.Step(plan.toDungeon.back(), 0);
+    script.Press("Enter", 60);  // in
+    // Its two lines; on the stairs a further Enter would climb out.
+    for (int i = 0; i < 2; ++i) script.Press("Enter", 2 * kLineGap);
+    script.Press("Num7", 60);  // out again by the stairs
+    // Back to the capital, to the gate, now unkept, through the castle's
+    // door into the audience: the king, the line's last step, the ending.
+    script.Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
+    script.Step(plan.back.back(), 0);
+    script.Press("Enter", 40);
+    for (int i = 0; i < 3; ++i) script.Press("Enter", kLineGap);
+    script.Steps(plan.toGate, 1);
+    script.Press("Enter", 90);  // nobody keeps the gate now
+    script.Step(kNorth, 0);     // through the castle's door
+    script.Wait(90);
+    for (int i = 0; i < 6; ++i) script.Press("Enter", 2 * kLineGap);
+    std::string log;
+    ASSERT_EQ(RunGame(plan, script.Text(), script.Frame() + 1500, &log, 300), 0);
+
+    // The three steps in their order, then the ending with the epilogue the
+    // last step chose (the first evidence never came home).
+    // (Short pieces of each line: the message window wraps them.)
+    const size_t gate = log.find(Cp932ToUtf8("城門の衛兵が"));
+    ASSERT_NE(gate, std::string::npos) << log;
+    const size_t seal = log.find(Cp932ToUtf8("破られた古い封印"), gate);
+    ASSERT_NE(seal, std::string::npos) << log;
+    const size_t king = log.find(Cp932ToUtf8("一行の帰還を"), seal);
+    ASSERT_NE(king, std::string::npos) << log;
+    const size_t last = log.find(Cp932ToUtf8("長い旅は終わりを"), king);
+    ASSERT_NE(last, std::string::npos) << log;
+    const size_t epilogue = log.find(" ending: " + Cp932ToUtf8(kPlainEpilogue), last);
+    EXPECT_NE(epilogue, std::string::npos) << log;
+}
+
+TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {
+#ifdef VM5_SANITIZE_BUILD
+    // Some 110,000 frames of walking and sleeping: minutes under the
+    // sanitizers for a property of the game's clock and data, which the
+    // normal build checks; the ninth line's walk runs in both.
+    GTEST_SKIP() << "the sixty days' walk runs in the normal build";
+#endif
+    StoryPlan plan;
+    ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
+    const int first = FirstFieldFrame(plan);
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkToTheGate(&script, plan);
+    LeaveTheCapital(&script, plan);
+    // Each time: out onto a plain cell beside the capital and to and fro
+    // there for a day's walk (820 units, so that a new day always begins
+    // before the next night's sleep), back into the capital, a night at the
+    // camp (320 units), and out again: 44 times make more than sixty days.
+    constexpr int kNights = 44;
+    constexpr int kStepGap = 20;
+    const int backStep = (plan.nearStep + 2) % 4;
+    for (int night = 0; night < kNights; ++night) {
+        script.Press(kStepKeys[plan.nearStep], kStepGap);
+        for (int i = 0; i < 80; ++i) script.Press(kStepKeys[i % 2 ? (plan.pace + 2) % 4 : plan.pace], kStepGap);
+        script.Press(kStepKeys[backStep], kStepGap);
+        script.Press("Enter", 40);  // into the capital
+        script.Press("Enter", kLineGap);
+        script.Press("Enter", kLineGap);
+        script.Press("Num9", 4 * kSpacing);  // the camp
+        script.Press("Num5", 400);           // 睡眠
+        script.Press("Num9", 4 * kSpacing);  // キャンプ終了
+        script.Step(plan.leaveTown, 0);
+        script.Wait(20);
+    }
+    script.Press("F5", 30);
+    std::string log;
+    ASSERT_EQ(RunGame(plan, script.Text(), script.Frame() + 60, &log, 1400), 0);
+
+    EXPECT_NE(log.find(Cp932ToUtf8("城門の衛兵が")), std::string::npos) << log;
+    EXPECT_EQ(log.find(" ending: "), std::string::npos) << log;
+    // Saved at the end: sixty days and more on the clock, and the ninth line
+    // still waits at its second step.
+    const uint32_t clock = U32At(SlotPart("02c"), 154);
+    EXPECT_GE(clock, 60u * kDayLength) << log;
+    const std::vector<uint8_t> lines = SlotPart("27c");
+    constexpr size_t kSlotSize = 28712;
+    ASSERT_GE(lines.size(), 9 * kSlotSize);
+    EXPECT_EQ(lines[8 * kSlotSize + 4], 1) << "slot 8 runs";
+    EXPECT_EQ(U32At(lines, 8 * kSlotSize + 5), 2u);
+}
+
+}  // namespace
