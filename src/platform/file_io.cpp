@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -95,6 +96,9 @@ int WritePlainFile(const std::string& path, const void* data, size_t size, std::
     return 0;
 }
 
+// The threads that flush a set of files together, this one included.
+constexpr size_t kFlushThreads = 8;
+
 int FlushFilesTogether(const std::vector<std::string>& paths, std::string* why) {
     struct Outcome {
         bool opened = false;
@@ -114,15 +118,23 @@ int FlushFilesTogether(const std::vector<std::string>& paths, std::string* why) 
         outcomes[i].error = error;
     };
     ++gFlushWaitCount;
+    // A few threads take the files in turn: the flushes are all under way
+    // at once without a thread for each file.
+    std::atomic<size_t> nextFile{0};
+    auto worker = [&] {
+        for (size_t i = nextFile++; i < paths.size(); i = nextFile++) flushOne(i);
+    };
     std::vector<std::thread> threads;
-    threads.reserve(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
+    const size_t helpers = std::min<size_t>(paths.size(), kFlushThreads) - (paths.empty() ? 0 : 1);
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
         try {
-            threads.emplace_back(flushOne, i);
+            threads.emplace_back(worker);
         } catch (const std::system_error&) {
-            flushOne(i);  // no thread to spare: this one waits in turn
+            break;  // no thread to spare: the others and this one share the files
         }
     }
+    worker();
     for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < paths.size(); ++i) {
         const Outcome& outcome = outcomes[i];
