@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 
@@ -605,32 +606,70 @@ int FindLineUpCell(int a, int b, int* cell) {
     return 1;
 }
 
-int FindPathToEdge(int a, int side, int* cell, int* steps, int ignoreBlocking) {
-    if (side < 0 || side > 3) return 0;
-    // One breadth-first flood from the unit gives the path length to every
-    // edge cell at once: the same lengths the path finder gives cell by cell.
-    const uint8_t* list = UnitFlies(a) ? kFlierCodes : kWalkerCodes;
-    auto blocked = [&](int c) {
-        if (ignoreBlocking) return false;
-        return CodeInList(list, static_cast<uint8_t>(GetObstacleCodeAt(c))) ||
-               CodeInList(list, static_cast<uint8_t>(GetOccupantCode(Row(c), Column(c))));
-    };
-    std::array<int, kBattleGridCellCount> distance;
-    distance.fill(-1);
+namespace {
+
+// The distances of one breadth-first flood from a unit's cell over the
+// field as it stood: a unit looking for its way out asks for each side in
+// turn, and units asking while nothing moved share it.
+struct EdgeFlood {
+    bool valid = false;
+    int start = -1;
+    const uint8_t* list = nullptr;  // the blocking codes; null: nothing blocks
+    uint8_t obstacles[kBattleGridCellCount] = {};
+    uint8_t occupants[kBattleGridCellCount] = {};
+    bool blocked[kBattleGridCellCount] = {};
+    int16_t distance[kBattleGridCellCount] = {};
+};
+
+EdgeFlood gEdgeFlood;
+
+const EdgeFlood& FloodFrom(int start, const uint8_t* list) {
+    EdgeFlood& flood = gEdgeFlood;
+    const uint8_t* obstacles = ObstacleGridData();
+    const uint8_t* occupants = OccupancyGridData();
+    if (flood.valid && flood.start == start && flood.list == list &&
+        std::memcmp(flood.obstacles, obstacles, sizeof flood.obstacles) == 0 &&
+        std::memcmp(flood.occupants, occupants, sizeof flood.occupants) == 0)
+        return flood;
+    flood.valid = true;
+    flood.start = start;
+    flood.list = list;
+    std::memcpy(flood.obstacles, obstacles, sizeof flood.obstacles);
+    std::memcpy(flood.occupants, occupants, sizeof flood.occupants);
+    bool listed[256] = {};
+    if (list)
+        for (int i = 0; i < kBlockCodeCount; ++i) listed[list[i]] = true;
+    for (int c = 0; c < kBattleGridCellCount; ++c) {
+        flood.blocked[c] = listed[obstacles[c]] || listed[occupants[c]];
+        flood.distance[c] = -1;
+    }
     std::array<int, kBattleGridCellCount> queue{};
     int head = 0, tail = 0;
-    const int start = Unit(a).cell;
-    distance[static_cast<size_t>(start)] = 0;
+    flood.distance[start] = 0;
     queue[static_cast<size_t>(tail++)] = start;
     while (head < tail) {
         const int c = queue[static_cast<size_t>(head++)];
-        for (int d = 0; d < 4; ++d) {
-            const int n = CellInDirection(c, d);
-            if (n < 0 || distance[static_cast<size_t>(n)] >= 0 || blocked(n)) continue;
-            distance[static_cast<size_t>(n)] = distance[static_cast<size_t>(c)] + 1;
+        const int column = Column(c), row = Row(c);
+        const int next[4] = {column > 0 ? c - 1 : -1, row > 0 ? c - kBattleGridSize : -1,
+                             column < kBattleGridSize - 1 ? c + 1 : -1, row < kBattleGridSize - 1 ? c + kBattleGridSize : -1};
+        for (int n : next) {
+            if (n < 0 || flood.distance[n] >= 0 || flood.blocked[n]) continue;
+            flood.distance[n] = static_cast<int16_t>(flood.distance[c] + 1);
             queue[static_cast<size_t>(tail++)] = n;
         }
     }
+    return flood;
+}
+
+}  // namespace
+
+int FindPathToEdge(int a, int side, int* cell, int* steps, int ignoreBlocking) {
+    if (side < 0 || side > 3) return 0;
+    const int start = Unit(a).cell;
+    if (start < 0 || start >= kBattleGridCellCount) return 0;
+    // One breadth-first flood from the unit gives the path length to every
+    // edge cell at once: the same lengths the path finder gives cell by cell.
+    const EdgeFlood& flood = FloodFrom(start, ignoreBlocking ? nullptr : UnitFlies(a) ? kFlierCodes : kWalkerCodes);
     int best = -1, bestLength = 0;
     for (int i = 0; i < kBattleGridSize; ++i) {
         int c;
@@ -640,8 +679,8 @@ int FindPathToEdge(int a, int side, int* cell, int* steps, int ignoreBlocking) {
         case DIR_WEST: c = CellOf(0, i); break;
         default: c = CellOf(15, i); break;
         }
-        if (blocked(c)) continue;
-        const int d = distance[static_cast<size_t>(c)];
+        if (flood.blocked[c]) continue;
+        const int d = flood.distance[c];
         if (d < 0) continue;
         const int length = d + 1;  // the path's cells, the start included
         if (best < 0 || length < bestLength) {

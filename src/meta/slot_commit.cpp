@@ -188,30 +188,31 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
         return 0;
     };
     int step = 0;
-    // Every temporary is written before the first is flushed: the disk then
-    // takes them all in one go rather than one round trip after another.
+    // Every temporary, the record's among them, is written first and then
+    // all are flushed at once: one wait for the whole set's data and names
+    // instead of one round trip to the disk per file. The record is written
+    // under a temporary name too, so nothing names the members until they
+    // are on disk. (A flush of the whole file system would also wait for
+    // whatever other programs have written: far slower on a busy disk.)
     for (const FileSetMember& member : members) {
         const std::string temp = ResolveGamePath(GamePathOf(member.name)) + kTemporarySuffix;
         std::string reason;
         written.push_back(temp);
-        if (!WritePlainFileStarted(temp, member.bytes.data(), member.bytes.size(), &reason))
+        if (!WritePlainFile(temp, member.bytes.data(), member.bytes.size(), &reason))
             return abandon(temp + ": " + reason);
-    }
-    for (size_t i = 0; i < members.size(); ++i) {
-        std::string reason;
-        if (!FlushPlainFile(written[i], &reason)) return abandon(written[i] + ": " + reason);
         Step(&step);
     }
-    // The temporaries must be on disk before a record can name them.
-    if (!SyncFolderOf(record)) return abandon("cannot flush the save folder: " + std::string(std::strerror(errno)));
-    Step(&step);
     const std::string recordTemp = record + kTemporarySuffix;
     const std::vector<uint8_t> recordBytes = EncodeRecord(members);
     std::string reason;
     written.push_back(recordTemp);
-    if (!WritePlainFileDurably(recordTemp, recordBytes.data(), recordBytes.size(), &reason))
+    if (!WritePlainFile(recordTemp, recordBytes.data(), recordBytes.size(), &reason))
         return abandon(recordTemp + ": " + reason);
     Step(&step);
+    if (!FlushFilesTogether(written, &reason)) return abandon(reason);
+    Step(&step);
+    // The record in place decides the new set: durable before any member
+    // is renamed.
     if (::rename(recordTemp.c_str(), record.c_str()) != 0)
         return abandon("cannot put " + record + " in place: " + std::strerror(errno));
     SyncFolderOf(record);
@@ -237,6 +238,8 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
         *why = "cannot remove " + record + ": " + std::strerror(errno);
         return 0;
     }
+    // Gone for good before the next save writes temporaries that a record
+    // left standing would claim.
     SyncFolderOf(record);
     Step(&step);
     if (decided) *decided = false;

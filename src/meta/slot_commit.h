@@ -3,12 +3,14 @@
 // moment leaves either every old file or every new one, once
 // RecoverSaveFolder has run (start-up, and every save and load, run it).
 //
-// A commit writes each member to "<name>.new", then flushes each of them;
-// flushes the folder; writes a small commit record "<record>" listing the members (as a
-// temporary "<record>.new", flushed and renamed into place); renames every
-// "<name>.new" over "<name>"; flushes the folder; removes the record. Until
-// the record stands, nothing has changed and the temporaries are litter;
-// from then on the new set is decided, and recovery finishes the renames.
+// A commit writes each member to "<name>.new" and a small commit record
+// listing the members to "<record>.new"; flushes them all at once (their
+// flushes issued together, one wait for the disk); renames the record into place and
+// flushes the folder; renames every "<name>.new" over "<name>"; flushes the
+// folder; removes the record and flushes the folder: four waits for the
+// disk in all, however many members. Until the record stands, nothing has changed and the
+// temporaries are litter; from then on the new set is decided, and recovery
+// finishes the renames.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +66,7 @@ void ClearSlotSaveDamage(const std::string& recordName);
 int IsCommitPending(const std::string& recordName);
 
 // For the crash tests: called after each step of CommitFileSet with the
-// step's number (from 1: each member's temporary flushed, the folder
-// flushed, the record's temporary written, the record in place, each member
+// step's number (from 1: each member's temporary written, the record's
+// temporary written, all of them flushed, the record in place, each member
 // renamed, the folder flushed, the record removed). Null: none.
 void SetCommitStepHook(void (*hook)(int step));

@@ -1,5 +1,8 @@
 #include "platform/bmp_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/codec.h"
 #include "platform/file_io.h"
 #include "platform/surface.h"
@@ -21,15 +24,29 @@ struct BmpInfo {
     size_t paletteEntrySize = 4;
 };
 
-// A channel of a bit-field pixel scaled to 8 bits.
-uint8_t ExtractChannel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
+// A channel of bit-field pixels: its mask, where it starts and how many
+// bits it runs for from there.
+struct Channel {
+    uint32_t mask = 0;
     int shift = 0;
-    while (!((mask >> shift) & 1u)) ++shift;
-    uint32_t bits = mask >> shift;
     int width = 0;
-    while (width < 32 && ((bits >> width) & 1u)) ++width;
-    uint32_t value = (pixel & mask) >> shift;
+};
+
+Channel ChannelOf(uint32_t mask) {
+    Channel channel;
+    channel.mask = mask;
+    if (mask == 0) return channel;
+    while (!((mask >> channel.shift) & 1u)) ++channel.shift;
+    const uint32_t bits = mask >> channel.shift;
+    while (channel.width < 32 && ((bits >> channel.width) & 1u)) ++channel.width;
+    return channel;
+}
+
+// A channel of a bit-field pixel scaled to 8 bits.
+uint8_t ExtractChannel(uint32_t pixel, const Channel& channel) {
+    if (channel.mask == 0) return 0;
+    const uint32_t value = (pixel & channel.mask) >> channel.shift;
+    const int width = channel.width;
     if (width >= 8) return static_cast<uint8_t>(value >> (width - 8));
     // Widen by repeating the high bits, so a full channel stays full.
     uint32_t wide = value << (8 - width);
@@ -118,16 +135,25 @@ bool DecodeBmp(const uint8_t* data, size_t size, Surface* out) {
     const size_t available = size - pixelOffset;
     auto rowOf = [&](int64_t fileRow) { return static_cast<int>(topDown ? fileRow : height - 1 - fileRow); };
 
+    uint16_t* const surfacePixels = out->Pixels();
+    const size_t pitch = static_cast<size_t>(out->Pitch());
+    auto rowPixels = [&](int64_t fileRow) { return surfacePixels + static_cast<size_t>(rowOf(fileRow)) * pitch; };
+
     if (info.compression == kCompressionRle8) {
         // Runs: (count, index) or escapes 0,0 end of line, 0,1 end of
         // picture, 0,2 dx dy skip, 0,n n literal bytes padded to a word.
+        // Whatever falls right of the picture is dropped.
         size_t p = 0;
         int64_t x = 0, fileRow = 0;
         while (p + 1 < available && fileRow < height) {
             uint8_t count = pixels[p], value = pixels[p + 1];
             p += 2;
             if (count > 0) {
-                for (int i = 0; i < count && x < width; ++i, ++x) out->SetPixel(static_cast<int>(x), rowOf(fileRow), palette[value]);
+                if (x < width) {
+                    const int64_t n = std::min<int64_t>(count, width - x);
+                    FillPixels(rowPixels(fileRow) + x, static_cast<size_t>(n), palette[value]);
+                    x += n;
+                }
                 continue;
             }
             if (value == 0) {
@@ -142,8 +168,12 @@ bool DecodeBmp(const uint8_t* data, size_t size, Surface* out) {
                 p += 2;
             } else {
                 if (value > available - p) break;
-                for (int i = 0; i < value; ++i, ++x)
-                    if (x < width) out->SetPixel(static_cast<int>(x), rowOf(fileRow), palette[pixels[p + i]]);
+                if (x < width) {
+                    const int64_t n = std::min<int64_t>(value, width - x);
+                    uint16_t* dst = rowPixels(fileRow) + x;
+                    for (int64_t i = 0; i < n; ++i) dst[i] = palette[pixels[p + static_cast<size_t>(i)]];
+                }
+                x += value;
                 p += value + (value & 1);
             }
         }
@@ -160,24 +190,33 @@ bool DecodeBmp(const uint8_t* data, size_t size, Surface* out) {
         if (bits == 16) { masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F; }
         if (bits == 32) { masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF; }
     }
+    const Channel red = ChannelOf(masks[0]), green = ChannelOf(masks[1]), blue = ChannelOf(masks[2]);
+    // Row by row, each depth converted as a span straight into the surface.
     for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
         const uint8_t* row = pixels + fileRow * rowBytes;
-        uint16_t* dst = out->Pixels() + static_cast<size_t>(rowOf(fileRow)) * out->Pitch();
-        for (int64_t x = 0; x < width; ++x) {
-            uint16_t value;
-            switch (bits) {
-            case 1: value = palette[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
-            case 4: value = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
-            case 8: value = palette[row[x]]; break;
-            case 24: value = Rgb565(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-            default: {
+        uint16_t* dst = rowPixels(fileRow);
+        switch (bits) {
+        case 1:
+            for (int64_t x = 0; x < width; ++x) dst[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int64_t x = 0; x < width; ++x) dst[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+            break;
+        case 8:
+            for (int64_t x = 0; x < width; ++x) dst[x] = palette[row[x]];
+            break;
+        case 24:
+            for (int64_t x = 0; x < width; ++x, row += 3) dst[x] = Rgb565(row[2], row[1], row[0]);
+            break;
+        default: {
+            const size_t bytes = bits / 8;
+            for (int64_t x = 0; x < width; ++x, row += bytes) {
                 uint32_t px = 0;
-                std::memcpy(&px, row + x * (bits / 8), bits / 8);
-                value = Rgb565(ExtractChannel(px, masks[0]), ExtractChannel(px, masks[1]), ExtractChannel(px, masks[2]));
-                break;
+                std::memcpy(&px, row, bytes);
+                dst[x] = Rgb565(ExtractChannel(px, red), ExtractChannel(px, green), ExtractChannel(px, blue));
             }
-            }
-            dst[x] = value;
+            break;
+        }
         }
     }
     return true;

@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -28,21 +32,28 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
-// Creates or truncates the file, writes the bytes and flushes them, or with
-// `wait` false only starts them on their way to disk. 0, or the errno of the
-// step that failed (`created` tells whether the file was opened at all).
-int WriteAndFlush(const std::string& path, const void* data, size_t size, bool* created, bool wait = true) {
+// The flushes this process asked the system for, and its waits for them.
+std::atomic<uint64_t> gFlushCount{0};
+uint64_t gFlushWaitCount = 0;
+
+int Flush(int fd) {
+    ++gFlushCount;
+    ++gFlushWaitCount;
+    return fsync(fd);
+}
+
+// Creates or truncates the file, writes the bytes and, with `flush`, waits
+// until they are on disk. 0, or the errno of the step that failed
+// (`created` tells whether the file was opened at all).
+int WriteAndFlush(const std::string& path, const void* data, size_t size, bool* created, bool flush = true) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     *created = fd >= 0;
     if (fd < 0) return errno;
     int error = 0;
     if (!WriteAll(fd, static_cast<const uint8_t*>(data), size))
         error = errno;
-    else if (wait && fsync(fd) != 0)
+    else if (flush && Flush(fd) != 0)
         error = errno;
-    else if (!wait && size > 0)
-        // Only a hint: a failure to start shows when the file is flushed.
-        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }
@@ -51,14 +62,20 @@ std::string WriteReason(bool created, int error) {
     return std::string(created ? "cannot write it: " : "cannot create it: ") + std::strerror(error);
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
+uint64_t FlushCount() { return gFlushCount; }
+uint64_t FlushWaitCount() { return gFlushWaitCount; }
+
 int SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return 0;
-    const bool synced = fsync(fd) == 0;
+    const bool synced = Flush(fd) == 0;
     ::close(fd);
     return synced ? 1 : 0;
 }
@@ -71,7 +88,7 @@ int WritePlainFileDurably(const std::string& path, const void* data, size_t size
     return 0;
 }
 
-int WritePlainFileStarted(const std::string& path, const void* data, size_t size, std::string* why) {
+int WritePlainFile(const std::string& path, const void* data, size_t size, std::string* why) {
     bool created = false;
     const int error = WriteAndFlush(path, data, size, &created, false);
     if (error == 0) return 1;
@@ -79,13 +96,55 @@ int WritePlainFileStarted(const std::string& path, const void* data, size_t size
     return 0;
 }
 
-int FlushPlainFile(const std::string& path, std::string* why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    int error = fd < 0 ? errno : fsync(fd) != 0 ? errno : 0;
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return 1;
-    if (why) *why = std::string(fd < 0 ? "cannot open it to flush it: " : "cannot flush it: ") + std::strerror(error);
-    return 0;
+// The threads that flush a set of files together, this one included.
+constexpr size_t kFlushThreads = 8;
+
+int FlushFilesTogether(const std::vector<std::string>& paths, std::string* why) {
+    struct Outcome {
+        bool opened = false;
+        int error = 0;
+    };
+    std::vector<Outcome> outcomes(paths.size());
+    auto flushOne = [&paths, &outcomes](size_t i) {
+        const int fd = ::open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        outcomes[i].opened = fd >= 0;
+        if (fd < 0) {
+            outcomes[i].error = errno;
+            return;
+        }
+        ++gFlushCount;
+        int error = fsync(fd) != 0 ? errno : 0;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        outcomes[i].error = error;
+    };
+    ++gFlushWaitCount;
+    // A few threads take the files in turn: the flushes are all under way
+    // at once without a thread for each file.
+    std::atomic<size_t> nextFile{0};
+    auto worker = [&] {
+        for (size_t i = nextFile++; i < paths.size(); i = nextFile++) flushOne(i);
+    };
+    std::vector<std::thread> threads;
+    const size_t helpers = std::min<size_t>(paths.size(), kFlushThreads) - (paths.empty() ? 0 : 1);
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: the others and this one share the files
+        }
+    }
+    worker();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Outcome& outcome = outcomes[i];
+        if (outcome.error == 0) continue;
+        if (why)
+            *why = paths[i] + (outcome.opened ? ": cannot flush it: " : ": cannot open it to flush it: ") +
+                   std::strerror(outcome.error);
+        return 0;
+    }
+    return 1;
 }
 
 int ReadPlainFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes, std::string* why) {

@@ -47,14 +47,21 @@ inline int WriteFileOrReport(std::string_view gamePath, const std::vector<uint8_
 // when it cannot.
 int WritePlainFileDurably(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
 int SyncFolderOf(const std::string& path);
-// WritePlainFileDurably in two halves, for files that are flushed together:
-// WritePlainFileStarted writes the bytes and starts them on their way to
-// disk without waiting; FlushPlainFile waits until the file's bytes are on
-// disk. Written one after the other and then flushed, many files cost the
-// disk far fewer round trips than each written and flushed in turn. A file
-// is durable only once FlushPlainFile has returned 1.
-int WritePlainFileStarted(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
-int FlushPlainFile(const std::string& path, std::string* why = nullptr);
+// For many files flushed together: WritePlainFile creates or truncates the
+// file and writes the bytes without waiting for the disk; FlushFilesTogether
+// then issues every file's flush at once and waits for them all: one wait
+// for the disk instead of one round trip per file, and, unlike a flush of
+// the whole file system, no wait for what other programs wrote. A file is
+// durable only once that flush has returned 1; on failure `why` names the
+// first file that could not be flushed.
+int WritePlainFile(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
+int FlushFilesTogether(const std::vector<std::string>& paths, std::string* why = nullptr);
+
+// The flushes to disk this process has asked for through these functions
+// (each file's or folder's flush counts one) and the times it waited for
+// them (flushes issued together count one).
+uint64_t FlushCount();
+uint64_t FlushWaitCount();
 
 // A file the game could not read is never silently replaced: before the
 // first write over it, it is renamed to its name + ".bad" (replacing an

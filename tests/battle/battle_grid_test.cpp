@@ -2,6 +2,7 @@
 // when a battle starts, and the way to the field's edges.
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "battle/battle_decisions.h"
 #include "battle_fixture.h"
@@ -136,6 +137,31 @@ TEST_F(BattleGridTest, ALeavingUnitTakesTheNearestOpenSideWestOnATie) {
     Unit(0).exitSide = kNoUnit;
     LeaveStep(0);
     EXPECT_EQ(Unit(0).exitSide, EXIT_NORTH);
+}
+
+// The way to the west edge from (3, 3), asked again as the field changes
+// under a unit that has not moved: each answer is the field's as it stands.
+TEST_F(BattleGridTest, TheWayToAnEdgeFollowsTheFieldAsItChanges) {
+    Member(0);
+    Group({100});
+    SetUpUnits();
+    Stand(0, 3, 3);
+    Stand(5, 9, 9);
+    auto west = [] {
+        int cell = -1, steps = 0;
+        if (!FindPathToEdge(0, DIR_WEST, &cell, &steps, 0)) return std::pair(-1, 0);
+        return std::pair(cell, steps);
+    };
+    EXPECT_EQ(west(), std::pair(3 * 16 + 0, 4)) << "straight along the row: four cells, the start included";
+    SetObstacleCode(3 * 16 + 2, GRID_BLOCK_PART);
+    EXPECT_EQ(west(), std::pair(2 * 16 + 0, 5)) << "round the block, the upper row first on a tie";
+    Stand(5, 2, 2);
+    EXPECT_EQ(west(), std::pair(4 * 16 + 0, 5)) << "the upper way taken by an opponent: the lower one";
+    Stand(5, 9, 9);
+    EXPECT_EQ(west(), std::pair(2 * 16 + 0, 5)) << "the opponent gone again";
+    int cell = -1, steps = 0;
+    ASSERT_EQ(FindPathToEdge(0, DIR_WEST, &cell, &steps, 1), 1);
+    EXPECT_EQ(std::pair(cell, steps), std::pair(3 * 16 + 0, 4)) << "nothing blocks when told to ignore it";
 }
 
 TEST_F(BattleGridTest, AnEdgeIsDrawnEvenWhenNoSideIsOpen) {

@@ -7,10 +7,13 @@
 // burst, the smoke cover and a line in the title strip. Over a new game of
 // the first sample scenario, with the generated data and pictures.
 //
-//   build/tests/benchmarks/battle_benchmark --benchmark_repetitions=9
-//       --benchmark_report_aggregates_only=true
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter='Battle|TacticalChoice'
+//       --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// The instructions of one battle of 16 units, and of the hero alone against
+// one opponent: the measured runs battle-16 and battle-2.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,7 @@
 #include "battle/battle_units.h"
 #include "battle/battle_visuals.h"
 #include "gamedata/item_instances.h"
+#include "measured_runs.h"
 #include "platform/cp932.h"
 #include "gamedata/item_tables.h"
 #include "platform/game_rand.h"
@@ -48,7 +52,9 @@ struct BattleScene {
     std::unique_ptr<ScopedGameRoot> root;
     BattleSnapshot start;
 
-    bool Open(std::string* error) {
+    // `full`: five members, six guests and five opponents; else the hero
+    // alone against the group's first member.
+    bool Open(std::string* error, bool full = true) {
         if (!CopyGeneratedGameRoot(dir.Path())) return *error = "no generated game data", false;
         root = std::make_unique<ScopedGameRoot>(dir.Path());
         LoadGameTables();
@@ -58,7 +64,7 @@ struct BattleScene {
         ParseSeedCode("0123456789", request.seeds);
         if (!BuildRequestedNewGame(request, error)) return false;
         SetBattleInstant(1);
-        for (int index = 10; index < kRosterCount; ++index) {
+        for (int index = 10; full && index < kRosterCount; ++index) {
             const RosterEntry* entry = GetRosterEntry(index);
             if (entry->state != ROSTER_ACTIVE || entry->chara.templ.level == 0) continue;
             if (CountPartyMembers() < kPartySlotCount)
@@ -71,7 +77,12 @@ struct BattleScene {
         if (index < 0) return false;
         gCurrentEnemyGroup = index;
         EnemyGroup& group = gEnemyGroups[static_cast<size_t>(index)];
-        while (group.memberCount < kEnemyGroupMembers) AddEnemyGroupMember(&group, group.members[0]);
+        if (full) {
+            while (group.memberCount < kEnemyGroupMembers) AddEnemyGroupMember(&group, group.members[0]);
+        } else {
+            std::memset(static_cast<void*>(&group.members[1]), 0, sizeof group.members - sizeof group.members[0]);
+            group.memberCount = 1;
+        }
         TakeBattleSnapshot(&start);
         return true;
     }
@@ -107,6 +118,21 @@ void BM_AutomaticBattle(benchmark::State& state) {
     state.counters["mean_turns"] = battles ? static_cast<double>(turns) / static_cast<double>(battles) : 0;
     state.counters["units"] = static_cast<double>(units);
 }
+
+// Automatic battles with the seeds 1 to `count`, each from the same start:
+// a measured run of that many battles.
+int MeasureBattles(int count, std::string* error, bool full) {
+    BattleScene scene;
+    if (!scene.Open(error, full)) return 0;
+    for (int seed = 1; seed <= count; ++seed) {
+        RestoreBattleSnapshot(scene.start);
+        SRand(static_cast<uint32_t>(seed));
+        RunMeasuredPart([] { benchmark::DoNotOptimize(FightAutomaticBattle(BATTLE_PARTY_STEPPED).result); });
+    }
+    return count;
+}
+VM5_MEASURED_RUN("battle-16", [](int count, std::string* error) { return MeasureBattles(count, error, true); });
+VM5_MEASURED_RUN("battle-2", [](int count, std::string* error) { return MeasureBattles(count, error, false); });
 
 void BM_TacticalChoice(benchmark::State& state) {
     BattleScene scene;
@@ -288,5 +314,3 @@ BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusiestBattleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

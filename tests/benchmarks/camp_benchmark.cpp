@@ -4,8 +4,8 @@
 // frame composed and presented. Over the field of a new game of the first sample scenario, in a
 // game root on the disk the tests use (VM5_TEST_TMP, else /tmp).
 //
-//   build/tests/benchmarks/camp_benchmark --benchmark_repetitions=9
-//       --benchmark_report_aggregates_only=true
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=BM_CampMenu
+//       --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // BM_CampMenuNoSave opens it with the auto-save off, which shows what the
 // save costs.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <set>
 
 #include "field_scene.h"
+#include "measured_runs.h"
 #include "platform/input_manager.h"
 #include "platform/platform.h"
 #include "ui/hud_bars.h"
@@ -30,54 +31,84 @@ public:
 
 constexpr int kVkNum9 = 105;
 
-void OpenCamp(benchmark::State& state, int autoSave) {
+// The field of a built game with the benchmark's keys published.
+struct CampScene {
     FieldScene scene;
-    std::string error;
-    if (!scene.Open(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     HeldKeys keys;
     InputManager input{&keys};
-    for (int key : kGameKeys) input.AddKey(key);
-    PublishInputManager(&input);
-    gGame.autoSave = autoSave;
-    gGame.inputMode = 1;
     int64_t frames = 0;
+
+    bool Open(int autoSave, std::string* error) {
+        if (!scene.Open(error)) return false;
+        for (int key : kGameKeys) input.AddKey(key);
+        PublishInputManager(&input);
+        gGame.autoSave = autoSave;
+        gGame.inputMode = 1;
+        return true;
+    }
+    ~CampScene() { PublishInputManager(nullptr); }
+
     // A key held for one frame and let go in the next, where the game reads
     // it as pressed.
-    auto press = [&](int vk) {
+    void Press(int vk) {
         keys.down = {vk};
         PollInput();
         RunTaskRound();
         keys.down.clear();
-    };
-    for (auto _ : state) {
-        // Numpad 9 on the field, until the menu's frame is drawn.
-        press(kVkNum9);
+    }
+    // Numpad 9 on the field, until the menu's frame is drawn.
+    void OpenMenu() {
+        Press(kVkNum9);
         while (!gMenuWidgets.buttons[9]) {
             PollInput();
             RunTaskRound();
             RenderFrame(scene.renderer.get());
             ++frames;
         }
-        state.PauseTiming();
-        // "キャンプ終了", until the field walks again.
-        press(kVkNum9);
+    }
+    // "キャンプ終了", until the field walks again; false when it does not.
+    bool CloseMenu() {
+        Press(kVkNum9);
         for (int i = 0; i < 600 && (gCurrentScene == SCENE_SUBSCREEN || gMenuWidgets.buttons[9]); ++i) {
             PollInput();
             RunTaskRound();
         }
-        if (gCurrentScene == SCENE_SUBSCREEN) {
+        if (gCurrentScene == SCENE_SUBSCREEN) return false;
+        scene.Frames(4);
+        return true;
+    }
+};
+
+void OpenCamp(benchmark::State& state, int autoSave) {
+    CampScene camp;
+    std::string error;
+    if (!camp.Open(autoSave, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        camp.OpenMenu();
+        state.PauseTiming();
+        if (!camp.CloseMenu()) {
             state.SkipWithError("the camp did not close");
             break;
         }
-        scene.Frames(4);
         state.ResumeTiming();
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    PublishInputManager(nullptr);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(camp.frames), benchmark::Counter::kAvgIterations);
 }
+
+// The first opening of a game's camp, the pictures read from disk and the
+// auto-save on: a measured run of one opening whatever the count.
+int MeasureFirstCampOpening(int, std::string* error) {
+    CampScene camp;
+    if (!camp.Open(1, error)) return 0;
+    RunMeasuredPart([&] { camp.OpenMenu(); });
+    if (!camp.CloseMenu()) return *error = "the camp did not close", 0;
+    return 1;
+}
+VM5_MEASURED_RUN("camp-open", MeasureFirstCampOpening);
 
 void BM_CampMenuWithAutoSave(benchmark::State& state) { OpenCamp(state, 1); }
 void BM_CampMenuNoSave(benchmark::State& state) { OpenCamp(state, 0); }
@@ -85,5 +116,3 @@ BENCHMARK(BM_CampMenuWithAutoSave)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_CampMenuNoSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -13,9 +13,9 @@
 // under an opaque background, each changed text rasterised by the same font
 // code and keyed again, a fade as a white overlay blended at the fade's level.
 //
-// Instructions per frame: run one scenario outside Google Benchmark under
-// callgrind (tests/benchmarks/frame_instructions.sh does it for all):
-//   draw_pass_benchmark --instructions=NAME --frames=N
+// Instructions per frame: each scenario is also a measured run of N frames
+// (tests/benchmarks/instructions.sh counts them under callgrind):
+//   vm5_benchmarks --instructions=busy_frame/ours --count=16
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "frame_scene.h"
+#include "measured_runs.h"
 #include "platform/bmp_reader.h"
 #include "platform/font_rasterizer.h"
 #include "platform/font_styles.h"
@@ -374,7 +375,7 @@ const std::vector<ScenarioKind>& Scenarios() {
 void RunScenario(benchmark::State& state, const ScenarioKind& kind, bool sdlOutput) {
     VideoOutput* output = sdlOutput ? SdlOutput() : HeadlessOutput();
     if (!output) {
-        state.SkipWithError("no video driver");
+        state.SkipWithError("skipped: no video driver");
         return;
     }
     std::unique_ptr<Scenario> scenario = kind.make(output);
@@ -382,45 +383,20 @@ void RunScenario(benchmark::State& state, const ScenarioKind& kind, bool sdlOutp
     for (auto _ : state) scenario->Frame();
 }
 
-// Kept out of line so that callgrind can count exactly these frames.
-__attribute__((noinline)) void RunMeasuredFrames(Scenario* scenario, int frames) {
-    for (int i = 0; i < frames; ++i) scenario->Frame();
+// Each scenario as a benchmark (through both outputs when it draws to one)
+// and as a measured run of that many frames.
+int MeasureFrames(const ScenarioKind& kind, int frames) {
+    std::unique_ptr<Scenario> scenario = kind.make(HeadlessOutput());
+    scenario->Frame();
+    RunMeasuredPart([&] {
+        for (int i = 0; i < frames; ++i) scenario->Frame();
+    });
+    return frames;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string measured;
-    bool list = false;
-    int frames = 20;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.substr(0, 15) == "--instructions=")
-            measured = arg.substr(15);
-        else if (arg.substr(0, 9) == "--frames=")
-            frames = std::atoi(argv[i] + 9);
-        else if (arg == "--list-scenarios")
-            list = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    if (list) {
-        for (const ScenarioKind& kind : Scenarios()) std::printf("%s\n", kind.name);
-        return 0;
-    }
-    if (!measured.empty()) {
-        for (const ScenarioKind& kind : Scenarios()) {
-            if (measured != kind.name) continue;
-            std::unique_ptr<Scenario> scenario = kind.make(HeadlessOutput());
-            scenario->Frame();
-            RunMeasuredFrames(scenario.get(), frames);
-            return 0;
-        }
-        std::fprintf(stderr, "no scenario %s (--list-scenarios names them)\n", measured.c_str());
-        return 2;
-    }
+bool RegisterScenarios() {
     for (const ScenarioKind& kind : Scenarios()) {
+        RegisterMeasuredRun(kind.name, [&kind](int frames, std::string*) { return MeasureFrames(kind, frames); });
         for (bool sdl : {false, true}) {
             if (sdl && !kind.needsOutput) continue;
             std::string name = kind.name;
@@ -430,9 +406,9 @@ int main(int argc, char** argv) {
             })->Unit(benchmark::kMicrosecond);
         }
     }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return true;
 }
+
+const bool gScenariosRegistered = RegisterScenarios();
+
+}  // namespace

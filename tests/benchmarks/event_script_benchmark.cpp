@@ -1,6 +1,6 @@
 // The event scripts' parser and message expansion:
 //
-//   build/tests/benchmarks/event_script_benchmark --benchmark_repetitions=9
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter='BM_ParseAllScripts|BM_ExpandMessage' --benchmark_repetitions=9
 //       --benchmark_report_aggregates_only=true
 //
 // BM_ParseAllScripts reads every script of the generated Event.dat and of
@@ -81,5 +81,3 @@ void BM_ExpandMessage(benchmark::State& state) {
 BENCHMARK(BM_ExpandMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 // the three side slots, with each slot's marker refresh, on a new game of
 // the largest sample scenario with the party on its first overland map.
 //
-//   build/tests/benchmarks/event_trigger_benchmark --benchmark_repetitions=9
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=BM_IdleFieldStepTriggers --benchmark_repetitions=9
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,5 +53,3 @@ void BM_IdleFieldStepTriggers(benchmark::State& state) {
 BENCHMARK(BM_IdleFieldStepTriggers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

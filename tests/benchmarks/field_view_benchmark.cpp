@@ -4,7 +4,7 @@
 // headless output. Over a new game of the first sample scenario built from
 // a fixed code, with the generated pictures.
 //
-//   build/tests/benchmarks/field_view_benchmark --benchmark_repetitions=9
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter='BM_OverlandFrame|BM_TownFrame' --benchmark_repetitions=9
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -33,5 +33,3 @@ BENCHMARK(BM_OverlandFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // The generation of a whole game root (tables, scenarios, every picture,
 // sound and movie) as the build runs it, into a fresh folder each time.
 //
-//   build/tests/benchmarks/gendata_benchmark --benchmark_repetitions=5
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=BM_GenerateGameRoot --benchmark_repetitions=5
 //
 // Reports the time per run and, as counters, the processor time (which a
 // busy machine does not inflate) and the bytes the files hold.
@@ -54,4 +54,3 @@ void BM_GenerateGameRoot(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GenerateGameRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();

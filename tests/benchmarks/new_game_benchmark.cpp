@@ -1,7 +1,7 @@
 // The whole nine-step build of a new game for the largest sample scenario,
 // through the per-frame driver as the game runs it, texts written to disk.
 //
-//   build/tests/benchmarks/new_game_benchmark --benchmark_repetitions=9
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=BM_NewGameBuild --benchmark_repetitions=9
 //
 // Reports the total per build and, as counters, the time of each step (step
 // 4 summed over its frames) and of the slowest single frame: a frame far over
@@ -74,5 +74,3 @@ void BM_NewGameBuild(benchmark::State& state) {
 BENCHMARK(BM_NewGameBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

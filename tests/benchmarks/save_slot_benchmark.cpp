@@ -1,6 +1,7 @@
 // The cost of saving and loading a whole slot, with every flush to disk the
 // save makes, in a game root on the disk the tests use (VM5_TEST_TMP, else
-// /tmp).
+// /tmp):
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=SlotAll --benchmark_repetitions=10
 //
 // The game is a journey well under way in the world of the largest sample
 // scenario (the most place groups and dungeons): the built world with its
@@ -9,6 +10,7 @@
 // encyclopedia bits and 200 heard messages.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
+#include "meta/system_data.h"
 #include "support/test_support.h"
 #include "world/world_dump.h"
 #include "worldgen/encounter_table.h"
@@ -58,11 +61,15 @@ bool BuildLargestWorld() {
 class BenchGame {
 public:
     BenchGame() {
-        std::memset(&gGame, 0, sizeof gGame);
+        ResetGameRecordDefaults();
+        const GameRecord defaults = gGame;
+        ResetSlotBlocks();
+        built_ = BuildLargestWorld();  // the game record starts anew there
+        // The settings a game starts with: a load checks them.
+        std::memcpy(&gGame.animationSpeed, &defaults.animationSpeed,
+                    offsetof(GameRecord, musicChoice) + 1 - offsetof(GameRecord, animationSpeed));
         gGame.player = 0;
         gGame.saveSlot = 0;
-        ResetSlotBlocks();
-        built_ = BuildLargestWorld();
         AllocRoster();
         for (int i = 0; i < kRosterCount; ++i) GetRosterChara(i)->templ.level = static_cast<uint8_t>(1 + i);
         ResetParty();
@@ -78,7 +85,10 @@ public:
         gGameZukanBits.bits = zukan_;
         ResetHeardLog();
         for (int i = 0; i < 200; ++i) AddHeardMessage(i % 256, 5 + i % 3, std::string(120, 'x'));
-        gFieldState.currentScene = 6000;
+        // On the overland map of the first world, where a load expects a party.
+        gFieldState = FieldState{};
+        gFieldState.currentScene = SCENE_FIELD;
+        gFieldState.fieldKind = FIELD_OVERLAND;
     }
     ~BenchGame() {
         gGameZukanBits.bits = nullptr;
@@ -117,5 +127,3 @@ void BM_LoadSlotAll(benchmark::State& state) {
 BENCHMARK(BM_LoadSlotAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

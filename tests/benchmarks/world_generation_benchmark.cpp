@@ -1,7 +1,7 @@
 // Generating every world of the largest sample scenario for one seed code,
 // and building every dungeon and town in those worlds.
 //
-//   build/tests/benchmarks/world_generation_benchmark
+//   build/tests/benchmarks/vm5_benchmarks --benchmark_filter=OfLargestScenario
 //
 // Besides the time it reports how many values the build drew from the game's
 // random stream (the discards of the land-mass steps included).
@@ -93,5 +93,3 @@ void BM_BuildTownMapsOfLargestScenario(benchmark::State& state) {
 BENCHMARK(BM_BuildTownMapsOfLargestScenario)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "meta/slot_commit.h"
+#include "platform/file_io.h"
 #include "worldgen/game_texts.h"
 #include "slot_fixture.h"
 
@@ -43,7 +44,7 @@ std::vector<int> KillPoints(int members) {
             if (i <= 2 || i == members || i % every == 0) points.push_back(first + i - 1);
     };
     run(1);
-    for (int step = members + 1; step <= members + 3; ++step) points.push_back(step);  // flush, record written, placed
+    for (int step = members + 1; step <= members + 3; ++step) points.push_back(step);  // record written, flushed, placed
     run(members + 4);
     points.push_back(2 * members + 4);  // the folder flushed
     points.push_back(2 * members + 5);  // the record removed
@@ -137,7 +138,11 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
     ChronicleFenrir();
     const FolderFiles before = Files();
     const auto newImage = GameImage();
+    const uint64_t waits = FlushWaitCount();
     ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the slot list and the two chronicle files
+    // The set's files flushed together, the record placed, the members
+    // placed, the record removed: four waits for the disk.
+    EXPECT_EQ(FlushWaitCount() - waits, 4u);
     const FolderFiles after = Files();
     ASSERT_NE(before, after);
     ASSERT_NE(before.at("vel10000c"), after.at("vel10000c"));

@@ -133,26 +133,35 @@ TEST_F(FileTest, FailedWritesSayWhy) {
     EXPECT_FALSE(PathExists(dir_ / "folder.tmp"));
 }
 
-// Written in one pass and flushed in another, files hold exactly their new
-// bytes (an old longer file is cut, an empty one stays empty); a file that
-// cannot be made or flushed says why.
-TEST_F(FileTest, FilesWrittenThenFlushedHoldTheirBytesAndFailuresSayWhy) {
+// Written in one pass and flushed together in another, files hold exactly
+// their new bytes (an old longer file is cut, an empty one stays empty), and
+// the flushes are one wait however many files; a file that cannot be made or
+// flushed says why.
+TEST_F(FileTest, FilesWrittenThenFlushedTogetherHoldTheirBytesAndFailuresSayWhy) {
     WriteFileBytes(dir_ / "b", {1, 2, 3, 4, 5, 6});
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {dir_ / "a", {7, 8, 9}}, {dir_ / "b", {5}}, {dir_ / "c", {}}};
-    for (const auto& [path, bytes] : files) ASSERT_EQ(WritePlainFileStarted(path, bytes.data(), bytes.size()), 1);
+    const uint64_t flushes = FlushCount(), waits = FlushWaitCount();
+    std::vector<std::string> paths;
     for (const auto& [path, bytes] : files) {
-        ASSERT_EQ(FlushPlainFile(path), 1);
+        ASSERT_EQ(WritePlainFile(path, bytes.data(), bytes.size()), 1);
+        paths.push_back(path);
+    }
+    EXPECT_EQ(FlushCount(), flushes);
+    ASSERT_EQ(FlushFilesTogether(paths), 1);
+    EXPECT_EQ(FlushCount(), flushes + 3);
+    EXPECT_EQ(FlushWaitCount(), waits + 1);
+    for (const auto& [path, bytes] : files) {
         std::vector<uint8_t> read;
         ASSERT_EQ(ReadPlainFile(path, &read, 100), 1);
         EXPECT_EQ(read, bytes) << path;
     }
     std::string why;
     const uint8_t byte = 1;
-    EXPECT_EQ(WritePlainFileStarted(dir_ / "missing/a", &byte, 1, &why), 0);
+    EXPECT_EQ(WritePlainFile(dir_ / "missing/a", &byte, 1, &why), 0);
     EXPECT_EQ(why, "cannot create it: No such file or directory");
-    EXPECT_EQ(FlushPlainFile(dir_ / "missing.new", &why), 0);
-    EXPECT_EQ(why, "cannot open it to flush it: No such file or directory");
+    EXPECT_EQ(FlushFilesTogether({dir_ / "a", dir_ / "missing.new"}, &why), 0);
+    EXPECT_EQ(why, std::string(dir_ / "missing.new") + ": cannot open it to flush it: No such file or directory");
 }
 
 }  // namespace

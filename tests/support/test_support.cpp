@@ -128,6 +128,8 @@ std::string StderrCapture::Take() {
 
 CopiedGameRoot::CopiedGameRoot(const std::string& dest) : ready_(CopyGeneratedGameRoot(dest)), scoped_(dest) {}
 
+std::string GeneratedGameRootPath() { return VM5_GENERATED_GAME_ROOT; }
+
 bool CopyGeneratedGameRoot(const std::string& dest) {
     namespace fs = std::filesystem;
     const fs::path source = VM5_GENERATED_GAME_ROOT;

@@ -38,6 +38,8 @@ private:
 // without generating the whole set again (slow under the sanitizers).
 // False when the generated set is missing or cannot be copied.
 bool CopyGeneratedGameRoot(const std::string& dest);
+// Where that generated set is, to read it without a copy.
+std::string GeneratedGameRootPath();
 
 // Such a copy in `dest`, the game root for the life of the object: for a
 // test that runs the game and lets it write (saves, the chronicle).
