@@ -52,7 +52,9 @@ TEST(SaveNoticeFrames, AFailedAutoSaveIsShownForThreeSecondsAndAGoodOneNot) {
     StderrCapture capture;
     for (uint32_t frame = 1; frame <= 320; ++frame) {
         SetCurrentFrame(frame);
-        if (frame == 3 || frame == 100) EXPECT_EQ(AutoSave(), 0);  // the second starts the time again
+        if (frame == 3 || frame == 100) {
+            EXPECT_EQ(AutoSave(), 0);  // the second starts the time again
+        }
         if (frame == 300) {
             std::filesystem::remove_all(blocker);
             EXPECT_EQ(AutoSave(), 1);
