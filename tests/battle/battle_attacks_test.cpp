@@ -241,7 +241,9 @@ TEST_F(BattleAttacksTest, TheAttackChoiceTakesTheSpecialThenTheWeaponThenAGoal) 
         EXPECT_EQ(Unit(0).attackVariant, c.variant) << c.what;
         EXPECT_EQ(Unit(0).actionWeight, c.weight) << c.what;
         EXPECT_EQ(Unit(0).aimFacing, c.aim) << c.what;
-        if (c.returns) EXPECT_EQ(Unit(0).shownCommand, c.kind == ATTACK_CLOSE ? 0 : 1) << c.what;
+        if (c.returns) {
+            EXPECT_EQ(Unit(0).shownCommand, c.kind == ATTACK_CLOSE ? 0 : 1) << c.what;
+        }
         int goal = -1;
         if (!PopMoveGoal(0, &goal)) goal = -1;
         EXPECT_EQ(goal, c.goal) << c.what;
