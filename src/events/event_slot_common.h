@@ -15,14 +15,14 @@ int RosterOfPartySlot(int partySlot);
 int FindRosterIndexBySerial(int32_t serial);
 bool IsRosterIndexInParty(int rosterIndex);
 
-// Builds the cast of step s of the slot's event from its actor specs.
+// Builds the cast of step s of the slot's event from its actor entries.
 // `names` are the step's five recorded names (`width` bytes each);
 // `markerStep` is set when the step is a marker step, whose first actor
 // shows the marker's picture.
 void BuildEventCast(const ScriptPolicy& policy, int slot, int s, const char* names, int width, bool markerStep,
                     SideEventCast* cast);
 // The saved cast of the previous step p with the extra bytes and kinds of
-// p's specs.
+// p's actor entries.
 void RestoreSavedCast(const ScriptPolicy& policy, int slot, int p, SideEventCast* cast);
 // After a step was recorded over previous step p (< 1: none): keeps the
 // cast, the deadline and the lists of kept members. *effect is cleared

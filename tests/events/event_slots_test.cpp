@@ -48,7 +48,7 @@ constexpr int kInn = 6;        // a facility occurrence: no staged scene
 constexpr int kTownArea = 1;   // the town's id
 constexpr int kEvent = 5;
 
-struct StepSpec {
+struct StepPlan {
     int area = kTownArea;
     int locationKind = 3;
     int occurrence = kInn;
@@ -145,7 +145,7 @@ protected:
         return rec;
     }
 
-    static void SideEvent(int n, const std::vector<StepSpec>& steps, int startChance = 0) {
+    static void SideEvent(int n, const std::vector<StepPlan>& steps, int startChance = 0) {
         EventRecord& record = gEventTable.records[static_cast<size_t>(n)];
         record.head.stepCount = static_cast<uint8_t>(steps.size());
         record.head.startChance = static_cast<uint16_t>(startChance);
@@ -161,9 +161,9 @@ protected:
     }
 
     // Line `slot` of the scenario: its steps in world 1.
-    static void ScenarioLine(int slot, const std::vector<StepSpec>& steps) {
+    static void ScenarioLine(int slot, const std::vector<StepPlan>& steps) {
         SinaGroup group;
-        for (const StepSpec& s : steps) {
+        for (const StepPlan& s : steps) {
             SinaEventEntry entry;
             entry.fields.worldNumber = 1;
             entry.fields.areaNumber = static_cast<uint16_t>(s.area);
@@ -669,10 +669,10 @@ TEST_P(OccurrenceCasesTest, EachTriggerTakesOnlyTheStepsItsTableNames) {
     gWorld.towns[0].flags = 2 | 16;  // an inn and a tavern
     for (const OccurrenceCase& c : kOccurrenceCases) {
         SCOPED_TRACE(c.what);
-        StepSpec spec{.locationKind = c.locationKind, .occurrence = c.occurrence, .script = "\\ev(2)"};
+        StepPlan first{.locationKind = c.locationKind, .occurrence = c.occurrence, .script = "\\ev(2)"};
         int region = 0;
         if (scenario) {
-            ScenarioLine(0, {spec, {.script = "\\fn"}});
+            ScenarioLine(0, {first, {.script = "\\fn"}});
             gScenarioSummary.lists[0][0].steps[0].fields.conditionKind = static_cast<uint8_t>(c.conditionKind);
             gScenarioSummary.lists[0][0].steps[0].fields.conditionValue = 1;
             StartEventsForNewGame();
@@ -683,7 +683,7 @@ TEST_P(OccurrenceCasesTest, EachTriggerTakesOnlyTheStepsItsTableNames) {
             m.y = 4;
             region = gEventSlots[0].stepRegions[0];
         } else {
-            SideEvent(kEvent, {spec, {.script = "\\fn"}});
+            SideEvent(kEvent, {first, {.script = "\\fn"}});
             gEventTable.records[kEvent].steps[0].fields.conditionKind = static_cast<uint8_t>(c.conditionKind);
             gEventTable.records[kEvent].steps[0].fields.conditionValue = 1;
             PlaceSideEvent(kEvent, 0);
@@ -719,10 +719,10 @@ TEST_P(OccurrenceCasesTest, CampTalkMakesThePartnerTheStepsMember) {
     const bool scenario = GetParam();
     Member(1);
     Member(7);  // party slot 2: the partner
-    StepSpec spec{.locationKind = 3, .occurrence = 20, .script = "\\char_status($f_1,$,18)\r\n\\ev(2)"};
+    StepPlan first{.locationKind = 3, .occurrence = 20, .script = "\\char_status($f_1,$,18)\r\n\\ev(2)"};
     SetCampTalkChoice(2);
     if (scenario) {
-        ScenarioLine(0, {spec, {.script = "\\fn"}});
+        ScenarioLine(0, {first, {.script = "\\fn"}});
         StartEventsForNewGame();
         for (int k = 1; k < kScenarioEventSlots; ++k) gEventSlots[k].state = 0;
         StartEventSlotTasks();
@@ -732,7 +732,7 @@ TEST_P(OccurrenceCasesTest, CampTalkMakesThePartnerTheStepsMember) {
         EXPECT_EQ(gEventSlots[0].cursor.step, 2);
         EXPECT_EQ(static_cast<int>(gEventSlots[0].bankF[0]), 7);
     } else {
-        SideEvent(kEvent, {spec, {.script = "\\fn"}});
+        SideEvent(kEvent, {first, {.script = "\\fn"}});
         PlaceSideEvent(kEvent, 0);
         gSideEventSlots[0].state = 1;
         StartSideEventSlotTasks();

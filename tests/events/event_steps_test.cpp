@@ -18,7 +18,7 @@
 
 namespace {
 
-struct StepSpec {
+struct StepPlan {
     int locationKind;
     int occurrence;
     const char* script;
@@ -35,9 +35,9 @@ protected:
         for (auto& line : gScenarioSummary.lists) line.clear();
     }
     // Scenario slot 0 runs these steps.
-    static void Line(const std::vector<StepSpec>& specs) {
+    static void Line(const std::vector<StepPlan>& plans) {
         SinaGroup group;
-        for (const StepSpec& castEntry : specs) {
+        for (const StepPlan& castEntry : plans) {
             SinaEventEntry step;
             step.fields.locationKind = static_cast<uint8_t>(castEntry.locationKind);
             step.fields.occurrence = static_cast<uint8_t>(castEntry.occurrence);

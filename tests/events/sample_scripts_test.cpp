@@ -104,7 +104,7 @@ protected:
         gGameOverFlag = 0;
     }
 
-    // The cast the slot builds from a step's actor specs: a monster of the
+    // The cast the slot builds from a step's actor entries: a monster of the
     // sample templates stands for each actor the step names.
     template <typename ActorEntry>
     static SideEventCast CastOf(const ActorEntry (&actors)[5]) {
