@@ -24,28 +24,6 @@ constexpr int kHoverLabelFont = 1;
 // and 54 more across, one button high.
 constexpr int kHitPadding = 54;
 
-// The virtual keys behind each title key code (0: none).
-constexpr int kTitleKeys[kTitleKeyCodeCount][3] = {
-    {96, 48, 77},  // 0: keypad 0, 0, M
-    {97, 49, 74},  // 1: keypad 1, 1, J
-    {98, 50, 75},  // 2: keypad 2, 2, K
-    {99, 51, 76},  // 3: keypad 3, 3, L
-    {100, 52, 85}, // 4: keypad 4, 4, U
-    {101, 53, 73}, // 5: keypad 5, 5, I
-    {102, 54, 79}, // 6: keypad 6, 6, O
-    {103, 55, 0},  // 7
-    {104, 56, 0},  // 8
-    {105, 57, 0},  // 9
-    {13, 0, 0},    // Enter
-    {40, 0, 0},    // Down
-    {38, 0, 0},    // Up
-    {37, 0, 0},    // Left
-    {39, 0, 0},    // Right
-    {8, 0, 0},     // Backspace
-    {46, 0, 0},    // Delete
-    {32, 0, 0},    // Space
-};
-
 constexpr int kNoticeCell = 1;
 constexpr int kNoticeX = 336;
 constexpr int kNoticeY = 300;
@@ -103,19 +81,12 @@ void ShowTitlePointer() {
         HidePointer();
 }
 
-bool IsTitleKeyHeld(int code) {
-    if (code < 0 || code >= kTitleKeyCodeCount) return false;
-    for (int vk : kTitleKeys[code])
-        if (vk != 0 && IsKeyDown(vk)) return true;
-    return false;
-}
+// The title's codes are the menus' codes 0-17, read through the same keys.
+static_assert(int{TITLE_KEY_ENTER} == int{MENU_KEY_ENTER} && int{TITLE_KEY_SPACE} == int{MENU_KEY_SPACE} &&
+              kTitleKeyCodeCount == MENU_KEY_SPACE + 1);
+bool IsTitleKeyHeld(int code) { return code >= 0 && code < kTitleKeyCodeCount && IsMenuKeyDown(code); }
 
-bool IsTitleKeyReleased(int code) {
-    if (code < 0 || code >= kTitleKeyCodeCount) return false;
-    for (int vk : kTitleKeys[code])
-        if (vk != 0 && IsKeyPressed(vk)) return true;
-    return false;
-}
+bool IsTitleKeyReleased(int code) { return code >= 0 && code < kTitleKeyCodeCount && IsMenuKeyReleased(code); }
 
 int TakeTitleKey() {
     for (int code = 0; code < kTitleKeyCodeCount; ++code)

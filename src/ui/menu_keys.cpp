@@ -107,13 +107,18 @@ bool IsMenuKeyReleased(int code) {
     return false;
 }
 
+bool IsMenuKeyDown(int code) {
+    if (code < 0 || code >= kMenuKeyCodeCount) return false;
+    for (int vk : kMenuKeyVirtualKeys[code])
+        if (vk != 0 && IsKeyDown(vk)) return true;
+    return false;
+}
+
 bool IsMenuKeyHeld(int code) {
     if (code < 0 || code >= kMenuKeyCodeCount) return false;
     if (code >= MENU_KEY_LEFT && code <= MENU_KEY_SPACE) return false;
     if (code == MENU_KEY_ENTER && IsKeyDown(kLeftButton)) return true;
-    for (int vk : kMenuKeyVirtualKeys[code])
-        if (vk != 0 && IsKeyDown(vk)) return true;
-    return false;
+    return IsMenuKeyDown(code);
 }
 
 InputMode GetInputMode() { return static_cast<InputMode>(gGame.inputMode); }

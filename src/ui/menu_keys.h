@@ -76,6 +76,8 @@ bool IsMenuKeyAllowed(const char* keys, char key);
 
 // Released this frame (IsKeyPressed) for every code 0-19.
 bool IsMenuKeyReleased(int code);
+// Whether any key behind the code is down (IsKeyDown), for every code 0-19.
+bool IsMenuKeyDown(int code);
 // Held (IsKeyDown) for codes 0-12, 18 and 19; Enter held counts the left
 // button too. Always false for 13-17 and codes above 19.
 bool IsMenuKeyHeld(int code);
