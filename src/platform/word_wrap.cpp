@@ -6,6 +6,19 @@
 
 #include "platform/cp932.h"
 
+namespace {
+
+// The bytes of the character at i: a lead byte takes its trail along (a
+// byte below 0x40 is no trail: broken text must not swallow a line break).
+size_t CharacterBytes(std::string_view text, size_t i) {
+    return IsCp932LeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() &&
+                   static_cast<uint8_t>(text[i + 1]) >= 0x40
+               ? 2
+               : 1;
+}
+
+}  // namespace
+
 std::string WrapTextString(std::string_view text, int width) {
     text = text.substr(0, text.find('\0'));
     if (width <= 0) return std::string(text);  // a line never fills up
@@ -22,10 +35,7 @@ std::string WrapTextString(std::string_view text, int width) {
             count = 0;
             continue;
         }
-        // A lead byte takes its trail along (a byte below 0x40 is no trail:
-        // broken text must not swallow a line break).
-        const bool pair = IsCp932LeadByte(static_cast<uint8_t>(text[i])) && i + 1 < size &&
-                          static_cast<uint8_t>(text[i + 1]) >= 0x40;
+        const bool pair = CharacterBytes(text, i) == 2;
         out.push_back(text[i++]);
         ++count;
         if (pair) {
@@ -43,15 +53,6 @@ std::string WrapTextString(std::string_view text, int width) {
 }
 
 namespace {
-
-// The bytes of the character at i: a lead byte takes its trail along (a
-// byte below 0x40 is no trail: broken text must not swallow a line break).
-size_t CharacterBytes(std::string_view text, size_t i) {
-    return IsCp932LeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() &&
-                   static_cast<uint8_t>(text[i + 1]) >= 0x40
-               ? 2
-               : 1;
-}
 
 // 。、」』）！？ in Shift-JIS.
 bool IsClosingMark(std::string_view text, size_t i) {
