@@ -61,6 +61,16 @@ void SetLeave() {
     gFieldCommand.code = PLACE_TO_OVERLAND;
 }
 
+// The party stands at (x, y) of the town: a move to draw, walked (moved 1)
+// or set down there (0).
+void MovePartyInTown(int x, int y, int moved) {
+    gFieldState.townX = x;
+    gFieldState.townY = y;
+    gFieldCommand.cls = CMDCLASS_MOVE;
+    gFieldCommand.code = KIND_CODE_TOWN;
+    gFieldCommand.moved = moved;
+}
+
 // The castle gate in front of the party; 1 when the step is over.
 int RunCastleGate() {
     if (IsCastleClosedByEvent()) {
@@ -75,13 +85,7 @@ int RunCastleGate() {
     // The scene took the party into the castle grounds: below the first
     // door of the castle. A map without one keeps the party where it is.
     int x = 0, y = 0;
-    if (FindFirstCell(gFieldState.townIndex, kCellCastleDoor, &x, &y)) {
-        gFieldState.townX = x;
-        gFieldState.townY = y + 1;
-        gFieldCommand.cls = CMDCLASS_MOVE;
-        gFieldCommand.code = KIND_CODE_TOWN;
-        gFieldCommand.moved = 0;
-    }
+    if (FindFirstCell(gFieldState.townIndex, kCellCastleDoor, &x, &y)) MovePartyInTown(x, y + 1, 0);
     return 1;
 }
 
@@ -90,11 +94,7 @@ int RunCastleGate() {
 // there.
 int LeaveCastleGrounds(int gateX, int gateY) {
     if (!IsTownCellWalkable(gFieldState.townIndex, gateX, gateY + 1)) return 0;
-    gFieldState.townX = gateX;
-    gFieldState.townY = gateY + 1;
-    gFieldCommand.cls = CMDCLASS_MOVE;
-    gFieldCommand.code = KIND_CODE_TOWN;
-    gFieldCommand.moved = 1;
+    MovePartyInTown(gateX, gateY + 1, 1);
     return 1;
 }
 
@@ -204,11 +204,7 @@ void RunTownMove(int direction) {
         }
     }
     if (!IsTownCellWalkable(gFieldState.townIndex, tx, ty)) return;
-    gFieldState.townX = tx;
-    gFieldState.townY = ty;
-    gFieldCommand.cls = CMDCLASS_MOVE;
-    gFieldCommand.code = KIND_CODE_TOWN;
-    gFieldCommand.moved = 1;
+    MovePartyInTown(tx, ty, 1);
 }
 
 int IsTownCellWalkable(int town, int x, int y) {
