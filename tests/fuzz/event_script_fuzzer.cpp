@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,9 +25,8 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
+#include "fuzz_platform.h"
 #include "platform/input_manager.h"
-#include "platform/platform.h"
-#include "platform/renderer.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "worldgen/event_table.h"
@@ -39,32 +37,6 @@ namespace {
 
 constexpr int kFrameLimit = 60000;
 constexpr int kEventNumber = 4;
-
-class FakeInput : public InputSource {
-public:
-    bool IsVirtualKeyDown(int vk) override { return down.count(vk) > 0; }
-    void GetMousePosition(int* x, int* y) override {
-        *x = 1000;
-        *y = 1000;
-    }
-    std::set<int> down;
-};
-
-struct Platform {
-    FakeInput input;
-    InputManager manager{&input};
-    Renderer renderer{nullptr};
-    Platform() {
-        for (int key : kGameKeys) manager.AddKey(key);
-        SetSpriteRenderer(&renderer);
-        PublishInputManager(&manager);
-    }
-};
-
-Platform& ThePlatform() {
-    static Platform platform;
-    return platform;
-}
 
 // A party of three speaking members, a side event and a scenario line of
 // three steps whose first step carries the script.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,8 @@
 #include "meta/slot_parts.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
+#include "fuzz_platform.h"
 #include "platform/input_manager.h"
-#include "platform/platform.h"
-#include "platform/renderer.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "worldgen/event_table.h"
@@ -46,32 +44,6 @@ constexpr int kEventNumber = 4;
 // ASCII: clang keeps the sources' text in UTF-8, which the script's reader
 // does not take for the game's two-byte text.
 constexpr char kLetterScript[] = "\\lt($nm(1),Farewell@nuntil we meet again)";
-
-class FakeInput : public InputSource {
-public:
-    bool IsVirtualKeyDown(int vk) override { return down.count(vk) > 0; }
-    void GetMousePosition(int* x, int* y) override {
-        *x = 1000;
-        *y = 1000;
-    }
-    std::set<int> down;
-};
-
-struct Platform {
-    FakeInput input;
-    InputManager manager{&input};
-    Renderer renderer{nullptr};
-    Platform() {
-        for (int key : kGameKeys) manager.AddKey(key);
-        SetSpriteRenderer(&renderer);
-        PublishInputManager(&manager);
-    }
-};
-
-Platform& ThePlatform() {
-    static Platform platform;
-    return platform;
-}
 
 const SlotPart& PartOf(const char* suffix) {
     for (const SlotPart& part : kSlotParts)
