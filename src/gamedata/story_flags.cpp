@@ -79,7 +79,9 @@ void MarkConjunctionCellOff() {
 
 const char* GetRosterNameForEnding(int index) {
     // Entries whose character may have changed into another kind on the way;
-    // the ending then names them by the name they came with.
+    // the ending then names them by the name they came with, kept in the
+    // header. A character of another kind from the start has nothing kept
+    // there: its record's name is the one it came with.
     struct KeptName {
         int index;
         uint16_t type;
@@ -89,7 +91,8 @@ const char* GetRosterNameForEnding(int index) {
     const RosterEntry* entry = GetRosterEntry(index);
     const char* field = entry->chara.personalName;
     for (const KeptName& kept : kKeptNames)
-        if (kept.index == index && entry->chara.templ.type != kept.type) field = entry->trueName;
+        if (kept.index == index && entry->chara.templ.type != kept.type && entry->trueName[0] != '\0')
+            field = entry->trueName;
     const std::string_view name = Cp932FieldText(field, kCharaNameSize);
     name.copy(buffer, name.size());
     buffer[name.size()] = '\0';

@@ -604,13 +604,17 @@ void FateCard(void* argument) {
     const CharaRecord& chara = Chara(i);
     const std::string name = i >= 2 && i <= 9 ? std::string(GetRosterNameForEnding(i))
                                               : std::string(chara.personalName, strnlen(chara.personalName, sizeof chara.personalName));
+    const std::string title(chara.templ.name, strnlen(chara.templ.name, sizeof chara.templ.name));
     texts.Text(name, 440, 512, kTextDepth);
-    texts.Text(std::string(chara.templ.name, strnlen(chara.templ.name, sizeof chara.templ.name)), 440, 528, kTextDepth);
+    texts.Text(title, 440, 528, kTextDepth);
+    std::string shown = name + "\r\n" + title;
     if (i != 1) {
         char age[kNumberTextSize];
         FormatNumberText(static_cast<int16_t>(chara.age), age, 0);
         texts.Text(std::string(age) + "歳", 440, 544, kTextDepth);
+        shown += "\r\n" + std::string(age) + "歳";
     }
+    LogShownText("ending", shown);
     char* heap = NewHeapText(FateText(card->code));
     ExpandEpilogueMarks(std::strlen(heap), &heap, i);
     WrapText(&heap, 26);

@@ -818,6 +818,12 @@ TEST_F(RosterTest, EndingNamesComeFromTheHeaderOnlyForChangedScenarioCharacters)
         e->chara.templ.type = c.type;
         EXPECT_STREQ(GetRosterNameForEnding(c.index), c.expected) << c.index << " type " << c.type;
     }
+    // A story character of another kind from the start keeps no name in
+    // its header: the card names it by its record.
+    RosterEntry* prince = GetRosterEntry(7);
+    std::memset(prince->trueName, 0, sizeof prince->trueName);
+    prince->chara.templ.type = 385;
+    EXPECT_STREQ(GetRosterNameForEnding(7), "Record");
     // A name filling its whole field still comes back ended.
     std::memset(GetRosterChara(6)->personalName, 'N', kCharaNameSize);
     EXPECT_EQ(std::string(GetRosterNameForEnding(6)), std::string(kCharaNameSize, 'N'));
