@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMovieX = 796, kMovieY = 512, kMovieW = 28, kMovieH = 32;
+constexpr int kMovieX = 796, kMovieY = 512, kMovieW = 200, kMovieH = 224;
 
 TEST(EncyclopediaFrames, APortraitMoviePlaysAgain120FramesAfterItsEnd) {
     TempDir dir;

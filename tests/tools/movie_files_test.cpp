@@ -6,10 +6,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/ffmpeg/ffmpeg_movie.h"
 #include "platform/movie_player.h"
 #include "platform/path_resolver.h"
+#include "platform/surface.h"
 #include "support/test_support.h"
 
 namespace {
@@ -81,6 +83,59 @@ TEST(MovieFiles, EveryCatalogueMovieIsWrittenOnceAndDecodes) {
     }
     EXPECT_GT(withSound, 3);
     EXPECT_LT(withSound, static_cast<int>(files.size()) - 3);
+    // The portraits at the size the ending shows them: 200 wide (they slide
+    // in from 200 pixels beyond the screen's edge), 224 high (from y 480 to
+    // the foot of the ending's band at y 704).
+    for (const MovieFile& f : files)
+        if (f.name.rfind("endc", 0) == 0) {
+            EXPECT_EQ(f.width, 200) << f.name;
+            EXPECT_EQ(f.height, 224) << f.name;
+        }
+}
+
+// A run-length coded movie decodes to its pixels in every frame: runs, a
+// literal stretch of an odd length, a row that is all one run, and a frame
+// reached without the one before it.
+TEST(MovieFiles, AnEightBitMovieDecodesToItsPixels) {
+    constexpr uint32_t kRed = 0xF80000, kGreen = 0x00FC00, kBlue = 0x0000F8, kWhite = 0xF8FCF8;
+    AviMovie movie;
+    movie.width = 7;
+    movie.height = 3;
+    movie.framesPerSecond = 4;
+    movie.bitsPerPixel = 8;
+    movie.frames = {
+        {kRed, kRed, kRed, kRed, kGreen, kBlue, kWhite,          // a run, then three alone
+         kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue,        // one run
+         kGreen, kRed, kGreen, kRed, kGreen, kRed, kGreen},      // a literal of seven
+        {kWhite, kWhite, kGreen, kGreen, kGreen, kRed, kRed,
+         kRed, kBlue, kRed, kBlue, kRed, kWhite, kWhite,
+         kGreen, kGreen, kGreen, kGreen, kGreen, kGreen, kBlue},
+    };
+    TempDir dir;
+    const std::string path = dir / "rle.avi";
+    WriteFileBytes(path, EncodeAvi(movie));
+    std::unique_ptr<MovieDecoder> d = CreateFfmpegMovieDecoder();
+    ASSERT_TRUE(d->Open(path, false));
+    ASSERT_EQ(d->Width(), 7);
+    ASSERT_EQ(d->Height(), 3);
+    ASSERT_EQ(d->FrameCount(), 2);
+    for (int frame : {1, 0}) {
+        std::vector<uint16_t> pixels(21);
+        ASSERT_TRUE(d->DecodeFrame(frame, pixels.data(), 7)) << frame;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t rgb = movie.frames[static_cast<size_t>(frame)][i];
+            EXPECT_EQ(pixels[i], Rgb565(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                        static_cast<uint8_t>(rgb)))
+                << "frame " << frame << " pixel " << i;
+        }
+    }
+    // More colours than a palette holds cannot be coded.
+    AviMovie many = movie;
+    many.frames.assign(1, std::vector<uint32_t>(300));
+    for (size_t i = 0; i < 300; ++i) many.frames[0][i] = static_cast<uint32_t>(i * 4);
+    many.width = 300;
+    many.height = 1;
+    EXPECT_THROW(EncodeAvi(many), std::length_error);
 }
 
 // The writer's layout, read back field by field: what FFmpeg accepts is

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 #include <numbers>
 
 #include "gendata/cell_art.h"
@@ -70,6 +72,59 @@ std::vector<uint8_t> DibFrame(const AviMovie& movie, const std::vector<uint32_t>
     return out;
 }
 
+// The movie's colours in order of first use, for an 8-bit movie.
+std::vector<uint32_t> MoviePalette(const AviMovie& movie) {
+    std::vector<uint32_t> palette;
+    std::map<uint32_t, uint8_t> seen;
+    for (const std::vector<uint32_t>& frame : movie.frames)
+        for (uint32_t rgb : frame) {
+            if (seen.count(rgb)) continue;
+            if (palette.size() == 256) throw std::length_error("a movie of more than 256 colours cannot be 8-bit");
+            seen[rgb] = static_cast<uint8_t>(palette.size());
+            palette.push_back(rgb);
+        }
+    return palette;
+}
+
+// A BI_RLE8 frame: rows bottom to top, each a run of (count, index) pairs,
+// with literal stretches of three or more pixels in absolute mode, ended by
+// an end-of-line mark; the last row by the end-of-picture mark instead.
+std::vector<uint8_t> Rle8Frame(const AviMovie& movie, const std::vector<uint32_t>& pixels,
+                               const std::vector<uint32_t>& palette) {
+    std::map<uint32_t, uint8_t> index;
+    for (size_t i = 0; i < palette.size(); ++i) index[palette[i]] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> out;
+    const int w = movie.width;
+    for (int y = movie.height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = index.at(pixels[static_cast<size_t>(y) * w + x]);
+        auto runAt = [&](int x) {
+            int n = 1;
+            while (x + n < w && n < 255 && row[static_cast<size_t>(x + n)] == row[static_cast<size_t>(x)]) ++n;
+            return n;
+        };
+        for (int x = 0; x < w;) {
+            int literal = 0;
+            while (x + literal < w && literal < 255 && runAt(x + literal) < 3) ++literal;
+            if (literal >= 3) {
+                out.push_back(0);
+                out.push_back(static_cast<uint8_t>(literal));
+                out.insert(out.end(), row.begin() + x, row.begin() + x + literal);
+                if (literal & 1) out.push_back(0);
+                x += literal;
+                continue;
+            }
+            const int n = literal > 0 ? 1 : runAt(x);
+            out.push_back(static_cast<uint8_t>(n));
+            out.push_back(row[static_cast<size_t>(x)]);
+            x += n;
+        }
+        out.push_back(0);
+        out.push_back(y == 0 ? 1 : 0);
+    }
+    return out;
+}
+
 MovieFile Movie(std::string name, bool sound, int width, int height, int frames, int fps, int bits) {
     MovieFile f;
     f.name = std::move(name);
@@ -95,9 +150,14 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     const bool sound = movie.audioRate > 0 && movie.audioChannels > 0;
     const int fps = std::max(movie.framesPerSecond, 1);
     const uint32_t frameCount = static_cast<uint32_t>(movie.frames.size());
-    const uint32_t frameBytes =
-        static_cast<uint32_t>(((static_cast<size_t>(movie.width) * (movie.bitsPerPixel / 8) + 3) & ~size_t{3}) *
-                              movie.height);
+    const bool rle = movie.bitsPerPixel == 8;
+    const std::vector<uint32_t> palette = rle ? MoviePalette(movie) : std::vector<uint32_t>{};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const std::vector<uint32_t>& frame : movie.frames)
+        pictures.push_back(rle ? Rle8Frame(movie, frame, palette) : DibFrame(movie, frame));
+    uint32_t frameBytes = 0;
+    for (const std::vector<uint8_t>& picture : pictures)
+        frameBytes = std::max(frameBytes, static_cast<uint32_t>(picture.size()));
     const uint32_t blockAlign = static_cast<uint32_t>(movie.audioChannels) * 2;
     const size_t soundFrames = sound ? movie.audio.size() / movie.audioChannels : 0;
     // The sound frames that go with picture i.
@@ -130,7 +190,7 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     size_t strl = w.Begin("LIST", "strl");
     size_t strh = w.Begin("strh");
     w.FourCc("vids");
-    w.FourCc("DIB ");
+    w.FourCc(rle ? "mrle" : "DIB ");
     w.U32(0);           // flags
     w.U16(0);           // priority
     w.U16(0);           // language
@@ -153,12 +213,13 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     w.U32(static_cast<uint32_t>(movie.height));  // positive: bottom-up rows
     w.U16(1);
     w.U16(static_cast<uint32_t>(movie.bitsPerPixel));
-    w.U32(0);  // BI_RGB
+    w.U32(rle ? 1 : 0);  // BI_RLE8 or BI_RGB
     w.U32(frameBytes);
     w.U32(0);
     w.U32(0);
+    w.U32(static_cast<uint32_t>(palette.size()));  // colours used
     w.U32(0);
-    w.U32(0);
+    for (uint32_t rgb : palette) w.U32(rgb & 0xFFFFFF);  // RGBQUAD: blue, green, red, 0
     w.End(strf);
     w.End(strl);
 
@@ -201,11 +262,12 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     std::vector<IndexEntry> index;
     size_t movi = w.Begin("LIST", "movi");
     const size_t moviType = movi + 4;  // index offsets count from the 'movi' type
+    const char* const pictureId = rle ? "00dc" : "00db";
     for (uint32_t i = 0; i < frameCount; ++i) {
-        std::vector<uint8_t> dib = DibFrame(movie, movie.frames[i]);
-        index.push_back({"00db", static_cast<uint32_t>(w.Size() - moviType), static_cast<uint32_t>(dib.size())});
-        size_t c = w.Begin("00db");
-        w.Bytes(dib.data(), dib.size());
+        const std::vector<uint8_t>& picture = pictures[i];
+        index.push_back({pictureId, static_cast<uint32_t>(w.Size() - moviType), static_cast<uint32_t>(picture.size())});
+        size_t c = w.Begin(pictureId);
+        w.Bytes(picture.data(), picture.size());
         w.End(c);
         if (!sound) continue;
         size_t first = 0, count = 0;
@@ -248,11 +310,12 @@ std::vector<MovieFile> GameMovieFiles() {
         Movie("epi_0a.avi", false, 300, 168, 8, 8, 16),
         Movie("epi_0c.avi", true, 300, 168, 8, 8, 16),
     };
-    // Fate and encyclopedia portraits: 400 of them, so each stays small.
+    // Fate and encyclopedia portraits: 400 of them at the size the ending
+    // shows them, run-length coded so that they stay small on disk.
     for (int n = 0; n < 400; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "endc%03d.avi", n);
-        files.push_back(Movie(name, PortraitHasSound(n), 28, 32, 4, 4, 16));
+        files.push_back(Movie(name, PortraitHasSound(n), kPortraitMovieWidth, kPortraitMovieHeight, 4, 4, 8));
     }
     return files;
 }
@@ -273,7 +336,7 @@ void DrawScene(Painter& p, const std::string& label, double t, int frame, const 
         // A portrait: the character's face, a light passing over it.
         DrawAppearanceFace(p, std::stoi(label.substr(4)), context, frame % 2 == 1);
         const int x = static_cast<int>(t * (p.w + 8)) - 4;
-        p.Line(x, 0, x - 6, p.h, Rgb{255, 250, 220}, 1);
+        p.Line(x, 0, x - p.w / 5, p.h, Rgb{255, 250, 220}, std::max(1, p.w / 50));
         return;
     }
     if (label == "Vel5_Op" || label == "epi_0c" || label == "Qxlogo") {

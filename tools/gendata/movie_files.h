@@ -1,8 +1,9 @@
-// Sample movies: a small uncompressed AVI for every movie the game plays.
+// Sample movies: a small AVI for every movie the game plays, its frames
+// uncompressed or, for the many portraits, run-length coded over a palette.
 //
 // Each shows a scene that moves: the opening the night with the title
 // coming down, the prologues and endings a landscape with a caption, the
-// portraits the character's face. The movies with a sound track (a tone, 16-bit PCM) lie in
+// portraits the character's face, at the size the ending shows them. The movies with a sound track (a tone, 16-bit PCM) lie in
 // GRAPHIC/MOVE_m, the folder the game tries first; the others lie only in
 // GRAPHIC/MOVE, where the picture-only player finds them.
 #pragma once
@@ -16,7 +17,9 @@ struct AviMovie {
     int width = 0;
     int height = 0;
     int framesPerSecond = 10;
-    int bitsPerPixel = 16;  // 16: RGB555 DIB frames; 24: BGR DIB frames
+    // 16: RGB555 DIB frames; 24: BGR DIB frames; 8: frames run-length coded
+    // (BI_RLE8) over a palette of the movie's colours, at most 256.
+    int bitsPerPixel = 16;
     std::vector<std::vector<uint32_t>> frames;
     int audioRate = 0;      // 0: no sound track
     int audioChannels = 1;
@@ -24,8 +27,16 @@ struct AviMovie {
 };
 
 // A RIFF AVI: hdrl (avih, a 'vids' strl and, with sound, an 'auds' strl),
-// movi with one picture chunk (and one sound chunk) per frame, idx1.
+// movi with one picture chunk (and one sound chunk) per frame, idx1. Every
+// frame is whole: a player may start at any of them. Throws
+// std::length_error for an 8-bit movie of more than 256 colours.
 std::vector<uint8_t> EncodeAvi(const AviMovie& movie);
+
+// The fate and encyclopedia portraits' size: the ending slides them in from
+// 200 pixels beyond the screen's edge onto the band below y 480, down to the
+// band's foot at y 704.
+inline constexpr int kPortraitMovieWidth = 200;
+inline constexpr int kPortraitMovieHeight = 224;
 
 // Where a generated movie lies and what it holds.
 struct MovieFile {

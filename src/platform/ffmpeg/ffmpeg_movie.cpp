@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/surface.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -273,6 +275,22 @@ private:
     }
 
     bool Convert(uint16_t* pixels, int pitch) {
+        if (frame_->format == AV_PIX_FMT_PAL8 && frame_->width == width_ && frame_->height == height_) {
+            // swscale takes a palette's colours through YUV, which blends
+            // each pixel with its neighbours: the palette is read here.
+            const uint8_t* palette = frame_->data[1];
+            if (!palette) return false;
+            for (int y = 0; y < height_; ++y) {
+                const uint8_t* row = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
+                for (int x = 0; x < width_; ++x) {
+                    uint32_t argb = 0;
+                    std::memcpy(&argb, palette + 4 * row[x], 4);
+                    pixels[static_cast<size_t>(y) * pitch + x] =
+                        Rgb565(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb));
+                }
+            }
+            return true;
+        }
         sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
                                     width_, height_, AV_PIX_FMT_RGB565, SWS_POINT, nullptr, nullptr, nullptr);
         if (!sws_) return false;
