@@ -1527,14 +1527,28 @@ const MenuLayout& ScriptYesNoLayout(int lowWindow) {
     return lowWindow ? kLow : kHigh;
 }
 
+namespace {
+
+int ExpandSlotText(ScriptRunnerState* r, int slot, int step, std::string_view text, std::string* out) {
+    Run run;
+    run.r = r;
+    run.policy = r->policy;
+    run.slot = slot;
+    run.step = step;
+    const ScriptNames names = NamesFor(run);
+    return ExpandMessage(*r->policy, text, names, out);
+}
+
+}  // namespace
+
 int ExpandSideSlotText(int slot, std::string_view text, std::string* out) {
     out->clear();
     if (slot < 0 || slot >= kSideEventSlots) return 0;
-    Run run;
-    run.r = &gSideScriptRunner;
-    run.policy = &kSideScriptPolicy;
-    run.slot = slot;
-    run.step = gSideEventSlots[slot].cursor.step;
-    const ScriptNames names = NamesFor(run);
-    return ExpandMessage(kSideScriptPolicy, text, names, out);
+    return ExpandSlotText(&gSideScriptRunner, slot, gSideEventSlots[slot].cursor.step, text, out);
+}
+
+int ExpandEventSlotText(int slot, int step, std::string_view text, std::string* out) {
+    out->clear();
+    if (slot < 0 || slot >= kEventSlotCount) return 0;
+    return ExpandSlotText(&gEventScriptRunner, slot, step, text, out);
 }

@@ -93,3 +93,7 @@ const MenuLayout& ScriptYesNoLayout(int lowWindow);
 // running event filled, as a script's message would show them (the town's
 // rumours and letters). 1 when the whole text expanded.
 int ExpandSideSlotText(int slot, std::string_view text, std::string* out);
+// A message of step `step` of scenario slot `slot`'s line, with its marks
+// filled as the step's script would show them (the checks of a scenario's
+// texts). 1 when the whole text expanded.
+int ExpandEventSlotText(int slot, int step, std::string_view text, std::string* out);
