@@ -120,19 +120,20 @@ protected:
     // Runs the script in a task, letting go of Enter, of the answer and now
     // and then of keypad 9 (a letter's "閉じる") in turn; a battle is won, lost or left undecided by turns. The result,
     // or -99 when the script did not end in time.
-    int RunToEnd(bool scenario, int which, SideEventCast cast, int answer) {
+    int RunToEnd(bool scenario, int which, SideEventCast cast, int answer, int resume = 0) {
         gDirectorBattleChoice = 1 + runs_ % 3;
         struct Job {
             bool scenario;
             int which;
             SideEventCast cast;
+            int resume;
             int result = -99;
             int done = 0;
-        } job{scenario, which, cast};
+        } job{scenario, which, cast, resume};
         auto body = [](void* a) {
             Job* j = static_cast<Job*>(a);
-            j->result = j->scenario ? RunEventStep(j->which, 0, &j->cast, 0)
-                                    : RunSideEventStep(&j->cast, 0, j->which, 0);
+            j->result = j->scenario ? RunEventStep(j->which, 0, &j->cast, j->resume)
+                                    : RunSideEventStep(&j->cast, 0, j->which, j->resume);
         };
         EXPECT_EQ(SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job), 1);
         for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
@@ -185,8 +186,17 @@ TEST_F(SampleScriptsTest, EverySideEventScriptRunsToItsEnd) {
                 cursor.area = step.fields.areaNumber;
                 cursor.locationKind = step.fields.locationKind;
                 cursor.occurrence = step.fields.occurrence;
-                const int result =
-                    RunToEnd(false, which, CastOf(step.fields.actors), runs_++ % 2 ? kKeypad2 : kKeypad1);
+                const int answer = runs_++ % 2 ? kKeypad2 : kKeypad1;
+                int result = RunToEnd(false, which, CastOf(step.fields.actors), answer);
+                // An answer that leads to a linked step goes on at once in
+                // the scene of the question, as the slot's task does.
+                if (which == 1 && result >= 1 && result <= steps) {
+                    const EventStepFields& next = record.steps[static_cast<size_t>(result - 1)].fields;
+                    if (next.locationKind == 7 && next.occurrence == 18 && next.conditionKind == 0) {
+                        cursor.step = result;
+                        result = RunToEnd(false, 1, CastOf(next.actors), answer, 1);
+                    }
+                }
                 ExpectSoundEnd(result, which, steps,
                                "event " + std::to_string(e) + " step " + std::to_string(s) + " script " +
                                    std::to_string(which));

@@ -64,9 +64,12 @@ TEST(GeneratedEvents, EveryStepCountAndEveryScriptIsValid) {
                 EXPECT_EQ(step.fields.deadlineDays, 0) << "step " << k + 1;
             }
             // Steps take the first step's occurrence: a chance per step never
-            // waits in a town, nor a marked cell after the first step.
+            // waits in a town, nor a marked cell after the first step. A
+            // linked step (the answer to the question before it) runs at
+            // once where that one ran.
             const int occurrence = r.steps[0].fields.occurrence;
-            if (occurrence == 1) {
+            const bool linked = step.fields.locationKind == 7 && step.fields.conditionKind == 0;
+            if (occurrence == 1 && !linked) {
                 EXPECT_LE(step.fields.locationKind, 2) << "step " << k + 1;
             }
             if (occurrence == 3) {
