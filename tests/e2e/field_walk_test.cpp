@@ -152,7 +152,7 @@ class FieldWalkTest : public ::testing::Test {
 protected:
     static constexpr int kScenario = 2;
     static constexpr int kDifficulty = 2;
-    static constexpr const char* kCode = "4242424242";
+    static constexpr const char* kCode = "1111111111";
 
     void SetUp() override {
         root_ = dir_ / "game";

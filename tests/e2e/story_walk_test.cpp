@@ -1,29 +1,36 @@
 // A sample scenario played as a story in the real binary, headless, with
 // the events on: a walk that follows the ninth event line's steps (the
 // capital's castle gate, the first dungeon of the capital's area, the
-// audience with the king) reaches the ending through the line's last step
-// and shows its epilogue; and a game left to itself for sixty days after the
-// castle gate (resting at the camp in the capital, walking near it) never
-// starts the ending. The walks are planned on the same game built here; the
-// game is one whose first side events cannot take a trigger on these walks,
-// so that nothing but the story's own steps stops them.
+// audience with the king, his mage beside the capital, the foe at the last
+// dungeon of the fourth world, the audience again) reaches the ending
+// through the line's last step, and the end cards say of the king and of the
+// foe what the story told; and a game left to itself for sixty days after
+// the castle gate (resting at the camp in the capital, walking near it)
+// never starts the ending. The walks are planned on the same game built
+// here; the game is one whose first side events cannot take a trigger on
+// these walks, so that nothing but the story's own steps stops them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "e2e/game_process.h"
 #include "events/event_records.h"
+#include "events/event_steps.h"
 #include "events/side_slots.h"
 #include "events/story_quest.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "field/town_moves.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
+#include "platform/bmp_reader.h"
 #include "platform/cp932.h"
+#include "platform/surface.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "worldgen/dungeon_records.h"
@@ -31,6 +38,7 @@
 #include "worldgen/game_tables.h"
 #include "worldgen/new_game_steps.h"
 #include "worldgen/place_records.h"
+#include "worldgen/scenario.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
 
@@ -42,6 +50,8 @@ const char* const kStepKeys[4] = {"Num4", "Num8", "Num6", "Num2"};
 constexpr int kDx[4] = {-1, 0, 1, 0};
 constexpr int kDy[4] = {0, -1, 0, 1};
 constexpr int kNorth = 1;
+constexpr int kSouth = 3;
+constexpr int kStoryLine = 8;
 
 constexpr int kScenario = 2;
 constexpr int kDifficulty = 2;
@@ -65,8 +75,8 @@ bool IsSiteAt(int x, int y) {
            FindInnerWorldLinkAt(x, y, &index);
 }
 
-// A plain overland cell, away from every site (a hidden one beside the
-// walk would be found with a line and lead somewhere).
+// A plain overland cell of the current world, away from every site (a
+// hidden one beside the walk would be found with a line and lead somewhere).
 bool IsPlain(int x, int y) {
     if (!IsOverlandCellPassable(x, y) || IsSiteAt(x, y)) return false;
     for (int dy = -1; dy <= 1; ++dy)
@@ -114,6 +124,11 @@ std::vector<int> PlanGrid(int w, int h, Cell from, Passable passable, Goal goal,
     return steps;
 }
 
+Cell After(Cell from, const std::vector<int>& steps) {
+    for (int d : steps) from = {from.x + kDx[d], from.y + kDy[d]};
+    return from;
+}
+
 // An input script of commands some frames apart.
 class Script {
 public:
@@ -131,6 +146,10 @@ public:
     }
     void Steps(const std::vector<int>& steps, int enters) {
         for (int d : steps) Step(d, enters);
+    }
+    // Lines confirmed one after another.
+    void Confirm(int lines, int gap = 2 * kLineGap) {
+        for (int i = 0; i < lines; ++i) Press("Enter", gap);
     }
     // The goddess at the first step: her first line, no blessing (9), her
     // prayer and her last line.
@@ -151,15 +170,40 @@ struct StoryPlan {
     int capital = -1;            // the first world's first town (area 1)
     int toCapital = -1;          // the step from the start onto the capital
     std::vector<int> toGate;     // inside the capital: from its entrance onto the castle gate
+    std::vector<int> fromGate;   // from the street below the gate back to the entrance
     int leaveTown = -1;          // the step off the capital's entrance
     int dungeon = -1;            // the first dungeon of the capital's area
     std::vector<int> toDungeon;  // overland: from the capital onto the dungeon's entrance
     std::vector<int> back;       // overland: from the dungeon onto the capital
+    std::vector<int> toMage;     // overland: from the capital onto the mage's cell
+    std::vector<int> toLair;     // fourth world: from where the spell sets the party down onto the last dungeon
+    std::vector<int> home;       // first world: from where the spell sets it down again onto the capital
     Cell near;                   // a plain cell beside the capital, and one beside it,
     int nearStep = -1;           // for the days of waiting
     int pace = -1;
-    std::vector<int> areas;      // the areas of the regions the walks cross
+    std::vector<int> areas;      // the first world's areas of the regions the walks cross
 };
+
+// The world of index w as the current one while `plan` runs.
+bool InWorld(int w, const std::function<bool()>& plan) {
+    const int was = gCurrentWorld;
+    CopyWorldMapFromSlot(w);
+    gCurrentWorld = w;
+    const bool planned = plan();
+    CopyWorldMapFromSlot(was);
+    gCurrentWorld = was;
+    return planned;
+}
+
+// The code of the story line's step `step` that names `command`, and its
+// number argument; -1 when the step has none.
+int CommandArgument(int step, const std::string& command) {
+    const std::vector<SinaGroup>& line = gScenarioSummary.lists[kStoryLine];
+    if (line.empty() || step < 1 || static_cast<size_t>(step) > line[0].steps.size()) return -1;
+    const std::string& script = line[0].steps[static_cast<size_t>(step) - 1].script1;
+    const size_t at = script.find("\\" + command + "(");
+    return at == std::string::npos ? -1 : std::atoi(script.c_str() + at + command.size() + 2);
+}
 
 class StoryWalkTest : public ::testing::Test {
 protected:
@@ -177,7 +221,9 @@ protected:
     // no first side event can take a trigger on them.
     bool PlanStory(StoryPlan* plan) {
         static const char* const kCodes[] = {"4242424242", "1357924680", "0123456789", "2468013579", "9988776655",
-                                             "3141592653", "2718281828", "1122334455", "5566778899", "1212121212"};
+                                             "3141592653", "2718281828", "1122334455", "5566778899", "1212121212",
+                                             "2020202020", "3030303030", "4040404040", "5050505050", "6060606060",
+                                             "7070707070", "8080808080", "9090909090", "1010101010", "1231231231"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         for (const char* code : kCodes) {
@@ -218,6 +264,14 @@ protected:
             town->mapWidth, town->mapHeight, entry, street,
             [&](int x, int y) { return ReadTownCellSafe(t, x, y) == TCELL_CASTLE_GATE; }, &found);
         if (!found) return false;
+        // Out of the audience: south through the gate onto the street below
+        // it, and back to the entrance.
+        const Cell gate = After(entry, plan->toGate);
+        if (!street(gate.x, gate.y + 1)) return false;
+        plan->fromGate = PlanGrid(
+            town->mapWidth, town->mapHeight, Cell{gate.x, gate.y + 1}, street,
+            [&](int x, int y) { return x == entry.x && y == entry.y; }, &found);
+        if (!found) return false;
         if (entry.y == town->mapHeight - 1) plan->leaveTown = 3;
         else if (entry.y == 0) plan->leaveTown = 1;
         else if (entry.x == 0) plan->leaveTown = 0;
@@ -228,10 +282,41 @@ protected:
         const DungeonRecord* dungeon = GetDungeonRecord(plan->dungeon);
         if (!dungeon || dungeon->place != kOnWorldMap || dungeon->hidden) return false;
         const int w = gWorldMap.rec.width, h = gWorldMap.rec.height;
-        const Cell capital{town->x, town->y}, gate{dungeon->x, dungeon->y};
-        plan->toDungeon = PlanGrid(w, h, capital, IsPlain, [&](int x, int y) { return x == gate.x && y == gate.y; }, &found);
+        const Cell capital{town->x, town->y}, gateCell{dungeon->x, dungeon->y};
+        auto onto = [](Cell c) { return [c](int x, int y) { return x == c.x && y == c.y; }; };
+        plan->toDungeon = PlanGrid(w, h, capital, IsPlain, onto(gateCell), &found);
         if (!found) return false;
-        plan->back = PlanGrid(w, h, gate, IsPlain, [&](int x, int y) { return x == capital.x && y == capital.y; }, &found);
+        plan->back = PlanGrid(w, h, gateCell, IsPlain, onto(capital), &found);
+        if (!found) return false;
+        // The king's mage, on his cell of the capital's area.
+        const EventStepMarker& mage = gEventSlots[kStoryLine].markers[3];
+        const Cell mageCell{mage.x, mage.y};
+        if (mage.fieldKind != FIELD_OVERLAND || !IsPlain(mageCell.x, mageCell.y)) return false;
+        plan->toMage = PlanGrid(w, h, capital, IsPlain, onto(mageCell), &found);
+        if (!found) return false;
+        // The fourth world: from beside the link the mage's spell names to
+        // the last dungeon, whose entrance must show.
+        int worldA = -1, worldB = -1;
+        if (!PairOfWarp(CommandArgument(4, "warp"), &worldA, &worldB) || worldA != kWorldCount - 1) return false;
+        Cell landing;
+        if (!FindWorldLinkPosition(worldB + 1, worldA + 1, 1, &landing.x, &landing.y)) return false;
+        const DungeonRecord* lair = GetDungeonRecord(TotalDungeonCount() - 1);
+        if (!lair || lair->place != kOnWorldMap || lair->hidden) return false;
+        const Cell lairCell{lair->x, lair->y};
+        if (!InWorld(worldA, [&] {
+                const int fw = gWorldMap.rec.width, fh = gWorldMap.rec.height;
+                bool ok = false;
+                plan->toLair = PlanGrid(
+                    fw, fh, landing, [&](int x, int y) { return IsPlain(x, y); }, onto(lairCell), &ok);
+                return ok;
+            }))
+            return false;
+        // Home again, from beside the first world's link the spell names.
+        int homeA = -1, homeB = -1;
+        Cell back;
+        if (!PairOfWarp(CommandArgument(6, "warp"), &homeA, &homeB) || homeA != 0) return false;
+        if (!FindWorldLinkPosition(homeB + 1, 1, 1, &back.x, &back.y)) return false;
+        plan->home = PlanGrid(w, h, back, IsPlain, onto(capital), &found);
         if (!found) return false;
         // Two plain cells side by side next to the capital, in its area.
         for (int d = 0; d < 4 && plan->nearStep < 0; ++d) {
@@ -248,16 +333,28 @@ protected:
             }
         }
         if (plan->nearStep < 0) return false;
-        auto note = [&](Cell c) {
-            const int area = AreaAt(c);
-            if (std::find(plan->areas.begin(), plan->areas.end(), area) == plan->areas.end()) plan->areas.push_back(area);
+        auto note = [&](Cell from, const std::vector<int>& steps) {
+            for (int d : steps) {
+                from = {from.x + kDx[d], from.y + kDy[d]};
+                const int area = AreaAt(from);
+                if (std::find(plan->areas.begin(), plan->areas.end(), area) == plan->areas.end())
+                    plan->areas.push_back(area);
+            }
         };
-        Cell at = capital;
-        for (int d : plan->toDungeon) note(at = {at.x + kDx[d], at.y + kDy[d]});
-        at = gate;
-        for (int d : plan->back) note(at = {at.x + kDx[d], at.y + kDy[d]});
-        note(plan->near);
-        note({plan->near.x + kDx[plan->pace], plan->near.y + kDy[plan->pace]});
+        note(capital, plan->toDungeon);
+        note(gateCell, plan->back);
+        note(capital, plan->toMage);
+        note(back, plan->home);
+        note(plan->near, {plan->pace});
+        note(capital, {plan->nearStep});
+        return true;
+    }
+
+    // The world pair of a \warp code: 0-11 as (0,1), (0,2), (0,3), (1,0) ...
+    static bool PairOfWarp(int code, int* a, int* b) {
+        if (code < 0 || code > 11) return false;
+        *a = code / 3;
+        *b = code % 3 < *a ? code % 3 : code % 3 + 1;
         return true;
     }
 
@@ -300,7 +397,8 @@ protected:
 
     // Runs the new game of the plan with the script, the events on and no
     // wandering groups; the exit status, the text log in *log.
-    int RunGame(const StoryPlan& plan, const std::string& script, int frames, std::string* log, int seconds) {
+    int RunGame(const StoryPlan& plan, const std::string& script, int frames, std::string* log, int seconds,
+                const std::vector<std::string>& more = {}) {
         const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
@@ -308,7 +406,9 @@ protected:
         const std::vector<std::string> args = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game",
                                                code, "--input", input, "--text-log", logPath, "--frames",
                                                std::to_string(frames), "--no-encounters"};
-        GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_) + ".txt"));
+        std::vector<std::string> all = args;
+        all.insert(all.end(), more.begin(), more.end());
+        GameProcess run = Start(all, dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
         EXPECT_GT(run.pid, 0);
         const int status = Wait(&run, seconds);
@@ -329,8 +429,8 @@ protected:
     }
 
     // From the start into the capital (the goddess speaks at the first
-    // step, the first line's first step on entering), and to its castle
-    // gate, where the ninth line's first step is told.
+    // step), and to its castle gate, where the ninth line's first step is
+    // told.
     static void WalkToTheGate(Script* script, const StoryPlan& plan) {
         script->AnswerTheGoddess();
         script->Step(plan.toCapital, 0);
@@ -350,6 +450,17 @@ protected:
         script->Wait(90);
     }
 
+    // From the capital's cell on the land to the castle's door, nobody at
+    // the gate now, into the audience.
+    static void ToTheAudience(Script* script, const StoryPlan& plan) {
+        script->Press("Enter", 40);
+        for (int i = 0; i < 3; ++i) script->Press("Enter", kLineGap);
+        script->Steps(plan.toGate, 1);
+        script->Press("Enter", 90);  // nobody keeps the gate now
+        script->Step(kNorth, 0);     // through the castle's door
+        script->Wait(90);
+    }
+
     std::vector<uint8_t> SlotPart(const char* part) { return ReadFileBytes(root_ + "/save/vel10000" + part); }
 
     TempDir dir_;
@@ -358,7 +469,27 @@ protected:
     int runs_ = 0;
 };
 
-TEST_F(StoryWalkTest, TheNinthLinesStepsLeadToTheEndingAndItsEpilogue) {
+// The text of the first log line from `from` on that holds `piece`, behind
+// its " kind: " prefix; empty when there is none.
+std::string LineHolding(const std::string& log, const std::string& piece, size_t from = 0, size_t* at = nullptr) {
+    const size_t found = log.find(piece, from);
+    if (found == std::string::npos) return "";
+    const size_t start = log.rfind('\n', found) + 1;
+    const size_t end = log.find('\n', found);
+    if (at) *at = found;
+    const std::string line = log.substr(start, end - start);
+    const size_t text = line.find(": ");
+    return text == std::string::npos ? line : line.substr(text + 2);
+}
+
+// A logged text with the breaks of its lines taken out (the windows wrap
+// long lines anywhere).
+std::string Joined(std::string text) {
+    for (size_t at = text.find(" / "); at != std::string::npos; at = text.find(" / ", at)) text.erase(at, 3);
+    return text;
+}
+
+TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     StoryPlan plan;
     ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
     const int first = FirstFieldFrame(plan);
@@ -371,35 +502,144 @@ TEST_F(StoryWalkTest, TheNinthLinesStepsLeadToTheEndingAndItsEpilogue) {
     script.Step(plan.toDungeon.back(), 0);
     script.Press("Enter", 60);  // in
     // Its two lines; on the stairs a further Enter would climb out.
-    for (int i = 0; i < 2; ++i) script.Press("Enter", 2 * kLineGap);
+    script.Confirm(2);
     script.Press("Num7", 60);  // out again by the stairs
-    // Back to the capital, to the gate, now unkept, through the castle's
-    // door into the audience: the king, the line's last step, the ending.
+    // Back to the capital, to the gate, now unkept, and into the audience:
+    // the king's two lines, the line's third step.
     script.Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
     script.Step(plan.back.back(), 0);
-    script.Press("Enter", 40);
-    for (int i = 0; i < 3; ++i) script.Press("Enter", kLineGap);
-    script.Steps(plan.toGate, 1);
-    script.Press("Enter", 90);  // nobody keeps the gate now
-    script.Step(kNorth, 0);     // through the castle's door
+    ToTheAudience(&script, plan);
+    script.Confirm(2);
+    script.Wait(60);
+    // Out through the gate and the capital, to the mage: "行く" (1), and his
+    // spell sets the party down in the fourth world.
+    script.Step(kSouth, 1);
+    script.Steps(plan.fromGate, 1);
+    script.Step(plan.leaveTown, 0);
     script.Wait(90);
-    for (int i = 0; i < 6; ++i) script.Press("Enter", 2 * kLineGap);
+    script.Steps(std::vector<int>(plan.toMage.begin(), plan.toMage.end() - 1), 3);
+    script.Step(plan.toMage.back(), 0);
+    script.Wait(90);
+    script.Confirm(2);
+    script.Press("1", 2 * kLineGap);
+    script.Confirm(2);
+    script.Wait(120);
+    // Onto the last dungeon and in: the foe's three lines, and a battle with
+    // the foe the seal holds, fought by "行動" (J) and confirmed lines until
+    // the spell of the line's next step sets the party down at home.
+    script.Steps(std::vector<int>(plan.toLair.begin(), plan.toLair.end() - 1), 1);
+    script.Step(plan.toLair.back(), 0);
+    script.Press("Enter", 60);
+    script.Confirm(3);
+    for (int i = 0; i < 100; ++i) {
+        script.Press("J", kLineGap);
+        script.Press("Enter", kLineGap);
+    }
+    script.Wait(120);
+    // Home to the capital and into the audience: the king, the ending.
+    script.Steps(std::vector<int>(plan.home.begin(), plan.home.end() - 1), 3);
+    script.Step(plan.home.back(), 0);
+    ToTheAudience(&script, plan);
+    const int audience = script.Frame();
+    for (int i = 0; i < 8; ++i) script.Press("Enter", 2 * kLineGap);
+    // Frames while the cards are up, some four thousand frames on: the
+    // epilogue movie, the ending text and the chronicle roll before them.
+    std::vector<std::string> dumps;
+    std::vector<int> dumped;
+    for (int f = audience + 3600; f <= audience + 5600; f += 200) {
+        dumped.push_back(f);
+        dumps.push_back("--dump-frame");
+        dumps.push_back(std::to_string(f) + ":" + (dir_ / ("card" + std::to_string(f) + ".bmp")));
+    }
     std::string log;
-    ASSERT_EQ(RunGame(plan, script.Text(), script.Frame() + 1500, &log, 300), 0);
+    ASSERT_EQ(RunGame(plan, script.Text(), audience + 16000, &log, 600, dumps), 0);
 
-    // The three steps in their order, then the ending with the epilogue the
-    // last step chose (the first evidence never came home).
-    // (Short pieces of each line: the message window wraps them.)
-    const size_t gate = log.find(Cp932ToUtf8("城門の衛兵が"));
-    ASSERT_NE(gate, std::string::npos) << log;
-    const size_t seal = log.find(Cp932ToUtf8("破られた古い封印"), gate);
-    ASSERT_NE(seal, std::string::npos) << log;
-    const size_t king = log.find(Cp932ToUtf8("一行の帰還を"), seal);
-    ASSERT_NE(king, std::string::npos) << log;
-    const size_t last = log.find(Cp932ToUtf8("長い旅は終わりを"), king);
-    ASSERT_NE(last, std::string::npos) << log;
-    const size_t epilogue = log.find(" ending: " + Cp932ToUtf8(kPlainEpilogue), last);
-    EXPECT_NE(epilogue, std::string::npos) << log;
+    // The steps in their order.
+    const std::string told = Joined(log);
+    size_t at = 0;
+    for (const char* piece : {"城門の衛兵が", "入口の封印が破られていた", "よくぞ戻った", "支度はよいか？",
+                              "闇の奥から", "正義の刃に倒れた", "一行の帰還を心から喜ばれた", "長い旅は終わりを迎えた"}) {
+        const size_t next = told.find(Cp932ToUtf8(piece), at);
+        ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << "\n" << log;
+        at = next;
+    }
+    // At the audiences the king speaks in person: his profile stands over
+    // his words.
+    const std::string king = std::string(Cp932FieldText(GetRosterChara(2)->personalName, kCharaNameSize));
+    for (const char* words : {"よくぞ戻った", "よくぞ、"}) {
+        size_t said = 0;
+        ASSERT_FALSE(LineHolding(log, Cp932ToUtf8(words), 0, &said).empty()) << log;
+        const size_t profile = log.rfind(" profile: ", said);
+        ASSERT_NE(profile, std::string::npos) << log;
+        EXPECT_EQ(LineHolding(log, " profile: ", profile).rfind(Cp932ToUtf8(king), 0), 0u) << log;
+    }
+    // Where the story had the foe fall: "<foe>は、<place>に滅び去った。"
+    const std::string fell = Cp932ToUtf8("に滅び去った");
+    const std::string fallLine = Joined(LineHolding(log, fell));
+    const size_t fallAt = fallLine.find(fell);
+    const size_t nameEnd = fallLine.find(Cp932ToUtf8("は、"));
+    ASSERT_TRUE(fallAt != std::string::npos && nameEnd != std::string::npos) << log;
+    const std::string foe = fallLine.substr(0, nameEnd);
+    const std::string lair = fallLine.substr(nameEnd + Cp932ToUtf8("は、").size(), fallAt - nameEnd - Cp932ToUtf8("は、").size());
+
+    // The ending: the epilogue the last step chose, then the cards.
+    const size_t epilogue = log.find(" ending: " + Cp932ToUtf8(kPlainEpilogue));
+    ASSERT_NE(epilogue, std::string::npos) << log;
+    // The foe's card: its name, and its fall where the story had it.
+    size_t card = 0;
+    ASSERT_FALSE(LineHolding(log, " ending: " + foe + " / ", epilogue, &card).empty()) << foe << "\n" << log;
+    const std::string foeFate = Joined(LineHolding(log, " ending: ", log.find('\n', card)));
+    EXPECT_EQ(foeFate.rfind(lair + Cp932ToUtf8("にて、"), 0), 0u) << foeFate;
+    EXPECT_NE(foeFate.find(Cp932ToUtf8("正義の刃に倒れる")), std::string::npos) << foeFate;
+    // The king who received the party lives; the princess the foe carried
+    // off is found later.
+    ASSERT_FALSE(LineHolding(log, " ending: " + Cp932ToUtf8(king) + " / ", epilogue, &card).empty()) << log;
+    const std::string kingFate = Joined(LineHolding(log, " ending: ", log.find('\n', card)));
+    EXPECT_NE(kingFate.find(Cp932ToUtf8("健在")), std::string::npos) << kingFate;
+    EXPECT_EQ(kingFate.find(Cp932ToUtf8("死")), std::string::npos) << kingFate;
+    ASSERT_FALSE(LineHolding(log, " ending: " + Cp932ToUtf8("サラ姫") + " / ", epilogue, &card).empty()) << log;
+    EXPECT_NE(LineHolding(log, " ending: ", log.find('\n', card)).find(Cp932ToUtf8("救出される")), std::string::npos);
+    // A card's portrait fills its place at the card's side, 200 x 224 below
+    // y 480, in a frame where a card is up (the next portrait slides in some
+    // fifty frames before its card).
+    // The cards follow the epilogue and the chronicle, a line with the name
+    // and one with the fate each, up to the staff roll.
+    std::vector<int> cardFrames;
+    const size_t chronicle = log.find(" ending: ", epilogue + 1);
+    for (size_t c = log.find(" ending: ", chronicle + 1); c != std::string::npos;) {
+        cardFrames.push_back(std::atoi(log.c_str() + log.rfind('\n', c) + 1));
+        if (LineHolding(log, " ending: ", c).find(Cp932ToUtf8("スタッフ")) != std::string::npos) break;
+        c = log.find(" ending: ", log.find(" ending: ", c + 1) + 1);
+    }
+    int checked = 0;
+    for (int f : dumped) {
+        bool settled = false;
+        for (size_t k = 0; k + 1 < cardFrames.size(); ++k)
+            settled = settled || (f >= cardFrames[k] + 80 && f + 80 < cardFrames[k + 1]);
+        if (!settled) continue;
+        Surface frame;
+        ASSERT_TRUE(DecodeBmp(ReadFileBytes(dir_ / ("card" + std::to_string(f) + ".bmp")), &frame)) << f;
+        const uint16_t band = frame.Pixels()[600 * frame.Pitch() + 20];
+        auto drawn = [&](int x0, int y0, int w, int h) {
+            int n = 0;
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x) n += frame.Pixels()[y * frame.Pitch() + x] != band;
+            return n * 100 / (w * h);
+        };
+        const int x = drawn(176, 480, 200, 224) > drawn(648, 480, 200, 224) ? 176 : 648;
+
+        EXPECT_GE(drawn(x, 480, 200, 224), 90) << "frame " << f << " at x " << x;
+        EXPECT_LE(drawn(x + 202, 600, 4, 60), 5) << "frame " << f << ": the portrait runs on past 200 pixels";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no frame dumped while a card was up";
+    // Every card names its character.
+    for (size_t c = log.find(" ending: ", epilogue); c != std::string::npos; c = log.find(" ending: ", c + 1)) {
+        const std::string text = LineHolding(log, " ending: ", c);
+        if (text.find(Cp932ToUtf8("歳")) != std::string::npos) {
+            EXPECT_NE(text.rfind(" / ", 0), 0u) << text;
+        }
+    }
 }
 
 TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {

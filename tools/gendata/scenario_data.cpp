@@ -7,6 +7,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "events/script_runner.h"
+#include "gamedata/new_game_roster.h"
 #include "gendata/chara_data.h"
 #include "gendata/output_files.h"
 #include "platform/cp932.h"
@@ -69,167 +71,301 @@ struct ScenarioSample {
     // The ending's texts: the first when the scenario's first evidence came
     // home, the second when it did not (the ninth line chooses).
     std::vector<const char*> texts;
+    // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
+    // story's foe; the king and the queen (2, 3) stay at home, and one royal
+    // child (4 or 7) is carried off by the foe; the other royals are absent.
     PresetSample presets[kScenarioRosterPresetCount];
+    int captive;  // the roster entry of the royal child carried off
     WorldSample worlds[kScenarioPlaceCount];
     const char* evidence[4];
     const char* lineTitles[kScenarioEventListCount];
 };
 
-// The scenario's event lines, one event of three steps each, all in the
-// first world so that a game can be played from its first event to its
-// ending. The ninth line is the adventure's own: it opens at the capital's
-// castle gate, sends the party to the first dungeon of the capital's area
-// and ends at the audience with the king, where the ending follows; its
-// steps wait as long as the player likes. The others are side stories of
-// areas 1 to 3 (the capital's area has only the first line's beginning and
-// end): some begin by chance in an area (a tenth of the steps there), others
-// on entering a town or a dungeon, at camp (sleep, talk with a companion);
-// two of them give the party a real deadline to reach their next step
-// (fifteen and twenty days), after which they wait at their first step once
-// more and end when that passes too. A second script is a reminder said
-// when the party comes back to the place of the step it left, where the
-// place itself calls for one (a town still under its shadow, the gate that
-// stays shut until the news comes); the capital, entered again and again,
-// has none. Between them the lines use every command of the scenario events.
-struct LineStep {
-    uint8_t area;          // of the first world; 1 is the capital's
-    uint8_t locationKind;  // 0 anywhere in the area, 1 its land, 2 a dungeon, 3 its town
-    uint8_t dungeon;       // the area's dungeon (1 its first) for kind 2
-    uint8_t occurrence;    // 1 chance, 4 entering, 11 camp sleep, 20 camp talk, 35 gate, 38 audience
-    uint8_t days;          // a real deadline to reach the next step; 0 none
-    std::string script1;
-    std::string script2;   // empty: none
+// The scenario's event lines, all in the first world but the story's
+// finale. The ninth line is the adventure's own: the castle gate sends the
+// party to the first dungeon of the capital's area, where the foe (roster
+// entry 1) broke a seal; the king sends it on, through his mage's spell, to
+// the last dungeon of the fourth world, where the foe falls to the hero; back
+// at the audience the ending follows. Its steps wait as long as the player
+// likes. The other eight are side stories of the first world's second and
+// third areas: each opens on its own occasion (one by chance on the land of
+// each area, the others on entering a place or a facility of the capital),
+// says where its goal lies (in the land it names, or near where the party is
+// told), and its goals stay within the first world's levels. Two of them
+// give the party a real deadline (fifteen and twenty days): the goal's step
+// follows a step that nothing leads to, which the line falls back to when the
+// deadline passes; it tells the party and ends the line. A second script is a
+// reminder said when the party comes back to the place of the step it left,
+// where the place calls for one (a town still under its shadow, the gate
+// that stays shut until the news comes). Between them the lines use every
+// command of the scenario events.
+
+// What the lines of a sample need to know of its places.
+struct StoryPlaces {
+    int captive = -1;     // the story character the foe carried off (code), -1 none
+    int lastArea = 0;     // the fourth world's group that holds the last dungeon
+    int lastDungeon = 0;  // the last dungeon's number in that group
+    int warpOut = 0;      // \warp code into the fourth world
+    int minion = 0;       // the template of the foe's minion
 };
 
-std::vector<LineStep> LineSteps(int k, const std::string& title) {
-    const std::string opening = "\\ms(0," + title + "@n";
+constexpr int kNearArea = 2;  // the first world's second area
+constexpr int kFarArea = 3;   // and its third
+constexpr int kMageType = 261;
+
+struct StepActor {
+    uint8_t kind = 0;
+    uint16_t a = 0;
+};
+
+struct LineStep {
+    uint8_t world;
+    uint8_t area;
+    uint8_t locationKind;  // 1 its land, 2 a dungeon, 3 its town, 7 the place of the step before
+    uint8_t dungeon;       // the area's dungeon (1 its first) for kind 2
+    uint8_t occurrence;    // 1 chance, 3 marked cell, 4 entering, 5-9 a facility, 11 camp sleep,
+                           // 18 from the step before, 35 gate, 36/37 deepest floor, 38 audience
+    std::string script1;
+    std::string script2 = "";
+    uint8_t days = 0;      // a real deadline to reach the step the script goes on to; 0 none
+    StepActor actor = {};  // the first actor, none when its kind is 0
+    uint8_t conditionKind = 0;
+    int32_t conditionValue = 0;
+};
+
+LineStep Land(int area, int occurrence, std::string script) {
+    return {1, static_cast<uint8_t>(area), 1, 0, static_cast<uint8_t>(occurrence), std::move(script)};
+}
+LineStep Town(int area, int occurrence, std::string script) {
+    return {1, static_cast<uint8_t>(area), 3, 0, static_cast<uint8_t>(occurrence), std::move(script)};
+}
+LineStep Dungeon(int world, int area, int number, int occurrence, std::string script) {
+    return {static_cast<uint8_t>(world), static_cast<uint8_t>(area), 2, static_cast<uint8_t>(number),
+            static_cast<uint8_t>(occurrence), std::move(script)};
+}
+// Runs at once after the step before, at its place.
+LineStep Linked(std::string script) { return {1, 1, 7, 0, 18, std::move(script)}; }
+
+// Script lines: a message, a message confirmed, any other command.
+std::string Ms(int who, const std::string& text) { return "\\ms(" + std::to_string(who) + "," + text + ")\r\n"; }
+std::string Say(int who, const std::string& text) { return Ms(who, text) + "\\wk\r\n"; }
+std::string Do(const std::string& command) { return command + "\r\n"; }
+std::string Ev(int step) { return Do("\\ev(" + std::to_string(step) + ")"); }
+
+// The first world's places by area: 1 the capital's, 2 and 3 the lines'.
+// Step numbers in $ar(n) below are the line's own.
+std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlaces& p) {
+    const std::string head = title + "@n";
     switch (k) {
-    case 0:  // the scenario's first evidence, found in the second area's dungeon
+    case 0:  // the scenario's first evidence, at the bottom of the third area's dungeon
         return {
-            {1, 3, 0, 4, 0,
-             opening + "人々の噂が耳に入ってきた。)\r\n\\wk\r\n"
-                       "\\ms(0,$nm_itm(1)が、$ar(2)の奥に眠っているという。)\r\n\\wk\r\n\\ev(2)\r\n",
-             ""},
-            {2, 2, 1, 4, 0,
-             "\\ms(0,$ar(2)の奥で、一行は古びた箱を見つけた。)\r\n\\wk\r\n\\evi_get(1)\r\n"
-             "\\ms(0,$nm_itm(1)を手に入れた。@n城下の町へ持ち帰ろう。)\r\n\\wk\r\n\\ev(3)\r\n",
-             ""},
-            {1, 3, 0, 4, 0,
-             "\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n#Label held\r\n"
-             "\\ms(0,$nm_itm(1)は、王家へ返される日を待っている。)\r\n\\wk\r\n\\goto(end)\r\n#Label lost\r\n"
-             "\\evi_los(1)\r\n\\ms(0,$nm_itm(1)の行方は、誰にも分からない。)\r\n\\wk\r\n#Label end\r\n"
-             "\\ms(0,ひとつの物語が幕を閉じた。)\r\n\\wk\r\n\\fn\r\n",
-             ""},
+            Town(1, 4,
+                 Say(0, head + "城下の町で、人々の噂が耳に入ってきた。") +
+                     Say(0, "$nm_itm(1)が、$ar(2)の地にある$ar(3)の@n最も深い階に眠っているという。") + Ev(2)),
+            Land(kFarArea, 1,
+                 Say(0, "$ar(2)にやって来た。@n$nm_itm(1)の眠る$ar(3)は、この辺りのどこかにある。@n"
+                        "入口が見当たらなければ、近くを歩いて探すとよい。") +
+                     Ev(3)),
+            Dungeon(1, kFarArea, 1, 36,
+                    Say(0, "$ar(3)の最も深い階で、古びた箱を見つけた。") + Do("\\evi_get(1)") +
+                        Say(0, "$nm_itm(1)を手に入れた。@n城へ持ち帰れば、王様もお喜びになるだろう。") + Do("\\fn")),
         };
-    case 1:  // the third area's town under a shadow
+    case 1: {  // the third area's town under a shadow from its dungeon
+        LineStep town = Town(kFarArea, 4,
+                             Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
+                                 Say(0, "町の人々によれば、闇は町の近くの$ar(2)から@n流れ出しているという。@n"
+                                        "闇の源は、その最も深い階にあるらしい。") +
+                                 Ev(2));
+        town.script2 = Say(0, "$ar(1)は、今も闇に包まれている。@n$ar(2)の最も深い階へ急がなければ。");
         return {
-            {3, 1, 0, 1, 0, opening + "$ar(2)の町から、助けを求める声が届いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
-            {3, 3, 0, 4, 0,
-             "\\twn_rin(1,3)\r\n\\ms(0,$ar(2)の町は、深い闇に包まれていた。@n闇は$ar(3)から流れ出しているらしい。)\r\n"
-             "\\wk\r\n\\ev(3)\r\n",
-             "\\ms(0,$ar(2)の町は、今も闇に包まれている。@n$ar(3)へ急がなければ。)\r\n\\wk\r\n"},
-            {3, 2, 1, 4, 0,
-             "\\ms(0,$ar(3)の奥で、闇の源を断ち切った。)\r\n\\wk\r\n\\twn_rvl(1,3)\r\n"
-             "\\ms(0,$ar(2)の町に光が戻った。)\r\n\\wk\r\n\\fn\r\n",
-             ""},
+            town,
+            Dungeon(1, kFarArea, 1, 37,
+                    Say(0, "$ar(2)の最も深い階の扉の前に、闇の源が渦巻いていた。@n一行は、闇の源を断ち切った。") +
+                        Do("\\twn_rvl(1,3)") + Say(0, "$ar(1)に光が戻った。") + Do("\\fn")),
         };
-    case 2:  // a remedy to bring within fifteen days
+    }
+    case 2: {  // a remedy to bring within fifteen days
+        LineStep inn = Town(1, 6,
+                            Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
+                                Say(0, "「$ar(3)へ、この薬を届けてほしいのです。@n"
+                                       "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)の地にあります」") +
+                                Do("\\fset($e___1,5)") + Do("\\fadd(101,$e___1)") + Do("\\fset($g___2,$day)") + Ev(3));
+        inn.days = 15;
         return {
-            {2, 1, 0, 1, 15,
-             opening + "旅の商人が一行を呼び止めた。)\r\n\\wk\r\n"
-                       "\\ms(0,「$ar(2)の町へ、この薬を届けてほしい。@n十五日のうちに届かなければ、手遅れになる」)\r\n\\wk\r\n"
-                       "\\fset($e___1,5)\r\n\\fadd(101,$e___1)\r\n\\fset($g___2,$day)\r\n\\ev(2)\r\n",
-             ""},
-            {2, 3, 0, 4, 0,
-             "\\ms(0,薬は間に合った。@n町の人々は、礼にと山道の大岩をどけてくれた。)\r\n\\wk\r\n\\gt(2,200)\r\n"
-             "\\if($e___1,=,10,even,odd)\r\n#Label even\r\n\\eap_mnt(0)\r\n#Label odd\r\n\\ev(3)\r\n",
-             ""},
-            {2, 1, 0, 1, 0, "\\ms(0,山道を越えてゆく旅人の姿が見えた。)\r\n\\wk\r\n\\fn\r\n", ""},
+            inn,
+            // Reached only when the fifteen days pass.
+            Land(kNearArea, 1,
+                 Say(0, "$ar(2)で、$ar(3)から来た旅人に出会った。@n「薬を待っていた人は、十五日を待たずに……」@n"
+                        "約束の十五日は過ぎ、薬は間に合わなかったのだ。") +
+                     Do("\\fn")),
+            Town(kNearArea, 4,
+                 Say(0, "十五日のうちに、$ar(3)へ薬を届けることができた。@n"
+                        "町の人々は、礼にと山道の大岩をどけてくれた。") +
+                     Do("\\gt(2,200)") + Do("\\if($e___1,=,10,even,odd)") + Do("#Label even") + Do("\\eap_mnt(0)") +
+                     Do("#Label odd") + Do("\\fn")),
         };
+    }
     case 3:  // the old shrine's road
         return {
-            {3, 3, 0, 4, 0, opening + "$ar(1)の町で、古い祠の話を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
-            {3, 1, 0, 1, 0, "\\ms(0,草むらの中に、苔むした祠を見つけた。@n都へ知らせよう。)\r\n\\wk\r\n\\ev(3)\r\n", ""},
-            {1, 3, 0, 4, 0,
-             "\\ms(0,$nm_csl に知らせが届いた。)\r\n\\wk\r\n\\eap_shr(3)\r\n"
-             "\\ms(0,祠の道が開かれたという。)\r\n\\wk\r\n\\fn\r\n",
-             ""},
+            Town(1, 9,
+                 Say(0, head + "神殿の神官が、古い祠の話をしてくれた。") +
+                     Say(0, "「$ar(2)の草むらに、忘れられた祠があります。@n"
+                            "祠を清めれば、閉ざされた古い道が開けるでしょう」") +
+                     Ev(2)),
+            Land(kNearArea, 1,
+                 Say(0, "$ar(2)の草むらの中に、苔むした祠を見つけた。@n一行が祠を清めると、遠くで地鳴りがした。") +
+                     Do("\\eap_shr(3)") + Say(0, "祠の道が開かれたという知らせが、$nm_cslに届いた。") + Do("\\fn")),
         };
     case 4:  // the writing on a dungeon's wall
         return {
-            {3, 2, 1, 4, 0, opening + "迷宮の壁に、古い文字が刻まれている。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
-            {2, 3, 0, 4, 0,
-             "\\ms(0,町の学者が、壁の文字を読み解いた。@n「祠の道と、壁の向こうの道のことだ」)\r\n\\wk\r\n"
-             "\\ap_ev(4,3)\r\n\\eap_brc(4)\r\n\\ev(3)\r\n",
-             ""},
-            {2, 1, 0, 1, 0, "\\ms(0,崩れた壁の跡を、一行は通り抜けた。)\r\n\\wk\r\n\\fn\r\n", ""},
+            Dungeon(1, kFarArea, 1, 4,
+                    Say(0, head + "$ar(1)の入口の壁に、古い文字が刻まれている。@n"
+                                  "都の魔術の館の主なら、読み解けるかもしれない。") +
+                        Ev(2)),
+            Town(1, 8,
+                 Say(0, "魔術の館の主が、$ar(1)の壁の文字を読み解いてくれた。@n"
+                        "「祠の道と、遠い地の古い壁のことが記されている。@n古い壁は、もう崩れ落ちたはずだ」") +
+                     Do("\\ap_ev(4,2)") + Do("\\eap_brc(4)") + Do("\\fn")),
         };
-    case 5:  // the bridge of light, within twenty days
+    case 5: {  // the bridge of light, within twenty days
+        LineStep sky = Land(kNearArea, 1,
+                            Say(0, head + "$ar(1)の夜空に、光の橋の幻が見えた。") +
+                                Say(0, "言い伝えによれば、二十日のうちに$ar(3)の地で@n"
+                                       "野営して眠れば、橋の秘密が夢に現れるという。") +
+                                Ev(3));
+        sky.days = 20;
         return {
-            {3, 1, 0, 1, 20,
-             opening + "夜空に、光の橋の幻が見えた。)\r\n\\wk\r\n"
-                       "\\ms(0,二十日のうちに$ar(2)で眠れば、@n橋の秘密が夢に現れるという。)\r\n\\wk\r\n\\ev(2)\r\n",
-             ""},
-            {2, 1, 0, 11, 0,
-             "\\ms(0,眠りの中で、光の橋の夢を見た。)\r\n\\wk\r\n\\ac_ev(1,3)\r\n\\eap_brg(5)\r\n\\ev(3)\r\n", ""},
-            {2, 1, 0, 1, 0, "\\ms(0,目覚めた後も、光の橋の輝きが心に残っていた。)\r\n\\wk\r\n\\fn\r\n", ""},
+            sky,
+            // Reached only when the twenty days pass.
+            Land(kNearArea, 1,
+                 Say(0, "$ar(2)の夜空から、光の橋の幻は消えていた。@n言い伝えの二十日は、過ぎてしまったのだ。") +
+                     Do("\\fn")),
+            Land(kNearArea, 11,
+                 Say(0, "$ar(3)で眠った夜、光の橋の夢を見た。@n夢の中で、天を貫く光の柱も見えた。") +
+                     Do("\\ac_ev(4,2)") + Do("\\eap_brg(5)") +
+                     Say(0, "目覚めると、遠い空に光の橋が架かっていた。") + Do("\\fn")),
         };
-    case 6:  // what a companion remembers, told at camp
+    }
+    case 6: {  // the foe's minion, seen at dawn
+        LineStep dawn = Land(kFarArea, 1,
+                             Say(0, "夜明けの$ar(2)で、$nm_chr(8)の手下の影を見つけた。@n"
+                                    "影は、近くの$ar(3)へ逃げ込んでいった。") +
+                                 Ev(3));
+        dawn.conditionKind = 15;  // in the morning
+        dawn.conditionValue = 1;
+        LineStep lair = Dungeon(1, kFarArea, 1, 3,
+                                Say(0, "$ar(3)の中で、$nm_chr(8)の手下が待ち構えていた。") + Do("\\bt(4,3)"));
+        lair.actor = {1, static_cast<uint16_t>(p.minion)};
         return {
-            {2, 1, 0, 1, 0, opening + "$nm_chr(8)の噂を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
-            {2, 0, 0, 20, 0,
-             "\\ms($,$nm_chr(8)のことなら、聞いたことがある。@n$ar(3)の奥で、何かが動いたそうだ。)\r\n\\wk\r\n"
-             "\\ms(0,$nm($)の話を胸に、一行は先を急いだ。)\r\n\\wk\r\n\\ev(3)\r\n",
-             ""},
-            {3, 2, 1, 4, 0, "\\prm_set(300,6,0)\r\n\\ms(0,$ar(3)の奥で、巨大な影が動いた。@n影は$nm_dun(1)の方角へ消えていった。)\r\n"
-                            "\\wk\r\n\\fn\r\n", ""},
+            Town(1, 7,
+                 Say(0, head + "酒場の客が、$nm_chr(8)の噂をしていた。") +
+                     Say(0, "「$nm_chr(8)の手下が、$ar(2)の辺りをうろついているそうだ。@n"
+                            "夜明けの頃に、そいつの影を見た者がいる」") +
+                     Ev(2)),
+            dawn,
+            lair,
+            Linked(Say(0, "$nm_chr(8)の手下を倒した。@n手下は、$nm_dun(4)の名を口にして消えていった。") + Do("\\fn")),
         };
+    }
     case 7:  // the pillar of light
         return {
-            {3, 1, 0, 1, 0, opening + "不思議な光の柱の噂を聞いた。)\r\n\\wk\r\n\\ev(2)\r\n", ""},
-            {2, 2, 1, 4, 0, "\\ms(0,迷宮の奥に、光の柱の絵が描かれていた。)\r\n\\wk\r\n\\ev(3)\r\n", ""},
-            {2, 1, 0, 1, 0,
-             "\\ms(0,突然、光の柱が一行を包み込んだ。)\r\n\\wk\r\n\\warp(0)\r\n"
-             "\\ms(0,光が消えると、一行は見知らぬ土地に立っていた。)\r\n\\wk\r\n\\fn\r\n",
-             ""},
+            Town(1, 5,
+                 Say(0, head + "よろず屋の主人が、不思議な話をしてくれた。") +
+                     Say(0, "「$ar(2)の地に、天を貫く光の柱が立つことがあるそうです。@n"
+                            "光の柱は、遠い国境へ人を運ぶとか」") +
+                     Ev(2)),
+            Land(kFarArea, 1,
+                 Say(0, "$ar(2)で、天を貫く光の柱が一行を包み込んだ。") + Do("\\warp(0)") +
+                     Say(0, "光が消えると、一行は$nm_lnd(1)の国境近くに立っていた。") + Do("\\fn")),
         };
-    default:  // the adventure's own line, which leads to the ending
+    default: {  // the adventure's own line, which leads to the ending
+        const bool captive = p.captive >= 0;
+        const std::string taken = captive ? "$nm_chr(" + std::to_string(p.captive) + ")" : "";
+        LineStep gate =
+            Town(1, 35,
+                 Say(0, head + "城門の衛兵が、一行を呼び止めた。") +
+                     Say(0, "「$nm_chr(8)という者が、$ar(2)の封印を破ったらしい。@n" +
+                                std::string(captive ? taken + "様も、$nm_chr(8)にさらわれたのだ。@n" : "") +
+                                "王様は、$ar(2)の知らせを待っておられる。@nそれを確かめてくるまで、ここは通せん」") +
+                     Say(0, "$ar(2)は、城下の町の近くにあるという。") + Ev(2));
+        gate.script2 = Say(0, "「$ar(2)の様子を確かめてくるまで、@nここは通せん」");
+        LineStep first =
+            Dungeon(1, 1, 1, 4,
+                    Say(0, "$ar(2)に足を踏み入れると、入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
+                        Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
+                        Ev(3));
+        const StepActor king{14, 0};
+        LineStep audience =
+            Town(1, 38,
+                 Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)は、$nm_lnd(4)の$nm_dun(4)に潜んでいるという。") +
+                     Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
+                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
+                                "王宮に仕える$c1(4)が、$ar(4)で待っている。@n$nm_lnd(4)へは、$c1(4)が送ってくれよう。") +
+                     Ev(4));
+        audience.actor = king;
+        LineStep mage = Land(1, 3,
+                             Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
+                                    "$nm_dun(4)は、その地のどこかにある。") +
+                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                                 Ms(6, "支度はよいか？") +
+                                 Do("\\select(2,行く,go,まだだ,wait)") + Do("#Label go") +
+                                 Say(0, "まばゆい光が、一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(0, "光が消えると、一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
+                                 Say(6, "支度ができたら、またここへ来るがよい。") + Ev(4));
+        mage.actor = {1, kMageType};
+        LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
+                                Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
+                                    Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
+                                    Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
+                                    Do("\\prm_set(24,6,0)") + Do("\\prm_set(4,6,3)") + Do("\\bt(6,5)"));
+        lair.actor = {22, 0};
+        LineStep home = Town(1, 38,
+                             Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
+                                 Say(0, "王様は、一行の帰還を心から喜ばれた。") +
+                                 (captive ? Say(6, "$nm_chr(8)の去った今、" + taken + "もきっと無事に戻ってこよう。") : "") +
+                                 Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
+                                 Say(0, "$nm_itm(1)は、王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
+                                 Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
+                                 Say(0, "$nm_itm(1)の行方は、誰にも分からないままだった。") + Do("\\epi_msg(2)") +
+                                 Do("#Label end") + Do("\\ch_prm(12,9)") +
+                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
+        home.actor = king;
         return {
-            {1, 3, 0, 35, 0,
-             "\\ms(0,城門の衛兵が、一行を呼び止めた。)\r\n\\wk\r\n"
-             "\\ms(0,「王様は、$ar(2)に巣くう影のことで@n心を痛めておられる。@nその知らせを持ち帰るまで、ここは通せん」)\r\n\\wk\r\n"
-             "\\ev(2)\r\n",
-             "\\ms(0,「$ar(2)の知らせを持ち帰るまで、@nここは通せん」)\r\n\\wk\r\n"},
-            {1, 2, 1, 4, 0,
-             opening + "$ar(2)の奥で、破られた古い封印を見つけた。)\r\n\\wk\r\n"
-                       "\\ms(0,一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。)\r\n\\wk\r\n\\ms_ev(3)\r\n"
-                       "\\ev(3)\r\n",
-             ""},
-            {1, 3, 0, 38, 0,
-             "\\ms(0,王様は、一行の帰還を心から喜ばれた。)\r\n\\wk\r\n\\evi_chk(1)\r\n\\if($f_8,=,1,held,lost)\r\n"
-             "#Label held\r\n\\ms(0,$nm_itm(1)は、王家の宝物庫へ納められた。)\r\n\\wk\r\n\\epi_msg(1)\r\n\\goto(end)\r\n"
-             "#Label lost\r\n\\epi_msg(2)\r\n#Label end\r\n\\ch_prm(12,9)\r\n"
-             "\\ms(0,長い旅は終わりを迎えた。@nダーナの地に平和が戻ったのだ。)\r\n\\wk\r\n\\fn\r\n",
-             ""},
+            gate,
+            first,
+            audience,
+            mage,
+            lair,
+            Linked(Say(0, "$nm_chr(8)は、$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
+                   Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
+                   Say(0, "まばゆい光に包まれ、一行は$nm_lnd(1)へ戻った。") + Ev(7)),
+            home,
         };
+    }
     }
 }
 
-std::vector<SinaGroup> EventLine(int k, const char* title) {
+std::vector<SinaGroup> EventLine(int k, const char* title, const StoryPlaces& places) {
     static_assert(kScenarioEventListCount == 9);
     SinaGroup event;
     event.startChance = static_cast<uint16_t>(100 + 50 * k);
-    for (const LineStep& line : LineSteps(k, title)) {
+    for (const LineStep& line : LineSteps(k, title, places)) {
         SinaEventEntry step;
-        step.fields.worldNumber = 1;
+        step.fields.worldNumber = line.world;
         step.fields.areaNumber = line.area;
         step.fields.locationKind = line.locationKind;
         step.fields.dungeonNumber = line.dungeon;
         step.fields.occurrence = line.occurrence;
+        step.fields.conditionKind = line.conditionKind;
+        step.fields.conditionValue = line.conditionValue;
         // The timed flag is 0 for a step with a deadline; every other step
         // waits for the party as long as it takes.
         step.fields.deadlineDays = line.days;
         step.fields.timedFlag = line.days > 0 ? 0 : 1;
+        if (line.actor.kind != 0) {
+            step.fields.actors[0].kind = line.actor.kind;
+            step.fields.actors[0].a = line.actor.a;
+        }
         step.script1 = line.script1;
         if (!line.script2.empty()) {
             step.fields.secondScript = 1;
@@ -253,9 +389,10 @@ std::string EncounterFileName(int scenario, int place) {
 // The three samples. World 3 is the special world of each; the links form a
 // tree: every world is reached from world 0 through its partners. A mark
 // stands for a random name: ①-④ in a kingdom's name for seven characters,
-// which "王国" follows on the map, ⑤-⑧ in a second name for nine; either
-// way the name leaves room for one more character at most, so that the
-// names fit their 20 bytes.
+// which "王国" follows on the map. A second name, the world's name, ends in
+// a word of two characters (大陸, 群島, ...), which the game-over text leaves
+// out ("ヴェルモラン　”リュミエ”は、"); a random name in its place would have
+// no room left for the word.
 const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
@@ -263,16 +400,17 @@ const ScenarioSample& SampleAt(int n) {
             "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
-            {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, nullptr, 5, 0}, {238, nullptr, 6, 0},
-             {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
-             {249, "リーフィ", 7, 1}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
+            {{380, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
+             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
+            4,
             {
-                {"①", "⑤", 1, 0, {1, 4, 0}, 0, -1,
+                {"①", "ティルナノーグ大陸", 1, 0, {1, 4, 0}, 0, -1,
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
-                {"アルヴァ", "シエナ", 1, 0, {1, 0, 0}, 0, -1,
+                {"アルヴァ", "シエナ群島", 1, 0, {1, 0, 0}, 0, -1,
                  {{4, {{0, 3, 40, 2}}}, {6, {{1, 3, 30}}, true}, {8, {{3, 4, 40}}}}},
-                {"北①", "⑥", 0, 1, {4, 0, 3}, 0, -1,
+                {"北①", "ノルディア大陸", 0, 1, {4, 0, 3}, 0, -1,
                  {{9, {{0, 4, 40}}},
                   {10, {{0, 3, 30, 0, 12}}},
                   {11, {{4, 3, 40}}},
@@ -290,15 +428,16 @@ const ScenarioSample& SampleAt(int n) {
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
             {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
              "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
-            {{240, "ラザール王", 1, 0}, {239, nullptr, 2, 0}, {238, nullptr, 5, 0}, {238, nullptr, 0, 0},
-             {239, nullptr, 6, 0}, {247, nullptr, 7, 0}, {247, nullptr, 9, 0}, {238, nullptr, 0, 0},
-             {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
+            {{245, "黒騎士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, nullptr, 4, 0}},
+            7,
             {
-                {"エルシア", "リュミエ", 1, 0, {2, 0, 0}, 0, -1,
+                {"エルシア", "リュミエ大陸", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
-                {"②", "⑥", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
-                {"ノルド", "⑦", 0, 0, {0, 5, 1}, 0, -1,
+                {"②", "フォルナ群島", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
+                {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 0, -1,
                  {{9, {{0, 3, 40}}}, {10, {{1, 3, 30}}}, {11, {{3, 4, 40}}}, {12, {{2, 3, 30}}}}},
                 {"星の谷", "", 0, 1, {0, 0, 1}, 2, 2,
                  {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {3, 3, 30}, {2, 5, 40}}}}},
@@ -311,25 +450,26 @@ const ScenarioSample& SampleAt(int n) {
             "砂の海に沈んだ王冠の伝説。\r\n若者★はその真実を求めて旅に出る。",
             {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
              "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
-            {{240, nullptr, 1, 0}, {239, nullptr, 1, 0}, {238, "サラ姫", 5, 0}, {238, nullptr, 6, 0},
-             {239, nullptr, 0, 0}, {247, nullptr, 7, 0}, {247, nullptr, 0, 0}, {238, nullptr, 5, 0},
-             {249, nullptr, 7, 1}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, "黒騎士", 4, 0},
+            {{245, "黒騎士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
+             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
+            4,
             {
-                {"③", "⑤", 0, 0, {3, 0, 5}, 0, -1,
+                {"③", "サハリア砂海", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
                   {3, {{3, 4, 40}}},
                   {5, {{2, 3, 30}, {0, 3, 30, 0, 3}}},
                   {7, {{4, 4, 40}}},
                   {9, {{1, 3, 30}}}}},
-                {"ザハラ", "⑧", 0, 0, {3, 2, 0}, 0, -1,
+                {"ザハラ", "ザハラ砂海", 0, 0, {3, 2, 0}, 0, -1,
                  {{4, {{0, 3, 40}}},
                   {6, {{1, 3, 30}, {3, 3, 30}}},
                   {8, {{2, 4, 40}}, true},
                   {10, {{4, 3, 30}}},
                   {12, {{0, 4, 40}}}}},
                 {"オアシス", "", 0, 0, {0, 2, 0}, 0, -1, {{11, {{1, 3, 30}}}, {13, {{0, 4, 40}}}, {15, {{3, 3, 40}}}}},
-                {"蜃気楼の国", "⑥", 0, 1, {5, 0, 0}, 1, 1,
+                {"蜃気楼", "ミラージュ砂漠", 0, 1, {5, 0, 0}, 1, 1,
                  {{14, {{0, 3, 40}}},
                   {16, {{2, 3, 30}}},
                   {18, {{1, 4, 40}, {4, 3, 30}}},
@@ -343,6 +483,42 @@ const ScenarioSample& SampleAt(int n) {
     return kSamples[n];
 }
 
+// The story character code (\ch_prm, $nm_chr, actor kinds 14-26) of a
+// roster entry.
+int StoryCodeOf(int entry) {
+    for (int code = 0; code <= 12; ++code)
+        if (StoryRosterIndex(code) == entry) return code;
+    throw std::logic_error("roster entry " + std::to_string(entry) + " is no story character");
+}
+
+// The \warp code of the pair (a, b) of world indexes.
+int WarpCode(int a, int b) { return 3 * a + (b < a ? b : b - 1); }
+
+StoryPlaces PlacesOf(const ScenarioSample& sample) {
+    StoryPlaces p;
+    p.captive = StoryCodeOf(sample.captive);
+    // The last dungeon: the last of the fourth world's last group.
+    const WorldSample& fourth = sample.worlds[kScenarioPlaceCount - 1];
+    p.lastArea = static_cast<int>(fourth.groups.size());
+    p.lastDungeon = static_cast<int>(fourth.groups.back().dungeons.size());
+    // Into the fourth world beside its link to a partner, written on either side.
+    constexpr int w = kScenarioPlaceCount - 1;
+    int partner = -1;
+    for (int t = 0; t < w && partner < 0; ++t) {
+        const int mine = t;                   // world 3's entry toward t
+        const int theirs = w - 1;             // world t's entry toward world 3, the last
+        if (fourth.linkKinds[mine] != 0 || sample.worlds[t].linkKinds[theirs] != 0) partner = t;
+    }
+    if (partner < 0) throw std::logic_error("the fourth world has no link");
+    p.warpOut = WarpCode(w, partner);
+    // The foe's minion: an ordinary monster of the third area's level.
+    const int level = sample.worlds[0].groups[kFarArea - 1].level;
+    for (int type = 0; type < kCharaTemplateCount && p.minion == 0; ++type)
+        if (CharaMonsterTier(type) == level) p.minion = type;
+    if (p.minion == 0) throw std::logic_error("no monster for the foe's minion");
+    return p;
+}
+
 }  // namespace
 
 Scenario BuildSampleScenario(int n) {
@@ -353,9 +529,10 @@ Scenario BuildSampleScenario(int n) {
     s.prologueValue = sample.prologueValue;
     s.intro = sample.intro;
     for (const char* text : sample.texts) s.texts.emplace_back(text);
+    static constexpr int kPresetEntries[kScenarioRosterPresetCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 37, 38, 39, 40};
     for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
         const PresetSample& p = sample.presets[i];
-        SinaRosterPreset& r = s.roster[i];
+        SinaRosterPreset& r = s.roster[ScenarioCharaOfEntry(kPresetEntries[i])];
         r.type = p.type;
         r.nameGiven = p.name ? 1 : 0;
         if (p.name) PutField(r.name, sizeof r.name, p.name);
@@ -407,7 +584,9 @@ Scenario BuildSampleScenario(int n) {
         }
     }
     s.events.ints[0] = 1;
-    for (int k = 0; k < kScenarioEventListCount; ++k) s.events.lists[k] = EventLine(k, sample.lineTitles[k]);
+    const StoryPlaces places = PlacesOf(sample);
+    for (int k = 0; k < kScenarioEventListCount; ++k)
+        s.events.lists[k] = EventLine(k, sample.lineTitles[k], places);
     for (const char* name : sample.evidence) {
         if (!name) break;
         SinaEvidence e{};

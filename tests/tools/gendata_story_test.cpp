@@ -1,0 +1,448 @@
+// The words of the sample scenarios and the side events, read as a player
+// meets them in a game built from each sample: every message expands whole
+// (no '$' or '@' left), names no place twice ("の町の町"), carries speech
+// marks only where they read as they mean, and asks its question before
+// every choice, with each answer leading to words of its own; every line
+// opens saying where to go, its goals lie within the levels the story leads
+// through and are told with their land or as near, a deadline that passes
+// is told and ends its line, the chance openings are spread over the areas,
+// and the story's foe falls at the last dungeon. The royal titles match the
+// kinds of the royal presets, and every world's name ends in the word the
+// game-over text leaves out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "events/event_records.h"
+#include "events/event_placement.h"
+#include "events/event_steps.h"
+#include "events/script_language.h"
+#include "events/script_runner.h"
+#include "gamedata/chara.h"
+#include "gamedata/new_game_roster.h"
+#include "gendata/chara_data.h"
+#include "gendata/event_data.h"
+#include "gendata/scenario_data.h"
+#include "meta/opening.h"
+#include "platform/cp932.h"
+#include "support/test_support.h"
+#include "world/game_dump.h"
+#include "world/world_dump.h"
+#include "worldgen/dungeon_records.h"
+#include "worldgen/event_table.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/place_records.h"
+#include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
+
+namespace {
+
+constexpr int kStoryLine = kScenarioEventListCount - 1;
+constexpr const char* kCode = "2468013579";
+
+// --- Reading a script ------------------------------------------------------------
+
+// A message of a script: its speaker (\ms) and its text.
+struct Message {
+    int line = 0;
+    int who = 0;
+    std::string text;
+};
+
+ScriptLines LinesOf(const std::string& script, const ScriptPolicy& policy) {
+    ScriptLines lines;
+    lines.Load(script, policy);
+    return lines;
+}
+
+// The \ms (and \lt) of line i, when it is one.
+bool MessageAt(const ScriptLines& lines, int i, const ScriptPolicy& policy, Message* out) {
+    const ScriptCommand c = lines.Command(i);
+    if (c != CMD_MS && c != CMD_LT) return false;
+    const std::string& line = lines.Line(i);
+    ScriptMessageArgs args;
+    const std::string_view after = std::string_view(line).substr(3);  // behind "\\ms" or "\\lt"
+    const int parsed = c == CMD_MS ? ParseMessageArgs(after, policy, &args, nullptr)
+                                   : ParseLetterArgs(after, policy, &args, nullptr);
+    if (!parsed) return false;
+    // The text runs to the ')' that closes the line.
+    std::string_view text = args.message;
+    if (text.ends_with(")")) text.remove_suffix(1);
+    *out = {i, c == CMD_MS ? static_cast<int>(args.who) : 6, std::string(text)};
+    return true;
+}
+
+// The step numbers a script's commands lead to.
+std::vector<int> StepsLedTo(const ScriptLines& lines, const ScriptPolicy& policy) {
+    std::vector<int> out;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const ScriptCommand c = lines.Command(i);
+        if (c != CMD_EV && c != CMD_YN && c != CMD_BT && c != CMD_PT) continue;
+        ScriptCommandArgs a;
+        if (!ParseScriptCommandArgs(policy, 0, c, lines.Line(i), &a)) continue;
+        const int first = c == CMD_PT ? 1 : 0;
+        for (int k = first; k < (c == CMD_EV ? 1 : first + 2); ++k)
+            if (a.value[k] > 0) out.push_back(static_cast<int>(a.value[k]));
+    }
+    return out;
+}
+
+// --- Speech marks ------------------------------------------------------------------
+
+bool StartsWithAny(std::string_view text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (text.starts_with(w)) return true;
+    return false;
+}
+
+// Every speech mark of a message stands where it reads as it means, and
+// only in a speaker's words: ① (the speaker's "I") before a particle, ②
+// (the ending particle), ③ (the request) and ④ (the copula) at the end of
+// a sentence. Narration has none. Empty when all read; else what does not.
+std::string MarkFault(const Message& m) {
+    const std::string& t = m.text;
+    for (size_t i = 0; i < t.size(); i += IsCp932LeadByte(static_cast<uint8_t>(t[i])) ? 2 : 1) {
+        const auto b0 = static_cast<uint8_t>(t[i]);
+        const auto b1 = i + 1 < t.size() ? static_cast<uint8_t>(t[i + 1]) : 0;
+        if (b0 != 0x87 || b1 < 0x40 || b1 > 0x53) continue;
+        const int mark = b1 - 0x3F;
+        const std::string_view after = std::string_view(t).substr(i + 2);
+        if (m.who == 0) return "a speech mark in narration";
+        bool reads = false;
+        if (mark == 1) reads = StartsWithAny(after, {"は", "が", "も", "の", "に", "を", "と", "へ", "で", "達"});
+        if (mark >= 2 && mark <= 4) reads = after.empty() || StartsWithAny(after, {"。", "！", "？", "」", "@n", "）"});
+        if (!reads) return "mark " + std::to_string(mark) + " before \"" + std::string(after.substr(0, 6)) + "\"";
+    }
+    return "";
+}
+
+// --- Expanded words --------------------------------------------------------------
+
+// Whether `word` stands in `text` at a character's start (a byte of a
+// word may be the second byte of a two-byte character).
+bool HasWord(std::string_view text, std::string_view word) {
+    for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1)
+        if (text.substr(i).starts_with(word)) return true;
+    return false;
+}
+
+// A place word written once more after a name that ends in it.
+const char* const kDoubledWords[] = {"の町の町", "の町町", "王国王国", "国王国", "の迷宮の迷宮",
+                                     "の洞窟の洞窟", "の遺跡の遺跡", "の塔の塔", "城城"};
+
+std::string WordFault(const std::string& expanded) {
+    if (HasWord(expanded, "$")) return "a $ mark left";
+    if (HasWord(expanded, "@")) return "an @ mark left";
+    for (const char* word : kDoubledWords)
+        if (HasWord(expanded, word)) return std::string("a doubled place word ") + word;
+    return "";
+}
+
+// The choices of a script: a question ("？") said, and not yet closed,
+// just before each; after it, each answer's way says something before it
+// leads on or ends (a yes-or-no question's answers are steps: each of them
+// a linked step that speaks first).
+template <typename LinkedSpeaks>
+void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, const std::string& where,
+                        LinkedSpeaks linkedSpeaks) {
+    for (int i = 0; i < lines.Count(); ++i) {
+        const ScriptCommand c = lines.Command(i);
+        if (c != CMD_YN && c != CMD_SELECT) continue;
+        Message question;
+        ASSERT_TRUE(i > 0 && MessageAt(lines, i - 1, policy, &question)) << where << ": no question before line " << i;
+        EXPECT_TRUE(question.text.ends_with("？")) << where << ": \"" << Cp932ToUtf8(question.text) << "\" asks nothing";
+        ScriptCommandArgs a;
+        ASSERT_TRUE(ParseScriptCommandArgs(policy, 0, c, lines.Line(i), &a)) << where;
+        if (c == CMD_YN) {
+            for (int k = 0; k < 2; ++k)
+                EXPECT_TRUE(linkedSpeaks(static_cast<int>(a.value[k]))) << where << ": answer " << k + 1;
+            continue;
+        }
+        for (int k = 1; k <= a.value[0]; ++k) {
+            const int at = FindScriptLabel(lines, a.text[2 * k]);
+            ASSERT_GT(at, 0) << where << ": no label " << a.text[2 * k];
+            Message said;
+            EXPECT_TRUE(at + 1 < lines.Count() &&
+                        (MessageAt(lines, at + 1, policy, &said) || lines.Command(at + 1) == CMD_NP))
+                << where << ": the answer " << Cp932ToUtf8(a.text[2 * k - 1]) << " says nothing";
+        }
+    }
+}
+
+// --- The built game ------------------------------------------------------------
+
+// A game of a sample scenario built on a copy of the generated data (made
+// once for the test binary).
+class BuiltSample {
+protected:
+    void Build(int scenario) {
+        static TempDir dir;
+        static const bool copied = CopyGeneratedGameRoot(dir.Path() + "/game");
+        ASSERT_TRUE(copied);
+        root_ = std::make_unique<ScopedGameRoot>(dir.Path() + "/game");
+        LoadGameTables();
+        WorldBuildRequest request;
+        request.scenario = scenario;
+        request.difficulty = 2;
+        ASSERT_TRUE(ParseSeedCode(kCode, request.seeds));
+        std::string error;
+        ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
+    }
+    void Free() {
+        FreeWorldData();
+        FreeGameTables();
+        root_.reset();
+    }
+
+    std::unique_ptr<ScopedGameRoot> root_;
+};
+
+class SampleStories : public BuiltSample, public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { Build(GetParam()); }
+    void TearDown() override { Free(); }
+
+    static const SinaEventEntry& StepOf(int line, int s) {
+        return gScenarioSummary.lists[line][0].steps[static_cast<size_t>(s - 1)];
+    }
+    static int StepCount(int line) { return static_cast<int>(gScenarioSummary.lists[line][0].steps.size()); }
+    static bool IsLinked(const SinaStepFields& f) {
+        return f.locationKind == 7 && f.occurrence == 18 && f.conditionKind == 0;
+    }
+
+};
+
+// Every message of the nine lines, expanded in the game's own words.
+TEST_P(SampleStories, TheLinesReadWhole) {
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        for (int s = 1; s <= StepCount(k); ++s) {
+            const SinaEventEntry& step = StepOf(k, s);
+            for (const std::string* script : {&step.script1, &step.script2}) {
+                const std::string where = "line " + std::to_string(k) + " step " + std::to_string(s);
+                const ScriptLines lines = LinesOf(*script, kEventScriptPolicy);
+                for (int i = 0; i < lines.Count(); ++i) {
+                    Message m;
+                    if (!MessageAt(lines, i, kEventScriptPolicy, &m)) continue;
+                    std::string out;
+                    EXPECT_EQ(ExpandEventSlotText(k, s, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
+                    EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                }
+                ExpectChoicesAsked(lines, kEventScriptPolicy, where, [&](int n) {
+                    return n >= 1 && n <= StepCount(k) && IsLinked(StepOf(k, n).fields) &&
+                           LinesOf(StepOf(k, n).script1, kEventScriptPolicy).Command(0) == CMD_MS;
+                });
+            }
+        }
+    }
+}
+
+// Where the lines send the party, and how they tell it.
+TEST_P(SampleStories, EveryLineSaysWhereItGoesAndStaysWithinReach) {
+    int highest = 0;
+    for (const SinaPlaceMember& m : gScenario.places[0].members) highest = std::max(highest, static_cast<int>(m.level));
+    std::set<int> chanceAreas;
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        SCOPED_TRACE("line " + std::to_string(k));
+        const SinaStepFields& opening = StepOf(k, 1).fields;
+        // The opening names a place.
+        EXPECT_NE(StepOf(k, 1).script1.find("$ar("), std::string::npos);
+        // One opening by chance at most in each area.
+        if (opening.occurrence == 1 || opening.occurrence == 2) {
+            const int area = opening.worldNumber * 5 + opening.areaNumber - 5;
+            EXPECT_TRUE(chanceAreas.insert(area).second) << "a second chance opening in area " << area;
+        }
+        for (int s = 1; s <= StepCount(k); ++s) {
+            const SinaStepFields& f = StepOf(k, s).fields;
+            const std::string place = "$ar(" + std::to_string(s) + ")";
+            // A step in the depths says so only where it happens there.
+            const std::string& own = StepOf(k, s).script1;
+            if (own.find(place + "の最も深い階で") != std::string::npos || own.find(place + "の奥で") != std::string::npos) {
+                EXPECT_TRUE(f.occurrence == 36 || f.occurrence == 37) << "step " << s << " is not in the depths";
+            }
+            const bool capital = f.worldNumber == 1 && f.areaNumber == 1 && f.locationKind == 3;
+            if ((f.locationKind != 2 && f.locationKind != 3) || capital || k == kStoryLine) continue;
+            // A town or a dungeon of the first world the story leads through
+            // (not the in-town dungeon's level).
+            EXPECT_EQ(f.worldNumber, 1) << "step " << s;
+            if (f.locationKind == 2) {
+                const DungeonRecord* d = GetDungeonRecord(DungeonIndexById(f.worldNumber, f.areaNumber, f.dungeonNumber));
+                ASSERT_NE(d, nullptr) << "step " << s;
+                EXPECT_EQ(d->place, kOnWorldMap) << "step " << s << " lies inside a town";
+                EXPECT_LE(static_cast<int>(d->level), highest) << "step " << s;
+            } else {
+                const TownRecord* t = GetTownRecord(TownIndexById(f.worldNumber * 5 + f.areaNumber - 5));
+                ASSERT_NE(t, nullptr) << "step " << s;
+                EXPECT_LE(static_cast<int>(t->level), highest) << "step " << s;
+            }
+            // Where it is first named (unless the party is there already),
+            // the text tells its land or that it lies near.
+            for (int t = 1; t <= StepCount(k); ++t) {
+                const std::string& text = StepOf(k, t).script1;
+                if (text.find(place) == std::string::npos) continue;
+                if (t == s) break;
+                bool land = text.find("近く") != std::string::npos || text.find("この辺り") != std::string::npos;
+                for (int m = 1; m <= StepCount(k); ++m) {
+                    const SinaStepFields& g = StepOf(k, m).fields;
+                    land = land || (g.locationKind == 1 && g.worldNumber == f.worldNumber && g.areaNumber == f.areaNumber &&
+                                    text.find("$ar(" + std::to_string(m) + ")") != std::string::npos);
+                }
+                EXPECT_TRUE(land) << "step " << t << " sends the party to step " << s << "'s place without a land";
+                break;
+            }
+        }
+    }
+}
+
+// A real deadline: said in its text; when it passes the line falls back to
+// a step nothing leads to, which tells that the days have passed and ends
+// the line.
+TEST_P(SampleStories, ADeadlineThatPassesIsToldAndEndsItsLine) {
+    int deadlines = 0;
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        for (int s = 1; s <= StepCount(k); ++s) {
+            const SinaEventEntry& step = StepOf(k, s);
+            if (step.fields.timedFlag != 0) continue;
+            ++deadlines;
+            SCOPED_TRACE("line " + std::to_string(k) + " step " + std::to_string(s));
+            EXPECT_NE(step.script1.find("日のうちに"), std::string::npos);
+            const std::vector<int> next = StepsLedTo(LinesOf(step.script1, kEventScriptPolicy), kEventScriptPolicy);
+            ASSERT_EQ(next.size(), 1u);
+            const int notice = next[0] - 1;
+            ASSERT_GT(notice, s);
+            for (int t = 1; t <= StepCount(k); ++t) {
+                const std::vector<int> led = StepsLedTo(LinesOf(StepOf(k, t).script1, kEventScriptPolicy), kEventScriptPolicy);
+                EXPECT_EQ(std::count(led.begin(), led.end(), notice), 0) << "step " << t << " leads to the notice";
+            }
+            const SinaEventEntry& told = StepOf(k, notice);
+            EXPECT_NE(told.script1.find("過ぎ"), std::string::npos) << Cp932ToUtf8(told.script1);
+            const ScriptLines lines = LinesOf(told.script1, kEventScriptPolicy);
+            EXPECT_EQ(lines.Command(lines.Count() - 1), CMD_FN);
+            // Nothing leads to the notice: its place is found through the
+            // step after it, the one the deadline was set for.
+            EXPECT_EQ(FindStepPredecessor(kEventScriptPolicy, k, notice, {notice}), 0);
+            EXPECT_FALSE(BuildStepPath(kEventScriptPolicy, k, notice).empty());
+        }
+    }
+    EXPECT_EQ(deadlines, 2);
+}
+
+// The ninth line: the foe of roster entry 1 waits at the last dungeon,
+// where the party fights it and the fate of its card says it fell.
+TEST_P(SampleStories, TheStorysFoeFallsAtTheLastDungeon) {
+    bool fought = false;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        if (step.fields.actors[0].kind != 22) continue;
+        const SinaStepFields& f = step.fields;
+        if (f.locationKind != 2) continue;
+        EXPECT_EQ(DungeonIndexById(f.worldNumber, f.areaNumber, f.dungeonNumber), TotalDungeonCount() - 1);
+        EXPECT_NE(step.script1.find("\\bt("), std::string::npos);
+        fought = true;
+    }
+    EXPECT_TRUE(fought);
+    // The foe and the king who receives the party live at the start.
+    EXPECT_EQ(GetRosterEntry(1)->state, ROSTER_ACTIVE);
+    EXPECT_EQ(GetRosterEntry(2)->state, ROSTER_ACTIVE);
+    EXPECT_EQ(GetRosterEntry(2)->subState, 4);
+}
+
+class SideEventWords : public BuiltSample, public ::testing::Test {
+protected:
+    void SetUp() override { Build(0); }
+    void TearDown() override { Free(); }
+};
+
+// The side events, each placed in a slot of a game in turn.
+TEST_F(SideEventWords, EverySideEventReadsWhole) {
+    for (int n = 0; n < kEventRecordCount; ++n) {
+        const EventRecord* record = GetEventRecord(n);
+        ASSERT_NE(record, nullptr);
+        SideEventSlot& slot = gSideEventSlots[0];
+        slot.eventNumber = n;
+        SetUpSideEvent(0);
+        const int steps = record->head.stepCount;
+        for (int s = 1; s <= steps; ++s) {
+            const EventEntry& step = record->steps[static_cast<size_t>(s - 1)];
+            for (const std::string* script : {&step.script1, &step.script2}) {
+                const std::string where = "event " + std::to_string(n) + " step " + std::to_string(s);
+                const ScriptLines lines = LinesOf(*script, kSideScriptPolicy);
+                slot.cursor.step = s;
+                for (int i = 0; i < lines.Count(); ++i) {
+                    Message m;
+                    if (!MessageAt(lines, i, kSideScriptPolicy, &m)) continue;
+                    std::string out;
+                    EXPECT_EQ(ExpandSideSlotText(0, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
+                    EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                    // $po names an occasion, not a place.
+                    EXPECT_EQ(m.text.find("$po("), std::string::npos) << where;
+                }
+                ExpectChoicesAsked(lines, kSideScriptPolicy, where, [&](int next) {
+                    if (next < 1 || next > steps) return false;
+                    const EventEntry& e = record->steps[static_cast<size_t>(next - 1)];
+                    return e.fields.locationKind == 7 && e.fields.occurrence == 18 && e.fields.conditionKind == 0 &&
+                           LinesOf(e.script1, kSideScriptPolicy).Command(0) == CMD_MS;
+                });
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleStories, ::testing::Range(0, kSampleScenarioCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scenario" + std::to_string(info.param);
+                         });
+
+// The royal presets: each entry's kind is the one its title names (the
+// roster builds entries 2-9 from the scenario's characters 0, 1, 3, 4, 2,
+// 5, 6, 7).
+TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    struct Title {
+        int entry;
+        const char* kind;  // the kind's name, or nullptr for a prince: a male kind
+    };
+    const Title titles[] = {{2, "ダーナの王"}, {3, "ダーナの王妃"}, {6, "ダーナの王妃"}, {4, "ダーナの姫"},
+                            {5, "ダーナの姫"}, {9, "ダーナの姫"},  {7, nullptr},        {8, nullptr}};
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (const Title& t : titles) {
+            const SinaRosterPreset& p = sample.roster[ScenarioCharaOfEntry(t.entry)];
+            if (p.placement == 0) continue;
+            const CharaTemplate& kind = templates[p.type];
+            if (t.kind)
+                EXPECT_EQ(Cp932FieldText(kind.name, sizeof kind.name), t.kind) << "scenario " << n << " entry " << t.entry;
+            else
+                EXPECT_EQ(kind.gender, GENDER_MALE) << "scenario " << n << " entry " << t.entry;
+        }
+    }
+}
+
+// The world's name, the second name of its map, ends in a word of two
+// characters, which the game-over text leaves out.
+TEST(SampleWorldNames, TheGameOverTextKeepsTheWholeNameBeforeItsWord) {
+    static const char* const kWords[] = {"大陸", "群島", "雪原", "砂海", "砂漠"};
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (int w = 0; w < kScenarioPlaceCount; ++w) {
+            const std::string second(Cp932FieldText(sample.places[w].head.secondName, sizeof sample.places[w].head.secondName));
+            if (second.empty()) continue;  // the first world's name
+            const bool worded = std::any_of(std::begin(kWords), std::end(kWords),
+                                            [&](const char* word) { return second.ends_with(word); });
+            ASSERT_TRUE(worded) << "scenario " << n << " world " << w << ": " << Cp932ToUtf8(second);
+            const std::string name = second.substr(0, second.size() - 4);
+            const std::string text = GameOverText(second.c_str(), second.size());
+            EXPECT_NE(text.find("”" + name + "”は、"), std::string::npos) << Cp932ToUtf8(text);
+        }
+        EXPECT_FALSE(Cp932FieldText(sample.places[0].head.secondName, sizeof sample.places[0].head.secondName).empty());
+    }
+}
+
+}  // namespace
