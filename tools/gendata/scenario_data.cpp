@@ -161,7 +161,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         return {
             Town(1, 4,
                  Say(0, head + "城下の町で、人々の噂が耳に入ってきた。") +
-                     Say(0, "$nm_itm(1)が、$ar(2)の地にある$ar(3)の@n最も深い階に眠っているという。") + Ev(2)),
+                     Say(0, "$nm_itm(1)が、$ar(2)にある$ar(3)の@n最も深い階に眠っているという。") + Ev(2)),
             Land(kFarArea, 1,
                  Say(0, "$ar(2)にやって来た。@n$nm_itm(1)の眠る$ar(3)は、この辺りのどこかにある。@n"
                         "入口が見当たらなければ、近くを歩いて探すとよい。") +
@@ -188,7 +188,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         LineStep inn = Town(1, 6,
                             Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
                                 Say(0, "「$ar(3)へ、この薬を届けてほしいのです。@n"
-                                       "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)の地にあります」") +
+                                       "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)にあります」") +
                                 Do("\\fset($e___1,5)") + Do("\\fadd(101,$e___1)") + Do("\\fset($g___2,$day)") + Ev(3));
         inn.days = 15;
         return {
@@ -230,7 +230,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
     case 5: {  // the bridge of light, within twenty days
         LineStep sky = Land(kNearArea, 1,
                             Say(0, head + "$ar(1)の夜空に、光の橋の幻が見えた。") +
-                                Say(0, "言い伝えによれば、二十日のうちに$ar(3)の地で@n"
+                                Say(0, "言い伝えによれば、二十日のうちに$ar(3)で@n"
                                        "野営して眠れば、橋の秘密が夢に現れるという。") +
                                 Ev(3));
         sky.days = 20;
@@ -271,7 +271,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         return {
             Town(1, 5,
                  Say(0, head + "よろず屋の主人が、不思議な話をしてくれた。") +
-                     Say(0, "「$ar(2)の地に、天を貫く光の柱が立つことがあるそうです。@n"
+                     Say(0, "「$ar(2)に、天を貫く光の柱が立つことがあるそうです。@n"
                             "光の柱は、遠い国境へ人を運ぶとか」") +
                      Ev(2)),
             Land(kFarArea, 1,
