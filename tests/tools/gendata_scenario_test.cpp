@@ -28,7 +28,7 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
         EXPECT_FALSE(read.intro.empty());
         genders.insert(read.heroGender);
 
-        int fairyGroups = 0, inTownDungeons = 0;
+        int fairyGroups = 0, inTownDungeons = 0, specialWorlds = 0;
         // The effective kind of each pair: the lower world's entry, else the higher's.
         int pairKind[4][4] = {};
         for (int w = 0; w < kScenarioPlaceCount; ++w) {
@@ -41,8 +41,15 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
                 if (kind >= 1 && kind <= 5 && (pairKind[a][b] == 0 || w == a)) pairKind[a][b] = kind;
             }
             if (place.head.specialKind > 0) {
-                EXPECT_EQ(w, 3) << "the special world is world 3";
+                ++specialWorlds;
                 specialKinds.insert(place.head.specialKind == 1 ? 1 : 2);
+                // The last world's special site holds a town, never the last
+                // dungeon, which the story's walk must reach.
+                if (w == kScenarioPlaceCount - 1) {
+                    EXPECT_EQ(place.head.specialSite, 1);
+                    EXPECT_TRUE(place.head.specialKind == 1 || place.members.back().dungeons.size() != 3)
+                        << "a last group of three dungeons pairs them on the site";
+                }
             }
             for (const SinaPlaceMember& m : place.members) {
                 for (const SinaTownDef& t : m.towns) fairyGroups += t.kind == 1;
@@ -54,6 +61,7 @@ TEST(SampleScenarios, ReadBackAndCoverWhatTheWorldBuildOffers) {
         }
         EXPECT_EQ(fairyGroups, 1);
         EXPECT_EQ(inTownDungeons, 1);
+        EXPECT_EQ(specialWorlds, 1);
         // The links form a tree over the four worlds: three of them, all joined.
         int links = 0;
         int reached = 1;  // world 0

@@ -22,6 +22,8 @@
 #include "events/event_steps.h"
 #include "events/script_language.h"
 #include "events/script_runner.h"
+#include "field/field_state.h"
+#include "field/overland_moves.h"
 #include "gamedata/chara.h"
 #include "gamedata/new_game_roster.h"
 #include "gendata/chara_data.h"
@@ -176,6 +178,11 @@ void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, co
 
 // --- The built game ------------------------------------------------------------
 
+struct Cell {
+    int x = 0;
+    int y = 0;
+};
+
 // A game of a sample scenario built on a copy of the generated data (made
 // once for the test binary).
 class BuiltSample {
@@ -213,6 +220,42 @@ protected:
     static int StepCount(int line) { return static_cast<int>(gScenarioSummary.lists[line][0].steps.size()); }
     static bool IsLinked(const SinaStepFields& f) {
         return f.locationKind == 7 && f.occurrence == 18 && f.conditionKind == 0;
+    }
+
+    // Whether the party, set down by the \warp of the story line's step
+    // `step` into world `world`, walks to a cell beside the 2 x 2 block at
+    // (x, y) on that world's map.
+    static bool WalksFromWarpTo(int step, int world, int x, int y) {
+        const std::string& script = StepOf(kStoryLine, step).script1;
+        const size_t at = script.find("\\warp(");
+        if (at == std::string::npos) return false;
+        const int code = std::atoi(script.c_str() + at + 6);
+        const int a = code / 3, b = code % 3 < a ? code % 3 : code % 3 + 1;
+        Cell from;
+        if (a != world || !FindWorldLinkPosition(b + 1, a + 1, 1, &from.x, &from.y)) return false;
+        const int was = gCurrentWorld;
+        CopyWorldMapFromSlot(world);
+        gCurrentWorld = world;
+        const int w = gWorldMap.rec.width, h = gWorldMap.rec.height;
+        std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+        std::vector<Cell> open{from};
+        seen[static_cast<size_t>(from.y) * w + from.x] = 1;
+        bool reached = false;
+        for (size_t i = 0; i < open.size() && !reached; ++i) {
+            const Cell c = open[i];
+            reached = c.x >= x - 1 && c.x <= x + 2 && c.y >= y - 1 && c.y <= y + 2;
+            static constexpr int kDx[4] = {-1, 0, 1, 0}, kDy[4] = {0, -1, 0, 1};
+            for (int d = 0; d < 4; ++d) {
+                const Cell n{c.x + kDx[d], c.y + kDy[d]};
+                if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h || seen[static_cast<size_t>(n.y) * w + n.x]) continue;
+                if (!IsOverlandCellPassable(n.x, n.y)) continue;
+                seen[static_cast<size_t>(n.y) * w + n.x] = 1;
+                open.push_back(n);
+            }
+        }
+        CopyWorldMapFromSlot(was);
+        gCurrentWorld = was;
+        return reached;
     }
 
 };
@@ -346,6 +389,16 @@ TEST_P(SampleStories, TheStorysFoeFallsAtTheLastDungeon) {
         fought = true;
     }
     EXPECT_TRUE(fought);
+    // The mage's spell sets the party down beside a link of the fourth
+    // world, from where it walks to the last dungeon's entrance (a hidden
+    // one shows itself to a party beside it); the spell after the battle
+    // sets it down in the first world, from where it walks to the capital.
+    const DungeonRecord* lair = GetDungeonRecord(TotalDungeonCount() - 1);
+    ASSERT_NE(lair, nullptr);
+    EXPECT_TRUE(WalksFromWarpTo(4, kScenarioPlaceCount - 1, lair->x, lair->y));
+    const TownRecord* capital = GetTownRecord(TownIndexById(1));
+    ASSERT_NE(capital, nullptr);
+    EXPECT_TRUE(WalksFromWarpTo(6, 0, capital->x, capital->y));
     // The foe and the king who receives the party live at the start.
     EXPECT_EQ(GetRosterEntry(1)->state, ROSTER_ACTIVE);
     EXPECT_EQ(GetRosterEntry(2)->state, ROSTER_ACTIVE);

@@ -262,4 +262,37 @@ TEST_P(WorldSweep, EveryCodeBuildsWorldsThatKeepTheInvariants) {
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, WorldSweep, ::testing::ValuesIn(kEverySweepCase), SweepCaseName);
 
+// The samples keep the last dungeon off the special sites (their stories
+// walk the party to it): the special world's other layouts, the dungeon on a
+// site (2), the town and the dungeon (3), and the paired dungeons of a last
+// group of three (kind 2), built from a sample over many codes, keep the
+// invariants too.
+TEST(WorldGenerator, EveryLayoutOfTheSpecialSitesKeepsTheInvariants) {
+    struct Layout {
+        uint8_t kind;
+        int8_t site;
+        bool threeDungeons;  // a last group of three: the paired dungeons (kind 2)
+    };
+    const Layout layouts[] = {{1, 2, false}, {1, 3, false}, {2, 1, true}, {2, 2, true}, {2, 3, true}};
+    GameRand codes(4711);
+    for (const Layout& l : layouts) {
+        for (int n = 0; n < kSweepCodes / 10 + 1; ++n) {
+            const WorldBuildRequest request = SweepRequest(1, 2, codes);
+            const std::string where = RequestText(request) + " special kind " + std::to_string(l.kind) + " site " +
+                                      std::to_string(l.site);
+            SCOPED_TRACE(where);
+            LoadSampleScenario(1);
+            SinaPlace& special = gScenario.places[3];
+            special.head.specialKind = l.kind;
+            special.head.specialSite = l.site;
+            std::vector<SinaDungeonDef>& last = special.members.back().dungeons;
+            while (l.threeDungeons && last.size() < 3) last.push_back(last.front());
+            std::string error;
+            ASSERT_TRUE(GenerateRequestedWorlds(request, &error)) << error;
+            ExpectWorldInvariants(where);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace

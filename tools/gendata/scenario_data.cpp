@@ -386,8 +386,12 @@ std::string EncounterFileName(int scenario, int place) {
     return name;
 }
 
-// The three samples. World 3 is the special world of each; the links form a
-// tree: every world is reached from world 0 through its partners. A mark
+// The three samples. The links form a tree: every world is reached from
+// world 0 through its partners. World 3 is the special world of the first
+// and the third, its site holding a town; in the second, world 2 is, its
+// site holding its last dungeon and the pair of joined dungeons before it.
+// The last dungeon of world 3, where the story's foe falls, lies off any
+// special site, where the story's walk can reach it. A mark
 // stands for a random name: ①-④ in a kingdom's name for seven characters,
 // which "王国" follows on the map. A second name, the world's name, ends in
 // a word of two characters (大陸, 群島, ...), which the game-over text leaves
@@ -416,7 +420,7 @@ const ScenarioSample& SampleAt(int n) {
                   {11, {{4, 3, 40}}},
                   {12, {{1, 3, 30}}},
                   {13, {{0, 5, 40, 0, 0, 1}}}}},
-                {"", "", 0, 1, {0, 0, 3}, 1, 3,
+                {"", "", 0, 1, {0, 0, 3}, 1, 1,
                  {{14, {{3, 4, 40}}}, {16, {{1, 3, 30}}}, {18, {{0, 5, 40}, {2, 4, 30}}}}},
             },
             {"王家の護符", "古い地図", "銀の鍵", nullptr},
@@ -437,10 +441,10 @@ const ScenarioSample& SampleAt(int n) {
                 {"エルシア", "リュミエ大陸", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
                 {"②", "フォルナ群島", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
-                {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 0, -1,
-                 {{9, {{0, 3, 40}}}, {10, {{1, 3, 30}}}, {11, {{3, 4, 40}}}, {12, {{2, 3, 30}}}}},
-                {"星の谷", "", 0, 1, {0, 0, 1}, 2, 2,
-                 {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {3, 3, 30}, {2, 5, 40}}}}},
+                {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 2, 2,
+                 {{9, {{0, 3, 40}}}, {10, {{1, 3, 30}}}, {11, {{3, 4, 40}}}, {12, {{0, 4, 40}, {3, 3, 30}, {2, 3, 30}}}}},
+                {"星の谷", "", 0, 1, {0, 0, 1}, 0, -1,
+                 {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {2, 5, 40}}}}},
             },
             {"星の涙", "長老の手紙", nullptr, nullptr},
             {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの果て"},
