@@ -28,6 +28,7 @@
 #include "field/town_moves.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
+#include "meta/player_records.h"
 #include "platform/bmp_reader.h"
 #include "platform/cp932.h"
 #include "platform/surface.h"
@@ -226,6 +227,9 @@ protected:
                                              "7070707070", "8080808080", "9090909090", "1010101010", "1231231231"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
+        // The binary starts on a root without player records: the hero is
+        // the default one, whatever another test left here.
+        for (PlayerRecord& player : gPlayers) player = PlayerRecord{};
         for (const char* code : kCodes) {
             FreeWorldData();
             WorldBuildRequest request;
