@@ -1,0 +1,232 @@
+#include "meta/slot_recovery.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "meta/save_slots.h"
+#include "meta/slot_commit.h"
+#include "meta/slot_parts.h"
+#include "meta/title.h"
+#include "platform/codec.h"
+#include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
+
+namespace {
+
+constexpr size_t kGameSeedsOffset = offsetof(GameRecord, worldSeeds);
+constexpr size_t kGameRecordPartSize = kGameRecordSavedSize + kStoryStateSize;  // part 02c
+
+SlotDirEntry& Entry(int player, int slot) { return gSlotDirectory[player * kSlotsPerPlayer + slot]; }
+
+bool InUse(const PlayerRecord& record) { return record.gender == kPlayerMale || record.gender == kPlayerFemale; }
+
+bool SameName(const PlayerRecord& a, const PlayerRecord& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
+
+const char* const kFullWidthDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+
+std::string SlotList(const std::vector<int>& slots) {
+    std::string names;
+    for (size_t i = 0; i < slots.size(); ++i)
+        names += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i] + 1);
+    return names;
+}
+
+// What LoadPlayerRecord found, for the report.
+const char* FoundWhat(PlayerFileFound found) {
+    switch (found) {
+    case PLAYER_FILE_MISSING: return "missing";
+    case PLAYER_FILE_FOLDER: return "a folder, not a file";
+    case PLAYER_FILE_DAMAGED: return "unreadable";
+    default: return "empty";
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record) {
+    ByteWriter out;
+    out.WriteU32(kSlotCopyMagic);
+    out.WriteRecord(entry);
+    out.WriteRecord(record);
+    return out.TakeBytes();
+}
+
+bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why) {
+    if (bytes.size() != kSlotCopySize) {
+        if (why) *why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected";
+        return false;
+    }
+    ByteReader in(bytes);
+    if (in.ReadU32() != kSlotCopyMagic) {
+        if (why) *why = "not a slot's copy";
+        return false;
+    }
+    SlotCopy copy;
+    in.ReadRecord(&copy.entry);
+    in.ReadRecord(&copy.record);
+    if (!in.Ok() || !in.AtEnd()) {
+        if (why) *why = "cut short";
+        return false;
+    }
+    *out = copy;
+    return true;
+}
+
+bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::string* why) {
+    auto refuse = [why](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    const SlotDirEntry& entry = copy.entry;
+    if (IsSlotDirEntryEmpty(entry)) return refuse("its entry holds no game");
+    for (uint8_t seed : entry.seeds)
+        if (seed > 99) return refuse("its entry's seeds are not a scenario code");
+    if (entry.difficulty < 1 || entry.difficulty > 3) return refuse("its entry's difficulty is not 1-3");
+    const uint8_t gender = copy.record.gender;
+    if (gender != kPlayerFree && gender != kPlayerMale && gender != kPlayerFemale)
+        return refuse("its player's gender is not one of the game's");
+    if (head.size() < kGameSeedsOffset + sizeof entry.seeds ||
+        std::memcmp(head.data() + kGameSeedsOffset, entry.seeds, sizeof entry.seeds) != 0)
+        return refuse("its entry is not the game of the slot's part 02c");
+    return true;
+}
+
+bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    SlotCopy copy;
+    if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1, why) ||
+        !DecodeSlotCopy(bytes, &copy, why))
+        return false;
+    std::vector<uint8_t> head;
+    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), &head, kGameRecordPartSize + 1, why)) return false;
+    if (head.size() != kGameRecordPartSize) {
+        if (why) *why = "its part 02c holds " + std::to_string(head.size()) + " bytes";
+        return false;
+    }
+    if (!SlotCopyFitsGame(copy, head, why)) return false;
+    *out = copy;
+    return true;
+}
+
+bool SlotPartsThere(int player, int slot) {
+    for (const SlotPart& part : kSlotParts)
+        if (!GameFileExists(SlotPartPath(player, slot, part.suffix))) return false;
+    return true;
+}
+
+bool AnySlotPartThere(int player, int slot) {
+    for (const SlotPart& part : kSlotParts) {
+        struct stat st;
+        if (lstat(ResolveGamePath(SlotPartPath(player, slot, part.suffix)).c_str(), &st) == 0) return true;
+    }
+    return false;
+}
+
+bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out) {
+    PlayerRecord merged;
+    std::memset(&merged, 0, sizeof merged);
+    bool any = false;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        if (!copies[slot]) continue;
+        const PlayerRecord& record = copies[slot]->record;
+        if (!InUse(record)) continue;
+        if (!any) {
+            std::memcpy(merged.name, record.name, sizeof merged.name);
+            merged.name[sizeof merged.name - 1] = '\0';
+            merged.gender = record.gender;
+            any = true;
+        } else if (record.gender != merged.gender || !SameName(record, merged)) {
+            continue;  // another player's: not this one's to give
+        }
+        for (int d = 0; d < 3; ++d) merged.endings[d] = std::max<int32_t>(merged.endings[d], record.endings[d]);
+        for (size_t w = 0; w < std::size(merged.eventsDone); ++w)
+            merged.eventsDone[w] = static_cast<int32_t>(merged.eventsDone[w]) | static_cast<int32_t>(record.eventsDone[w]);
+        for (int s = 0; s < kSlotsPerPlayer; ++s)
+            for (int t = 0; t < kWeaponMasteryTypes; ++t)
+                merged.weaponUses[s][t] = std::max<uint16_t>(merged.weaponUses[s][t], record.weaponUses[s][t]);
+        merged.mastery = static_cast<int32_t>(merged.mastery) | static_cast<int32_t>(record.mastery);
+        merged.slotMastery[slot] = static_cast<int32_t>(record.slotMastery[slot]);
+        merged.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(merged.slotMask) | (1u << slot));
+    }
+    if (any) *out = merged;
+    return any;
+}
+
+EntryRebuild RebuildEmptyEntries() {
+    EntryRebuild rebuild;
+    for (int player = 0; player < kPlayerCount; ++player) {
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            SlotDirEntry& entry = Entry(player, slot);
+            if (!IsSlotDirEntryEmpty(entry) || !AnySlotPartThere(player, slot)) continue;
+            SlotCopy copy;
+            if (ReadSlotCopy(player, slot, &copy, nullptr)) {
+                entry = copy.entry;
+                rebuild.rebuilt.push_back(player * kSlotsPerPlayer + slot);
+            } else {
+                rebuild.kept.push_back(player * kSlotsPerPlayer + slot);
+            }
+        }
+    }
+    return rebuild;
+}
+
+std::string RecoverLostGames() {
+    const SlotListLoss loss = TakeSlotListLoss();
+    std::string lost;
+    if (!loss.rebuilt.empty() || !loss.kept.empty()) lost = "スロット一覧";
+    for (int player = 0; player < kPlayerCount; ++player) {
+        const PlayerFileFound found = PlayerRecordFound(player);
+        const std::string gamePath = PlayerRecordPath(player);
+        const std::string path = ResolveGamePath(gamePath);
+        // A folder there fails every write of the record, and so every save
+        // of the player's games: moved aside (said), it goes.
+        if (found == PLAYER_FILE_FOLDER && ClearFolderInTheWay(path)) SyncFolderOf(path);
+        if (gPlayers[player].gender != kPlayerFree) continue;
+        SlotCopy copies[kSlotsPerPlayer];
+        const SlotCopy* given[kSlotsPerPlayer] = {};
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            if (!IsSlotDirEntryEmpty(Entry(player, slot)) && ReadSlotCopy(player, slot, &copies[slot], nullptr))
+                given[slot] = &copies[slot];
+        PlayerRecord rebuilt;
+        if (!MergePlayerRecordCopies(given, &rebuilt)) continue;
+        // A file that could not be read is kept, as every unread file is.
+        if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) continue;
+        gPlayers[player] = rebuilt;
+        std::vector<int> slots;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            if (static_cast<uint16_t>(rebuilt.slotMask) & (1u << slot)) slots.push_back(slot);
+        ReportOnce("the player record " + path + " was " + FoundWhat(found) + " while slot" +
+                   (slots.size() > 1 ? "s " : " ") + SlotList(slots) + " of player " + std::to_string(player + 1) +
+                   (slots.size() > 1 ? " are" : " is") +
+                   " saved: the player is made again from the slots' own copies of the record");
+        SavePlayerRecord(player);  // a failure is said; the player plays on from memory
+        lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
+    }
+    if (!loss.rebuilt.empty()) WriteSlotDirectory();  // a failure is said; the entries stay in memory
+    if (lost.empty()) return {};
+    if (!loss.kept.empty()) return lost + "が失われました。作り直せないゲームも消さずに残してあります。";
+    return lost + "が失われていたので、セーブデータから作り直しました。";
+}
+
+bool SlotHoldsUnreadableGame(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    const PlayerRecord& record = gPlayers[player];
+    return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
+           !IsSlotListed(player, slot) && AnySlotPartThere(player, slot);
+}
+
+void ForgetSlotCopies(int player) {
+    if (player < 0 || player >= kPlayerCount) return;
+    bool removed = false;
+    std::string last;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        last = ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix));
+        removed = ::unlink(last.c_str()) == 0 || removed;
+    }
+    if (removed) SyncFolderOf(last);
+}

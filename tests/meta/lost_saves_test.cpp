@@ -1,0 +1,418 @@
+// One file around a saved game lost: the slot list (missing, unreadable, a
+// folder, or without the slot's entry) or the player record (missing, all
+// zeros, a folder, of the wrong size). What the slots' own copies hold is
+// rebuilt, exactly; a slot that cannot be rebuilt is kept from new games;
+// a deleted player is not made again. And a save whose last flush of the
+// folder fails is said as what it is: saved.
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "meta/slot_commit.h"
+#include "meta/slot_recovery.h"
+#include "meta/title.h"
+#include "slot_fixture.h"
+
+namespace {
+
+constexpr int kPlayer = 1;
+constexpr int kSlot = 2;
+constexpr int kOtherSlot = 4;
+constexpr uint8_t kSeeds[5] = {12, 34, 56, 78, 90};
+
+class LostSavesTest : public SlotTest {
+protected:
+    void SetUp() override {
+        SlotTest::SetUp();
+        for (int player = 0; player < kPlayerCount; ++player)
+            for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
+    }
+    void TearDown() override {
+        SetFolderFlushFailure(0);
+        SlotTest::TearDown();
+    }
+
+    static SlotDirEntry& EntryOf(int slot) { return gSlotDirectory[kPlayer * kSlotsPerPlayer + slot]; }
+
+    // Player 2 ("ゆうしゃ", male, with endings, events and weapon records)
+    // and a game of its in `slot`, saved: the list, the record and the
+    // slot's own copy on disk.
+    void MakeGame(int slot, int seed) {
+        FillGame(seed);
+        gGame.saveSlot = slot;
+        std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
+        PlayerRecord& record = gPlayers[kPlayer];
+        if (record.gender == kPlayerFree) {
+            StoreCp932Field(record.name, sizeof record.name, "ゆうしゃ");
+            record.gender = kPlayerMale;
+        }
+        record.endings[0] = record.endings[0] + 1;
+        record.eventsDone[3] = static_cast<int32_t>(record.eventsDone[3]) | (1 << seed);
+        record.mastery = static_cast<int32_t>(record.mastery) | (1 << seed);
+        record.weaponUses[slot][4] = static_cast<uint16_t>(70 + seed);
+        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+        record.slotMastery[slot] = record.mastery;
+        ClearSlotDirEntry(kPlayer, slot);
+        SlotDirEntry& entry = EntryOf(slot);
+        std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
+        entry.difficulty = 3;
+        entry.optionBits = 8 | 16;
+        entry.level = 1;
+        StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle, "星降る谷の誓い");
+        entry.saveCount = 40;
+        ASSERT_EQ(SaveSlotAll(kPlayer, slot, 0), 1);
+        ASSERT_EQ(entry.saveCount, 41);
+    }
+
+    std::string ListPath() const { return OnDisk("save/vel10000c"); }
+    std::string RecordPath() const { return OnDisk("save/vel1c01"); }
+
+    // The next start: the system data, then the title's records and its
+    // recovery. What the title says on the screen.
+    static std::string NextStart() {
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        LoadSystemData();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+        for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+        return RecoverLostGames();
+    }
+};
+
+// The list missing, unreadable or a folder: the entry comes back from the
+// slot's own copy byte for byte (save count, difficulty, options, titles),
+// said on standard error and on the screen, and the list is written again.
+TEST_F(LostSavesTest, ALostSlotListIsRebuiltFromTheSlotsOwnCopies) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    const std::string slotName = "slot 3 of player 2";
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        std::string said;
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); },
+         "vm5: the save slot list " + ListPath() + " is missing while slots are saved; the entries of " + slotName +
+             " are rebuilt from the slots' own copies\n"},
+        {"unreadable", [](const std::string& path) { WriteFileBytes(path, {0xC2, 0x01, 7}); },
+         "vm5: cannot read the save slot list " + ListPath() + " (3 bytes, 1538 expected); the file is left as it is; "
+             "the entries of " + slotName + " are rebuilt from the slots' own copies\n"
+             "vm5: kept the unreadable " + ListPath() + " as " + ListPath() + ".bad\n"},
+        {"a folder", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path + "/inside");
+         },
+         "vm5: moved the folder " + ListPath() + " aside as " + ListPath() + ".folder: a save writes its file there\n"
+             "vm5: the save slot list " + ListPath() + " was a folder, not a file; the entries of " + slotName +
+             " are rebuilt from the slots' own copies\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(ListPath());
+        StderrCapture capture;
+        const std::string shown = NextStart();
+        EXPECT_EQ(capture.Take(), c.said);
+        EXPECT_EQ(shown, "スロット一覧が失われていたので、セーブデータから作り直しました。");
+        EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_EQ(ReadFileBytes(ListPath()), list) << "written again at once";
+        EXPECT_EQ(NextStart(), "") << "nothing is lost the next time";
+        EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+        ResetGame();
+        EXPECT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(ListPath() + ".folder/inside"));
+    EXPECT_EQ(ReadFileBytes(ListPath() + ".bad"), (std::vector<uint8_t>{0xC2, 0x01, 7}));
+}
+
+// A list that lacks the entry of a slot whose files are there (as a list
+// written while the entry was lost left it) gets the entry back.
+TEST_F(LostSavesTest, AListWithoutASlotsEntryGetsItBack) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    ClearSlotDirEntry(kPlayer, kSlot);
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧が失われていたので、セーブデータから作り直しました。");
+    EXPECT_EQ(capture.Take(), "vm5: the save slot list " + ListPath() +
+                                  " held no entry for slot 3 of player 2, whose files are saved: rebuilt from the "
+                                  "slots' own copies\n");
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+    EXPECT_EQ(ReadFileBytes(ListPath()), list);
+}
+
+// A slot whose own copy is gone with the list cannot be rebuilt: it is said,
+// shown as a game that cannot be read, kept from new games, and the list is
+// not written; with the list back it is listed as before.
+TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    std::filesystem::remove(ListPath());
+    for (const char* copy : {"vel10102ent", ""}) {
+        SCOPED_TRACE(copy);
+        if (*copy) {
+            std::filesystem::remove(OnDisk(std::string("save/") + copy));
+        } else {
+            // A copy of another game (its seeds are not the slot's) is none.
+            WriteFileBytes(OnDisk("save/vel10102ent"),
+                           EncodeSlotCopy([] {
+                               SlotDirEntry other{};
+                               other.difficulty = 1;
+                               return other;
+                           }(),
+                                          gPlayers[kPlayer]));
+        }
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "スロット一覧が失われました。作り直せないゲームも消さずに残してあります。");
+        CheckListedSlots();
+        const std::string said = capture.Take();
+        if (*copy) {  // said once a run
+            EXPECT_EQ(said, "vm5: the save slot list " + ListPath() +
+                                " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no copy of "
+                                "the entry in the slot's files): not loaded, and not written over by a new game, "
+                                "until the list is back\n"
+                                "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + ListPath() +
+                                " holds no entry for it, and its files hold no copy of the entry to rebuild it from; "
+                                "its files are left as they are, and no new game is made over them\n");
+        }
+        EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
+        EXPECT_FALSE(std::filesystem::exists(ListPath())) << "no list of empty entries stands for the lost one";
+        EXPECT_EQ(SaveSystemData(), 1);
+        EXPECT_FALSE(std::filesystem::exists(ListPath()));
+    }
+    WriteFileBytes(ListPath(), list);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+}
+
+// The player record missing, all zeros, a folder or of the wrong size while
+// games of the player are listed: the player is made again from the slots'
+// copies, exactly as it was after the last save, and written; a record that
+// could not be read is kept aside, a folder moved aside.
+TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const PlayerRecord made = gPlayers[kPlayer];
+    ASSERT_EQ(static_cast<uint16_t>(made.slotMask), (1 << kSlot) | (1 << kOtherSlot));
+    const std::vector<uint8_t> recordFile = ReadFileBytes(RecordPath());
+    ASSERT_EQ(recordFile.size(), 460u);
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        const char* found;
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, "missing"},
+        {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); }, "empty"},
+        {"a folder", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path + "/inside");
+         },
+         "a folder, not a file"},
+        {"cut short", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(100, 2)); },
+         "unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        const std::string said = capture.Take();
+        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " was " + c.found +
+                            " while slots 3 and 5 of player 2 are saved: the player is made again from the slots' own "
+                            "copies of the record\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), recordFile);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), std::vector<uint8_t>(100, 2));
+}
+
+// Both lost at once: the list comes back from the copies, then the player.
+TEST_F(LostSavesTest, TheListAndTheRecordLostTogetherComeBackTogether) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const SlotDirEntry saved = EntryOf(kSlot);
+    std::filesystem::remove(ListPath());
+    std::filesystem::remove(RecordPath());
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+    capture.Take();
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+}
+
+// A deleted player is not made again: the deletion takes the slots' copies
+// of its record (the parts stay), so its free record is no loss. A game made
+// for no player (from the command line) makes none either.
+TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
+    MakeGame(kSlot, 1);
+    ForgetSlotCopies(kPlayer);
+    EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10102ent")));
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_TRUE(SlotFilesExist(kPlayer, kSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+
+    // A game saved while its player is free.
+    FillGame(3);
+    gGame.saveSlot = kOtherSlot;
+    std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
+    std::memcpy(EntryOf(kOtherSlot).seeds, kSeeds, sizeof kSeeds);
+    EntryOf(kOtherSlot).difficulty = 2;
+    ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// The record from several copies: the first player's name and gender, its
+// counters at their highest; a copy of another player, or of no player,
+// gives nothing.
+TEST_F(LostSavesTest, CopiesMergeIntoOnePlayer) {
+    SlotCopy copies[3] = {};
+    for (SlotCopy& copy : copies) {
+        StoreCp932Field(copy.record.name, sizeof copy.record.name, "ゆうしゃ");
+        copy.record.gender = kPlayerMale;
+    }
+    copies[0].record.endings[1] = 3;
+    copies[0].record.eventsDone[2] = 0x01;
+    copies[0].record.weaponUses[1][7] = 9;
+    copies[0].record.slotMastery[0] = 0x10;
+    copies[0].record.slotMastery[5] = 0x77;  // another slot's: not taken from this copy
+    copies[1].record.endings[1] = 2;
+    copies[1].record.eventsDone[2] = 0x02;
+    copies[1].record.weaponUses[1][7] = 12;
+    copies[1].record.mastery = 0x4;
+    copies[1].record.slotMastery[3] = 0x20;
+    StoreCp932Field(copies[2].record.name, sizeof copies[2].record.name, "ほかのひと");
+    copies[2].record.endings[1] = 99;
+    const SlotCopy* given[kSlotsPerPlayer] = {&copies[0], nullptr, nullptr, &copies[1], nullptr, &copies[2]};
+    PlayerRecord merged;
+    ASSERT_TRUE(MergePlayerRecordCopies(given, &merged));
+    EXPECT_STREQ(merged.name, "ゆうしゃ");
+    EXPECT_EQ(merged.gender, kPlayerMale);
+    EXPECT_EQ(merged.endings[1], 3);
+    EXPECT_EQ(merged.eventsDone[2], 0x03);
+    EXPECT_EQ(merged.weaponUses[1][7], 12);
+    EXPECT_EQ(merged.mastery, 0x4);
+    EXPECT_EQ(merged.slotMastery[0], 0x10);
+    EXPECT_EQ(merged.slotMastery[3], 0x20);
+    EXPECT_EQ(merged.slotMastery[5], 0);
+    EXPECT_EQ(merged.slotMask, (1 << 0) | (1 << 3));
+
+    const SlotCopy* none[kSlotsPerPlayer] = {};
+    EXPECT_FALSE(MergePlayerRecordCopies(none, &merged));
+    SlotCopy nobody{};
+    const SlotCopy* freeOnly[kSlotsPerPlayer] = {&nobody};
+    EXPECT_FALSE(MergePlayerRecordCopies(freeOnly, &merged));
+}
+
+// A copy is taken only whole: its magic and size, then an entry that holds a
+// game of difficulty 1-3 whose seeds are those of the slot's game record.
+TEST_F(LostSavesTest, ACopyIsTakenOnlyWhole) {
+    SlotDirEntry entry{};
+    std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
+    entry.difficulty = 2;
+    PlayerRecord record{};
+    record.gender = kPlayerFemale;
+    std::vector<uint8_t> bytes = EncodeSlotCopy(entry, record);
+    ASSERT_EQ(bytes.size(), kSlotCopySize);
+    std::vector<uint8_t> head(kGameRecordSavedSize, 0);
+    std::memcpy(head.data() + 43, kSeeds, sizeof kSeeds);
+    SlotCopy copy;
+    std::string why;
+    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why)) << why;
+    EXPECT_TRUE(SlotCopyFitsGame(copy, head, &why)) << why;
+    EXPECT_EQ(copy.record.gender, kPlayerFemale);
+
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_FALSE(DecodeSlotCopy(cut, &copy, &why));
+    EXPECT_EQ(why, "527 bytes, 528 expected");
+    std::vector<uint8_t> wrongMagic = bytes;
+    wrongMagic[0] ^= 1;
+    EXPECT_FALSE(DecodeSlotCopy(wrongMagic, &copy, &why));
+
+    struct Case {
+        const char* what;
+        void (*change)(SlotCopy*);
+    } cases[] = {
+        {"its entry holds no game", [](SlotCopy* c) { std::memset(c->entry.seeds, 0xFF, 5); }},
+        {"its entry's seeds are not a scenario code", [](SlotCopy* c) { c->entry.seeds[4] = 100; }},
+        {"its entry's difficulty is not 1-3", [](SlotCopy* c) { c->entry.difficulty = 0; }},
+        {"its player's gender is not one of the game's", [](SlotCopy* c) { c->record.gender = 1; }},
+        {"its entry is not the game of the slot's part 02c", [](SlotCopy* c) { c->entry.seeds[0] = 13; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
+        c.change(&copy);
+        EXPECT_FALSE(SlotCopyFitsGame(copy, head, &why)) << c.what;
+        EXPECT_EQ(why, c.what);
+    }
+    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
+    EXPECT_FALSE(SlotCopyFitsGame(copy, std::vector<uint8_t>(40, 0), &why));
+}
+
+// The last flush of the folder fails after every file is in place: the save
+// is said as saved (with what is left for the next start), the auto-save
+// shows no failure, the count goes on, and the next start removes the
+// record and loads the new game. A failure of the flush after the record's
+// removal changes nothing that can be seen.
+TEST_F(LostSavesTest, ASaveWhoseLastFolderFlushFailsIsSaidAsSaved) {
+    MakeGame(kSlot, 1);
+    gGame.musicVolumeStep = 1;  // the save to tell
+    SetFolderFlushFailure(2);
+    const std::string record = OnDisk("save/vel10102commit");
+    {
+        StderrCapture capture;
+        EXPECT_EQ(AutoSave(), 1);
+        EXPECT_EQ(capture.Take(), "vm5: saved " + OnDisk("save/vel10102") +
+                                      "*, but the save folder could not be flushed (Input/output error): its record " +
+                                      record + " stays until the next start, which finishes the save should the "
+                                      "machine stop first\n");
+    }
+    EXPECT_EQ(EntryOf(kSlot).saveCount, 42);
+    EXPECT_TRUE(std::filesystem::exists(record));
+    EXPECT_EQ(Part(kPlayer, kSlot, "02c")[239], 1);
+    SetFolderFlushFailure(0);
+    NextStart();
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(ReadFileBytes(ListPath())[2 + 64 * (kPlayer * kSlotsPerPlayer + kSlot) + 60], 42);
+    ResetGame();
+    ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    EXPECT_EQ(gGame.musicVolumeStep, 1);
+
+    // The save after it, with the record of the last still there, is whole.
+    gGame.musicVolumeStep = 2;
+    SetFolderFlushFailure(2);
+    StderrCapture capture;
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    SetFolderFlushFailure(0);
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    SetFolderFlushFailure(3);
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    capture.Take();
+    ResetGame();
+    ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    EXPECT_EQ(gGame.musicVolumeStep, 2);
+}
+
+}  // namespace
