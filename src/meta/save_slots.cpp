@@ -275,10 +275,8 @@ std::string SlotFileTrouble(int player, int slot) {
 }
 
 bool AnySlotFileOnDisk() {
-    for (int player = 0; player < kPlayerCount; ++player)
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            for (const SlotPart& part : kSlotParts)
-                if (GameFileExists(SlotPartPath(player, slot, part.suffix))) return true;
+    for (bool there : SlotsWithPartsOnDisk())
+        if (there) return true;
     return false;
 }
 

@@ -39,8 +39,9 @@ std::string SlotPartPath(int player, int slot, const char* suffix);
 // fail, the files are in place all the same: said, and the next start
 // removes the record); 0 when it was not, said once on standard error (the
 // slot on disk is then the old one, or the new one when the commit was
-// decided but its renames failed: those are finished at the next start). A list on disk that could not be read is
-// kept aside before it is replaced; when that fails the list stays as it is
+// decided but its renames failed: those are finished at the next start). A
+// list on disk that could not be read is kept aside before it is replaced
+// (a folder there moved aside); when that fails the list stays as it is
 // (said) and the slot is saved without it.
 int SaveSlotAll(int player, int slot, int keepEntry);
 

@@ -92,7 +92,7 @@ void RebuildAndSay(const std::string& lost) {
                 " from the slots' own copies";
     if (!lost.empty() && !rebuild.kept.empty())
         said += "; " + SlotNames(rebuild.kept) +
-                " cannot be rebuilt (no copy of the entry in the slot's files): not loaded, and not written over by a "
+                " cannot be rebuilt (no usable copy of the entry in the slot's files): not loaded, and not written over by a "
                 "new game, until the list is back";
     if (!said.empty()) ReportOnce(said);
 }

@@ -1,10 +1,12 @@
 #include "meta/slot_recovery.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <array>
 
 #include "meta/save_slots.h"
 #include "meta/slot_commit.h"
@@ -46,6 +48,30 @@ const char* FoundWhat(PlayerFileFound found) {
 }
 
 }  // namespace
+
+std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk() {
+    std::array<bool, kSlotDirEntryCount> found{};
+    DIR* dir = ::opendir(ResolveGamePath("save").c_str());
+    if (!dir) return found;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (const dirent* entry = ::readdir(dir)) {
+        // "vel1" + player + slot + a part's suffix, in any case.
+        std::string name = entry->d_name;
+        if (name.size() != 11) continue;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (name.compare(0, 4, "vel1") != 0 || !digit(name[4]) || !digit(name[5]) || !digit(name[6]) ||
+            !digit(name[7]))
+            continue;
+        const int player = (name[4] - '0') * 10 + (name[5] - '0');
+        const int slot = (name[6] - '0') * 10 + (name[7] - '0');
+        if (player >= kPlayerCount || slot >= kSlotsPerPlayer) continue;
+        for (const SlotPart& part : kSlotParts)
+            if (name.compare(8, 3, part.suffix) == 0) found[static_cast<size_t>(player * kSlotsPerPlayer + slot)] = true;
+    }
+    ::closedir(dir);
+    return found;
+}
 
 std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record) {
     ByteWriter out;
@@ -120,11 +146,8 @@ bool SlotPartsThere(int player, int slot) {
 }
 
 bool AnySlotPartThere(int player, int slot) {
-    for (const SlotPart& part : kSlotParts) {
-        struct stat st;
-        if (lstat(ResolveGamePath(SlotPartPath(player, slot, part.suffix)).c_str(), &st) == 0) return true;
-    }
-    return false;
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    return SlotsWithPartsOnDisk()[static_cast<size_t>(player * kSlotsPerPlayer + slot)];
 }
 
 bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out) {
@@ -159,10 +182,11 @@ bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], P
 
 EntryRebuild RebuildEmptyEntries() {
     EntryRebuild rebuild;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
             SlotDirEntry& entry = Entry(player, slot);
-            if (!IsSlotDirEntryEmpty(entry) || !AnySlotPartThere(player, slot)) continue;
+            if (!IsSlotDirEntryEmpty(entry) || !onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
             SlotCopy copy;
             if (ReadSlotCopy(player, slot, &copy, nullptr)) {
                 entry = copy.entry;

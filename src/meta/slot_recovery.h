@@ -18,6 +18,7 @@
 // leaves them): a deleted player is not made again from them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -51,6 +52,11 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
 bool SlotPartsThere(int player, int slot);
 // Something stands where one of the slot's parts goes.
 bool AnySlotPartThere(int player, int slot);
+// For each slot 0-5 of each player (player × 6 + slot), whether something
+// stands where one of its parts goes, from one look through the save folder
+// (whatever the names' case, as the game finds its files): looked up name by
+// name, every name that is not there costs a look through the whole folder.
+std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk();
 
 // The player's record as its slots' copies tell it (`copies[s]` null for a
 // slot that gives none): the name and gender of the first, the endings and

@@ -395,8 +395,8 @@ void CheckListedSlots() {
                            (AnySlotPartThere(player, slot) ? ", and no new game is made over its files" : ""));
             else if (IsSlotDirEntryEmpty(Entry(player, slot)))
                 ReportOnce(which + " cannot be loaded: the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
-                           " holds no entry for it, and its files hold no copy of the entry to rebuild it from; its "
-                           "files are left as they are, and no new game is made over them");
+                           " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
+                           "from; its files are left as they are, and no new game is made over them");
         }
     }
 }
@@ -506,7 +506,7 @@ void TitleTask(void*) {
         if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
         ShowTitlePointer();
         if (!told) {
-            ShowTitleNotice(recovered.c_str());
+            ShowTitleLine(recovered.c_str());
             told = true;
         }
         int choice;

@@ -173,12 +173,12 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
         const std::string said = capture.Take();
         if (*copy) {  // said once a run
             EXPECT_EQ(said, "vm5: the save slot list " + ListPath() +
-                                " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no copy of "
-                                "the entry in the slot's files): not loaded, and not written over by a new game, "
-                                "until the list is back\n"
+                                " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no usable "
+                                "copy of the entry in the slot's files): not loaded, and not written over by a new "
+                                "game, until the list is back\n"
                                 "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + ListPath() +
-                                " holds no entry for it, and its files hold no copy of the entry to rebuild it from; "
-                                "its files are left as they are, and no new game is made over them\n");
+                                " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
+                                "from; its files are left as they are, and no new game is made over them\n");
         }
         EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
         EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
