@@ -12,7 +12,8 @@ namespace {
 
 // The picture every "restoring" presentation ends with.
 constexpr int kGlowPicture = 3292;
-// The shot that goes out and comes back for action codes 48 and 64.
+// The shot that goes out for action codes 48 and 64; what it drew comes
+// back as the picture it struck with.
 constexpr int kOrbPicture = 3236;
 
 bool Present(int u) { return IsValidUnit(u) && !IsUnitSlotEmpty(u); }
@@ -165,7 +166,7 @@ void PlayPresentation(int code, int first, int second) {
         const int impact = code == 48 ? 3240 : 3244;
         Await(StartProjectileEffect, kOrbPicture, second, first);
         Await(StartUnitEffect, impact, second, 0);
-        Await(StartProjectileEffect, kOrbPicture, first, second);
+        Await(StartProjectileEffect, impact, first, second);
         Await(StartUnitEffect, kGlowPicture, first, 0);
         break;
     }
