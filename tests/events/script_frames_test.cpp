@@ -129,10 +129,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
 
 
 // The scene of a step with one monster in its cast and a party of two whose
-// second member is the step's main actor. \ef(45,6,-1) plays effect 45
+// second member is the step's main actor. \ef(45,6,2) plays effect 45
 // (action code 0: sound effect 52, cell 3292 at the offset point of the
-// second unit) on the main actor's unit, which is unit 1, not unit 0;
-// \ef(1,-1,6) (action code 176: sound effect 30, a projectile of cell 3216
+// second unit) on the main actor's unit, unit 1;
+// \ef(1,2,6) (action code 176: sound effect 30, a projectile of cell 3216
 // from the first unit to the second) flies from the main actor to the
 // monster (unit 5), the main actor turned toward it meanwhile and back
 // afterwards; \st(6,14) and \st(2,14) lay the monster and the second
@@ -163,7 +163,7 @@ TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown
     EventRecord& record = gEventTable.records[9];
     record.head.stepCount = 1;
     SetEventScripts(&record.steps[0],
-                    "\\ms(0,見よ)\r\n\\wk\r\n\\ef(45,6,-1)\r\n\\ef(1,-1,6)\r\n\\st(6,14)\r\n\\st(2,14)\r\n\\ms(0,倒れた)\r\n\\wk",
+                    "\\ms(0,見よ)\r\n\\wk\r\n\\ef(45,6,2)\r\n\\ef(1,2,6)\r\n\\st(6,14)\r\n\\st(2,14)\r\n\\ms(0,倒れた)\r\n\\wk",
                     "", false);
     record.steps[0].fields.actors[0].kind = 1;
     ResetEventRecords();
