@@ -38,6 +38,7 @@
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
 #include "worldgen/scenario.h"
+#include "scene_field.h"
 #include "worldgen/world_fixture.h"
 
 namespace {
@@ -87,18 +88,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root_.Ready());
         ASSERT_TRUE(frames_.Ready());
-        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-        gGame.messageSpeed = 4;
+        ASSERT_TRUE(SetUpSceneField());
         gGame.animationSpeed = 2;
-        gGame.inputMode = 1;
-        gGame.autoSave = 0;
-        SetUpLoneHeroOnOverland();
         Join(1);
-        SetTopBarInfo();
-        SetPartyBarNormal();
-        StartTopBar();
-        StartPartyBar();
-        StartFieldTask();
+        ShowSceneField(true);
         AllocEventTable(&gEventTable, kEventRecordCount);
         ResetEventRecords();
         cast_.actors[0].kind = 1;

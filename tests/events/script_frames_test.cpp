@@ -36,6 +36,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
+#include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
 
@@ -54,18 +55,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
                                        {70, "script_reward.png"}, {110, "script_battle.png"}},
                           &keys);
     ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-    gGame.messageSpeed = 4;
-    gGame.inputMode = 1;
-    gGame.autoSave = 0;
-    SetUpLoneHeroOnOverland();
+    ASSERT_TRUE(SetUpSceneField());
     CreateChara(kHeroCharaType, 1, GetRosterChara(0), 30, 0);  // strong enough for the scene's monster
     StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
-    SetTopBarInfo();
-    SetPartyBarNormal();
-    StartTopBar();
-    StartPartyBar();
-    StartFieldTask();
+    ShowSceneField(true);
 
     AllocEventTable(&gEventTable, kEventRecordCount);
     EventRecord& record = gEventTable.records[9];
@@ -144,20 +137,12 @@ TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown
     FakeMenuInput keys;
     HeadlessFrames frames(dir.Path(), {}, &keys);
     ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-    gGame.messageSpeed = 4;
+    ASSERT_TRUE(SetUpSceneField());
     gGame.animationSpeed = 1;  // the slowest pictures: every effect lasts a few frames
-    gGame.inputMode = 1;
-    gGame.autoSave = 0;
-    SetUpLoneHeroOnOverland();
     GetRosterEntry(1)->state = ROSTER_ACTIVE;
     InitCharaFromTemplate(GetRosterChara(1), kHeroCharaType, 0);
     AddPartyMember(1, 1);
-    SetTopBarInfo();
-    SetPartyBarNormal();
-    StartTopBar();
-    StartPartyBar();
-    StartFieldTask();
+    ShowSceneField(true);
 
     AllocEventTable(&gEventTable, kEventRecordCount);
     EventRecord& record = gEventTable.records[9];
