@@ -245,6 +245,16 @@ protected:
             }
         return own > 0 ? same * 100 / own : -1;
     }
+    // The facing (0-3) whose standing picture of the second member (one of
+    // its three steps) the frame shows whole at that point, -1 for none.
+    int FacingShown(const std::vector<uint16_t>& frame, Point at) {
+        int32_t image = -1;
+        if (!GetCharaFieldImage(GetRosterChara(1), &image, 1)) return -1;
+        for (int facing = 0; facing < 4; ++facing)
+            for (int step = 0; step < 3; ++step)
+                if (PercentShown(frame, AddPoseOffset(image, facing) + step, at) == 100) return facing;
+        return -1;
+    }
 
     TempDir dir_;
     CopiedGameRoot root_{dir_ / "game"};
@@ -457,24 +467,26 @@ TEST_F(ScriptEffectFrames, EachWhoNumberNamesItsUnitAndNothingPlaysOverAFacility
 }
 
 // The actor faces away from its target and looks at another unit when the
-// effect starts: while the shot flies it faces the target and the figure
-// on the screen shows it so; afterwards it faces away again and looks at
-// the unit it looked at before.
+// effect starts: while the shot flies it faces the target, and the frame
+// shows its figure so; afterwards it faces away again, on the frame too,
+// and looks at the unit it looked at before.
 TEST_F(ScriptEffectFrames, AnActorFacingAwayTurnsToItsTargetAndBack) {
     constexpr int kA = 1, kB = 5;
     SideStep("\\ms(0,見よ)\r\n\\wk\r\n\\ef(1,2,6)\r\n\\ms(0,見た)\r\n\\wk", kAnywhere, -1);
     int toward = -1, away = -1;
-    std::vector<int> shownWhileFlying, shownAfter;
     int targetAfter = -99, facingAfter = -99;
-    // The facing the body picture shows.
-    auto shownFacing = [] {
+    // The frame and where the actor's figure stands on it.
+    struct Seen {
+        std::vector<uint16_t> frame;
+        Point at;
+    } flying, after;
+    auto see = [](Seen* seen, const std::vector<uint16_t>& frame) {
         Sprite* body = nullptr;
         Sprite* overlay = nullptr;
         GetUnitSprites(kA, &body, &overlay);
-        int32_t image = -1;
-        if (!body || !body->Element() || !GetCharaFieldImage(UnitChara(kA), &image, 1)) return -1;
-        const int offset = body->Element()->cell - image;
-        return offset >= 0 && offset < 12 ? offset / 3 : -1;
+        if (!body || !body->Element()) return;
+        seen->frame = frame;
+        seen->at = {body->Element()->x, body->Element()->y};
     };
     beforeFrame_ = [&](int line, uint32_t frame) {
         if (line == 4 && frame % 20 == 0) keys_.down = {kVkEnter};
@@ -491,24 +503,27 @@ TEST_F(ScriptEffectFrames, AnActorFacingAwayTurnsToItsTargetAndBack) {
         if (frame % 20 == 0) keys_.down = {kVkEnter};
     };
     afterFrame_ = [&](int line) {
-        if (line == 2 && !TracksOf(2).empty()) shownWhileFlying.push_back(shownFacing());
-        if (line >= 3 && shownAfter.empty()) {
-            shownAfter.push_back(shownFacing());
+        // The shot a few frames out, clear of the actor's figure.
+        const std::vector<const Track*> shot = TracksOf(2);
+        if (line == 2 && shot.size() == 1 && shot[0]->at.size() == 3) see(&flying, frames_.PresentedFrame());
+        if (line >= 3 && after.frame.empty()) {
+            see(&after, frames_.PresentedFrame());
             targetAfter = Unit(kA).target;
             facingAfter = Unit(kA).facing;
         }
     };
     EXPECT_EQ(Run(false), 1);
     ASSERT_GE(toward, 0);
-    ASSERT_FALSE(shownWhileFlying.empty());
-    EXPECT_EQ(shownWhileFlying, std::vector<int>(shownWhileFlying.size(), toward));
-    EXPECT_EQ(shownAfter, std::vector<int>{away});
+    ASSERT_FALSE(flying.frame.empty());
+    ASSERT_FALSE(after.frame.empty());
+    EXPECT_EQ(FacingShown(flying.frame, flying.at), toward);
+    EXPECT_EQ(FacingShown(after.frame, after.at), away);
     EXPECT_EQ(facingAfter, away);
     EXPECT_EQ(targetAfter, 0);
 }
 
 // A scenario scene in which two story characters leave the party by
-// falling where they stand (\\ch_prm change 2), the second of them the
+// falling where they stand (\ch_prm change 2), the second of them the
 // main actor: -1 names nobody while the main actor stands and while only
 // another has fallen, then the main actor's unit where it lies, and the
 // glow of effect 45 shows there on the screen.
