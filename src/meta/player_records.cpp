@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -46,6 +47,14 @@ std::string PlayerRecordPath(int player) { return "save\\" + PlayerRecordFileNam
 bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why) {
     if (bytes.size() != sizeof(PlayerRecord)) {
         if (why) *why = std::to_string(bytes.size()) + " bytes, 460 expected";
+        return false;
+    }
+    // The gender byte is the one mark of a record in use: any other value is
+    // no record the game wrote, and would show a player of garbage whose slot
+    // mask hides its games.
+    const uint8_t gender = bytes[offsetof(PlayerRecord, gender)];
+    if (gender != kPlayerFree && gender != kPlayerMale && gender != kPlayerFemale) {
+        if (why) *why = "its gender byte is " + std::to_string(gender) + ", not 0, 2 or 3";
         return false;
     }
     std::memcpy(out, bytes.data(), sizeof(PlayerRecord));

@@ -55,13 +55,14 @@ enum PlayerFileFound : int {
 };
 
 // Reads the player's file into gPlayers[player]. 0 when the player is out of
-// range, or the file is missing, a folder, or does not hold exactly 460
-// bytes (said, unless missing or a folder: the title's recovery says those,
-// RecoverLostGames); the record is then left as it was.
+// range, or the file is missing, a folder, or is no record (not exactly 460
+// bytes, or a gender byte that is none: said; the title's recovery says the
+// others, RecoverLostGames); the record is then left as it was.
 int LoadPlayerRecord(int player);
 PlayerFileFound PlayerRecordFound(int player);
-// The record in a file's bytes: exactly 460 of them. False (with the reason
-// in `why`) for any other size; `out` is then left as it was.
+// The record in a file's bytes: exactly 460 of them, with a gender byte of
+// 0, 2 or 3. False (with the reason in `why`) otherwise; `out` is then left
+// as it was.
 bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why);
 // Writes gPlayers[player] crash-safely. 0 when it cannot be written (said).
 int SavePlayerRecord(int player);

@@ -148,8 +148,12 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
         }
     }
     // The player's record (events done, weapon mastery) goes with the slot
-    // it was played in; a free player has none to write.
-    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree) {
+    // it was played in; a free player has none to write. A folder where it
+    // goes, or where the slot's copy goes, is moved aside: it would fail
+    // every save of the slot. (One that cannot be moved is said, and the
+    // file left out: the game is saved all the same.)
+    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree &&
+        ClearFolderAt(PlayerRecordPath(gGame.player))) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
         members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }
@@ -161,7 +165,7 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // The slot's own copy of its entry and of its player's record, after the
     // parts (a damaged commit record is finished from the parts' order): what
     // a lost list or record is rebuilt from.
-    if (entry)
+    if (entry && ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
         members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(updated, gPlayers[player])});
     AddChronicleCommit(&members);
     std::string why;

@@ -156,6 +156,14 @@ bool ClearFolderInTheWay(const std::string& path) {
     return false;
 }
 
+bool ClearFolderAt(const std::string& gamePath) {
+    const std::string path = ResolveGamePath(gamePath);
+    if (!IsFolder(path)) return true;
+    if (!ClearFolderInTheWay(path)) return false;
+    SyncFolderOf(path);
+    return true;
+}
+
 bool IsSaveFileName(const std::string& name) {
     if (name.size() <= 4 || name.size() > kMaxNameLength || name.compare(0, 4, "vel1") != 0) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });

@@ -67,6 +67,9 @@ int RecoverSaveFolder();
 // it is lost; not ".bad", which marks a slot's damaged record), said. `path`
 // is a path on disk. True when it is gone; false when it stays (said).
 bool ClearFolderInTheWay(const std::string& path);
+// The same for a game path, when a folder stands there (the folder then
+// flushed): true when none stands there any longer.
+bool ClearFolderAt(const std::string& gamePath);
 
 // 1 while a slot's save left files that are neither the old set nor the new
 // one: its damaged record lies aside as "<record>.bad".

@@ -103,13 +103,7 @@ bool IsFolderOnDisk(const std::string& path) {
 }
 
 // A folder where the list goes is moved aside (said); false when it stays.
-bool ClearListFolder() {
-    const std::string path = ResolveGamePath(kSlotDirectoryPath);
-    if (!IsFolderOnDisk(path)) return true;
-    if (!ClearFolderInTheWay(path)) return false;
-    SyncFolderOf(path);
-    return true;
-}
+bool ClearListFolder() { return ClearFolderAt(kSlotDirectoryPath); }
 
 }  // namespace
 

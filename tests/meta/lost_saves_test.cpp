@@ -1,6 +1,6 @@
 // One file around a saved game lost: the slot list (missing, unreadable, a
 // folder, or without the slot's entry) or the player record (missing, all
-// zeros, a folder, of the wrong size). What the slots' own copies hold is
+// zeros, a folder, of the wrong size, of no gender). What the slots' own copies hold is
 // rebuilt, exactly; a slot that cannot be rebuilt is kept from new games;
 // a deleted player is not made again. And a save whose last flush of the
 // folder fails is said as what it is: saved.
@@ -68,6 +68,7 @@ protected:
 
     std::string ListPath() const { return OnDisk("save/vel10000c"); }
     std::string RecordPath() const { return OnDisk("save/vel1c01"); }
+    std::string CopyPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
 
     // The next start: the system data, then the title's records and its
     // recovery. What the title says on the screen.
@@ -100,10 +101,7 @@ TEST_F(LostSavesTest, ALostSlotListIsRebuiltFromTheSlotsOwnCopies) {
          "vm5: cannot read the save slot list " + ListPath() + " (3 bytes, 1538 expected); the file is left as it is; "
              "the entries of " + slotName + " are rebuilt from the slots' own copies\n"
              "vm5: kept the unreadable " + ListPath() + " as " + ListPath() + ".bad\n"},
-        {"a folder", [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directories(path + "/inside");
-         },
+        {"a folder", PutFolderAt,
          "vm5: moved the folder " + ListPath() + " aside as " + ListPath() + ".folder: a save writes its file there\n"
              "vm5: the save slot list " + ListPath() + " was a folder, not a file; the entries of " + slotName +
              " are rebuilt from the slots' own copies\n"},
@@ -194,8 +192,8 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
     EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
 }
 
-// The player record missing, all zeros, a folder or of the wrong size while
-// games of the player are listed: the player is made again from the slots'
+// The player record missing, all zeros, a folder, of the wrong size or of
+// no gender while games of the player are listed: the player is made again from the slots'
 // copies, exactly as it was after the last save, and written; a record that
 // could not be read is kept aside, a folder moved aside.
 TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
@@ -205,20 +203,33 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
     ASSERT_EQ(static_cast<uint16_t>(made.slotMask), (1 << kSlot) | (1 << kOtherSlot));
     const std::vector<uint8_t> recordFile = ReadFileBytes(RecordPath());
     ASSERT_EQ(recordFile.size(), 460u);
+    auto madeAgain = [this](const char* found) {
+        return "vm5: the player record " + RecordPath() + " was " + found +
+               " while slots 3 and 5 of player 2 are saved: the player is made again from the slots' own copies of the "
+               "record\n";
+    };
     struct Case {
         const char* what;
         void (*damage)(const std::string& path);
-        const char* found;
+        std::string said;  // once a run: the reason said first where it differs
     } cases[] = {
-        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, "missing"},
-        {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); }, "empty"},
-        {"a folder", [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directories(path + "/inside");
-         },
-         "a folder, not a file"},
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, madeAgain("missing")},
+        {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
+         madeAgain("empty")},
+        {"a folder", PutFolderAt, madeAgain("a folder, not a file")},
         {"cut short", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(100, 2)); },
-         "unreadable"},
+         madeAgain("unreadable")},
+        // A record in use has the gender 2 or 3: a byte of another value is
+        // no record, and its slot mask nothing to trust.
+        {"of no gender",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes = ReadFileBytes(path);
+             bytes[21] = 1;
+             bytes[186] = 0;
+             WriteFileBytes(path, bytes);
+         },
+         "vm5: cannot read the player record " + RecordPath() + " (its gender byte is 1, not 0, 2 or 3); the player "
+         "is free\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,11 +237,7 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
         const std::string said = capture.Take();
-        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " was " + c.found +
-                            " while slots 3 and 5 of player 2 are saved: the player is made again from the slots' own "
-                            "copies of the record\n"),
-                  std::string::npos)
-            << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
         EXPECT_EQ(ReadFileBytes(RecordPath()), recordFile);
         EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
@@ -239,7 +246,10 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
     }
     EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
-    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), std::vector<uint8_t>(100, 2));
+    std::vector<uint8_t> noGender = recordFile;
+    noGender[21] = 1;
+    noGender[186] = 0;
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), noGender) << "the last kept aside";
 }
 
 // Both lost at once: the list comes back from the copies, then the player.
@@ -280,6 +290,25 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
     EXPECT_EQ(NextStart(), "");
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// A folder standing where the slot's copy or its player's record goes would
+// fail every save of the slot: the save moves it aside, with what it holds,
+// and writes both.
+TEST_F(LostSavesTest, FoldersWhereTheCopyAndTheRecordGoDoNotStopASave) {
+    MakeGame(kSlot, 1);
+    for (const std::string& path : {CopyPath(kSlot), RecordPath()}) PutFolderAt(path);
+    StderrCapture capture;
+    ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_EQ(capture.Take(), "vm5: moved the folder " + RecordPath() + " aside as " + RecordPath() +
+                                  ".folder: a save writes its file there\n"
+                                  "vm5: moved the folder " + CopyPath(kSlot) + " aside as " + CopyPath(kSlot) +
+                                  ".folder: a save writes its file there\n");
+    SlotCopy copy;
+    EXPECT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    EXPECT_EQ(ReadFileBytes(RecordPath()).size(), sizeof(PlayerRecord));
+    EXPECT_TRUE(std::filesystem::exists(CopyPath(kSlot) + ".folder/inside"));
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
 }
 
 // The record from several copies: the first player's name and gender, its
