@@ -8,11 +8,13 @@
 #include <cstring>
 #include <array>
 
+#include "gamedata/roster.h"
 #include "meta/save_slots.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_parts.h"
 #include "meta/title.h"
 #include "platform/codec.h"
+#include "platform/cp932.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -139,6 +141,55 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
     return true;
 }
 
+bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string* why) {
+    auto refuse = [why](std::string what) {
+        if (why) *why = std::move(what);
+        return false;
+    };
+    // As a load reads the part: whole, of its one size, every byte used.
+    constexpr size_t kPartSize = 8 + kRosterByteSize;
+    if (roster.size() != kPartSize)
+        return refuse(std::to_string(roster.size()) + " bytes, " + std::to_string(kPartSize) + " expected");
+    ByteReader in(roster);
+    RosterBlockImage image;
+    if (!ParseRosterBlock(&in, &image) || !in.Ok() || !in.AtEnd()) return refuse("not a roster of 41 entries");
+    const CharaRecord& hero = image.entries[kHeroRosterIndex].chara;
+    const uint8_t gender = hero.templ.gender;
+    if (gender != kPlayerMale && gender != kPlayerFemale) return refuse("its hero is neither male nor female");
+    const std::string_view name = Cp932FieldText(hero.personalName, sizeof hero.personalName);
+    if (name.empty()) return refuse("its hero has no name");
+    SlotHero taken{};
+    StoreCp932Field(taken.name, sizeof taken.name, name);
+    taken.gender = gender;
+    *out = taken;
+    return true;
+}
+
+bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(SlotPartPath(player, slot, "05c"), &bytes, 8 + kRosterByteSize + 1, why) &&
+           DecodeSlotHero(bytes, out, why);
+}
+
+bool SlotCopyNamesNoPlayer(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    SlotCopy copy;
+    return ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1) &&
+           DecodeSlotCopy(bytes, &copy, nullptr) && copy.record.gender == kPlayerFree;
+}
+
+uint16_t PlayerSlotsOnDisk(int player) {
+    if (player < 0 || player >= kPlayerCount) return 0;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    uint16_t mask = 0;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot))
+            mask = static_cast<uint16_t>(mask | (1u << slot));
+    return mask;
+}
+
 bool SlotPartsThere(int player, int slot) {
     for (const SlotPart& part : kSlotParts)
         if (!GameFileExists(SlotPartPath(player, slot, part.suffix))) return false;
@@ -202,39 +253,91 @@ EntryRebuild RebuildEmptyEntries() {
 std::string RecoverLostGames() {
     const SlotListLoss loss = TakeSlotListLoss();
     std::string lost;
-    if (!loss.rebuilt.empty() || !loss.kept.empty()) lost = "スロット一覧";
+    bool kept = !loss.kept.empty();
+    bool countsLost = false;  // a player made again from a hero alone
+    if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
+    auto addLost = [&lost](int player) {
+        lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
+    };
     for (int player = 0; player < kPlayerCount; ++player) {
         const PlayerFileFound found = PlayerRecordFound(player);
         const std::string gamePath = PlayerRecordPath(player);
         const std::string path = ResolveGamePath(gamePath);
         // A folder there fails every write of the record, and so every save
         // of the player's games: moved aside (said), it goes.
-        if (found == PLAYER_FILE_FOLDER && ClearFolderInTheWay(path)) SyncFolderOf(path);
+        if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
         if (gPlayers[player].gender != kPlayerFree) continue;
+        const uint16_t onDisk = PlayerSlotsOnDisk(player);
         SlotCopy copies[kSlotsPerPlayer];
         const SlotCopy* given[kSlotsPerPlayer] = {};
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            if (!IsSlotDirEntryEmpty(Entry(player, slot)) && ReadSlotCopy(player, slot, &copies[slot], nullptr))
+            if ((!IsSlotDirEntryEmpty(Entry(player, slot)) || (onDisk & (1u << slot))) &&
+                ReadSlotCopy(player, slot, &copies[slot], nullptr))
                 given[slot] = &copies[slot];
         PlayerRecord rebuilt;
-        if (!MergePlayerRecordCopies(given, &rebuilt)) continue;
+        const bool fromCopies = MergePlayerRecordCopies(given, &rebuilt);
+        // Without a copy the slots' heroes still name the player: the first
+        // that reads.
+        int heroSlot = -1;
+        SlotHero hero{};
+        std::string whyNoHero;
+        for (int slot = 0; !fromCopies && heroSlot < 0 && slot < kSlotsPerPlayer; ++slot) {
+            if (!(onDisk & (1u << slot))) continue;
+            std::string why;
+            if (ReadSlotHero(player, slot, &hero, &why))
+                heroSlot = slot;
+            else if (whyNoHero.empty())
+                whyNoHero = ResolveGamePath(SlotPartPath(player, slot, "05c")) + ": " + why;
+        }
+        std::vector<int> slots;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            if ((onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)) & (1u << slot))
+                slots.push_back(slot);
+        const std::string saved = " while slot" + std::string(slots.size() > 1 ? "s " : " ") + SlotList(slots) +
+                                  " of player " + std::to_string(player + 1) + (slots.size() > 1 ? " are" : " is") +
+                                  " saved";
+        if (!fromCopies && heroSlot < 0) {
+            if (onDisk == 0) continue;  // a free player of no game: nothing was lost
+            // Nothing names the player: its games stay as they are, never
+            // loaded and never written over, also once a player is made again
+            // in the entry (PlayerSlotsOnDisk). A file that could not be read
+            // is kept, as every unread file is, before a new player's goes there.
+            if (found == PLAYER_FILE_DAMAGED) KeepDamagedFileAside(gamePath);
+            ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
+                       ", and neither a copy of the record nor a hero can be read in them (" + whyNoHero +
+                       "): the player stays free, and those games are not loaded and not written over by a new game, "
+                       "also for a player made again there");
+            addLost(player);
+            kept = true;
+            continue;
+        }
+        if (!fromCopies) {
+            std::memset(&rebuilt, 0, sizeof rebuilt);
+            std::memcpy(rebuilt.name, hero.name, sizeof rebuilt.name);
+            rebuilt.gender = hero.gender;
+            countsLost = true;
+        }
+        // Every game of the player on disk is its own, a slot without a copy
+        // (saved before the copies were) too.
+        rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | onDisk);
         // A file that could not be read is kept, as every unread file is.
         if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) continue;
         gPlayers[player] = rebuilt;
-        std::vector<int> slots;
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            if (static_cast<uint16_t>(rebuilt.slotMask) & (1u << slot)) slots.push_back(slot);
-        ReportOnce("the player record " + path + " was " + FoundWhat(found) + " while slot" +
-                   (slots.size() > 1 ? "s " : " ") + SlotList(slots) + " of player " + std::to_string(player + 1) +
-                   (slots.size() > 1 ? " are" : " is") +
-                   " saved: the player is made again from the slots' own copies of the record");
+        ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
+                   (fromCopies ? ": the player is made again from the slots' own copies of the record"
+                               : ", with no usable copy of the record: the player is made again from the hero of slot " +
+                                     std::to_string(heroSlot + 1) +
+                                     " (name and gender); the endings reached, events done, weapon records and mastery "
+                                     "start again"));
         SavePlayerRecord(player);  // a failure is said; the player plays on from memory
-        lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
+        addLost(player);
     }
     if (!loss.rebuilt.empty()) WriteSlotDirectory();  // a failure is said; the entries stay in memory
     if (lost.empty()) return {};
-    if (!loss.kept.empty()) return lost + "が失われました。作り直せないゲームも消さずに残してあります。";
-    return lost + "が失われていたので、セーブデータから作り直しました。";
+    std::string line = kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
+                            : lost + "が失われていたので、セーブデータから作り直しました。";
+    if (countsLost) line += "クリア記録は０からです。";
+    return line;
 }
 
 bool SlotHoldsUnreadableGame(int player, int slot) {
@@ -244,12 +347,23 @@ bool SlotHoldsUnreadableGame(int player, int slot) {
            !IsSlotListed(player, slot) && AnySlotPartThere(player, slot);
 }
 
-void ForgetSlotCopies(int player) {
+void MarkSlotsOfDeletedPlayer(int player) {
     if (player < 0 || player >= kPlayerCount) return;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    PlayerRecord none;
+    std::memset(&none, 0, sizeof none);
     bool removed = false;
     std::string last;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        last = ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix));
+        const std::string copy = SlotPartPath(player, slot, kSlotCopySuffix);
+        // A copy of no player, rather than none: a slot without a copy is
+        // one saved before the copies were, whose player a lost record
+        // leaves to its hero.
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) {
+            WriteFileOrReport(copy, EncodeSlotCopy(Entry(player, slot), none));  // a failure is said
+            continue;
+        }
+        last = ResolveGamePath(copy);
         removed = ::unlink(last.c_str()) == 0 || removed;
     }
     if (removed) SyncFolderOf(last);

@@ -14,8 +14,18 @@
 // as holding a game that cannot be read: it is not loaded, and no new game is
 // made over it.
 //
-// Deleting a player removes its slots' copies (the parts stay, as the title
-// leaves them): a deleted player is not made again from them.
+// Slots saved before the copies were written, or whose copies are lost with
+// the record, still hold their hero (roster entry 0 of part 05c), who is the
+// player: the player is made again from the hero's name and gender, with
+// every slot of that player whose files are on disk; what only the record
+// held (endings, events done, weapon records, mastery) starts again. Where
+// no hero can be read either, the player stays free, and a player made again
+// in that entry takes those slots as games that cannot be read.
+//
+// Deleting a player turns its slots' copies into copies of no player (the
+// parts stay, as the title leaves them): a deleted player is not made again
+// from them, nor from its heroes, and a player made in its entry starts
+// with no slot.
 #pragma once
 
 #include <array>
@@ -48,6 +58,27 @@ bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::
 // Reads the slot's copy and checks it against the slot's part 02c.
 bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
 
+// The hero of a slot's game, the player whose game it is.
+struct SlotHero {
+    char name[21];   // as a player record holds it, NUL-ended
+    uint8_t gender;  // kPlayerMale or kPlayerFemale
+};
+// The hero in the bytes of a part 05c, read as a load reads the part: the
+// part whole (its exact size, the roster's size word), roster entry 0 male
+// or female and named. False (with the reason in `why`) otherwise; `out` is
+// then left as it was.
+bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string* why);
+// Reads the slot's part 05c and decodes its hero.
+bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why);
+
+// Whether the slot's copy tells of a game of no player: the copy a player's
+// deletion leaves, or that of a game made while its player was free.
+bool SlotCopyNamesNoPlayer(int player, int slot);
+// The player's slots (bit s for slot s) whose files are on disk, at least in
+// part, less those whose copy names no player: the games that are the
+// player's, whatever its record says.
+uint16_t PlayerSlotsOnDisk(int player);
+
 // Every one of the slot's 24 parts is there as a file.
 bool SlotPartsThere(int player, int slot);
 // Something stands where one of the slot's parts goes.
@@ -76,10 +107,13 @@ struct EntryRebuild {
 EntryRebuild RebuildEmptyEntries();
 
 // At each title start, after the player records are read: the players lost
-// with slots listed are made again from the copies (and written), a folder
-// where a player's record goes is moved aside, the slot list rebuilt by
-// ReadSlotDirectory is written. The one line to show on the screen, saying
-// what was lost and what was kept; empty when nothing was lost.
+// (free) while slots of theirs are on disk are made again from the slots'
+// copies, or else from the first hero that can be read (and written), their
+// slot mask holding every one of those slots; a folder where a player's
+// record goes is moved aside, a record that could not be read kept aside;
+// the slot list rebuilt by ReadSlotDirectory is written. The one line to
+// show on the screen, saying what was lost and what was kept; empty when
+// nothing was lost.
 std::string RecoverLostGames();
 
 // A slot the player made (its record's mask) whose files are on disk, at
@@ -87,5 +121,6 @@ std::string RecoverLostGames();
 // loaded, never written over by a new game.
 bool SlotHoldsUnreadableGame(int player, int slot);
 
-// Removes the copies of the player's six slots (deleting a player).
-void ForgetSlotCopies(int player);
+// After a player's deletion: the copies of its slots whose files are on
+// disk name no player (their entries kept), the others are removed.
+void MarkSlotsOfDeletedPlayer(int player);

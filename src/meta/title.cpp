@@ -294,6 +294,10 @@ void PlayerSelect(TitleMenuRequest* request) {
             record.gender = static_cast<uint8_t>(gender);
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, gTitle.name, strnlen(gTitle.name, kNameMaxBytes));
+            // The entry's games still on disk stay its own (those of a lost
+            // record whose heroes could not be read): never shown as free,
+            // nor written over. A deleted player's games are no one's.
+            record.slotMask = PlayerSlotsOnDisk(player);
             if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
             continue;
         }
@@ -331,11 +335,14 @@ void DeletePlayer() {
         static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
         if (AskTitleQuestion(kDeleteHeadings[player], "削除してもよろしいですか？", "12", &kLayout, kLabels) != 1)
             continue;
-        // The slots' own copies of the record go with it: a deleted player is
-        // not made again from them as a lost record is.
-        ForgetSlotCopies(player);
         std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
-        if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
+        // Then its slots' copies name no player: a deleted player is not made
+        // again from them, nor from its heroes, as a lost record is. (Should
+        // the marking not happen, the player comes back: nothing is lost.)
+        if (SavePlayerRecord(player))
+            MarkSlotsOfDeletedPlayer(player);
+        else
+            ShowTitleNotice("プレイヤーデータを保存できませんでした。");
     }
 }
 

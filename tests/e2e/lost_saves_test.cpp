@@ -1,10 +1,11 @@
 // The real binary, headless, after one file around a saved game was lost:
 // the slot list (missing, or missing with the slot's own copy of its entry)
-// or the player record (missing, all zeros, a folder). Each start says on
-// the screen what was lost and what was kept; then a new game is made in the
-// same slot or in another, and a second start must still show every game,
-// its files as they were unless the player chose to make the new game over
-// it.
+// or the player record (missing, all zeros, a folder; with the slot's copy
+// of it or without, and without a hero to be read either). Each start says
+// on the screen what was lost and what was kept; then a new game is made in
+// the same slot or in another, and a second start must still show every
+// game, its files as they were unless the player chose to make the new game
+// over it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +27,10 @@ const char* const kParts[] = {"01c", "02c", "03c", "04c", "05c", "06c", "07c", "
 const std::string kListRebuilt = "prompt: スロット一覧が失われていたので、セーブデータから作り直しました。\n";
 const std::string kListKept = "prompt: スロット一覧が失われました。作り直せないゲームも消さずに残してあります。\n";
 const std::string kRecordRebuilt = "prompt: プレイヤー１の記録が失われていたので、セーブデータから作り直しました。\n";
+const std::string kRecordFromHero =
+    "prompt: プレイヤー１の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。\n";
+const std::string kRecordKept =
+    "prompt: プレイヤー１の記録が失われました。作り直せないゲームも消さずに残してあります。\n";
 // Slot 1's game (the command line's code) and the new games' typed code.
 const std::string kFirstGameRow = "title: [ 12-34-56-78-90 ]\n";
 const std::string kNewGameRow = "title: [ 22-22-22-22-22 ]\n";
@@ -246,32 +251,38 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptFromANewGame) {
 }
 
 // The player record missing, all zeros or a folder: the first start makes
-// the player again from its slot and says so; the player list names it and
-// its slot screen shows slot 1. A new game in slot 2 (or in slot 1, shown
-// first) is recorded, and the second start shows the player with its games.
+// the player again from its slot and says so (from the slot's own copy of
+// the record, or without it from the slot's hero, when the counters start
+// again); the player list names it and its slot screen shows slot 1. A new
+// game in slot 2 (or in slot 1, shown first) is recorded, and the second
+// start shows the player with its games.
 TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainAndANewGameKeepsItsGames) {
+    using Damage = void (*)(const std::string& path);
+    const Damage remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const Damage zeros = [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); };
     struct Case {
         const char* what;
-        void (*damage)(const std::string& path);
+        Damage damage;
+        bool copyLost;
         int slot;
     } cases[] = {
-        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, 2},
-        {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); }, 1},
-        {"a folder", [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directories(path + "/inside");
-         },
-         2},
+        {"missing", remove, false, 2},
+        {"all zeros", zeros, false, 1},
+        {"a folder", PutFolderAt, false, 2},
+        {"missing with the copy", remove, true, 1},
+        {"all zeros with the copy", zeros, true, 2},
+        {"a folder with the copy", PutFolderAt, true, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakePlayerAndGame("game" + std::to_string(n++));
         c.damage(Save("vel1c00"));
+        if (c.copyLost) std::filesystem::remove(Save("vel10000ent"));
         std::string output;
         const std::string first =
             Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {c.slot}), 1200, &output);
-        const size_t notice = Find(first, kRecordRebuilt);
+        const size_t notice = Find(first, c.copyLost ? kRecordFromHero : kRecordRebuilt);
         ASSERT_NE(notice, std::string::npos) << first;
         const size_t named = Find(first, "menu: ゆうしゃ\n", notice);
         EXPECT_NE(named, std::string::npos) << "the player list names the player: " << first;
@@ -293,10 +304,54 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainAndANewGameKeepsItsGames) {
             EXPECT_EQ(SlotOne(), parts_);
             EXPECT_EQ(ListEntry(0), entry_);
         }
-        if (std::string(c.what) == "a folder") {
+        if (c.damage == &PutFolderAt) {
             EXPECT_TRUE(PathExists(Save("vel1c00.folder/inside")));
         }
     }
+}
+
+// The player record lost with the slot's copy of it and the slot's hero (its
+// roster part gone): the start says the record was lost and the game kept;
+// the player entry is free, and the player made again there sees slot 1 as
+// a game that cannot be read: its key does nothing, and the new game goes to
+// slot 2. The second start shows both, slot 1's files as they were.
+TEST_F(LostSavesTest, ALostPlayerWithoutAHeroKeepsItsGameFromTheNextPlayer) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel1c00"));
+    std::filesystem::remove(Save("vel10000ent"));
+    std::filesystem::remove(Save("vel1000005c"));
+    const std::vector<std::vector<uint8_t>> parts = SlotOne();
+    std::string output;
+    // The notice, then player 1 made again (男, ゆうしゃ) and back to the
+    // main menu; then a new game: slot 1 first, in vain, then slot 2.
+    const std::string makeAgain = Press(90, "1") + Press(120, "1") + Press(150, "1") + "180 text ゆうしゃ\n" +
+                                  Press(200, "Down") + Press(220, "Enter") + Press(250, "9");
+    const std::string first =
+        Play(Press(10, "Enter") + Press(60, "Enter") + makeAgain + NewGameFrom(280, {1, 2}), 1400, &output);
+    const size_t notice = Find(first, kRecordKept);
+    ASSERT_NE(notice, std::string::npos) << first;
+    const size_t asked = Find(first, "title: プレイヤー１の性別\n", notice);
+    EXPECT_NE(asked, std::string::npos) << "the entry is free: " << first;
+    EXPECT_NE(Find(first, kUnreadableRow, asked), std::string::npos) << first;
+    EXPECT_EQ(Find(first, kFirstGameRow), std::string::npos) << first;
+    EXPECT_NE(Find(output, "vm5: the player record " + Save("vel1c00") +
+                               " was missing while slot 1 of player 1 is saved, and neither a copy of the record nor "
+                               "a hero can be read in them ("),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SlotOne(), parts);
+    EXPECT_EQ(ListEntry(0), entry_) << "its entry stays";
+    ASSERT_EQ(ListEntry(1).size(), 64u);
+    EXPECT_EQ(ListEntry(1)[0], 22) << "the new game went to slot 2";
+    const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+    ASSERT_EQ(record.size(), 460u);
+    EXPECT_EQ(record[186], 1 | 2) << "slot 1 stays the player's";
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << second;
+    EXPECT_NE(Find(second, kUnreadableRow), std::string::npos) << second;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(SlotOne(), parts);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // One file around a saved game lost: the slot list (missing, unreadable, a
 // folder, or without the slot's entry) or the player record (missing, all
-// zeros, a folder, of the wrong size, of no gender). What the slots' own copies hold is
-// rebuilt, exactly; a slot that cannot be rebuilt is kept from new games;
-// a deleted player is not made again. And a save whose last flush of the
+// zeros, a folder, of the wrong size, of no gender). What the slots' own
+// copies hold is rebuilt, exactly; without them, the player from the hero
+// of its games; a slot that cannot be rebuilt is kept from new games; a
+// deleted player is not made again. And a save whose last flush of the
 // folder fails is said as what it is: saved.
 #include <climits>
 #include <cstring>
@@ -54,6 +55,8 @@ protected:
         record.weaponUses[slot][4] = static_cast<uint16_t>(70 + seed);
         record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
         record.slotMastery[slot] = record.mastery;
+        // The hero, renamed in the game ("レオン").
+        GetRosterChara(kHeroRosterIndex)->templ.gender = GENDER_MALE;
         ClearSlotDirEntry(kPlayer, slot);
         SlotDirEntry& entry = EntryOf(slot);
         std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
@@ -69,6 +72,16 @@ protected:
     std::string ListPath() const { return OnDisk("save/vel10000c"); }
     std::string RecordPath() const { return OnDisk("save/vel1c01"); }
     std::string CopyPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
+    std::string HeroPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, "05c")); }
+
+    // The player as the title makes one in a free entry.
+    static void MakePlayerAgain() {
+        PlayerRecord& record = gPlayers[kPlayer];
+        record.gender = kPlayerFemale;
+        StoreCp932Field(record.name, sizeof record.name, "ミラ");
+        record.slotMask = PlayerSlotsOnDisk(kPlayer);
+        ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    }
 
     // The next start: the system data, then the title's records and its
     // recovery. What the title says on the screen.
@@ -267,21 +280,39 @@ TEST_F(LostSavesTest, TheListAndTheRecordLostTogetherComeBackTogether) {
     EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
 }
 
-// A deleted player is not made again: the deletion takes the slots' copies
-// of its record (the parts stay), so its free record is no loss. A game made
-// for no player (from the command line) makes none either.
+// A deleted player is not made again: the deletion leaves its slots' copies
+// naming no player (the parts stay), so its free record is no loss, whether
+// the record is zeros or gone, and a player made in the entry starts with no
+// slot. A game made for no player (from the command line) makes none either.
 TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     MakeGame(kSlot, 1);
-    ForgetSlotCopies(kPlayer);
-    EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10102ent")));
+    const SlotDirEntry entry = EntryOf(kSlot);
     std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
     ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
-    EXPECT_EQ(NextStart(), "");
-    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
-    EXPECT_TRUE(SlotFilesExist(kPlayer, kSlot));
+    WriteFileBytes(CopyPath(kOtherSlot), {1, 2, 3});  // a copy without parts goes
+    MarkSlotsOfDeletedPlayer(kPlayer);
+    SlotCopy copy;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
+    EXPECT_EQ(std::memcmp(&copy.entry, &entry, sizeof entry), 0);
+    EXPECT_EQ(copy.record.gender, kPlayerFree);
+    EXPECT_FALSE(std::filesystem::exists(CopyPath(kOtherSlot)));
+    for (bool recordThere : {true, false}) {
+        SCOPED_TRACE(recordThere);
+        if (!recordThere) std::filesystem::remove(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(capture.Take(), "");
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+        EXPECT_TRUE(SlotFilesExist(kPlayer, kSlot));
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
+    }
+    MakePlayerAgain();
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
     EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
 
     // A game saved while its player is free.
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
     FillGame(3);
     gGame.saveSlot = kOtherSlot;
     std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
@@ -290,6 +321,160 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
     EXPECT_EQ(NextStart(), "");
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// The record lost (missing, all zeros, a folder, of no gender) with the
+// slots' copies of it (saved before the copies were, or lost with it:
+// missing, damaged, folders, or copies of another game): the player is made
+// again from the hero of its first slot, by name and gender, with both its
+// games; what only the record held starts again, and the screen says so.
+// The next save puts every copy back, a folder there moved aside.
+TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    PlayerRecord expected;
+    std::memset(&expected, 0, sizeof expected);
+    StoreCp932Field(expected.name, sizeof expected.name, "レオン");
+    expected.gender = kPlayerMale;
+    expected.slotMask = (1 << kSlot) | (1 << kOtherSlot);
+    using Damage = void (*)(const std::string& path);
+    const Damage remove = [](const std::string& path) { std::filesystem::remove(path); };
+    struct Case {
+        const char* what;
+        Damage record;
+        Damage copy;
+        const char* found;
+    } cases[] = {
+        {"missing, no copies", remove, remove, "missing"},
+        {"all zeros, damaged copies",
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(528, 0x56)); }, "empty"},
+        {"a folder, folders for copies", PutFolderAt, PutFolderAt, "a folder, not a file"},
+        {"of no gender, copies of another game",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes = ReadFileBytes(path);
+             bytes[21] = 7;
+             WriteFileBytes(path, bytes);
+         },
+         [](const std::string& path) {
+             SlotCopy copy;
+             ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(path), &copy, nullptr));
+             copy.entry.seeds[0] = 99;
+             WriteFileBytes(path, EncodeSlotCopy(copy.entry, copy.record));
+         },
+         "unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.record(RecordPath());
+        c.copy(CopyPath(kSlot));
+        c.copy(CopyPath(kOtherSlot));
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(),
+                  "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。");
+        const std::string said = capture.Take();
+        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " was " + c.found +
+                            " while slots 3 and 5 of player 2 are saved, with no usable copy of the record: the "
+                            "player is made again from the hero of slot 3 (name and gender); the endings reached, "
+                            "events done, weapon records and mastery start again\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(bytes, bytes + sizeof expected));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+
+        // The games go on: their saves write the copies again.
+        StderrCapture quiet;
+        for (int slot : {kSlot, kOtherSlot}) {
+            ResetGame();
+            ASSERT_EQ(LoadSlotAll(kPlayer, slot), 1);
+            ASSERT_EQ(SaveSlotAll(kPlayer, slot, 0), 1);
+            SlotCopy copy;
+            EXPECT_TRUE(ReadSlotCopy(kPlayer, slot, &copy, nullptr));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(CopyPath(kSlot) + ".folder/inside"));
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+}
+
+// One slot with its copy and one saved before the copies were: the player
+// comes back from the copy, whole, and the other game is its own too.
+TEST_F(LostSavesTest, ASlotWithoutACopyStaysThePlayersBesideOneWithIt) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    std::filesystem::remove(CopyPath(kOtherSlot));
+    std::filesystem::remove(RecordPath());
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+    PlayerRecord expected = copy.record;
+    expected.slotMask = (1 << kSlot) | (1 << kOtherSlot);
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+}
+
+// The record and the copies lost, and no hero to be read either (its part
+// missing, cut short, not a roster, a hero of no gender or with no name):
+// said, the player stays free, and a player made again in the entry takes
+// the game as one that cannot be loaded: never free, never loaded.
+TEST_F(LostSavesTest, ALostRecordWhoseHeroCannotBeReadKeepsItsGame) {
+    MakeGame(kSlot, 1);
+    const std::vector<uint8_t> hero = ReadFileBytes(HeroPath(kSlot));
+    ASSERT_EQ(hero.size(), 8 + kRosterByteSize);
+    auto patched = [&hero](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = hero;
+        bytes[at] = value;
+        return bytes;
+    };
+    constexpr size_t kHero = 8 + offsetof(RosterEntry, chara);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: the part is missing
+        std::string why;
+        bool loads;
+    } cases[] = {
+        {"missing", {}, "missing", false},
+        {"cut short", std::vector<uint8_t>(hero.begin(), hero.end() - 1), "20671 bytes, 20672 expected", false},
+        {"not a roster", patched(4, 0), "not a roster of 41 entries", false},
+        {"a hero of no gender", patched(kHero + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender), 1),
+         "its hero is neither male nor female", true},
+        {"a hero with no name", patched(kHero + offsetof(CharaRecord, personalName), 0), "its hero has no name",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+        std::filesystem::remove(RecordPath());
+        std::filesystem::remove(CopyPath(kSlot));
+        std::filesystem::remove(HeroPath(kSlot));
+        if (!c.bytes.empty()) WriteFileBytes(HeroPath(kSlot), c.bytes);
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " was missing while slot 3 of player 2 is saved, and neither a copy of the "
+                                      "record nor a hero can be read in them (" + HeroPath(kSlot) + ": " + c.why +
+                                      "): the player stays free, and those games are not loaded and not written over "
+                                      "by a new game, also for a player made again there\n");
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+        EXPECT_FALSE(std::filesystem::exists(RecordPath()));
+
+        MakePlayerAgain();
+        EXPECT_EQ(gPlayers[kPlayer].slotMask, 1 << kSlot);
+        EXPECT_EQ(NextStart(), "");
+        // Shown as a game that cannot be read, or listed with its entry
+        // (a load of it then says what it finds); either way never free.
+        EXPECT_NE(IsSlotListed(kPlayer, kSlot), SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kSlot), c.bytes.empty());
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
+        ResetGame();
+        StderrCapture quiet;
+        EXPECT_EQ(LoadSlotAll(kPlayer, kSlot), c.loads ? 1 : 0);
+    }
 }
 
 // A folder standing where the slot's copy or its player's record goes would
