@@ -12,8 +12,6 @@
 // record's slot mask), two bytes of the list's length, the list's bytes,
 // then the copy's. An empty input is a good list and a good copy, so every
 // change starts from a save as the game writes it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,44 +29,19 @@
 #include "meta/slot_recovery.h"
 #include "meta/title.h"
 #include "platform/path_resolver.h"
+#include "save_folder_fuzz.h"
 
 namespace {
+
+using namespace save_folder_fuzz;
 
 constexpr int kPlayer = 1;
 constexpr int kSlot = 3;
 constexpr int kIndex = kPlayer * kSlotsPerPlayer + kSlot;
 constexpr uint8_t kSeeds[5] = {12, 34, 56, 78, 90};
 
-std::string gRoot;
 std::vector<uint8_t> gGoodList;
 std::vector<uint8_t> gGoodCopy;
-
-std::string OnDisk(const std::string& name) { return gRoot + "/save/" + name; }
-
-void Put(const std::string& name, const uint8_t* bytes, size_t size) {
-    FILE* file = std::fopen(OnDisk(name).c_str(), "wb");
-    if (!file) std::abort();
-    if (size && std::fwrite(bytes, 1, size, file) != size) std::abort();
-    std::fclose(file);
-}
-
-std::vector<uint8_t> Get(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    if (FILE* file = std::fopen(OnDisk(name).c_str(), "rb")) {
-        uint8_t buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> Patched(const std::vector<uint8_t>& good, const std::vector<uint8_t>& patches) {
-    std::vector<uint8_t> bytes = good;
-    for (size_t i = 0; i + 2 < patches.size(); i += 3)
-        bytes[(patches[i] | patches[i + 1] << 8) % bytes.size()] = patches[i + 2];
-    return bytes;
-}
 
 SlotDirEntry GameEntry() {
     SlotDirEntry entry{};
@@ -87,18 +60,7 @@ bool SameEntry(const SlotDirEntry& a, const SlotDirEntry& b) { return std::memcm
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // In memory where the system has such a folder: a file made on a disk's
-    // file system costs far more than the reads under test.
-    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string folder = std::string(base) + "/vm5-slot-list-fuzz-XXXXXX";
-    if (!mkdtemp(folder.data())) std::abort();
-    gRoot = folder;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    });
-    SetGameRoot(gRoot);
-    std::filesystem::create_directories(gRoot + "/save");
+    MakeRoot("slot-list");
     // Slot 4 of player 2 saved: every part there (empty will do: the list's
     // reader looks only at their presence), its game record with its seeds.
     for (const SlotPart& part : kSlotParts) Put(SlotFileName(kPlayer, kSlot, part.suffix), nullptr, 0);
