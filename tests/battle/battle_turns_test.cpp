@@ -10,7 +10,22 @@
 
 namespace {
 
-using BattleTurnsTest = BattleFixture;
+class BattleTurnsTest : public BattleFixture {
+protected:
+    // A caster who always weighs a spell of its own, by personality 1 0 0
+    // (single attacks second), with the bolt (spell 0), intelligence 200
+    // and 500 MP.
+    static void MakeBoltCaster(int u) {
+        CharaRecord* rec = UnitChara(u);
+        rec->templ.actionChance = 100;
+        rec->templ.traits = 0;
+        rec->templ.battleFlags = 0x01;
+        rec->spellScroll[0] = 0;
+        SetStat(u, STAT_INTELLIGENCE, 200);
+        SetStat(u, STAT_MAX_MP, 500);
+        SetStat(u, STAT_MP, 500);
+    }
+};
 
 TEST_F(BattleTurnsTest, TheFasterUnitActsTwiceForEachTurnOfTheSlower) {
     Member(0);
@@ -168,14 +183,7 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnIsAimedAtTheTargetItPicksFirst) {
     Stand(0, 5, 12);
     Stand(5, 5, 4);
     Stand(6, 9, 1);
-    CharaRecord* rec = UnitChara(0);
-    rec->templ.actionChance = 100;
-    rec->templ.traits = 0;
-    rec->templ.battleFlags = 0x01;
-    rec->spellScroll[0] = 0;
-    SetStat(0, STAT_INTELLIGENCE, 200);
-    SetStat(0, STAT_MAX_MP, 500);
-    SetStat(0, STAT_MP, 500);
+    MakeBoltCaster(0);
     for (int u : {5, 6}) {
         SetStat(u, STAT_MAX_HP, 900);
         SetStat(u, STAT_HP, 900);
@@ -214,7 +222,7 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnAtAUnitThatLeftTheFieldIsNotCast) {
     Stand(1, 7, 12);
     Stand(5, 5, 4);
     InitInitiative();
-    // The caster of fixed rates with a bolt, its target retreated.
+    // The caster of fixed rates with a bolt, its target fallen.
     CharaRecord* fixed = UnitChara(5);
     fixed->templ.type = 380;
     fixed->spellScroll[0] = 0;
@@ -236,13 +244,7 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnAtAUnitThatLeftTheFieldIsNotCast) {
     // MP), ordered to defend, its target (the group's member) fallen: on a
     // draw where its tactics choose the bolt at that target, it defends.
     fixed->templ.type = 100;
-    CharaRecord* rec = UnitChara(0);
-    rec->templ.actionChance = 100;
-    rec->templ.traits = 0;
-    rec->templ.battleFlags = 0x01;
-    rec->spellScroll[0] = 0;
-    SetStat(0, STAT_INTELLIGENCE, 200);
-    SetStat(0, STAT_MAX_MP, 500);
+    MakeBoltCaster(0);
     Unit(0).target = 5;
     KnockOutUnit(5, 0);
     ASSERT_TRUE(IsUnitSlotEmpty(5));
@@ -253,7 +255,7 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnAtAUnitThatLeftTheFieldIsNotCast) {
         Rand();  // the spell's chance
         if (ChooseTacticalSpell(0) && GetUnitActionBlock(0, SOURCE_SPELL).target1 == 5) break;
     }
-    ASSERT_LT(seed, 200u) << "no draw chose the bolt at the retreated unit";
+    ASSERT_LT(seed, 200u) << "no draw chose the bolt at the fallen unit";
     Unit(0).command = CMD_DEFEND;
     std::string acts;
     SetBattleTranscript(&acts);
