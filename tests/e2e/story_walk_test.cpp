@@ -177,7 +177,9 @@ protected:
     // no first side event can take a trigger on them.
     bool PlanStory(StoryPlan* plan) {
         static const char* const kCodes[] = {"4242424242", "1357924680", "0123456789", "2468013579", "9988776655",
-                                             "3141592653", "2718281828", "1122334455", "5566778899", "1212121212"};
+                                             "3141592653", "2718281828", "1122334455", "5566778899", "1212121212",
+                                             "1618033988", "1414213562", "1732050807", "2236067977", "5772156649",
+                                             "6931471805", "3010299956", "4771212547", "8314462618", "6022140857"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         for (const char* code : kCodes) {
@@ -207,7 +209,10 @@ protected:
         // gift would begin) nor a door, a chest or the gate on the way.
         int giverX = -1, giverY = -1;
         CharaRecord* giver = nullptr;
-        if (IsGiftSceneOpen()) GetGiftGiverMarker(&giverX, &giverY, &giver);
+        // (Asked here, outside the capital, whether the gift is open would
+        // say no: the stranger stands in the first town only while the party
+        // is there.)
+        GetGiftGiverMarker(&giverX, &giverY, &giver);
         const int t = plan->capital;
         auto street = [&](int x, int y) {
             return ReadTownCellSafe(t, x, y) == TCELL_STREET && IsTownCellWalkable(t, x, y) && !(x == giverX && y == giverY);
