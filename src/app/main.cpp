@@ -51,7 +51,7 @@ const char kUsage[] =
     "  --new-game S,D,CODE build a new game of scenario S, difficulty D (1-3) and the\n"
     "                      ten-digit code at start-up (player 0, slot 0) and begin it\n"
     "  --dump-game FILE    with --new-game: write every record of the built game to FILE\n"
-    "  --no-encounters     headless: no wandering groups appear on the field (walk tests)\n"
+    "  --no-encounters     headless: no group meets the party by chance (walk tests)\n"
     "  --no-events         headless: no event or story scene takes a step of the field (walk tests)\n"
     "  --earlier-title DIR the install folder of the earlier title, whose completed games\n"
     "                      a new game may take heirs from\n"

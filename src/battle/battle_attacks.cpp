@@ -360,15 +360,12 @@ void PiercingShot(int u) {
     const int blows = BlowCount(u, false, false);
     for (int b = 0; b < blows && count > 0; ++b) {
         ShowAttackPoseAndWait(u, 0);
-        // The shot flies through the line and off the field; the blows
-        // land from the moment it reaches the nearest.
+        // The shot flies through the line and off the field (a weapon
+        // without a picture only takes its time); then the blows land, one
+        // target a frame, nearest first.
         EffectRequest shot;
-        shot.done = 1;
-        const int picture = ShotPicture(u);
-        if (picture >= 0) {
-            StartPiercingShot(&shot, picture, u, line[0]);
-            BattleWait(ShotFrames(u, line[0]));
-        }
+        StartPiercingShot(&shot, ShotPicture(u), u, line[0]);
+        BattleWait(PiercingShotFrames(u, line[0], unit.aimFacing));
         HitJob jobs[kBattleGridSize];
         int started = 0;
         for (int k = 0; k < count; ++k) {

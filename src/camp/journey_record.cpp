@@ -213,6 +213,15 @@ void Rename() {
     }
 }
 
+// Leaving for the title saves the game first when the auto-save is on. A
+// save that failed keeps the player in the game, asked whether to leave
+// without it: the game would be gone with nothing on disk since the last
+// good save. True to leave.
+bool SaveBeforeLeaving() {
+    if (!AutoSaveApplies() || SaveSlotAll(gGame.player, gGame.saveSlot, 0)) return true;
+    return Ask("セーブできませんでした。セーブせずに終了しますか？", "終了");
+}
+
 void JourneyRecordTask(void* argument) {
     auto* request = static_cast<ScreenRequest*>(argument);
     ClearPendingNames();
@@ -233,9 +242,8 @@ void JourneyRecordTask(void* argument) {
             break;
         case JOURNEY_RENAME: Rename(); break;
         case JOURNEY_QUIT:
-            if (Ask("ゲームを終了してタイトル画面へ戻りますか？", "終了")) {
+            if (Ask("ゲームを終了してタイトル画面へ戻りますか？", "終了") && SaveBeforeLeaving()) {
                 HideCampBackdrop();
-                AutoSave();
                 if (request) request->quitRequest = 1;
                 return;
             }

@@ -12,10 +12,13 @@ namespace {
 
 // The picture every "restoring" presentation ends with.
 constexpr int kGlowPicture = 3292;
-// The shot that goes out and comes back for action codes 48 and 64.
+// The shot that goes out for action codes 48 and 64; what it drew comes
+// back as the picture it struck with.
 constexpr int kOrbPicture = 3236;
 
-bool Present(int u) { return IsValidUnit(u) && !IsUnitSlotEmpty(u); }
+bool Standing(int u) { return IsValidUnit(u) && !IsUnitSlotEmpty(u); }
+// Standing, or lying where it fell.
+bool OnGrid(int u) { return Standing(u) || (IsValidUnit(u) && IsUnitFallen(u) && Unit(u).chara); }
 
 void Await(void (*starter)(EffectRequest*), int picture, int unit, int source) {
     EffectRequest request{picture, 0, unit, source, 0};
@@ -165,7 +168,7 @@ void PlayPresentation(int code, int first, int second) {
         const int impact = code == 48 ? 3240 : 3244;
         Await(StartProjectileEffect, kOrbPicture, second, first);
         Await(StartUnitEffect, impact, second, 0);
-        Await(StartProjectileEffect, kOrbPicture, first, second);
+        Await(StartProjectileEffect, impact, first, second);
         Await(StartUnitEffect, kGlowPicture, first, 0);
         break;
     }
@@ -209,14 +212,28 @@ void PlayPresentation(int code, int first, int second) {
 
 }  // namespace
 
+int ScriptEffectUnit(int who, const CharaRecord* mainActor) {
+    if (who == -1) {
+        if (!mainActor) return -1;
+        for (int u = 0; u < kFirstOpponentUnit; ++u)
+            if (IsUnitFallen(u) && Unit(u).chara == mainActor) return u;
+        return -1;
+    }
+    if (who < 0) return -1;
+    if (who == 0) return 0;
+    const int unit = who > 10 ? who - 6 : who - 1;
+    return unit < kBattleUnitCount ? unit : -1;
+}
+
 void PlayScriptEffect(int actionCode, int first, int second) {
     const int needed = UnitsNeeded(actionCode);
     if (needed < 0) return;
-    if (needed >= 1 && !Present(second)) return;
-    if (needed == 2 && !Present(first)) return;
+    if (needed >= 1 && !OnGrid(second)) return;
+    if (needed == 2 && !OnGrid(first)) return;
     // The actor looks at whom its effect is for while it plays: its target
-    // and facing are the second unit's, and its own again afterwards.
-    const bool turns = Present(first) && Present(second) && second != first;
+    // and facing are the second unit's, and its own again afterwards. A
+    // fallen actor turns unseen: its figure stays hidden.
+    const bool turns = OnGrid(first) && OnGrid(second) && second != first;
     int32_t target = kNoUnit;
     uint8_t facing = 0, aim = kNoUnit;
     if (turns) {
@@ -229,7 +246,7 @@ void PlayScriptEffect(int actionCode, int first, int second) {
         actor.target = second;
         actor.facing = static_cast<uint8_t>(toward);
         actor.aimFacing = static_cast<uint8_t>(toward);
-        ShowConditionPose(first);
+        if (Standing(first)) ShowConditionPose(first);
     }
     PlayPresentation(actionCode, first, second);
     if (turns) {
@@ -237,6 +254,6 @@ void PlayScriptEffect(int actionCode, int first, int second) {
         actor.target = target;
         actor.facing = facing;
         actor.aimFacing = aim;
-        ShowConditionPose(first);
+        if (Standing(first)) ShowConditionPose(first);
     }
 }

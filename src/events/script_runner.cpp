@@ -666,24 +666,19 @@ int HandleLo(Run& run, const ScriptCommandArgs& a) {
     return 0;
 }
 
-// The unit of the scene grid a "who" number names: -1 the main actor's
-// unit (the first of the party's units holding the main actor), 0 unit 0,
-// 1-10 unit w - 1, above 10 unit w - 6; -1 when there is none.
-int UnitOfWho(const Run& run, int who) {
-    if (who == -1) {
-        const int main = MainActor(run);
-        const CharaRecord* rec = main >= 0 ? GetRosterChara(main) : nullptr;
-        if (!rec) return -1;
-        for (int u = 0; u < kPartySlotCount; ++u) {
-            const CharaRecord* c = IsUnitSlotEmpty(u) ? nullptr : UnitChara(u);
-            if (c && (c == rec || (rec->serial != 0 && c->serial == rec->serial))) return u;
-        }
-        return -1;
+// The unit a \st knock-out lays down: the main actor's standing unit (the
+// first of the party's units holding it) for -1, unit w - 1 otherwise; -1
+// when there is none.
+int KnockedOutUnit(const Run& run, int who) {
+    if (who != -1) return who >= 1 && who <= kBattleUnitCount ? who - 1 : -1;
+    const int main = MainActor(run);
+    const CharaRecord* rec = main >= 0 ? GetRosterChara(main) : nullptr;
+    if (!rec) return -1;
+    for (int u = 0; u < kPartySlotCount; ++u) {
+        const CharaRecord* c = IsUnitSlotEmpty(u) ? nullptr : UnitChara(u);
+        if (c && (c == rec || (rec->serial != 0 && c->serial == rec->serial))) return u;
     }
-    if (who < 0) return -1;
-    if (who == 0) return 0;
-    const int unit = who > 10 ? who - 6 : who - 1;
-    return unit < kBattleUnitCount ? unit : -1;
+    return -1;
 }
 
 // The record a \st, \char_status or \if_scan acts on, with its roster
@@ -737,7 +732,7 @@ int HandleSt(Run& run, const ScriptCommandArgs& a) {
         stats[STAT_MP] = static_cast<uint16_t>(std::max(0, mp - std::max(mp / 10, 1)));
     } else if (code == 14) {
         // The knocked-out character lies down on the scene's grid.
-        const int unit = run.staged ? UnitOfWho(run, who) : -1;
+        const int unit = run.staged ? KnockedOutUnit(run, who) : -1;
         if (unit >= 0 && !IsUnitSlotEmpty(unit)) SetUnitCollapsedPose(unit);
         stats[STAT_HP] = 0;
         target->conditions = static_cast<uint16_t>(target->conditions | COND_DEAD | COND_DYING);
@@ -950,7 +945,10 @@ int HandleEf(Run& run, const ScriptCommandArgs& a) {
     // Effects play between the units of a staged scene; over a facility
     // there is no grid to play them on.
     if (code < 0 || !run.staged) return 0;
-    PlayScriptEffect(code, UnitOfWho(run, static_cast<int>(a.value[1])), UnitOfWho(run, static_cast<int>(a.value[2])));
+    const int main = MainActor(run);
+    const CharaRecord* actor = main >= 0 ? GetRosterChara(main) : nullptr;
+    PlayScriptEffect(code, ScriptEffectUnit(static_cast<int>(a.value[1]), actor),
+                     ScriptEffectUnit(static_cast<int>(a.value[2]), actor));
     return 0;
 }
 

@@ -126,33 +126,14 @@ constexpr WalkKeys kWalkKeys[] = {
     {FIELDCMD_UP, {VK_NUM8, VK_8}},
 };
 
-// The hold of a walking key that made the last step.
-struct WalkHold {
-    int key = 0;
-    uint32_t hold = 0;
-};
-WalkHold gLastWalkHold;
-
-// A held walking key (or the left button near the party) steps once for
-// its press; the party walks on only while it stays held past the repeat
-// delay. Without the delay a tap held a little longer than one step's
-// glide (7 frames at the default movement speed, 4 at the fastest) walked
-// two or three cells.
-bool TakesWalkStep(int key) {
-    if (!IsKeyDown(key)) return false;
-    const WalkHold hold{key, KeyHoldNumber(key)};
-    const bool stepped = hold.key == gLastWalkHold.key && hold.hold == gLastWalkHold.hold;
-    if (stepped && KeyHeldFrames(key) < kWalkRepeatFrames) return false;
-    gLastWalkHold = hold;
-    return true;
-}
-
 // The first walking key held, in the order down, left, right, up: its
-// step, or none while its press has stepped and the delay runs.
+// step in every frame the field asks for one. The field's glide after a
+// step (its length set by the movement speed) paces the walk; a tap between
+// two frames is held for one of them and so walks one cell.
 int HeldWalkStep() {
     for (const WalkKeys& walk : kWalkKeys)
         for (int key : walk.keys)
-            if (IsKeyDown(key)) return TakesWalkStep(key) ? walk.code : FIELDCMD_NONE;
+            if (IsKeyDown(key)) return walk.code;
     return FIELDCMD_NONE;
 }
 
@@ -327,7 +308,7 @@ int DecodeFieldMouse() {
             case FIELDCMD_RIGHT: SetPointerDirection2(); break;
             default: SetPointerDirection3(); break;
             }
-            if (TakesWalkStep(VK_LBUTTON)) return direction;
+            if (IsKeyDown(VK_LBUTTON)) return direction;
         }
     }
     if (IsKeyPressed(VK_F5)) return FIELDCMD_SAVE;

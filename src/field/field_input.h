@@ -12,9 +12,6 @@ void CycleInputModeKey();
 // One frame's command into the record (has-command 1 unless it is none).
 void ReadFieldInput(FieldInputRecord* record);
 int DecodeFieldKeys();
-// A walking key held this many frames walks on step after step; a shorter
-// hold is one step.
-inline constexpr int kWalkRepeatFrames = 15;
 int DecodeFieldMouse();
 
 // The screen geometry of the mouse decoder for the current field kind: the

@@ -167,6 +167,7 @@ int SpawnPartyCopyGroupAtParty(int type, int* index) {
 
 int FightAlarmGroup(int* out) {
     if (out) *out = 0;
+    if (gWanderingGroupsOff) return 0;
     int index = 0;
     if (!SpawnAmbushGroupAtParty(&index)) return 0;
     gCurrentEnemyGroup = index;

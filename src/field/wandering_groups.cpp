@@ -787,7 +787,7 @@ void ReleaseOrKeepEnemyGroup(const BattleRequest* request) {
 
 int CheckSleepAmbush() {
     gSleepAmbushPending = 0;
-    if (gFieldState.fieldKind == FIELD_TOWN || QuietFloor()) return 0;
+    if (gWanderingGroupsOff || gFieldState.fieldKind == FIELD_TOWN || QuietFloor()) return 0;
     if (!(Rand() % 100 > 94)) return 0;
     int x = 0, y = 0;
     GetPartyPosition(&x, &y);

@@ -63,5 +63,6 @@ int IsAdventurerType(int type);
 
 // 1 while the sleep ambush waits to be fought.
 extern int gSleepAmbushPending;
-// Set by the headless test option: no new group appears beside the party.
+// Set by the headless test option: no group meets the party by chance, on
+// a step, in its sleep or at an alarm (scripted meetings still come).
 extern int gWanderingGroupsOff;

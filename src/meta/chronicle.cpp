@@ -204,7 +204,10 @@ int ChronicleCommit() {
     std::string why;
     bool decided = false;
     const std::string record = members.front().name.substr(0, 8) + "commit";
-    if (CommitFileSet(record, members, &why, &decided)) return 1;
+    if (CommitFileSet(record, members, &why, &decided)) {
+        if (!why.empty()) ReportOnce("committed the chronicle, but " + why);
+        return 1;
+    }
     ReportOnce("cannot commit the chronicle (" + why + ")" +
                (decided ? "; it is finished at the next start" : "; the entries wait for the next save"));
     return 0;

@@ -433,12 +433,25 @@ int RecordNewGameSlot(int player, int slot) {
                     Cp932FieldText(gWorldMap.rec.secondName, sizeof gWorldMap.rec.secondName));
     gGame.player = static_cast<uint8_t>(player);
     gGame.saveSlot = slot;
+    // The slot goes into the player record before the save, so that the
+    // record the save carries (and the slot's own copy of it) names the slot:
+    // a crash after the save cannot leave the game made but not the player's.
+    // The command line may make a game for a player not yet made: the slot
+    // is written, and the player record stays free.
+    PlayerRecord& record = gPlayers[player];
+    const PlayerRecord before = record;
+    if (record.gender != kPlayerFree) {
+        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+        record.slotMastery[slot] = static_cast<int32_t>(record.mastery);
+    }
     const int scene = gCurrentScene;
     gCurrentScene = SCENE_FIELD;  // the slot is saved as a game on the field
     const int saved = SaveSlotAll(player, slot, 1);
     gCurrentScene = scene;
-    // A slot that was not written keeps the entry of the game still on disk.
+    // A slot that was not written keeps the entry of the game still on disk,
+    // and the record stays as it was.
     if (!saved) {
+        record = before;
         AbandonNewGameSlot(player, slot);
         return 0;
     }
@@ -452,13 +465,8 @@ int RecordNewGameSlot(int player, int slot) {
     // The new game's chronicle begins empty (a failure is said, and the game
     // is made all the same).
     ClearChronicleCommitted();
-    PlayerRecord& record = gPlayers[player];
-    // The command line may make a game for a player not yet made: the slot
-    // is written, and the player record stays free.
-    if (record.gender == kPlayerFree) return 1;
-    record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
-    record.slotMastery[slot] = static_cast<int32_t>(record.mastery);
-    return SavePlayerRecord(player);
+    // The save wrote the record with the slot in it.
+    return 1;
 }
 
 int CodeEntry::Key(int code) {

@@ -57,10 +57,10 @@ std::vector<ScenarioListEntry> ListScenarios(uint8_t playerGender);
 // Begin fills the slot's directory entry from the seeds, the difficulty and
 // the option bits (level 1) and reads the slot's priority events (99c).
 // Record, once the build is done, names the entry after the scenario and
-// the world, writes the first save with the slot directory (the entry
-// kept), and the slot's bit and weapon mastery in the player record, then
-// empties the slot's committed chronicle; 1 when the slot is written and
-// recorded. A slot directory that cannot be written is said, and the game is
+// the world, puts the slot's bit and weapon mastery in the player record,
+// writes the first save with the slot directory (the entry kept) and that
+// record in one commit, then empties the slot's committed chronicle; 1 when
+// the slot is written and recorded (a save that failed puts the record back). A slot directory that cannot be written is said, and the game is
 // made all the same: its entry is written with the next list.
 // Abandon (a build or a first save that failed) puts the entry back as it
 // was before Begin: the slot on disk is still the old one.

@@ -1,5 +1,8 @@
 #include "meta/player_records.h"
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +13,10 @@
 #include "platform/report.h"
 
 PlayerRecord gPlayers[kPlayerCount];
+
+namespace {
+PlayerFileFound gFound[kPlayerCount] = {};
+}  // namespace
 
 uint32_t CurrentSlotWeaponMastery() {
     const int player = gGame.player;
@@ -37,22 +44,49 @@ std::string PlayerRecordFileName(int player) {
 
 std::string PlayerRecordPath(int player) { return "save\\" + PlayerRecordFileName(player); }
 
+bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why) {
+    if (bytes.size() != sizeof(PlayerRecord)) {
+        if (why) *why = std::to_string(bytes.size()) + " bytes, 460 expected";
+        return false;
+    }
+    // The gender byte is the one mark of a record in use: any other value is
+    // no record the game wrote, and would show a player of garbage whose slot
+    // mask hides its games.
+    const uint8_t gender = bytes[offsetof(PlayerRecord, gender)];
+    if (gender != kPlayerFree && gender != kPlayerMale && gender != kPlayerFemale) {
+        if (why) *why = "its gender byte is " + std::to_string(gender) + ", not 0, 2 or 3";
+        return false;
+    }
+    std::memcpy(out, bytes.data(), sizeof(PlayerRecord));
+    return true;
+}
+
+PlayerFileFound PlayerRecordFound(int player) { return IsPlayer(player) ? gFound[player] : PLAYER_FILE_NOT_LOOKED; }
+
 int LoadPlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;
     const std::string path = PlayerRecordPath(player);
-    if (!GameFileExists(path)) return 0;
+    PlayerFileFound& found = gFound[player];
+    if (!GameFileExists(path)) {
+        struct stat st;
+        const bool folder = stat(ResolveGamePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        found = folder ? PLAYER_FILE_FOLDER : PLAYER_FILE_MISSING;
+        if (found == PLAYER_FILE_MISSING && lstat(ResolveGamePath(path).c_str(), &st) == 0) {
+            // Something else stands there (a device, a link to nothing).
+            found = PLAYER_FILE_DAMAGED;
+            ReportOnce("cannot read the player record " + ResolveGamePath(path) + " (not a plain file); the player is free");
+        }
+        return 0;
+    }
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadWholeFile(path, &bytes, sizeof(PlayerRecord) + 1, &why)) {
+    if (!ReadWholeFile(path, &bytes, sizeof(PlayerRecord) + 1, &why) ||
+        !DecodePlayerRecord(bytes, &gPlayers[player], &why)) {
+        found = PLAYER_FILE_DAMAGED;
         ReportOnce("cannot read the player record " + ResolveGamePath(path) + " (" + why + "); the player is free");
         return 0;
     }
-    if (bytes.size() != sizeof(PlayerRecord)) {
-        ReportOnce("cannot read the player record " + ResolveGamePath(path) + " (" + std::to_string(bytes.size()) +
-                   " bytes, 460 expected); the player is free");
-        return 0;
-    }
-    std::memcpy(&gPlayers[player], bytes.data(), sizeof(PlayerRecord));
+    found = PLAYER_FILE_READ;
     return 1;
 }
 

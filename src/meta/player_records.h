@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "meta/slot_directory.h"
@@ -44,10 +45,25 @@ inline constexpr int kPlayerEventCount = 300;
 std::string PlayerRecordFileName(int player);
 // "save\vel1c" + the two-digit player number.
 std::string PlayerRecordPath(int player);
+// What the last LoadPlayerRecord of a player found where its file goes.
+enum PlayerFileFound : int {
+    PLAYER_FILE_NOT_LOOKED = 0,
+    PLAYER_FILE_READ,     // 460 bytes read (a free record of zeros too)
+    PLAYER_FILE_MISSING,
+    PLAYER_FILE_FOLDER,   // a folder stands where the file goes
+    PLAYER_FILE_DAMAGED,  // unreadable, or not 460 bytes (said)
+};
+
 // Reads the player's file into gPlayers[player]. 0 when the player is out of
-// range, or the file is missing or does not hold exactly 460 bytes (said,
-// unless missing); the record is then left as it was.
+// range, or the file is missing, a folder, or is no record (not exactly 460
+// bytes, or a gender byte that is none: said; the title's recovery says the
+// others, RecoverLostGames); the record is then left as it was.
 int LoadPlayerRecord(int player);
+PlayerFileFound PlayerRecordFound(int player);
+// The record in a file's bytes: exactly 460 of them, with a gender byte of
+// 0, 2 or 3. False (with the reason in `why`) otherwise; `out` is then left
+// as it was.
+bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why);
 // Writes gPlayers[player] crash-safely. 0 when it cannot be written (said).
 int SavePlayerRecord(int player);
 

@@ -22,6 +22,7 @@
 #include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
+#include "meta/slot_recovery.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
@@ -147,8 +148,12 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
         }
     }
     // The player's record (events done, weapon mastery) goes with the slot
-    // it was played in; a free player has none to write.
-    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree) {
+    // it was played in; a free player has none to write. A folder where it
+    // goes, or where the slot's copy goes, is moved aside: it would fail
+    // every save of the slot. (One that cannot be moved is said, and the
+    // file left out: the game is saved all the same.)
+    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree &&
+        ClearFolderAt(PlayerRecordPath(gGame.player))) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
         members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }
@@ -157,6 +162,11 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // of another.
     for (const PendingGameText& text : PendingGameTexts())
         members.push_back({SlotFileName(player, slot, text.suffix.c_str()), text.bytes});
+    // The slot's own copy of its entry and of its player's record, after the
+    // parts (a damaged commit record is finished from the parts' order): what
+    // a lost list or record is rebuilt from.
+    if (entry && ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
+        members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(updated, gPlayers[player])});
     AddChronicleCommit(&members);
     std::string why;
     bool decided = false;
@@ -166,6 +176,8 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     if (!saved)
         ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
                    (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));
+    else if (!why.empty())
+        ReportOnce("saved " + SlotOnDisk(player, slot) + ", but " + why);
     if (saved) ClearSlotSaveDamage(record);
     if ((saved || decided) && entry) {
         *entry = updated;
@@ -241,9 +253,12 @@ int LoadSlotAll(int player, int slot) {
     return 1;
 }
 
+bool AutoSaveApplies() {
+    return !gShutdownBegun && gCurrentScene != SCENE_ENDING && gGameOverFlag == 0 && gGame.autoSave == 1;
+}
+
 int AutoSave() {
-    if (gShutdownBegun) return 0;
-    if (gCurrentScene == SCENE_ENDING || gGameOverFlag != 0 || gGame.autoSave != 1) return 0;
+    if (!AutoSaveApplies()) return 0;
     const int saved = SaveSlotAll(gGame.player, gGame.saveSlot, 0);
     // The game goes on whatever happened: the player must know that what
     // was played since the last good save is not on disk.
@@ -254,7 +269,8 @@ int AutoSave() {
 std::string SlotFileTrouble(int player, int slot) {
     if (!IsSaveSlot(player, slot))
         return "slot " + std::to_string(slot) + " of player " + std::to_string(player) + " does not exist";
-    if (!GameFileExists(kSlotDirectoryPath)) return NotAFile(kSlotDirectoryPath);
+    // The slot list is not asked for: an entry it lost is rebuilt in memory
+    // from the slot's own copy, and a load reads only the parts.
     for (const SlotPart& part : kSlotParts) {
         const std::string path = SlotPartPath(player, slot, part.suffix);
         if (!GameFileExists(path)) return NotAFile(path);
@@ -263,10 +279,8 @@ std::string SlotFileTrouble(int player, int slot) {
 }
 
 bool AnySlotFileOnDisk() {
-    for (int player = 0; player < kPlayerCount; ++player)
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            for (const SlotPart& part : kSlotParts)
-                if (GameFileExists(SlotPartPath(player, slot, part.suffix))) return true;
+    for (bool there : SlotsWithPartsOnDisk())
+        if (there) return true;
     return false;
 }
 

@@ -33,11 +33,15 @@ std::string SlotPartPath(int player, int slot, const char* suffix);
 // name into the current world's stored map (the first save of a new game);
 // keepEntry 0 updates the entry: the save count (negative restarts at 0,
 // then one more, stopping at the largest int), the current world's name and
-// the hero's level. 1 when the slot was written; 0 when it was not, said
-// once on standard error (the slot on disk is then the old one, or the new
-// one when the commit was decided but its last renames failed: those are
-// finished at the next start). A list on disk that could not be read is
-// kept aside before it is replaced; when that fails the list stays as it is
+// the hero's level. A slot 0-5 also writes its own copy of the entry and of
+// the player's record (slot_recovery.h). 1 when the slot was written (should
+// only the last flush of the folder or the removal of the commit record
+// fail, the files are in place all the same: said, and the next start
+// removes the record); 0 when it was not, said once on standard error (the
+// slot on disk is then the old one, or the new one when the commit was
+// decided but its renames failed: those are finished at the next start). A
+// list on disk that could not be read is kept aside before it is replaced
+// (a folder there moved aside); when that fails the list stays as it is
 // (said) and the slot is saved without it.
 int SaveSlotAll(int player, int slot, int keepEntry);
 
@@ -61,10 +65,13 @@ void CommitSlotRead(int player, int slot, SlotStaging* staging);
 // save tried and failed is said on the screen (ShowSaveFailedNotice) and
 // the game goes on.
 int AutoSave();
+// Whether AutoSave would write the slot now.
+bool AutoSaveApplies();
 
 // Whether any part file of a slot 0-5 of any player is on disk.
 bool AnySlotFileOnDisk();
-// 1 when the slot directory file and all 24 parts of the slot exist.
+// 1 when all 24 parts of the slot exist as files. (The slot list is not
+// asked for: an entry it lost is rebuilt from the slot's own copy.)
 int SlotFilesExist(int player, int slot);
 // The first of those files that is not there as a file, said with its path
 // on disk and what stands there instead: "<path> is missing", "<path> is a

@@ -22,6 +22,17 @@ constexpr size_t kMaxNameLength = 32;
 constexpr size_t kMaxRecordBytes = 4 + 2 + kMaxFileSetMembers * (1 + kMaxNameLength);
 
 void (*gStepHook)(int) = nullptr;
+int gFailingFlush = 0;
+
+// The commit's flushes of the folder, numbered from 1 in each commit; the
+// one SetFolderFlushFailure names fails as a disk's would.
+bool FlushFolder(const std::string& path, int* flushes) {
+    if (++*flushes == gFailingFlush) {
+        errno = EIO;
+        return false;
+    }
+    return SyncFolderOf(path) != 0;
+}
 
 void Step(int* step) {
     ++*step;
@@ -69,22 +80,6 @@ bool PathExists(const std::string& path) {
 bool IsFolder(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A folder where a save puts a temporary or a record fails that save, and
-// every later one, until it goes: an empty one is removed, any other moved
-// aside as "<name>.folder" (nothing in it is lost; not ".bad", which marks a
-// slot's damaged record). 1 when it is gone; 0 when it stays (said).
-bool ClearFolderInTheWay(const std::string& path) {
-    if (::rmdir(path.c_str()) == 0) return true;
-    const std::string aside = path + ".folder";
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        ReportOnce("moved the folder " + path + " aside as " + aside + ": a save writes its file there");
-        return true;
-    }
-    ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" +
-               std::strerror(errno) + "); saves that write it fail until it is moved");
-    return false;
 }
 
 // Renames every listed temporary that is still there over its file.
@@ -149,12 +144,33 @@ bool FinishWithoutRecord(const std::string& record, const std::vector<std::strin
 }
 }  // namespace
 
+bool ClearFolderInTheWay(const std::string& path) {
+    if (::rmdir(path.c_str()) == 0) return true;
+    const std::string aside = path + ".folder";
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        ReportOnce("moved the folder " + path + " aside as " + aside + ": a save writes its file there");
+        return true;
+    }
+    ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" +
+               std::strerror(errno) + "); saves that write it fail until it is moved");
+    return false;
+}
+
+bool ClearFolderAt(const std::string& gamePath) {
+    const std::string path = ResolveGamePath(gamePath);
+    if (!IsFolder(path)) return true;
+    if (!ClearFolderInTheWay(path)) return false;
+    SyncFolderOf(path);
+    return true;
+}
+
 bool IsSaveFileName(const std::string& name) {
     if (name.size() <= 4 || name.size() > kMaxNameLength || name.compare(0, 4, "vel1") != 0) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 void SetCommitStepHook(void (*hook)(int step)) { gStepHook = hook; }
+void SetFolderFlushFailure(int flush) { gFailingFlush = flush; }
 
 int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember>& members, std::string* why,
                   bool* decided) {
@@ -215,7 +231,8 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
     // is renamed.
     if (::rename(recordTemp.c_str(), record.c_str()) != 0)
         return abandon("cannot put " + record + " in place: " + std::strerror(errno));
-    SyncFolderOf(record);
+    int flushes = 0;
+    FlushFolder(record, &flushes);
     Step(&step);
 
     // Decided: from here on a failure leaves the record for the recovery.
@@ -229,20 +246,28 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
         }
         Step(&step);
     }
-    if (!SyncFolderOf(record)) {
-        *why = "cannot flush the save folder: " + std::string(std::strerror(errno));
-        return 0;
+    // Every member is in place now: the set is written, whatever follows.
+    // The record and every member's data are on disk already, so should the
+    // renames be lost before the folder reaches the disk, the next start
+    // puts them in place again from the record; the record stays for it.
+    if (!FlushFolder(record, &flushes)) {
+        *why = "the save folder could not be flushed (" + std::string(std::strerror(errno)) +
+               "): its record " + record + " stays until the next start, which finishes the save should the "
+               "machine stop first";
+        return 1;
     }
     Step(&step);
     if (::unlink(record.c_str()) != 0) {
-        *why = "cannot remove " + record + ": " + std::strerror(errno);
-        return 0;
+        *why = "its record " + record + " could not be removed (" + std::strerror(errno) +
+               "): the next start removes it";
+        return 1;
     }
     // Gone for good before the next save writes temporaries that a record
     // left standing would claim.
-    SyncFolderOf(record);
+    FlushFolder(record, &flushes);
     Step(&step);
     if (decided) *decided = false;
+    why->clear();
     return 1;
 }
 

@@ -32,12 +32,17 @@ inline constexpr const char* kTemporarySuffix = ".new";
 bool IsSaveFileName(const std::string& name);
 
 // Replaces the members' files together under the commit record `recordName`
-// (a name of the same form). 1 when every file is in place. 0 when anything
-// failed (a folder standing where a member goes is found before anything is
-// written), with `why` telling what; *decided (when given) then says whether
-// the new set was already decided: false, nothing changed and the
-// temporaries are gone; true, the record stays on disk and the next
-// RecoverSaveFolder puts the rest in place.
+// (a name of the same form). 1 when every file is in place; `why` is then
+// empty, or says what was left for the next start when only the last flush
+// of the folder or the removal of the record failed (*decided is then true:
+// the record is still on disk, and the next RecoverSaveFolder removes it;
+// should the machine stop before the folder reaches the disk, it puts the
+// members in place again). 0 when anything else failed (a folder standing
+// where a member goes is found before anything is written), with `why`
+// telling what; *decided (when given) then says whether the new set was
+// already decided: false, nothing changed and the temporaries are gone;
+// true, the record stays on disk and the next RecoverSaveFolder puts the
+// rest in place.
 int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember>& members, std::string* why,
                   bool* decided = nullptr);
 
@@ -56,6 +61,16 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
 // be finished.
 int RecoverSaveFolder();
 
+// A folder where a save puts a file (a temporary, a record, the slot list, a
+// player's record) fails that save, and every later one, until it goes: an
+// empty one is removed, any other moved aside as "<path>.folder" (nothing in
+// it is lost; not ".bad", which marks a slot's damaged record), said. `path`
+// is a path on disk. True when it is gone; false when it stays (said).
+bool ClearFolderInTheWay(const std::string& path);
+// The same for a game path, when a folder stands there (the folder then
+// flushed): true when none stands there any longer.
+bool ClearFolderAt(const std::string& gamePath);
+
 // 1 while a slot's save left files that are neither the old set nor the new
 // one: its damaged record lies aside as "<record>.bad".
 int IsSlotSaveDamaged(const std::string& recordName);
@@ -70,3 +85,7 @@ int IsCommitPending(const std::string& recordName);
 // temporary written, all of them flushed, the record in place, each member
 // renamed, the folder flushed, the record removed). Null: none.
 void SetCommitStepHook(void (*hook)(int step));
+// For the tests: the commits' flush of the folder number `flush` (1 after the
+// record is placed, 2 after the members are, 3 after the record is removed)
+// fails as a failing disk's would; 0, none.
+void SetFolderFlushFailure(int flush);

@@ -1,11 +1,15 @@
 #include "meta/slot_directory.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gamedata/game_record.h"
 #include "meta/save_slots.h"
+#include "meta/slot_commit.h"
+#include "meta/slot_recovery.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -22,8 +26,23 @@ bool gUnreadFileOnDisk = false;
 // Set while the file is missing though slots are saved on disk: their
 // entries went with it. A list of empty entries written now would stand for
 // good in place of the file the player may still put back, so none is
-// written until some entry holds a slot again (a save writes its entry).
+// written until some entry holds a slot again (a rebuilt entry, or a save
+// writing its own).
 bool gMissingWhileSlotsSaved = false;
+// Set while a folder stands where the file goes and could not be moved: a
+// save then leaves the list out rather than fail.
+bool gFolderInTheWay = false;
+// The list on disk when the last write of it failed: while the same file
+// stands there (the same path, size and time), the entries in memory are
+// newer than it, and a read keeps them.
+struct FailedWrite {
+    bool set = false;
+    std::string path;
+    FileStamp stamp;
+};
+FailedWrite gFailedWrite;
+// What the reads found lost, until the title takes it.
+SlotListLoss gLoss;
 
 void ClearAllEntries() {
     for (int player = 0; player < kPlayerCount; ++player)
@@ -38,6 +57,53 @@ bool AllEntriesEmpty() {
         if (std::memcmp(&entry, &empty, sizeof entry) != 0) return false;
     return true;
 }
+
+std::string SlotNames(const std::vector<int>& indexes) {
+    std::string names;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i) names += i + 1 == indexes.size() ? " and " : ", ";
+        names += "slot " + std::to_string(indexes[i] % kSlotsPerPlayer + 1) + " of player " +
+                 std::to_string(indexes[i] / kSlotsPerPlayer + 1);
+    }
+    return names;
+}
+
+void AddOnce(std::vector<int>* to, int index) {
+    for (int had : *to)
+        if (had == index) return;
+    to->push_back(index);
+}
+
+// After the list was read or lost: the entries its slots' copies give back,
+// said in one line after `lost` (what became of the list, empty when it was
+// read).
+void RebuildAndSay(const std::string& lost) {
+    const EntryRebuild rebuild = RebuildEmptyEntries();
+    for (int index : rebuild.rebuilt) AddOnce(&gLoss.rebuilt, index);
+    if (!lost.empty()) {
+        gLoss.listLost = true;
+        for (int index : rebuild.kept) AddOnce(&gLoss.kept, index);
+    }
+    std::string said = lost;
+    if (!rebuild.rebuilt.empty())
+        said += (lost.empty() ? "the save slot list " + ResolveGamePath(kSlotDirectoryPath) + " held no entry for "
+                              : "; the entries of ") +
+                SlotNames(rebuild.rebuilt) + (lost.empty() ? ", whose files are saved: rebuilt" : " are rebuilt") +
+                " from the slots' own copies";
+    if (!lost.empty() && !rebuild.kept.empty())
+        said += "; " + SlotNames(rebuild.kept) +
+                " cannot be rebuilt (no usable copy of the entry in the slot's files): not loaded, and not written over by a "
+                "new game, until the list is back";
+    if (!said.empty()) ReportOnce(said);
+}
+
+bool IsFolderOnDisk(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder where the list goes is moved aside (said); false when it stays.
+bool ClearListFolder() { return ClearFolderAt(kSlotDirectoryPath); }
 
 }  // namespace
 
@@ -57,42 +123,66 @@ int CurrentSlotDifficulty() {
 }
 
 int ReadSlotDirectory() {
+    if (gFailedWrite.set && gFailedWrite.path == ResolveGamePath(kSlotDirectoryPath) &&
+        gFailedWrite.stamp == GameFileStamp(kSlotDirectoryPath))
+        return 1;
+    gFailedWrite = FailedWrite{};
     // Whatever goes wrong below, no entry keeps what it held before: zeroed
     // entries would show as 24 occupied slots.
     ClearAllEntries();
     gUnreadFileOnDisk = false;
     gMissingWhileSlotsSaved = false;
+    gFolderInTheWay = false;
+    const std::string path = ResolveGamePath(kSlotDirectoryPath);
+    std::string lost;
+    if (IsFolderOnDisk(path)) {
+        // Said as what it is (moved aside, or said that it cannot be); the
+        // list counts as missing.
+        gFolderInTheWay = !ClearListFolder();
+        lost = "the save slot list " + path + (gFolderInTheWay ? " is" : " was") + " a folder, not a file";
+    }
     if (!GameFileExists(kSlotDirectoryPath)) {
         // A first start has no slots either; a list lost beside saved slots
-        // is waited for.
-        if (AnySlotFileOnDisk()) {
-            gMissingWhileSlotsSaved = true;
-            ReportOnce("the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
-                       " is missing while slots are saved: they cannot be loaded until it is back, and no list is "
-                       "written until a save writes its slot's entry");
-        }
+        // is rebuilt from the slots' copies where they have them.
+        if (!AnySlotFileOnDisk()) return 0;
+        gMissingWhileSlotsSaved = true;
+        if (lost.empty()) lost = "the save slot list " + path + " is missing while slots are saved";
+        RebuildAndSay(lost);
         return 0;
     }
     std::vector<uint8_t> bytes;
     std::string why;
-    if (ReadWholeFile(kSlotDirectoryPath, &bytes, 1u << 20, &why)) {
-        ByteReader reader(bytes);
-        SlotDirEntry entries[kSlotDirEntryCount];
-        if (reader.ReadU16() != kSlotDirectoryMagic) {
-            why = bytes.size() < 2 ? "too short" : "not a slot directory";
-        } else {
-            for (SlotDirEntry& entry : entries) reader.ReadRecord(&entry);
-            if (reader.Ok()) {
-                std::memcpy(gSlotDirectory, entries, sizeof entries);
-                return 1;
-            }
-            why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotDirectoryFileSize) + " expected";
-        }
+    if (ReadWholeFile(kSlotDirectoryPath, &bytes, 1u << 20, &why) && DecodeSlotDirectory(bytes, gSlotDirectory, &why)) {
+        RebuildAndSay("");
+        return 1;
     }
     gUnreadFileOnDisk = true;
-    ReportOnce("cannot read the save slot list " + ResolveGamePath(kSlotDirectoryPath) + " (" + why +
-               "); the slots show empty and the file is left as it is");
+    RebuildAndSay("cannot read the save slot list " + path + " (" + why + "); the file is left as it is");
     return 0;
+}
+
+SlotListLoss TakeSlotListLoss() {
+    SlotListLoss taken = std::move(gLoss);
+    gLoss = SlotListLoss{};
+    return taken;
+}
+
+bool DecodeSlotDirectory(std::span<const uint8_t> bytes, SlotDirEntry (&out)[kSlotDirEntryCount], std::string* why) {
+    ByteReader reader(bytes);
+    if (reader.ReadU16() != kSlotDirectoryMagic) {
+        if (why) *why = bytes.size() < 2 ? "too short" : "not a slot directory";
+        return false;
+    }
+    SlotDirEntry entries[kSlotDirEntryCount];
+    for (SlotDirEntry& entry : entries) reader.ReadRecord(&entry);
+    // Bytes after the 24 entries are not looked at, as the original reader
+    // reads the entries field by field and stops.
+    if (!reader.Ok()) {
+        if (why) *why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotDirectoryFileSize) + " expected";
+        return false;
+    }
+    std::memcpy(out, entries, sizeof entries);
+    return true;
 }
 
 std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirEntryCount]) {
@@ -103,6 +193,10 @@ std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirE
 }
 
 int PrepareSlotDirectoryReplacement() {
+    if (gFolderInTheWay) {
+        if (!ClearListFolder()) return 0;
+        gFolderInTheWay = false;
+    }
     if (!gUnreadFileOnDisk) return 1;
     if (!KeepDamagedFileAside(kSlotDirectoryPath)) return 0;
     gUnreadFileOnDisk = false;
@@ -112,12 +206,16 @@ int PrepareSlotDirectoryReplacement() {
 void NoteSlotDirectoryWritten() {
     gUnreadFileOnDisk = false;
     gMissingWhileSlotsSaved = false;
+    gFailedWrite = FailedWrite{};
 }
 
 int WriteSlotDirectory() {
     if ((gUnreadFileOnDisk || gMissingWhileSlotsSaved) && AllEntriesEmpty()) return 1;
-    if (!PrepareSlotDirectoryReplacement()) return 0;
-    if (!WriteFileOrReport(kSlotDirectoryPath, EncodeSlotDirectory(gSlotDirectory))) return 0;
+    if (!PrepareSlotDirectoryReplacement() ||
+        !WriteFileOrReport(kSlotDirectoryPath, EncodeSlotDirectory(gSlotDirectory))) {
+        gFailedWrite = FailedWrite{true, ResolveGamePath(kSlotDirectoryPath), GameFileStamp(kSlotDirectoryPath)};
+        return 0;
+    }
     NoteSlotDirectoryWritten();
     return 1;
 }

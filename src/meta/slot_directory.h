@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/codec.h"
@@ -43,12 +45,26 @@ void ClearSlotDirEntry(int player, int slot);
 // The difficulty (1-3) of the running game's slot (the game record's player
 // and slot); 1 when they name no entry or the entry holds none.
 int CurrentSlotDifficulty();
-// 1 when read. Otherwise (0) every entry is empty: a missing file is a first
-// start, unless slots are saved on disk (then said once on standard error:
-// the list was lost with their entries); a file that cannot be read (a wrong
-// magic, too short, too large, unreadable) is said once on standard error
-// and left on disk as it is.
+// 1 when read. Otherwise (0) the list was lost: a missing file is a first
+// start, unless slots are saved on disk (said); a folder where the file goes
+// is moved aside (said) and counts as missing; a file that cannot be read (a
+// wrong magic, too short, too large, unreadable) is said once on standard
+// error and left on disk as it is. Either way, every empty entry of a slot
+// whose parts are all on disk is then rebuilt from the slot's own copy
+// (slot_recovery.h), said with the slots rebuilt and those that could not
+// be; the other entries are empty. After a write of the list failed in this
+// run, the entries in memory are newer than the file: they are kept (1)
+// while the same file stands there.
 int ReadSlotDirectory();
+// What the reads of the list found lost since the title last asked: whether
+// the list itself was lost, the entries rebuilt (player × 6 + slot), and the
+// slots on disk whose entry could not be rebuilt. Taking it empties it.
+struct SlotListLoss {
+    bool listLost = false;
+    std::vector<int> rebuilt;
+    std::vector<int> kept;
+};
+SlotListLoss TakeSlotListLoss();
 // Writes the directory crash-safely; 0 when it cannot be written (said on
 // standard error). While the file on disk is one that could not be read, or
 // is missing though slots are saved, it is only written once some entry
@@ -60,10 +76,14 @@ bool IsSlotDirEntryEmpty(const SlotDirEntry& entry);
 
 // The bytes of the directory file for these entries.
 std::vector<uint8_t> EncodeSlotDirectory(const SlotDirEntry (&entries)[kSlotDirEntryCount]);
+// The entries in a file's bytes: the magic 450 and 24 entries (bytes after
+// them are not looked at).
+// False (with the reason in `why`) otherwise; `out` is then left as it was.
+bool DecodeSlotDirectory(std::span<const uint8_t> bytes, SlotDirEntry (&out)[kSlotDirEntryCount], std::string* why);
 // For a writer that puts the file in place itself (a save, with its slot):
 // 1 when the file may be replaced now, after a file on disk that could not
 // be read was kept aside (as WriteSlotDirectory does); 0 when it must stay
-// (it could not be kept aside, said). After the replacement the writer calls
-// NoteSlotDirectoryWritten.
+// (it could not be kept aside, or a folder stands there that cannot be moved,
+// said). After the replacement the writer calls NoteSlotDirectoryWritten.
 int PrepareSlotDirectoryReplacement();
 void NoteSlotDirectoryWritten();

@@ -17,6 +17,7 @@
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
+#include "meta/slot_recovery.h"
 #include "meta/system_data.h"
 #include "meta/title_common.h"
 #include "platform/cp932.h"
@@ -151,11 +152,14 @@ std::string FormatLevel(int level) {
 std::string FieldText(const char* field, size_t size) { return std::string(Cp932FieldText(field, size)); }
 
 const char kDottedLine[] = "・・・・・・・・・・・・・・・・・・・・";
+// A slot the player made whose files are on disk but whose game cannot be
+// listed: never shown as free.
+const char kUnreadableLine[] = "読み込めないゲームが残っています";
 
 // The slot's texts at the row of slot s (0-5), y the row's top.
 void ShowSlotTexts(TitleSprites* texts, int player, int slot, int y, int dottedY) {
     if (!IsSlotListed(player, slot)) {
-        texts->Text(kDottedLine, 608, dottedY);
+        texts->Text(SlotHoldsUnreadableGame(player, slot) ? kUnreadableLine : kDottedLine, 608, dottedY);
         return;
     }
     const SlotDirEntry& entry = Entry(player, slot);
@@ -228,10 +232,13 @@ private:
 // The keys of the slot screen for the current player.
 void SlotKeys(int mode, char* keys) {
     std::strcpy(keys, mode == SLOT_SCREEN_LOAD ? "012345689" : mode == SLOT_SCREEN_NEW_GAME ? "1234569" : "123456");
-    if (mode != SLOT_SCREEN_LOAD) return;
-    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-        if (!IsSlotListed(gTitle.player, slot) || Entry(gTitle.player, slot).cleared)
-            RemoveMenuKey(keys, slot + 1, kMenuKeySetSize);
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const bool refused = mode == SLOT_SCREEN_LOAD
+                                 ? !IsSlotListed(gTitle.player, slot) || Entry(gTitle.player, slot).cleared
+                                 // No new game over a game that cannot be read: the player has not seen it.
+                                 : mode == SLOT_SCREEN_NEW_GAME && SlotHoldsUnreadableGame(gTitle.player, slot);
+        if (refused) RemoveMenuKey(keys, slot + 1, kMenuKeySetSize);
+    }
 }
 
 std::string CountLine(const char* label, int value) {
@@ -287,6 +294,10 @@ void PlayerSelect(TitleMenuRequest* request) {
             record.gender = static_cast<uint8_t>(gender);
             std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, gTitle.name, strnlen(gTitle.name, kNameMaxBytes));
+            // The entry's games still on disk stay its own (those of a lost
+            // record whose heroes could not be read): never shown as free,
+            // nor written over. A deleted player's games are no one's.
+            record.slotMask = PlayerSlotsOnDisk(player);
             if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
             continue;
         }
@@ -325,7 +336,13 @@ void DeletePlayer() {
         if (AskTitleQuestion(kDeleteHeadings[player], "削除してもよろしいですか？", "12", &kLayout, kLabels) != 1)
             continue;
         std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
-        if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
+        // Then its slots' copies name no player: a deleted player is not made
+        // again from them, nor from its heroes, as a lost record is. (Should
+        // the marking not happen, the player comes back: nothing is lost.)
+        if (SavePlayerRecord(player))
+            MarkSlotsOfDeletedPlayer(player);
+        else
+            ShowTitleNotice("プレイヤーデータを保存できませんでした。");
     }
 }
 
@@ -381,10 +398,12 @@ void CheckListedSlots() {
             const std::string which = "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
             const std::string trouble = SlotFileTrouble(player, slot);
             if (!trouble.empty())
-                ReportOnce(which + " cannot be loaded: " + trouble + "; its entry is kept until the file is back");
+                ReportOnce(which + " cannot be loaded: " + trouble + "; its entry is kept until the file is back" +
+                           (AnySlotPartThere(player, slot) ? ", and no new game is made over its files" : ""));
             else if (IsSlotDirEntryEmpty(Entry(player, slot)))
                 ReportOnce(which + " cannot be loaded: the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
-                           " holds no entry for it (the list was lost); its files are left as they are");
+                           " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
+                           "from; its files are left as they are, and no new game is made over them");
         }
     }
 }
@@ -478,10 +497,14 @@ void MakingSlotScreen::Close() {
 void TitleTask(void*) {
     std::memset(gPlayers, 0, sizeof gPlayers);
     for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+    // A slot list or player record lost beside saved games is rebuilt from
+    // the slots' files before anything is shown, and said on the screen.
+    const std::string recovered = RecoverLostGames();
     gTitle.inputMode = TITLE_INPUT_MOUSE;
     SetPointerNormal();
     Sprite* background = nullptr;
     int music = -1;
+    bool told = recovered.empty();
     for (;;) {
         CheckListedSlots();
         // On the music's own key: the title music already playing goes on.
@@ -489,6 +512,10 @@ void TitleTask(void*) {
         LoadEndingFlags();
         if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
         ShowTitlePointer();
+        if (!told) {
+            ShowTitleLine(recovered.c_str());
+            told = true;
+        }
         int choice;
         {
             TitleSprites texts;

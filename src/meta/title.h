@@ -14,7 +14,9 @@ struct TitleMenuRequest {
 };
 
 // The title scene as a task: ends asking for MODE_GAME (a loaded game, after
-// the prologue) or MODE_QUIT.
+// the prologue) or MODE_QUIT. At its start, a slot list or player record
+// lost beside saved games is rebuilt (RecoverLostGames) and the one line
+// saying so stands before the main menu.
 void TitleTask(void* unused);
 
 // Slot screen modes.
@@ -23,7 +25,9 @@ enum SlotScreenMode : int { SLOT_SCREEN_LOAD = 0, SLOT_SCREEN_NEW_GAME = 1, SLOT
 // The slot screen of the current player (gTitle) in load mode or for the new
 // game's slot: answers the choice, 9 back or 1-6 a slot. In load mode "0"
 // runs the new-game setup and "8" the player information, and the screen
-// comes back after them. Only from a task.
+// comes back after them. A slot holding a game that cannot be read shows
+// "読み込めないゲームが残っています" and is offered neither for a load nor for
+// a new game. Only from a task.
 int RunSlotScreen(int mode, TitleMenuRequest* request);
 
 // The slot screen in making mode, shown until Close: the slot list while the
@@ -44,7 +48,9 @@ private:
 // not all there is said (once a run, with what stands where a file is
 // missing) and cannot be loaded, but its entry in the slot list stays, so
 // that the slot comes back whole with its files. A slot whose entry the list
-// lost is said too.
+// lost, and its files could not give back (slot_recovery.h), is said too.
+// Either is shown as a game that cannot be read, and no new game is made
+// over its files.
 void CheckListedSlots();
 
 // Loads slot `slot` (0-5) of player `player` into a fresh game, as the
@@ -60,5 +66,6 @@ void ShowSlotDetails(int row, int kind);
 void HideSlotDetails();
 
 // A slot's game can be listed: the player is in use, made a game in it, the
-// slot list holds its entry, and its files exist.
+// slot list holds its entry (read, or rebuilt from the slot's own copy), and
+// its parts exist.
 bool IsSlotListed(int player, int slot);

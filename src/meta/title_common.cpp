@@ -181,6 +181,14 @@ void ShowTitleNotice(const char* text) {
     ShowTitlePointer();
 }
 
+void ShowTitleLine(const char* text) {
+    constexpr int kLineFrames = 600;
+    OpenPromptWindow(text, 0, 0);
+    WaitForConfirm(kLineFrames, PROMPT_NONE, 0, nullptr);
+    ClosePromptWindow();
+    ShowTitlePointer();
+}
+
 void RunTitleTask(void (*entry)(void*), void* argument, int* runningFlag) {
     *runningFlag = 1;
     if (!SpawnTask(entry, argument, ClearRunFlag, runningFlag)) {

@@ -93,6 +93,9 @@ private:
 // A notice on the small panel in the middle of the screen, for at most 180
 // frames or until confirmed. Only from a task.
 void ShowTitleNotice(const char* text);
+// A notice of one line in the prompt window, for at most 600 frames or until
+// confirmed: what a start found lost and what it kept. Only from a task.
+void ShowTitleLine(const char* text);
 // The same panel, kept until Close or destruction.
 class TitleNoticePanel {
 public:

@@ -52,15 +52,9 @@ void InputManager::Poll() {
             down = source_ && source_->IsVirtualKeyDown(key->virtualKey);
         key->edgeDown = down;
         if (down) {
-            if (key->state != 2) {
-                ++key->holds;
-                key->heldFrames = 0;
-            }
-            ++key->heldFrames;
             key->state = 2;
             continue;
         }
-        key->heldFrames = 0;
         if (key->reset) {
             key->state = 0;
             key->reset = 0;
@@ -172,16 +166,6 @@ bool IsKeyPressed(int virtualKey) {
 bool IsKeyDown(int virtualKey) {
     KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
     return key && key->state == 2;
-}
-
-int KeyHeldFrames(int virtualKey) {
-    KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
-    return key && key->state == 2 ? key->heldFrames : 0;
-}
-
-uint32_t KeyHoldNumber(int virtualKey) {
-    KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
-    return key ? key->holds : 0;
 }
 
 int GetMouseX() { return gInputManager ? gInputManager->mouseX : 0; }

@@ -24,8 +24,6 @@ struct KeyState {
     int reset = 0;
     bool edgeDown = false;  // where this poll's edges left the key
     bool edgeMoved = false; // an edge changed the key in this poll
-    int heldFrames = 0;     // polls in a row it has been held (0 when up)
-    uint32_t holds = 0;     // how many times it has been seen going down
 };
 
 class InputManager {
@@ -79,12 +77,6 @@ InputManager* GetInputManager();
 void PollInput();
 bool IsKeyPressed(int virtualKey);
 bool IsKeyDown(int virtualKey);
-// The frames in a row a key has been held, this one included (0 while it is
-// up), and a number that stays the same while one hold lasts and differs
-// for each hold of the key: together they tell a new press from a key held
-// on.
-int KeyHeldFrames(int virtualKey);
-uint32_t KeyHoldNumber(int virtualKey);
 int GetMouseX();
 int GetMouseY();
 bool WasLeftDoubleClick();

@@ -389,7 +389,7 @@ void FortuneTeller() {
                                                {-1, -1},
                                                {-1, -1},
                                                {263, 393}}};
-    ShowAltCommandButtonsPtr("12349", nullptr, &kInnLayout, kInnLabels, 4);
+    ShowAltCommandButtonsOnBoards("12349", &kInnLayout, kInnLabels, 4);
     ShowYesNoButtons(0);
     const int answer = AskYesNo(0, 0);
     HideYesNoButtons();

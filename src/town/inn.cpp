@@ -183,7 +183,7 @@ void InnStay() {
     uint32_t price = gInnVisit.haggles > 0 ? gInnVisit.haggledPrice : GetRoomPrice();
     const std::string offer = "一泊 " + std::to_string(price) + "Ｇです。\r\nお泊りになりますか？";
     ShowFacilityPopup(kInnPortrait, offer.c_str(), 0);
-    ShowAltCommandButtonsPtr(InnKeys(), nullptr, &kInnLayout, kInnLabels, 1);
+    ShowAltCommandButtonsOnBoards(InnKeys(), &kInnLayout, kInnLabels, 1);
     ShowYesNoButtons(0);
     int answer = AskYesNo(0, 0);
     if (answer == 1 && static_cast<uint32_t>(gParty.gold) < price) {
@@ -510,7 +510,7 @@ void StartInnVisit(FacilityRequest* request) {
 void ShowInnScreen() {
     DrawFacilityBackground(InnBackground(), "宿屋");
     ShowPartyFigures(1);
-    ShowCommandButtons(InnKeys(), &kInnLayout, kInnLabels);
+    ShowCommandButtonsOnBoards(InnKeys(), &kInnLayout, kInnLabels, kMenuButtonDepth);
 }
 
 void CloseInnScreen(int state) {

@@ -225,7 +225,7 @@ int OfferCandidate(int rosterIndex, bool last) {
 }
 
 // The recruiting's marked button over the scene.
-void MarkCommand(int slot) { ShowAltCommandButtonsPtr("12349", nullptr, &kTavernLayout, kTavernLabels, slot); }
+void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
 
 // The party is full: the dismissal makes room (a member who refuses sends
 // the player back to choosing). 3 when a member left (its roster index and
@@ -598,7 +598,7 @@ void StartTavernVisit(FacilityRequest* request) {
 
 void ShowTavernScreen() {
     DrawTavern();
-    ShowCommandButtons("12349", &kTavernLayout, kTavernLabels);
+    ShowCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, kMenuButtonDepth);
 }
 
 void CloseTavernScreen() {

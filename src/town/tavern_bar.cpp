@@ -183,7 +183,7 @@ bool MoodRoll(int drink) {
 
 int Drink(int drink) {
     ShowTavernScreen();
-    ShowAltCommandButtonsPtr("12349", nullptr, &kTavernLayout, kTavernLabels, 1);
+    ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, 1);
     int r = Rand() % 5;
     const int members = CountPartyMembers();
     if (members <= 1 && r == 1) r = 0;
@@ -491,7 +491,7 @@ void TavernTalk() {
     FreeSpeechText();
     if (withHeader) shown = kPatrons[patron].header + shown;
     ShowTavernScreen();
-    ShowAltCommandButtonsPtr("12349", nullptr, &kTavernLayout, kTavernLabels, 3);
+    ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, 3);
     ShowFacilityMessage(shown.c_str(), MESSAGE_SIZE_LARGE, true);
     DestroyAltCommandButtons();
     CloseTavernScreen();

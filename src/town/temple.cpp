@@ -91,7 +91,7 @@ void HidePortrait() { DestroySprite(&gPortrait); }
 // --- The temple --------------------------------------------------------------------
 
 void TempleMenu() {
-    ShowCommandButtons("129", &kTempleLayout, kTempleLabels);
+    ShowCommandButtonsOnBoards("129", &kTempleLayout, kTempleLabels, kMenuButtonDepth);
     WaitFrames(1);
     if (RunEntryEvent(9, ENTRY_MENU_DOWN)) {
         gSubScreenState = 3;
@@ -106,7 +106,7 @@ void TempleMenu() {
 void TempleTalk() {
     const int need = TempleNeedCheck();
     ShowPortrait();
-    ShowAltCommandButtonsPtr("129", nullptr, &kTempleLayout, kTempleLabels, 1);
+    ShowAltCommandButtonsOnBoards("129", &kTempleLayout, kTempleLabels, 1);
     ShowFacilityMessage(kGreetings[need], MESSAGE_SIZE_WIDE, false);
     if (need != 0) {
         int sound = -1;
@@ -129,7 +129,7 @@ void TempleInfo() {
         gGame.nextGoalDungeon = DungeonDirections(&text);
     }
     if (text.empty()) text = kNothingToTell;
-    ShowAltCommandButtonsPtr("129", nullptr, &kTempleLayout, kTempleLabels, 2);
+    ShowAltCommandButtonsOnBoards("129", &kTempleLayout, kTempleLabels, 2);
     ShowPortrait();
     WaitFrames(1);
     ShowFacilityMessage(text.c_str(), MESSAGE_SIZE_WIDE, false);
@@ -172,7 +172,7 @@ void EndTempleVisit(void* argument) {
 const char* const kLeaveLabels[kMenuSlotCount] = {"", "話す", "", "", "", "", "", "", "", "外に出る"};
 
 void CastleMenu(bool held, bool waitSide) {
-    ShowCommandButtons("9", &kTempleLayout, kLeaveLabels);
+    ShowCommandButtonsOnBoards("9", &kTempleLayout, kLeaveLabels, kMenuButtonDepth);
     WaitFrames(1);
     StartSound(kCastleMusic, nullptr, 0);
     if (held) {
@@ -323,7 +323,7 @@ void StartHouseVisit(FacilityRequest* request) {
 
 void ShowTempleScreen() {
     DrawTemple();
-    ShowCommandButtons("19", &kTempleLayout, kTempleLabels);
+    ShowCommandButtonsOnBoards("19", &kTempleLayout, kTempleLabels, kMenuButtonDepth);
 }
 
 void CloseTempleScreen() {
@@ -334,7 +334,7 @@ void CloseTempleScreen() {
 void ShowCastleScreen() {
     DrawFacilityBackground(CastleBackground(), "謁見の間");
     ShowPartyFigures(1);
-    ShowCommandButtons("19", &kTempleLayout, kLeaveLabels);
+    ShowCommandButtonsOnBoards("19", &kTempleLayout, kLeaveLabels, kMenuButtonDepth);
 }
 
 void CloseCastleScreen() {
@@ -345,7 +345,7 @@ void CloseCastleScreen() {
 void ShowHouseScreen() {
     DrawFacilityBackground(InRuinedTown() ? 48304 : 48303, "民家");
     ShowPartyFigures(1);
-    ShowCommandButtons("9", &kTempleLayout, kLeaveLabels);
+    ShowCommandButtonsOnBoards("9", &kTempleLayout, kLeaveLabels, kMenuButtonDepth);
 }
 
 void CloseHouseScreen() {

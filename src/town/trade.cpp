@@ -30,6 +30,7 @@
 #include "ui/hud_bars.h"
 #include "ui/list_pager.h"
 #include "ui/list_pages.h"
+#include "ui/menu_keys.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
@@ -316,7 +317,7 @@ void DrawStore() {
 
 void StoreMenu() {
     DrawStore();
-    ShowCommandButtons(StoreKeys(), &kStoreLayout, kStoreLabels);
+    ShowCommandButtonsOnBoards(StoreKeys(), &kStoreLayout, kStoreLabels, kMenuButtonDepth);
     WaitFrames(1);
     // The buttons stay while the entry event runs.
     if (RunEntryEvent(5, ENTRY_MENU_STAYS)) {
@@ -384,7 +385,7 @@ void DrawMagicHouse() {
 
 void MagicMenu() {
     DrawMagicHouse();
-    ShowCommandButtons("12349", &kMagicLayout, kMagicLabels);
+    ShowCommandButtonsOnBoards("12349", &kMagicLayout, kMagicLabels, kMenuButtonDepth);
     WaitFrames(1);
     if (RunEntryEvent(8, ENTRY_MENU_STAYS)) {
         LeaveMenu();
@@ -398,8 +399,10 @@ void MagicMenu() {
 }
 
 const char* const kCureWords[4] = {"", "解毒", "覚醒", "回復"};
-// The members to cure stand below the keeper's window.
-constexpr MenuLayout kPatientLayout = MenuColumn("123459", {.firstY = 250});
+// The members to cure stand below the keeper's window, right of where the
+// leader's figure stands (up to x 606 for the largest figures) and below
+// "買う".
+constexpr MenuLayout kPatientLayout = MenuColumn("123459", {.x = 610, .firstY = 268, .back = {610, 428}});
 
 void MagicHouseCure(int kind) {
     const uint32_t price = GetCurePrice(kind);
@@ -408,7 +411,7 @@ void MagicHouseCure(int kind) {
              : kind == 2 ? "Ｇで睡眠と恐慌と泥酔を治療してあげよう。\r\n誰を治療するかい？"
                          : "ＧでＭＰを回復してあげよう。\r\n誰を治療するかい？";
     ShowFacilityPopup(kMagicPortrait, offer.c_str(), 0);
-    ShowAltCommandButtonsPtr("12349", nullptr, &kMagicLayout, kMagicLabels, kind + 1);
+    ShowAltCommandButtonsOnBoards("12349", &kMagicLayout, kMagicLabels, kind + 1);
     char keys[kMenuKeySetSize];
     char rows[kMenuSlotCount][kMenuLabelRowSize] = {};
     std::strcpy(keys, "123459");
@@ -417,6 +420,8 @@ void MagicHouseCure(int kind) {
     std::memset(rows[0], 0, kMenuLabelRowSize);
     const char* labels[kMenuSlotCount];
     for (int i = 0; i < kMenuSlotCount; ++i) labels[i] = rows[i];
+    // Above the scene while the keys are in use.
+    ShowCommandButtonsOnBoards(keys, &kPatientLayout, labels, AreMenuKeysEnabled() ? kMenuModalDepth : kMenuButtonDepth);
     const MenuSlotCode choice = RunMenuPoll(keys, &kPatientLayout, labels);
     LeaveMenu();
     if (choice >= MENU_SLOT_1 && choice <= MENU_SLOT_5) {
@@ -642,7 +647,7 @@ void StartMagicHouseVisit(FacilityRequest* request) {
 
 void ShowShopScreen() {
     DrawStore();
-    ShowCommandButtons(StoreKeys(), &kStoreLayout, kStoreLabels);
+    ShowCommandButtonsOnBoards(StoreKeys(), &kStoreLayout, kStoreLabels, kMenuButtonDepth);
 }
 
 void CloseShopScreen() {
@@ -653,7 +658,7 @@ void CloseShopScreen() {
 
 void ShowMagicHouseScreen() {
     DrawMagicHouse();
-    ShowCommandButtons("12349", &kMagicLayout, kMagicLabels);
+    ShowCommandButtonsOnBoards("12349", &kMagicLayout, kMagicLabels, kMenuButtonDepth);
 }
 
 void CloseMagicHouseScreen(int state) {

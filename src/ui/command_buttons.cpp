@@ -1,9 +1,11 @@
 #include "ui/command_buttons.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gamedata/chara.h"
 #include "gamedata/party.h"
+#include "platform/font_styles.h"
 #include "platform/sprite.h"
 #include "ui/menu_keys.h"
 
@@ -25,6 +27,7 @@ struct RowStyle {
     int depth9 = kMenuButtonDepth;  // slot 9
     PictureRule picture = PICTURE_HINTS_IF_KEYS;
     const char* grey = nullptr;
+    bool boards = false;  // each label on a dark board
 };
 
 RowStyle Style(MenuLabelSource labels) {
@@ -58,6 +61,44 @@ int ButtonCell(int n, PictureRule rule) {
 
 bool ValidSlot(int n) { return n >= 0 && n < kMenuSlotCount; }
 
+// A board is the button's own polygon layer, from just right of the key cap
+// to a little past the label's text box (a font's points a byte): it comes
+// and goes with its button and its label, whoever draws or takes them down.
+constexpr int kBoardLeft = 32;  // the cap ends at 29
+constexpr int kBoardTop = 1;
+constexpr int kBoardBottom = 26;
+constexpr int kBoardMargin = 4;
+constexpr int kBoardStyle = 6;  // black pen and fill on an opaque black layer
+
+void SetLabelBoard(Sprite* sprite, bool board, MenuPos pos, int labelX, int font, std::string_view label) {
+    if (!sprite) return;
+    const FontStyle* style = FontStyleAt(font);
+    if (!board || label.empty() || !style) {
+        sprite->ClearPolygon();
+        return;
+    }
+    const int left = pos.x + std::min(kBoardLeft, labelX - 2);
+    const int right = pos.x + labelX + style->points * static_cast<int>(label.size()) + kBoardMargin;
+    const PolygonPoint corners[4] = {
+        {left, pos.y + kBoardTop}, {right, pos.y + kBoardTop}, {right, pos.y + kBoardBottom}, {left, pos.y + kBoardBottom}};
+    sprite->SetPolygon(kBoardStyle, corners, 4);
+}
+
+// The label and picture of a button taken off: its board goes with them.
+void ClearButton(Sprite* sprite, bool keepText) {
+    sprite->ClearImage();
+    if (keepText) return;
+    sprite->ClearText();
+    sprite->ClearPolygon();
+}
+
+// Whether the set's rows were drawn on boards (kept for its redraws).
+bool* SetBoards(Sprite** set) {
+    if (set == gMenuWidgets.buttons) return &gMenuWidgets.buttonBoards;
+    if (set == gMenuWidgets.altButtons) return &gMenuWidgets.altButtonBoards;
+    return nullptr;
+}
+
 void DrawButton(Sprite* sprite, int n, const MenuLayout* layout, const RowStyle& style) {
     const MenuPos pos = layout->pos[n];
     const int depth = n == kMenuSlotCount - 1 ? style.depth9 : style.depth;
@@ -69,11 +110,13 @@ void DrawButton(Sprite* sprite, int n, const MenuLayout* layout, const RowStyle&
         sprite->Place(ButtonCell(n, style.picture), pos.x, pos.y, depth);
     }
     ShowMenuLabel(sprite, style.font, style.labels.At(n), pos.x + style.labelX[n], pos.y + style.labelY[n]);
+    SetLabelBoard(sprite, style.boards, pos, style.labelX[n], style.font, style.labels.At(n));
 }
 
 // A new sprite for each slot; a row still standing in the set is destroyed
 // first rather than left on the screen.
 void BuildRow(Sprite** set, const char* keys, const MenuLayout* layout, const RowStyle& style) {
+    if (bool* boards = SetBoards(set)) *boards = style.boards;
     for (int n = 0; n < kMenuSlotCount; ++n) {
         DestroySprite(&set[n]);
         if (!CreateSprite(&set[n])) continue;
@@ -106,6 +149,7 @@ void ShowPartyKeyHints(const char* keys, const char* grey) {
 
 void DestroySet(Sprite** set) {
     for (int n = 0; n < kMenuSlotCount; ++n) DestroySprite(&set[n]);
+    if (bool* boards = SetBoards(set)) *boards = false;
 }
 
 Sprite* EnsureSprite(Sprite** handle) {
@@ -121,6 +165,8 @@ void DrawSingle(Sprite** set, int n, const MenuLayout* layout, std::string_view 
     const MenuPos pos = layout->pos[n];
     sprite->Place(cell, pos.x, pos.y, kMenuButtonDepth);
     ShowMenuLabel(sprite, font, label, pos.x + dx, pos.y + dy);
+    const bool* boards = SetBoards(set);
+    SetLabelBoard(sprite, boards && *boards, pos, dx, font, label);
 }
 
 void ShowAltRow(const char* keys, const MenuLayout* layout, RowStyle style, int selected, int markerDx, int markerDy,
@@ -136,6 +182,7 @@ void ShowAltRow(const char* keys, const MenuLayout* layout, RowStyle style, int 
     const MenuPos pos = layout->pos[selected];
     marker->Place(kCellSelectedPlain, pos.x, pos.y, kMenuButtonDepth);
     ShowMenuLabel(marker, 6, style.labels.At(selected), pos.x + markerDx, pos.y + markerDy);
+    SetLabelBoard(marker, style.boards, pos, markerDx, 6, style.labels.At(selected));
 }
 
 }  // namespace
@@ -147,6 +194,13 @@ void ShowCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels l
 void ShowCommandButtonsCore(const char* keys, const MenuLayout* layout, MenuLabels labels, int forceHints) {
     RowStyle style = Style(Pointers(labels));
     style.picture = forceHints == 1 ? PICTURE_HINTS_FORCED : PICTURE_HINTS_IF_KEYS;
+    BuildRow(gMenuWidgets.buttons, keys, layout, style);
+}
+
+void ShowCommandButtonsOnBoards(const char* keys, const MenuLayout* layout, MenuLabels labels, int depth) {
+    RowStyle style = Style(Pointers(labels));
+    style.depth = style.depth9 = depth;
+    style.boards = true;
     BuildRow(gMenuWidgets.buttons, keys, layout, style);
 }
 
@@ -204,16 +258,15 @@ void ShowCommandButtonsGreyHints(const char* keys, const char* greyKeys, const M
 }
 
 void RefreshCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels labels) {
-    const RowStyle style = Style(Pointers(labels));
+    RowStyle style = Style(Pointers(labels));
+    style.boards = gMenuWidgets.buttonBoards;
     for (int n = 0; n < kMenuSlotCount; ++n) {
         Sprite* sprite = gMenuWidgets.buttons[n];
         if (!sprite) continue;
-        if (layout && Allowed(keys, n)) {
+        if (layout && Allowed(keys, n))
             DrawButton(sprite, n, layout, style);
-        } else {
-            sprite->ClearImage();
-            sprite->ClearText();
-        }
+        else
+            ClearButton(sprite, false);
     }
 }
 
@@ -241,8 +294,7 @@ void MarkCommandButton(int n, const MenuLayout* layout, MenuLabelRows labelRows)
 
 void ClearCommandButton(int n, int keepText) {
     if (!ValidSlot(n) || !gMenuWidgets.buttons[n]) return;
-    gMenuWidgets.buttons[n]->ClearImage();
-    if (!keepText) gMenuWidgets.buttons[n]->ClearText();
+    ClearButton(gMenuWidgets.buttons[n], keepText != 0);
 }
 
 void ShowMemberButtons(const char* keys, const char* greyKeys, const MenuLayout* layout, MenuLabelRows labelRows) {
@@ -291,6 +343,12 @@ void ShowAltCommandButtonsPtr(const char* keys, const char* greyKeys, const Menu
     ShowAltRow(keys, layout, style, selected, kLabelX, kLabelY, false);
 }
 
+void ShowAltCommandButtonsOnBoards(const char* keys, const MenuLayout* layout, MenuLabels labels, int selected) {
+    RowStyle style = Style(Pointers(labels));
+    style.boards = true;
+    ShowAltRow(keys, layout, style, selected, kLabelX, kLabelY, false);
+}
+
 void RelabelAltCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels labels) {
     if (!layout) return;
     const MenuLabelSource source = Pointers(labels);
@@ -299,6 +357,7 @@ void RelabelAltCommandButtons(const char* keys, const MenuLayout* layout, MenuLa
         if (!sprite || !Allowed(keys, n)) continue;
         sprite->SetDepth(kMenuButtonDepth);
         ShowMenuLabel(sprite, 0, source.At(n), layout->pos[n].x + kLabelX, layout->pos[n].y + kLabelY);
+        SetLabelBoard(sprite, gMenuWidgets.altButtonBoards, layout->pos[n], kLabelX, 0, source.At(n));
     }
 }
 
@@ -310,8 +369,7 @@ void ShowCommandButton(int n, const MenuLayout* layout, MenuLabels labels) {
 
 void HideCommandButton(int n) {
     if (!ValidSlot(n) || !gMenuWidgets.altButtons[n]) return;
-    gMenuWidgets.altButtons[n]->ClearImage();
-    gMenuWidgets.altButtons[n]->ClearText();
+    ClearButton(gMenuWidgets.altButtons[n], false);
 }
 
 void DestroyAltCommandButtons() {

@@ -14,6 +14,11 @@
 void ShowCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels labels);
 // forceHints 1 shows key-hint pictures whatever the control option.
 void ShowCommandButtonsCore(const char* keys, const MenuLayout* layout, MenuLabels labels, int forceHints);
+// Every slot at `depth`, each label on a plain dark board so that it reads
+// over a busy picture (the facility rooms). The board is part of its
+// button: it goes when the button, or its label, is taken down, and the
+// set's redraws keep it.
+void ShowCommandButtonsOnBoards(const char* keys, const MenuLayout* layout, MenuLabels labels, int depth);
 void ShowCommandButtonsRows(const char* keys, const MenuLayout* layout, MenuLabelRows rows);
 // Labels of slots 0-8 at (x + dx, y + dy), slot 9 at (x + 46, y + 6); with
 // the party key hints.
@@ -59,6 +64,8 @@ void ShowAltCommandButtonsGrey(const char* keys, const char* greyKeys, const Men
                                int selected);
 void ShowAltCommandButtonsPtr(const char* keys, const char* greyKeys, const MenuLayout* layout, MenuLabels labels,
                               int selected);
+// The second set with its labels, and the marker's, on boards (as above).
+void ShowAltCommandButtonsOnBoards(const char* keys, const MenuLayout* layout, MenuLabels labels, int selected);
 // Each allowed slot again at depth 5000 with its label; pictures unchanged.
 void RelabelAltCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels labels);
 void ShowCommandButton(int n, const MenuLayout* layout, MenuLabels labels);

@@ -133,6 +133,9 @@ struct MenuWidgets {
     Sprite* buttons[kMenuSlotCount] = {};
     Sprite* altButtons[kMenuSlotCount] = {};
     Sprite* altMarker = nullptr;
+    // The sets' rows stand on label boards (ShowCommandButtonsOnBoards).
+    bool buttonBoards = false;
+    bool altButtonBoards = false;
     Sprite* hoverCursor = nullptr;
     Sprite* listCursor = nullptr;
     Sprite* partyHintCursor = nullptr;

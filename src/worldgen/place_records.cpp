@@ -122,6 +122,10 @@ void AllocatePlaceRecords() {
 }
 
 void FreePlaceRecords() {
+    // The table loaded for a place of these records goes with them: a next
+    // game (whose tables are read afresh, zeroed until a place loads its
+    // own) loads its first place's table even under the same name.
+    gLoadedTable = LoadedTable{};
     gWorld.dungeons.clear();
     gWorld.towns.clear();
     gWorld.bodies.clear();

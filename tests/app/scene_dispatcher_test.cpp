@@ -15,6 +15,7 @@
 #include "platform/task.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
+#include "ui/menu_fixture.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ protected:
         gGame.statusNumbersShown = 1;  // the goddess has spoken: no first-step scene
         gNewGameBuildStep = 0;
         PublishSoundManager(&sound_);
+        for (int key : kGameKeys) input_.AddKey(key);
         PublishInputManager(&input_);
     }
 
@@ -42,7 +44,8 @@ protected:
     }
 
     SoundManager sound_{nullptr};
-    InputManager input_{nullptr};
+    FakeMenuInput keys_;
+    InputManager input_{&keys_};
 };
 
 TEST_F(SceneDispatcherTest, BootRunsLogoThenTitle) {
@@ -92,6 +95,17 @@ TEST_F(SceneDispatcherTest, EndingPlaysAndGameOverWaitsForTheConfirm) {
     EXPECT_EQ(Scene(), SCENE_GAMEOVER);
     for (int frame = 0; frame < 30; ++frame) SceneDispatcher(nullptr);
     EXPECT_EQ(Mode(), MODE_NONE);  // its text stays until Enter or a click
+    // Enter: the scene ends and asks for the title (its task ends on its
+    // own, leaving nothing it holds to a kill).
+    keys_.down = {13};
+    PollInput();
+    keys_.down.clear();
+    for (int frame = 0; frame < 5 && LiveTaskCount() > 0; ++frame) {
+        PollInput();
+        RunTaskRound();
+    }
+    EXPECT_EQ(Mode(), MODE_TITLE);
+    EXPECT_EQ(LiveTaskCount(), 0);
 }
 
 TEST_F(SceneDispatcherTest, GameAppliesTheVolumeOptions) {

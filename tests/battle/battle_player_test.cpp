@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/battle_actions.h"
+#include "battle/battle_attacks.h"
 #include "battle/battle_command_bar.h"
 #include "battle/battle_command_menus.h"
 #include "battle/battle_command_phase.h"
@@ -811,6 +812,165 @@ TEST_F(PlayerBattleTest, APiercingShotFliesOnBeyondTheFieldsEdge) {
     EXPECT_GT(furthest, farX + 200) << "past the last unit of the line";
     EXPECT_GT(furthest, 1024 - 64) << "within a step of the screen's edge when it went";
     EXPECT_LE(flown, frames + 3);
+    DestroyUnitSpriteSlots();
+}
+
+// The piercing shot of each aim, worked out from the shooter's effect point
+// (the body's anchor on its cell): it ends where the shooter's effect point
+// would be on the edge cell of its line, carried on along that line to x =
+// -48 (west), y = 80 (north), x = 1024 (east) or y = 608 (south): along the
+// row at the row's height, along the column in its perspective. Aiming west
+// or north it lies just in front of the shooter; aiming east or south it
+// takes the depth of the first obstacle or unit on its line scanned from
+// the far edge back toward the shooter, whatever stands nearer.
+TEST_F(PlayerBattleTest, APiercingShotEndsAndLiesAsItsAimSays) {
+    MakeSides();
+    SetBattleInstant(0);
+    gGame.animationSpeed = 4;  // flight step 64
+    constexpr int kColumn = 7, kRow = 8, kObstacleDepth = 4321;
+    const struct Case {
+        int aim;
+        int obstacleColumn, obstacleRow;  // -1: none
+        int nearColumn, nearRow, farColumn, farRow;  // units 5 and 6 on the line
+        const char* lies;                 // "shooter", "obstacle" or "unit" (the far one)
+    } cases[] = {
+        {DIR_WEST, 1, kRow, 4, kRow, 2, kRow, "shooter"},
+        {DIR_NORTH, -1, -1, kColumn, 5, kColumn, 2, "shooter"},
+        {DIR_EAST, 14, kRow, 10, kRow, 12, kRow, "obstacle"},
+        {DIR_SOUTH, -1, -1, kColumn, 11, kColumn, 13, "unit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aim);
+        OpenField();
+        if (c.obstacleColumn >= 0) SetObstacleCode(c.obstacleRow * 16 + c.obstacleColumn, GRID_OBSTACLE);
+        // The line's two ends as the shooter's effect points on them.
+        const bool across = c.aim == DIR_WEST || c.aim == DIR_EAST;
+        const int edge = c.aim == DIR_WEST ? kRow * 16 : c.aim == DIR_NORTH ? kColumn
+                         : c.aim == DIR_EAST ? kRow * 16 + 15 : 15 * 16 + kColumn;
+        const int other = across ? kRow * 16 + 15 - edge % 16 : (15 - edge / 16) * 16 + kColumn;
+        Stand(0, edge % 16, edge / 16);
+        int edgeX = 0, edgeY = 0, otherX = 0, otherY = 0;
+        UnitEffectPoint(0, &edgeX, &edgeY);
+        Stand(0, other % 16, other / 16);
+        UnitEffectPoint(0, &otherX, &otherY);
+        int endX = 0, endY = 0;
+        if (across) {
+            endX = c.aim == DIR_WEST ? -48 : 1024;
+            endY = edgeY;
+        } else {
+            endY = c.aim == DIR_NORTH ? 80 : 608;
+            endX = static_cast<int>(std::lround(edgeX + (otherX - edgeX) * static_cast<double>(endY - edgeY) / (otherY - edgeY)));
+        }
+        Stand(0, kColumn, kRow, c.aim);
+        Stand(5, c.nearColumn, c.nearRow);
+        Stand(6, c.farColumn, c.farRow);
+        Unit(0).aimFacing = static_cast<uint8_t>(c.aim);
+        BuildBattleFieldVisuals();
+        CreateUnitSpriteSlots();
+        ShowAllUnitSprites();
+        if (c.obstacleColumn >= 0) SetObstacleSpriteDepth(0, kObstacleDepth);
+        int x0 = 0, y0 = 0;
+        UnitEffectPoint(0, &x0, &y0);
+        int px = 0, py = 0;
+        PiercingShotEndPoint(0, c.aim, &px, &py);
+        EXPECT_EQ(px, endX);
+        EXPECT_EQ(py, endY);
+        const int flight = static_cast<int>(std::ceil(std::hypot(endX - x0, endY - y0) / 64.0));
+        EXPECT_EQ(PiercingShotFrames(0, 6, c.aim), flight);
+
+        // The flight as the screen shows it: from the shooter's effect point
+        // along the line, a step of 64 a frame, at the depth of its aim.
+        const int picture = 3212 + c.aim;
+        EffectRequest request{3212, 0, 6, 0, 0};
+        int expected = 0;
+        Driver driver{[&] {
+            const std::string lies = c.lies;
+            expected = lies == "obstacle" ? kObstacleDepth : lies == "unit" ? UnitFigureDepth(6) : UnitFigureDepth(0) + 1;
+            StartPiercingShotEffect(&request);
+        }};
+        ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+        std::vector<std::pair<int, int>> path;
+        int depth = -1;
+        for (int frames = 0; !request.done && frames < 100; ++frames) {
+            Frame();
+            for (ListNode* n = renderer_.Elements().head; n; n = n->next) {
+                const auto* e = static_cast<const SpriteElement*>(n->payload);
+                if (e->cell != picture) continue;
+                if (path.empty()) depth = static_cast<int>(e->node->sortKey);
+                path.push_back({e->x, e->y});
+            }
+        }
+        EXPECT_TRUE(request.done);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(depth, expected) << c.lies;
+        const auto [firstX, firstY] = path.front();
+        EXPECT_LE(std::hypot(firstX - x0, firstY - y0), 64.0 + 1) << "a step from the shooter's effect point";
+        EXPECT_LE(static_cast<int>(path.size()), flight + 1);
+        for (const auto& [x, y] : path) {
+            if (across) {
+                EXPECT_EQ(y, endY) << "along the row";
+            } else {
+                // On the line from the start to the end, give or take the rounding.
+                const double along = x0 + (endX - x0) * static_cast<double>(y - y0) / (endY - y0);
+                EXPECT_NEAR(x, along, 1.0) << "along the column, at y " << y;
+            }
+        }
+        const auto [lastX, lastY] = path.back();
+        EXPECT_LE(std::abs(lastX - endX) + std::abs(lastY - endY), across ? 64 : 0) << "the last step before it goes";
+        DestroyUnitSpriteSlots();
+        DestroyBattleFieldVisuals();
+    }
+}
+
+// A piercing shot's blows land once the shot has flown off the field (the
+// flight frames to its end point), one target a frame, nearest first:
+// aiming east from column 3 of row 8 through units at columns 7 and 10.
+TEST_F(PlayerBattleTest, APiercingShotsBlowsLandWhenItHasFlownOneTargetAFrame) {
+    MakeSides();
+    int crossbow = -1;
+    for (int n = 0; n < gWeaponTable.count && crossbow < 0; ++n)
+        if (gWeaponTable.records[n].type == WEAPON_TYPE_CROSSBOW && gWeaponTable.records[n].material == 9) crossbow = n;
+    ASSERT_GE(crossbow, 0);
+    EquipSlot(UnitChara(0), SLOT_WEAPON1, CreateItemInstance(ITEM_KIND_WEAPON, crossbow, 32, 0));
+    SetBattleInstant(0);
+    gGame.animationSpeed = 4;  // flight step 64
+    Stand(0, 3, 8, DIR_EAST);
+    Stand(5, 7, 8);
+    Stand(6, 10, 8);
+    for (int u : {5, 6}) AddCondition(UnitChara(u), COND_SLEEP, 5);  // every blow hits
+    CreateUnitSpriteSlots();
+    ShowAllUnitSprites();
+    Unit(0).target = 5;
+    ASSERT_EQ(ChooseUnitAction(0), 1);
+    ASSERT_EQ(Unit(0).aimFacing, DIR_EAST);
+    int x0 = 0, y0 = 0;
+    UnitEffectPoint(0, &x0, &y0);
+    const int flight = static_cast<int>(std::ceil(std::hypot(1024 - x0, 0) / 64.0));
+    int nearX = 0, farX = 0, y = 0;
+    UnitEffectPoint(5, &nearX, &y);
+    UnitEffectPoint(6, &farX, &y);
+    Driver driver{[&] { ResolveAttack(0); }};
+    ASSERT_TRUE(SpawnTask(Driver::Entry, &driver, nullptr, nullptr));
+    int frame = 0, shotFrame = -1;
+    int hitFrame[2] = {-1, -1};
+    const int hp[2] = {UnitHp(5), UnitHp(6)};
+    while (!driver.finished && frame < 400) {
+        Frame();
+        ++frame;
+        for (ListNode* n = renderer_.Elements().head; n; n = n->next) {
+            const auto* e = static_cast<const SpriteElement*>(n->payload);
+            if (e->cell >= 3192 && e->cell < 3264 && shotFrame < 0) shotFrame = frame;  // the bolt
+            if (e->cell < 3264 || e->cell > 3267) continue;                                // a hit picture
+            const int at = std::abs(e->x - nearX) < std::abs(e->x - farX) ? 0 : 1;
+            if (hitFrame[at] < 0) hitFrame[at] = frame;
+        }
+    }
+    ASSERT_TRUE(driver.finished);
+    ASSERT_GE(shotFrame, 0);
+    EXPECT_EQ(hitFrame[0] - shotFrame, flight) << "the first blow when the shot has flown";
+    EXPECT_EQ(hitFrame[1], hitFrame[0] + 1) << "the next target a frame later";
+    EXPECT_LT(UnitHp(5), hp[0]);
+    EXPECT_LT(UnitHp(6), hp[1]);
     DestroyUnitSpriteSlots();
 }
 

@@ -1,13 +1,31 @@
 // Turns: the initiative order and its recompute, the end test's outcomes,
 // what the start of a turn and the automatic decision do, the spells a unit
 // casts of its own accord, and a unit that goes over to the other side.
+#include "battle/battle_actions.h"
+#include "battle/battle_ai.h"
+#include "battle/battle_messages.h"
 #include "battle_fixture.h"
 #include "events/battle_story_hooks.h"
 #include "worldgen/kingdoms.h"
 
 namespace {
 
-using BattleTurnsTest = BattleFixture;
+class BattleTurnsTest : public BattleFixture {
+protected:
+    // A caster who always weighs a spell of its own, by personality 1 0 0
+    // (single attacks second), with the bolt (spell 0), intelligence 200
+    // and 500 MP.
+    static void MakeBoltCaster(int u) {
+        CharaRecord* rec = UnitChara(u);
+        rec->templ.actionChance = 100;
+        rec->templ.traits = 0;
+        rec->templ.battleFlags = 0x01;
+        rec->spellScroll[0] = 0;
+        SetStat(u, STAT_INTELLIGENCE, 200);
+        SetStat(u, STAT_MAX_MP, 500);
+        SetStat(u, STAT_MP, 500);
+    }
+};
 
 TEST_F(BattleTurnsTest, TheFasterUnitActsTwiceForEachTurnOfTheSlower) {
     Member(0);
@@ -165,14 +183,7 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnIsAimedAtTheTargetItPicksFirst) {
     Stand(0, 5, 12);
     Stand(5, 5, 4);
     Stand(6, 9, 1);
-    CharaRecord* rec = UnitChara(0);
-    rec->templ.actionChance = 100;
-    rec->templ.traits = 0;
-    rec->templ.battleFlags = 0x01;
-    rec->spellScroll[0] = 0;
-    SetStat(0, STAT_INTELLIGENCE, 200);
-    SetStat(0, STAT_MAX_MP, 500);
-    SetStat(0, STAT_MP, 500);
+    MakeBoltCaster(0);
     for (int u : {5, 6}) {
         SetStat(u, STAT_MAX_HP, 900);
         SetStat(u, STAT_HP, 900);
@@ -193,6 +204,67 @@ TEST_F(BattleTurnsTest, ASpellOfItsOwnIsAimedAtTheTargetItPicksFirst) {
     SRand(19);
     ExecuteUnitCommand(0);
     EXPECT_EQ(UnitMp(0), 500);
+}
+
+// A spell of a unit's own accord aimed at a unit that has left the field (a
+// fallen one keeps its place as its foes' target) is not cast at nobody:
+// the unit pays nothing and goes on as it would without the spell. The
+// fixed-rate caster (type 380) aims at its target, which fell: it turns to
+// deciding for itself (command 16, weight 0) and, as when no spell comes,
+// is not charged, so it is picked again at once. A caster ordered to defend
+// whose chosen unit fell defends.
+TEST_F(BattleTurnsTest, ASpellOfItsOwnAtAUnitThatLeftTheFieldIsNotCast) {
+    Member(0);
+    Member(1);
+    Group({100});
+    SetUpUnits();
+    Stand(0, 5, 12);
+    Stand(1, 7, 12);
+    Stand(5, 5, 4);
+    InitInitiative();
+    // The caster of fixed rates with a bolt, its target fallen.
+    CharaRecord* fixed = UnitChara(5);
+    fixed->templ.type = 380;
+    fixed->spellScroll[0] = 0;
+    SetStat(5, STAT_MAX_MP, 500);
+    SetStat(5, STAT_MP, 500);
+    Unit(5).target = 1;
+    KnockOutUnit(1, 0);
+    ASSERT_TRUE(IsUnitSlotEmpty(1));
+    ASSERT_EQ(Unit(5).target, 1);
+    Unit(5).command = CMD_ATTACK;
+    const int counter = Initiative(5).counter;
+    ExecuteUnitCommand(5);
+    EXPECT_EQ(UnitMp(5), 500) << "no bolt at nobody";
+    EXPECT_EQ(Unit(5).command, CMD_AUTO);
+    EXPECT_EQ(Unit(5).actionWeight, 0);
+    EXPECT_EQ(Initiative(5).counter, counter) << "picked again at once";
+
+    // A member who weighs single attacks second (the bolt at 70 above half
+    // MP), ordered to defend, its target (the group's member) fallen: on a
+    // draw where its tactics choose the bolt at that target, it defends.
+    fixed->templ.type = 100;
+    MakeBoltCaster(0);
+    Unit(0).target = 5;
+    KnockOutUnit(5, 0);
+    ASSERT_TRUE(IsUnitSlotEmpty(5));
+    uint32_t seed = 1;
+    for (; seed < 200; ++seed) {
+        SetStat(0, STAT_MP, 500);
+        SRand(seed);
+        Rand();  // the spell's chance
+        if (ChooseTacticalSpell(0) && GetUnitActionBlock(0, SOURCE_SPELL).target1 == 5) break;
+    }
+    ASSERT_LT(seed, 200u) << "no draw chose the bolt at the fallen unit";
+    Unit(0).command = CMD_DEFEND;
+    std::string acts;
+    SetBattleTranscript(&acts);
+    SRand(seed);
+    ExecuteUnitCommand(0);
+    SetBattleTranscript(nullptr);
+    EXPECT_EQ(UnitMp(0), 500) << "no bolt at nobody";
+    EXPECT_EQ(acts.find("casts"), std::string::npos) << acts;
+    EXPECT_NE(acts.find("defends"), std::string::npos) << acts;
 }
 
 // A role belongs to the side a unit leaves: the marked target that goes over

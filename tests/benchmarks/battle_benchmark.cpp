@@ -93,6 +93,21 @@ struct BattleScene {
     }
 };
 
+// The turns the battle of seed 1 took in the first run of this process.
+// Each run builds its game afresh; a run whose seed 1 fights another battle
+// kept something of an earlier game, and its times would measure other
+// battles.
+int gFirstRunTurns = -1;
+
+// Empty when this run's battle of seed 1 took the first run's turns; else
+// what differs.
+std::string CompareWithFirstRun(int turns) {
+    if (gFirstRunTurns < 0) gFirstRunTurns = turns;
+    if (turns == gFirstRunTurns) return {};
+    return "a repeat fought another battle: seed 1 took " + std::to_string(turns) + " turns, " +
+           std::to_string(gFirstRunTurns) + " in the first run";
+}
+
 void BM_AutomaticBattle(benchmark::State& state) {
     BattleScene scene;
     std::string error;
@@ -114,6 +129,11 @@ void BM_AutomaticBattle(benchmark::State& state) {
         int present = 0;
         for (int u = 0; u < kBattleUnitCount; ++u) present += UnitChara(u) ? 1 : 0;
         units = present;
+        if (battles == 1) error = CompareWithFirstRun(r.turnsTaken);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
     state.counters["mean_turns"] = battles ? static_cast<double>(turns) / static_cast<double>(battles) : 0;
     state.counters["units"] = static_cast<double>(units);

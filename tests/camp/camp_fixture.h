@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -58,6 +59,7 @@ protected:
         ASSERT_TRUE(OpenTextLog(dir_ / "shown.log"));
     }
     void TearDown() override {
+        LeaveTheScreens();
         CloseTextLog();
         MenuTest::TearDown();
         FreeItemWorld();
@@ -66,6 +68,20 @@ protected:
         FreeRoster();
         FreeGeneratedWorlds();
         gFieldState = FieldState{};
+    }
+
+    // Backs out of every screen a test leaves open (the back key, and Enter
+    // for a window that waits for it) until their tasks have ended: killed
+    // mid-way, a task abandons what its stack holds, and the leak would be
+    // the next test's.
+    void LeaveTheScreens() {
+        for (int i = 0; i < 600 && LiveTaskCount() > 0; ++i) {
+            if (i % 4 == 0) Release({i % 8 == 0 ? NumKey(9) : kVkEnter});
+            else Idle();
+            RunTaskRound();
+            TakeSounds();
+        }
+        if (LiveTaskCount() > 0) std::fprintf(stderr, "STILL %d tasks\n", LiveTaskCount());
     }
 
     // Party slot `slot` takes roster entry `slot` (or `roster`): a humanoid

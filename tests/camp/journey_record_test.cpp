@@ -11,6 +11,7 @@
 
 #include "camp/journey_record.h"
 #include "field/field_view.h"
+#include "meta/save_notice.h"
 #include "meta/slot_fixture.h"
 #include "ui/menu_fixture.h"
 
@@ -245,6 +246,47 @@ TEST_F(JourneyTest, LeavingForTheTitleSavesOnlyWithTheAutoSaveOn) {
     Key(5);
     EXPECT_EQ(gGame.autoSave, 1);
     Key(9);
+}
+
+// With the auto-save on, a save that fails keeps the player in the game:
+// the journey record asks whether to leave without saving, and only "終了"
+// leaves; "取消" goes back to its menu, the game still running.
+TEST_F(JourneyTest, LeavingAfterAFailedSaveAsksAndStaysUntilTold) {
+    gGame.autoSave = 1;
+    std::filesystem::create_directories(OnDisk(""));
+    WriteFileBytes(OnDisk("save"), {1, 2, 3});  // a file where the folder belongs: a full disk's answer
+    StderrCapture capture;
+    Open();
+    Key(4);
+    EXPECT_EQ(PromptText(), "ゲームを終了してタイトル画面へ戻りますか？");
+    Key(1);
+    for (int i = 0; i < 60 && PromptText() == "ゲームを終了してタイトル画面へ戻りますか？"; ++i) Frames(1);
+    EXPECT_EQ(PromptText(), "セーブできませんでした。セーブせずに終了しますか？");
+    EXPECT_EQ(request_.quitRequest, 0);
+    EXPECT_EQ(request_.running, 1);
+    EXPECT_EQ(IsSaveFailedNoticeShown(), 0) << "asked, not a notice standing over the title";
+    Key(9);  // 取消
+    UntilMenu();
+    EXPECT_EQ(request_.quitRequest, 0);
+    EXPECT_EQ(request_.running, 1);
+    Key(4);
+    Key(1);
+    for (int i = 0; i < 60 && PromptText() == "ゲームを終了してタイトル画面へ戻りますか？"; ++i) Frames(1);
+    EXPECT_EQ(PromptText(), "セーブできませんでした。セーブせずに終了しますか？");
+    Key(1);  // 終了
+    Frames(2);
+    EXPECT_EQ(request_.quitRequest, 1);
+    EXPECT_EQ(request_.running, 0);
+    EXPECT_NE(capture.Take().find("cannot save"), std::string::npos);
+
+    // With the save folder back the save goes through and nothing is asked.
+    std::filesystem::remove(OnDisk("save"));
+    Open();
+    Key(4);
+    Key(1);
+    Frames(2);
+    EXPECT_EQ(request_.quitRequest, 1);
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("save/" + SlotFileName(kPlayer, kSlot, "17c"))));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ class FieldWalkTest : public ::testing::Test {
 protected:
     static constexpr int kScenario = 2;
     static constexpr int kDifficulty = 2;
-    static constexpr const char* kCode = "1111111111";
+    static constexpr const char* kCode = "4242424242";
 
     void SetUp() override {
         root_ = dir_ / "game";
@@ -1100,24 +1100,36 @@ TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
     ASSERT_TRUE(found) << "no plain square within reach";
     const int first = FirstFieldFrame();
     ASSERT_GT(first, 0);
+    // Whom the groups on the walk bring is the game's draw: an adventurer
+    // comes with some of them. Walks that pace another column of the square
+    // meet other groups; they are tried in turn until one brings an
+    // adventurer (the one that does with the present data first).
+    constexpr int kColumns[] = {1, 0, 2};
+    constexpr int kWalks = 3;
     Script script(first + kSpacing);
-    for (int d : toSquare) script.StepAndConfirm(d, 1);
-    // Back and forth: lines are confirmed, and J answers the talk's menu
-    // with "加える" (and a battle's top menu with "行動").
-    for (int i = 0; i < 300; ++i) {
-        script.Step(i % 2 ? STEP_NORTH : STEP_SOUTH, kLineGap);
-        script.Press("Enter", kLineGap);
-        script.Press("J", kLineGap);
-        script.Press("Enter", kLineGap);
-    }
     std::string log;
-    ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true, 300), 0);
+    size_t talk = std::string::npos;
+    for (int walk = 0; walk < kWalks && talk == std::string::npos; ++walk) {
+        const int east = kColumns[walk];
+        script = Script(first + kSpacing);
+        for (int d : toSquare) script.StepAndConfirm(d, 1);
+        for (int i = 0; i < east; ++i) script.StepAndConfirm(STEP_EAST, 1);
+        // Back and forth: lines are confirmed, and J answers the talk's menu
+        // with "加える" (and a battle's top menu with "行動").
+        for (int i = 0; i < 300; ++i) {
+            script.Step(i % 2 ? STEP_NORTH : STEP_SOUTH, kLineGap);
+            script.Press("Enter", kLineGap);
+            script.Press("J", kLineGap);
+            script.Press("Enter", kLineGap);
+        }
+        ASSERT_EQ(RunGame(script.Text(), script.EndFrame(), &log, true, 300), 0);
+        talk = log.find(" battle: " + Cp932ToUtf8("加える"));
+    }
     auto frameOf = [&log](size_t at) {
         const size_t line = log.rfind('\n', at);
         return std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
     };
-    const size_t talk = log.find(" battle: " + Cp932ToUtf8("加える"));
-    ASSERT_NE(talk, std::string::npos) << "no adventurer met on the walk\n" << log;
+    ASSERT_NE(talk, std::string::npos) << "no adventurer met on " << kWalks << " walks\n" << log;
     const size_t back = log.find(" field: ", talk);
     ASSERT_NE(back, std::string::npos) << log;
     // The newcomer's name in the party bar, after the hero's.

@@ -224,7 +224,9 @@ protected:
         static const char* const kCodes[] = {"4242424242", "1357924680", "0123456789", "2468013579", "9988776655",
                                              "3141592653", "2718281828", "1122334455", "5566778899", "1212121212",
                                              "2020202020", "3030303030", "4040404040", "5050505050", "6060606060",
-                                             "7070707070", "8080808080", "9090909090", "1010101010", "1231231231"};
+                                             "7070707070", "8080808080", "9090909090", "1010101010", "1231231231",
+                                             "1618033988", "1414213562", "1732050807", "2236067977", "5772156649",
+                                             "6931471805", "3010299956", "4771212547", "8314462618", "6022140857"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         // The binary starts on a root without player records: the hero is
@@ -257,7 +259,10 @@ protected:
         // gift would begin) nor a door, a chest or the gate on the way.
         int giverX = -1, giverY = -1;
         CharaRecord* giver = nullptr;
-        if (IsGiftSceneOpen()) GetGiftGiverMarker(&giverX, &giverY, &giver);
+        // (Asked here, outside the capital, whether the gift is open would
+        // say no: the stranger stands in the first town only while the party
+        // is there.)
+        GetGiftGiverMarker(&giverX, &giverY, &giver);
         const int t = plan->capital;
         auto street = [&](int x, int y) {
             return ReadTownCellSafe(t, x, y) == TCELL_STREET && IsTownCellWalkable(t, x, y) && !(x == giverX && y == giverY);

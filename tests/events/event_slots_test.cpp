@@ -751,6 +751,163 @@ TEST_P(OccurrenceCasesTest, CampTalkMakesThePartnerTheStepsMember) {
     SetCampTalkChoice(0);
 }
 
+// --- Every trigger against every occurrence ---------------------------------------------------
+
+// A trigger as a caller raises it, and the occurrences of the steps it
+// answers: always, or only while the party stands on the step's marker.
+struct TriggerRow {
+    int code;
+    int argument;
+    std::vector<int> answers;
+    std::vector<int> onMarker;
+};
+
+std::vector<int> Span(int first, int last) {
+    std::vector<int> out;
+    for (int o = first; o <= last; ++o) out.push_back(o);
+    return out;
+}
+
+// The triggers the field, the facilities, the camp and the use screen
+// raise on the side slots, with what each answers; 103 is no trigger. The
+// item trigger (106) answers a step of any occurrence that waits for the
+// item used.
+const TriggerRow kSideTriggers[] = {
+    {101, 0, {1, 2}, {3}},
+    {102, 0, {4}, {}},
+    {104, 5, {5}, {}},   {104, 6, {6}, {}},   {104, 7, {7}, {}},   {104, 8, {8}, {}},
+    {104, 9, {9}, {}},   {104, 10, {10}, {}}, {104, 19, {19}, {}},
+    {108, 5, {5}, {}},   {108, 7, {7}, {}},
+    {105, 11, {11}, {}}, {105, 20, {20}, {}}, {105, 13, {13}, {}}, {105, 14, {14}, {}},
+    {105, 12, {12}, {}}, {105, 15, {15}, {}}, {105, 16, {16}, {}}, {105, 17, {17}, {}},
+    {110, 0, {21}, {}},
+    {106, 0, Span(0, 38), {}},
+    {103, 0, {}, {}},
+};
+
+// The same on the scenario slots, which besides answer the castle's gate
+// and audience, and on a field step their area entries, the town seen from
+// the map and the deepest floor's chest and door, on the marker.
+std::vector<TriggerRow> ScenarioTriggers() {
+    std::vector<TriggerRow> rows(std::begin(kSideTriggers), std::end(kSideTriggers));
+    rows[0].onMarker = Span(22, 34);
+    rows[0].onMarker.insert(rows[0].onMarker.begin(), 3);
+    rows[0].onMarker.push_back(36);
+    rows[0].onMarker.push_back(37);
+    rows.push_back({104, 35, {35}, {}});
+    rows.push_back({104, 38, {38}, {}});
+    return rows;
+}
+
+class TriggerTableTest : public EventSlotsTest {
+protected:
+    static constexpr int kItem = 12;
+
+    // Step 1 of the system's event in slot 0 happens anywhere on the map of
+    // the party's area; the party stands on the overland map in the step's
+    // region, on its marker or beside it. A companion fell in the last
+    // battle and the chance of a step anywhere or near passes, so that the
+    // trigger and the occurrence alone decide.
+    void SetUpStep(bool scenario) {
+        scenario_ = scenario;
+        AllocateWorldCells(&gWorldMap, 20);
+        AllocateRegionCells(&gWorldMap);
+        for (RegionCell& r : gWorldMap.regions) r.placeNumber = kTownArea;
+        const StepPlan plan{.locationKind = 1, .occurrence = 1, .script = "\\ev(2)"};
+        int region = -1;
+        if (scenario) {
+            ScenarioLine(0, {plan, {.script = "\\fn"}});
+            StartEventsForNewGame();
+            for (int k = 1; k < kScenarioEventSlots; ++k) gEventSlots[k].state = 0;
+            region = gEventSlots[0].stepRegions[0];
+        } else {
+            SideEvent(kEvent, {plan, {.script = "\\fn"}});
+            PlaceSideEvent(kEvent, 0);
+            gSideEventSlots[0].state = 2;
+            RecordSideStep(0, 1);
+            region = gSideEventSlots[0].stepRegions[0];
+        }
+        ASSERT_GE(region, 0);
+        const int columns = gWorldMap.rec.regionWidth;
+        gFieldState.fieldKind = FIELD_OVERLAND;
+        markerX_ = region % columns * 10 + 5;
+        markerY_ = region / columns * 10 + 5;
+        if (scenario) {
+            EventStepMarker& m = gEventSlots[0].markers[0];
+            m.fieldKind = FIELD_OVERLAND;
+            m.x = markerX_;
+            m.y = markerY_;
+        } else {
+            SideStepMarker& m = gSideEventSlots[0].markers[0];
+            m.key = 1 + kEvent * 1000;
+            m.fieldKind = FIELD_OVERLAND;
+            m.x = markerX_;
+            m.y = markerY_;
+        }
+    }
+
+    // Whether the trigger takes the step of that occurrence (the closed
+    // facility's step waits for the morning, the item trigger's step for
+    // the item).
+    bool Takes(const TriggerRow& row, int occurrence, bool onMarker) {
+        gFieldState.overlandX = markerX_ + (onMarker ? 0 : 1);
+        gFieldState.overlandY = markerY_;
+        const int kind = row.code == 108 ? 15 : row.code == 106 ? 11 : 0;
+        const int value = row.code == 108 ? 1 : row.code == 106 ? kItem : 0;
+        if (scenario_) {
+            gScenarioSummary.lists[0][0].steps[0].fields.conditionKind = static_cast<uint8_t>(kind);
+            gScenarioSummary.lists[0][0].steps[0].fields.conditionValue = value;
+            gEventSlots[0].cursor.occurrence = occurrence;
+            gEventSlots[0].request = 0;
+            gEventSlots[0].go = 0;
+        } else {
+            gEventTable.records[kEvent].steps[0].fields.conditionKind = static_cast<uint8_t>(kind);
+            gEventTable.records[kEvent].steps[0].fields.conditionValue = value;
+            gSideEventSlots[0].cursor.occurrence = occurrence;
+            gSideEventSlots[0].request = 0;
+            gSideEventSlots[0].hold = 0;
+        }
+        gLastFallenUnit = 2;
+        SRand(SeedDrawing(0));
+        int taken = 0;
+        if (row.code == 106)
+            taken = scenario_ ? HasEventAt106(kItem, 0) : HasSideEventAt106(kItem, 0);
+        else
+            taken = scenario_ ? RaiseEventTrigger(row.code, row.argument) : RaiseSideEventTrigger(row.code, row.argument);
+        gLastFallenUnit = -1;
+        const int request = scenario_ ? gEventSlots[0].request : gSideEventSlots[0].request;
+        EXPECT_EQ(request, taken ? 4 : 0);
+        return taken == 1;
+    }
+
+    void ExpectTable(const std::vector<TriggerRow>& rows) {
+        for (const TriggerRow& row : rows)
+            for (int occurrence = 0; occurrence <= 38; ++occurrence)
+                for (const bool onMarker : {true, false}) {
+                    const auto has = [&](const std::vector<int>& list) {
+                        return std::find(list.begin(), list.end(), occurrence) != list.end();
+                    };
+                    const bool expected = has(row.answers) || (onMarker && has(row.onMarker));
+                    EXPECT_EQ(Takes(row, occurrence, onMarker), expected)
+                        << "trigger " << row.code << "," << row.argument << " occurrence " << occurrence
+                        << (onMarker ? " on the marker" : " beside it");
+                }
+    }
+
+    bool scenario_ = false;
+    int markerX_ = 0, markerY_ = 0;
+};
+
+TEST_F(TriggerTableTest, EachSideTriggerAnswersItsOccurrencesAndNoOther) {
+    SetUpStep(false);
+    ExpectTable({std::begin(kSideTriggers), std::end(kSideTriggers)});
+}
+
+TEST_F(TriggerTableTest, EachScenarioTriggerAnswersItsOccurrencesAndNoOther) {
+    SetUpStep(true);
+    ExpectTable(ScenarioTriggers());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSystems, OccurrenceCasesTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Scenario") : std::string("Side");

@@ -260,6 +260,46 @@ TEST_F(SageJourneyTest, TheHeroFallingInTheOtherWorldWakesAtTheSageWithTheGameOf
 }
 
 
+// What the fall in the other world leaves in the slot: the game of the
+// departure, woken at the sage's (the sage's town, on the sage's cell, the
+// land of world 0, the sage's state "back without it"), with the options
+// the player had set meanwhile. The slot held a save made in the other
+// world before: the auto-save after the return writes over it.
+TEST_F(SageJourneyTest, TheSlotAfterAFallInTheOtherWorldHoldsTheDepartureWokenAtTheSage) {
+    const uint32_t gold = gParty.gold;
+    Depart();
+    gParty.gold = gold + 500;
+    gGame.animationSpeed = 4;  // the player's options, changed in the other world
+    gGame.messageSpeed = 3;
+    ASSERT_EQ(SaveSlotAll(gGame.player, gGame.saveSlot, 0), 1);
+    BattleRequest request{};
+    request.result = RESULT_DEFEAT;
+    request.memberOutcome[0] = OUTCOME_FALLEN;
+    RunInTask([&] { ApplyBattleLosses(&request); });
+    ASSERT_EQ(gGameOverFlag, 0);
+
+    // Whatever runs now is forgotten: the slot is read back.
+    gCurrentWorld = kOtherWorld;
+    LoadWorldMap(kOtherWorld);
+    gFieldState = FieldState{};
+    gStoryState.sageState = SAGE_IN_OTHER_WORLD;
+    gParty.gold = 0;
+    gGame.animationSpeed = 1;
+    gGame.messageSpeed = 0;
+    ASSERT_EQ(LoadSlotAll(gGame.player, gGame.saveSlot), 1);
+    EXPECT_EQ(gStoryState.sageState, SAGE_BACK_EMPTY);
+    EXPECT_EQ(gCurrentWorld, 0);
+    EXPECT_TRUE(SameCells(gWorldMap.cells, WorldMapSlot(0).cells));
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_TOWN);
+    EXPECT_EQ(gFieldState.townIndex, gStoryState.sageTown);
+    EXPECT_EQ(gFieldState.townX, gStoryState.sageTownX);
+    EXPECT_EQ(gFieldState.townY, gStoryState.sageTownY);
+    EXPECT_EQ(gParty.gold, gold) << "what was found there is lost";
+    EXPECT_EQ(gGame.animationSpeed, 4);
+    EXPECT_EQ(gGame.messageSpeed, 3);
+    EXPECT_EQ(gGame.autoSave, 1);
+}
+
 // The game of the departure comes back the way the journey record loads a
 // slot: the tables are read again and the party reset before the records
 // are replaced, so that nothing of the other world stays behind.

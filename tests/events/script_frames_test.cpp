@@ -36,6 +36,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
+#include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
 
@@ -54,18 +55,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
                                        {70, "script_reward.png"}, {110, "script_battle.png"}},
                           &keys);
     ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-    gGame.messageSpeed = 4;
-    gGame.inputMode = 1;
-    gGame.autoSave = 0;
-    SetUpLoneHeroOnOverland();
+    ASSERT_TRUE(SetUpSceneField());
     CreateChara(kHeroCharaType, 1, GetRosterChara(0), 30, 0);  // strong enough for the scene's monster
     StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
-    SetTopBarInfo();
-    SetPartyBarNormal();
-    StartTopBar();
-    StartPartyBar();
-    StartFieldTask();
+    ShowSceneField(true);
 
     AllocEventTable(&gEventTable, kEventRecordCount);
     EventRecord& record = gEventTable.records[9];
@@ -129,10 +122,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
 
 
 // The scene of a step with one monster in its cast and a party of two whose
-// second member is the step's main actor. \ef(45,6,-1) plays effect 45
+// second member is the step's main actor. \ef(45,6,2) plays effect 45
 // (action code 0: sound effect 52, cell 3292 at the offset point of the
-// second unit) on the main actor's unit, which is unit 1, not unit 0;
-// \ef(1,-1,6) (action code 176: sound effect 30, a projectile of cell 3216
+// second unit) on the main actor's unit, unit 1;
+// \ef(1,2,6) (action code 176: sound effect 30, a projectile of cell 3216
 // from the first unit to the second) flies from the main actor to the
 // monster (unit 5), the main actor turned toward it meanwhile and back
 // afterwards; \st(6,14) and \st(2,14) lay the monster and the second
@@ -144,26 +137,18 @@ TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown
     FakeMenuInput keys;
     HeadlessFrames frames(dir.Path(), {}, &keys);
     ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-    gGame.messageSpeed = 4;
+    ASSERT_TRUE(SetUpSceneField());
     gGame.animationSpeed = 1;  // the slowest pictures: every effect lasts a few frames
-    gGame.inputMode = 1;
-    gGame.autoSave = 0;
-    SetUpLoneHeroOnOverland();
     GetRosterEntry(1)->state = ROSTER_ACTIVE;
     InitCharaFromTemplate(GetRosterChara(1), kHeroCharaType, 0);
     AddPartyMember(1, 1);
-    SetTopBarInfo();
-    SetPartyBarNormal();
-    StartTopBar();
-    StartPartyBar();
-    StartFieldTask();
+    ShowSceneField(true);
 
     AllocEventTable(&gEventTable, kEventRecordCount);
     EventRecord& record = gEventTable.records[9];
     record.head.stepCount = 1;
     SetEventScripts(&record.steps[0],
-                    "\\ms(0,見よ)\r\n\\wk\r\n\\ef(45,6,-1)\r\n\\ef(1,-1,6)\r\n\\st(6,14)\r\n\\st(2,14)\r\n\\ms(0,倒れた)\r\n\\wk",
+                    "\\ms(0,見よ)\r\n\\wk\r\n\\ef(45,6,2)\r\n\\ef(1,2,6)\r\n\\st(6,14)\r\n\\st(2,14)\r\n\\ms(0,倒れた)\r\n\\wk",
                     "", false);
     record.steps[0].fields.actors[0].kind = 1;
     ResetEventRecords();

@@ -47,6 +47,7 @@
 #include "ui/hud_bars.h"
 #include "ui/message_window.h"
 #include "ui/menu_fixture.h"
+#include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
 #include "worldgen/world_map.h"
@@ -60,18 +61,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root_.Ready());
         ASSERT_TRUE(frames_.Ready());
-        ASSERT_TRUE(BuildSampleWorld(Request(0, 2, "0123456789")));
-        gGame.messageSpeed = 4;
-        gGame.inputMode = 1;
-        gGame.autoSave = 0;
-        SetUpLoneHeroOnOverland();
+        ASSERT_TRUE(SetUpSceneField());
         ResetEventRecords();
         gBag.ids.clear();
         StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレン");
-        SetTopBarInfo();
-        SetPartyBarNormal();
-        StartTopBar();
-        StartPartyBar();
+        ShowSceneField(false);
     }
     void TearDown() override {
         frames_.Shutdown();

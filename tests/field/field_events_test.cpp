@@ -1262,6 +1262,18 @@ TEST_F(FieldBattleTest, ARestIsAmbushedOnlyAtItsTwoRollsAndNotWhileAnEventWaits)
     // waits.
     EXPECT_EQ(rest(seedAt80, 160, 0), 80);
     EXPECT_EQ(rest(seedAt80, 160, 1), 160);
+
+    // With chance meetings off (the walks' test option) the same draws let
+    // the party sleep on, and an alarm calls nobody.
+    gWanderingGroupsOff = 1;
+    EXPECT_EQ(rest(seedAt80, 160, 0), 160);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    EXPECT_EQ(IsSleepAmbushPending(), 0);
+    int out = -1;
+    RunInTask([&] { EXPECT_EQ(FightAlarmGroup(&out), 0); });
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(GetEnemyGroupCount(), 0);
+    gWanderingGroupsOff = 0;
     ClearEnemyGroups();
 }
 

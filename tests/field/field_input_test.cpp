@@ -120,10 +120,10 @@ TEST_F(FieldInputTest, KeysMakeTheirCommands) {
     }
 }
 
-// A walking key (or the left button beside the party) held on: a step for
-// its press, then none until it has been held for the repeat delay, then a
-// step whenever the field asks. Another press of the key steps at once.
-TEST_F(FieldInputTest, AHeldWalkKeyStepsOnceThenWalksOnAfterTheRepeatDelay) {
+// A walking key, or the left button beside the party, gives its move in
+// every frame it is held, from the first: nothing of an earlier hold
+// holds it back (the field's glide paces the walk, not the decoder).
+TEST_F(FieldInputTest, AHeldWalkKeyGivesItsMoveEveryFrame) {
     MouseAt(512 + 90, 344 + 10);  // east of the party, within reach
     const struct {
         int key;
@@ -134,15 +134,14 @@ TEST_F(FieldInputTest, AHeldWalkKeyStepsOnceThenWalksOnAfterTheRepeatDelay) {
         SCOPED_TRACE(c.key);
         Idle();
         std::string steps;
-        for (int frame = 1; frame <= kWalkRepeatFrames + 1; ++frame) {
+        for (int frame = 1; frame <= 20; ++frame) {
             Hold({c.key});
             const int code = c.mouse ? DecodeFieldMouse() : DecodeFieldKeys();
             steps += code == c.code ? 's' : code == FIELDCMD_NONE ? '.' : '?';
         }
-        EXPECT_EQ(steps, "s" + std::string(kWalkRepeatFrames - 2, '.') + "ss");
+        EXPECT_EQ(steps, std::string(20, 's'));
         Idle();
-        Hold({c.key});
-        EXPECT_EQ(c.mouse ? DecodeFieldMouse() : DecodeFieldKeys(), c.code) << "a new press";
+        EXPECT_EQ(c.mouse ? DecodeFieldMouse() : DecodeFieldKeys(), FIELDCMD_NONE) << "let go: no move";
     }
 }
 
@@ -200,10 +199,7 @@ TEST_F(FieldInputTest, OverlandMouseBoxes) {
         {512 - 10, 344 + 90, FIELDCMD_DOWN},  {512 + 60, 344 + 60, FIELDCMD_RIGHT},  // equal: horizontal
         {512 + 200, 344, FIELDCMD_NONE},                                             // beyond two cells
     };
-    for (const Step& s : steps) {
-        Idle();  // each a press of its own
-        EXPECT_EQ(HoldAt(s.x, s.y, {kVkLeftButton}), s.code) << s.x << "," << s.y;
-    }
+    for (const Step& s : steps) EXPECT_EQ(HoldAt(s.x, s.y, {kVkLeftButton}), s.code) << s.x << "," << s.y;
     EXPECT_EQ(HoldAt(512 + 90, 344, {}), FIELDCMD_NONE) << "a direct step needs the button held";
     EXPECT_EQ(gPointer.shape, POINTER_DIRECTION2);
     MouseAt(700, 500);

@@ -12,6 +12,7 @@
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_view.h"
+#include "field/wandering_groups.h"
 #include "field/mini_map.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_lists.h"
@@ -78,6 +79,7 @@ protected:
     void TearDown() override {
         gCurrentScene = SCENE_TITLE;  // the field task ends
         Frames(3);
+        gWanderingGroupsOff = 0;
         FreeGeneratedWorlds();
         MenuTest::TearDown();
     }
@@ -207,18 +209,35 @@ TEST_F(FieldStepTest, TheStepThatEndsTheProtectiveEffectSaysSoAndWaits) {
     EXPECT_EQ(text.find(notice, text.find(notice) + 1), std::string::npos) << "said once";
 }
 
-// A tap of a walking key walks one cell, however long the tap lasts within
-// the repeat delay: before, a tap held past one step's glide (3 frames at
-// this speed) walked on. Held on, the key walks cell after cell.
-TEST_F(FieldStepTest, ATapWalksOneCellAndAHeldKeyWalksOn) {
-    for (int frames : {1, 2, 5, 8, kWalkRepeatFrames - 1}) {
-        const int x = gFieldState.overlandX;
-        HoldFor(kNum6, frames);
-        EXPECT_EQ(gFieldState.overlandX, x + 1) << "held " << frames << " frames";
+// A held walking key walks on: the field takes its move in the first frame
+// it waits for a command, and a step costs that frame and the glide of the
+// view, 48 pixels at 4 x the movement speed a frame (12, 6, 4 and 3
+// frames). So a hold of n frames walks 1 + (n - 1) / (glide + 1) cells: a
+// hold shorter than one step is one cell, a longer one walks on at once,
+// as fast as the speed setting lets it.
+TEST_F(FieldStepTest, AHeldKeyWalksEveryStepThePacingAllows) {
+    gWanderingGroupsOff = 1;  // no group comes in the way
+    for (int speed : {1, 2, 3, 4}) {
+        gGame.movementSpeed = static_cast<uint8_t>(speed);
+        const int glide = 48 / (4 * speed);
+        for (int frames : {1, glide + 1, glide + 2, 2 * glide + 3, 30, 60}) {
+            Frames(20);  // the last glide ends
+            gFieldState.overlandX = 10;
+            UpdateFieldViewOrigin();
+            HoldFor(kNum6, frames);
+            EXPECT_EQ(gFieldState.overlandX - 10, 1 + (frames - 1) / (glide + 1))
+                << "speed " << speed << ", held " << frames << " frames";
+        }
     }
+}
+
+// A tap that came and went between two frames is one press: held in the
+// first, let go in the next, it walks one cell.
+TEST_F(FieldStepTest, ATapBetweenTwoFramesWalksOneCell) {
     const int x = gFieldState.overlandX;
-    HoldFor(kNum6, kWalkRepeatFrames + 12);
-    EXPECT_GE(gFieldState.overlandX, x + 3);
+    source_.edges = {{kNum6, true}, {kNum6, false}};
+    Frames(kSettleFrames);
+    EXPECT_EQ(gFieldState.overlandX, x + 1);
 }
 
 TEST_F(FieldStepTest, KeypadThreeTogglesTheMiniMapOnlyOnTheOverlandMap) {

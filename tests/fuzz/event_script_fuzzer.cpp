@@ -1,11 +1,12 @@
 // An event script a scenario author wrote, whatever its bytes: the parser,
 // the check and the message expansion of both runners read it without
 // reading outside it, and both runners run it to its end on a fake party
-// of three, the player answering every question, within a bound of frames
-// (a script that never ends is a finding).
+// of three, the player answering every screen a script opens, within a
+// bound of frames (a script that never ends is a finding).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,12 @@
 
 namespace {
 
-constexpr int kFrameLimit = 60000;
+// A script may run long (up to a thousand jumps, each line perhaps waiting
+// for the player), but never stays on one line for longer than its
+// longest wait (a sound of at most 3600 frames, a screen answered within a
+// few hundred): a line held longer waits for ever.
+constexpr int kStallLimit = 20000;
+constexpr int kFrameLimit = 2000000;
 constexpr int kEventNumber = 4;
 
 // A party of three speaking members, a side event and a scenario line of
@@ -106,8 +112,14 @@ void SetUpGame(const std::string& script, bool staged) {
     slot.cursor.occurrence = staged ? 1 : 38;
 }
 
-// Runs one step's script in a task; the player lets go of Enter and of the
-// keypad keys 1 and 2 in turn.
+// The keys that answer every screen a script can open, one let go of each
+// frame: Enter reads a message and a prompt; 1 and 2 answer yes and no
+// (the sort and recruit questions and the dismissal too); 1 to 4 pick a
+// choice; 9 closes a letter and backs out of the sort and dismissal
+// screens.
+constexpr int kAnswerKeys[] = {13, 97, 98, 99, 100, 105};
+
+// Runs one step's script in a task, the player answering.
 void RunInTask(bool scenario) {
     struct Job {
         bool scenario;
@@ -122,13 +134,25 @@ void RunInTask(bool scenario) {
         else RunSideEventStep(&j->cast, 0, 1, 0);
     };
     if (!SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job)) std::abort();
-    static const int kKeys[3] = {13, 97, 98};
     FakeInput& input = ThePlatform().input;
+    const ScriptLines& lines = (scenario ? gEventScriptRunner : gSideScriptRunner).lines;
+    int line = -1, still = 0;
     for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
-        input.down.clear();
-        if (frame % 4 == 1) input.down.insert(kKeys[(frame / 4) % 3]);
+        // One held a frame and let go in the next. Scrambled, not taken in
+        // turn: a screen that comes back after a fixed number of frames
+        // (the sort question after a visit of the lists) would otherwise
+        // meet the same key each time and never be left.
+        const uint32_t scramble = static_cast<uint32_t>(frame) * 2654435761u >> 16;
+        input.down = {kAnswerKeys[scramble % std::size(kAnswerKeys)]};
         PollInput();
         RunTaskRound();
+        const int now = lines.Count() > 0 ? lines.Current() : -1;
+        still = now == line ? still + 1 : 0;
+        line = now;
+        if (still > kStallLimit) {
+            std::fprintf(stderr, "the script waits for ever on line %d\n", line);
+            std::abort();
+        }
     }
     if (!job.done) {
         std::fprintf(stderr, "the script did not end within %d frames\n", kFrameLimit);

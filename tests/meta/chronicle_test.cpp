@@ -97,7 +97,9 @@ TEST_F(ChronicleTest, SavesCommitAndLoadsForget) {
     EXPECT_EQ(ChronicleCommit(), 0);  // nothing left to move
     EXPECT_EQ(Committed(), first + second);
     EXPECT_EQ(Working(), "");
-    EXPECT_EQ(SaveFolderNames().size(), 27u);  // the parts, the two chronicle files and the list, nothing else
+    // The parts, the two chronicle files, the list and the slot's own copy of
+    // its entry, nothing else.
+    EXPECT_EQ(SaveFolderNames().size(), 28u);
 
     ASSERT_EQ(ClearChronicleCommitted(), 1);  // a new game in the slot
     EXPECT_EQ(Committed(), "");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,26 @@ int Count(const std::vector<uint16_t>& frame, uint16_t colour, int x0, int y0, i
     for (int y = y0; y < y0 + height; ++y)
         for (int x = x0; x < x0 + width; ++x) n += frame[static_cast<size_t>(y) * 1024 + x] == colour;
     return n;
+}
+
+// Frames, 17 ms of the clock each, until the prologue has ended and every task
+// of it with it: a task killed mid-way abandons what its stack holds (its
+// texts, its list of sprites), and the leak would be the next test's.
+// Enter now and then moves a prologue that waits for it on.
+void RunToTheEnd(HeadlessFrames& run, FakeMenuInput& input, uint32_t frame, const int& running) {
+    PublishClock(&run.Backend().GetClock());
+    for (int i = 0; i < 5000 && (running || LiveTaskCount() > 0); ++i) {
+        run.Backend().GetClock().SleepMs(17);
+        input.down = i % 8 == 0 ? std::set<int>{13} : std::set<int>{};
+        SetCurrentFrame(++frame);
+        PollInput();
+        RunTaskRound();
+        run.Present();  // a fade goes on as frames are composed
+    }
+    input.down.clear();
+    PublishClock(nullptr);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(LiveTaskCount(), 0);
 }
 
 TEST(PrologueFrames, TheStartButtonShowsItsLabelAndLights) {
@@ -91,9 +112,8 @@ TEST(PrologueFrames, TheStartButtonShowsItsLabelAndLights) {
     EXPECT_GT(Count(held, kRed, 770, 704, 75, 15), 40);
     EXPECT_EQ(Count(gone, kRed, 770, 704, 75, 15) + Count(gone, kWhite, 770, 704, 75, 15), 0);
 
-    KillAllTasks();
+    RunToTheEnd(run, input, 14, running);
     run.Shutdown();
-    EXPECT_EQ(running, 0);
 }
 
 // Bright pixels (text) in rows y0 .. y1 - 1 across the text's columns.
@@ -148,8 +168,8 @@ TEST(PrologueFrames, TheScrollingTextStaysInsideItsPanel) {
     EXPECT_GT(shown, 100) << "the text did scroll through the panel";
     const std::string log = run.TakeLog();
     EXPECT_NE(log.find(Cp932ToUtf8("なにぬね、 / のはひふへほ")), std::string::npos) << log;
-    KillAllTasks();
     PublishClock(nullptr);
+    RunToTheEnd(run, input, 3000, running);
     run.Shutdown();
     DiscardPendingGameTexts();
 }

@@ -139,14 +139,15 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldSlotOrTheNewOne) {
     const FolderFiles before = Files();
     const auto newImage = GameImage();
     const uint64_t waits = FlushWaitCount();
-    ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the slot list and the two chronicle files
+    // 24 parts, the slot list, the slot's own copy and the two chronicle files.
+    ASSERT_EQ(CountedSave(), 2 * 28 + 5);
     // The set's files flushed together, the record placed, the members
     // placed, the record removed: four waits for the disk.
     EXPECT_EQ(FlushWaitCount() - waits, 4u);
     const FolderFiles after = Files();
     ASSERT_NE(before, after);
     ASSERT_NE(before.at("vel10000c"), after.at("vel10000c"));
-    KillEverywhere(27, before, after, oldImage, newImage, [&] { NewGameState(); });
+    KillEverywhere(28, before, after, oldImage, newImage, [&] { NewGameState(); });
 }
 
 // A new game made over an occupied slot: its texts and prologue go in the
@@ -164,10 +165,10 @@ TEST_F(SaveCrashTest, ANewGamesTextsAndPartsLandTogether) {
     const FolderFiles before = Files();
     ASSERT_TRUE(before.count("vel1010219c"));
     const auto newImage = GameImage();
-    ASSERT_EQ(CountedSave(), 2 * 26 + 5);  // 24 parts, the slot list and the prologue
+    ASSERT_EQ(CountedSave(), 2 * 27 + 5);  // 24 parts, the slot list, the slot's own copy and the prologue
     const FolderFiles after = Files();
     ASSERT_NE(after.at("vel1010219c"), before.at("vel1010219c"));
-    KillEverywhere(26, before, after, oldImage, newImage, [&] {
+    KillEverywhere(27, before, after, oldImage, newImage, [&] {
         NewGameState();
         StageTexts("新しい序章");
     });

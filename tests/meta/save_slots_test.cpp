@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "meta/slot_commit.h"
+#include "meta/slot_recovery.h"
 #include "meta/title.h"
 #include "slot_fixture.h"
 #include "worldgen/game_tables.h"
@@ -54,13 +55,16 @@ TEST(SlotPartPathTest, NamesPlayerSlotAndPart) {
     EXPECT_EQ(SlotPartPath(3, 55, "02c"), "save\\vel1035502c");
 }
 
-// A new game's slot: the 24 parts and the slot list and nothing else, the
-// fixed ones at their sizes, the counted ones in their empty form.
+// A new game's slot: the 24 parts, the slot list and the slot's own copy of
+// its entry and nothing else, the fixed ones at their sizes, the counted ones
+// in their empty form.
 TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     std::vector<uint8_t> head = HeadBytes();
     EXPECT_EQ(AutoSave(), 1);
     std::vector<std::string> written = PartNames(1, 3);
     written.insert(written.begin(), "vel10000c");
+    written.push_back("vel10103ent");
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10103ent")).size(), 528u);
     EXPECT_EQ(SaveFolderNames(), written);
     struct Size {
         const char* suffix;
@@ -131,6 +135,7 @@ TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
     EXPECT_EQ(DirectoryBytes(), directory);
     std::vector<std::string> expected = PartNames(1, 3);
     expected.push_back("vel10000c");  // the list written with the first save
+    expected.push_back("vel10103ent");  // and the slot's own copy of its entry
     expected.push_back("vel1010317c.new");
     expected.push_back("vel1010317c.new.folder");
     std::sort(expected.begin(), expected.end());
@@ -400,11 +405,12 @@ TEST_F(SaveSlotsTest, GuestsOfMissingActorsResolveToNothing) {
     EXPECT_EQ(GetRosterRefChara(id, &guest), 1);
 }
 
-TEST_F(SaveSlotsTest, SlotFilesExistNeedsEveryPartAndTheDirectory) {
+// Every part is asked for; the slot list is not (an entry it lost is rebuilt
+// from the slot's own copy), nor the slot's copy.
+TEST_F(SaveSlotsTest, SlotFilesExistNeedsEveryPart) {
     ASSERT_EQ(SaveSlotAll(0, 1, 0), 1);
     std::filesystem::remove(OnDisk("save/vel10000c"));
-    EXPECT_EQ(SlotFilesExist(0, 1), 0);
-    ASSERT_EQ(WriteSlotDirectory(), 1);
+    std::filesystem::remove(OnDisk("save/vel10001ent"));
     EXPECT_EQ(SlotFilesExist(0, 1), 1);
     EXPECT_EQ(SlotFilesExist(0, 2), 0);
     for (const SlotPart& part : kSlotParts) {
@@ -550,78 +556,19 @@ TEST_F(SaveSlotsTest, AMissingPartNeverErasesTheSlotsEntry) {
     CheckListedSlots();
     CheckListedSlots();
     EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: " + part +
-                                  " is missing; its entry is kept until the file is back\n");
+                                  " is missing; its entry is kept until the file is back, and no new game is made "
+                                  "over its files\n");
     EXPECT_EQ(SlotFilesExist(1, 2), 0);
     EXPECT_FALSE(IsSlotListed(1, 2));
+    EXPECT_TRUE(SlotHoldsUnreadableGame(1, 2)) << "its other files are there: never shown as free";
     EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
 
     std::filesystem::rename(part + ".away", part);
     CheckListedSlots();
     EXPECT_TRUE(IsSlotListed(1, 2));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(1, 2));
     EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
     EXPECT_EQ(LoadSlotAll(1, 2), 1);
-}
-
-// A slot list lost beside saved slots is not written over by one of empty
-// entries: the slots wait for it (said), and with it back they list as
-// before, their save counts kept. A save then writes its own entry; a slot
-// whose entry that list lacks is not listed with seeds of 255 but said.
-TEST_F(SaveSlotsTest, ALostSlotListIsWaitedForUntilASaveWritesAnEntry) {
-    FillGame(1);
-    gPlayers[1].gender = kPlayerMale;
-    gPlayers[1].slotMask = 1 << 2;
-    SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
-    const uint8_t seeds[5] = {12, 34, 56, 78, 90};
-    std::memcpy(entry.seeds, seeds, 5);
-    entry.difficulty = 3;
-    entry.saveCount = 41;
-    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
-    const SlotDirEntry before = entry;
-    const std::vector<uint8_t> list = ReadFileBytes(OnDisk("save/vel10000c"));
-    std::filesystem::remove(OnDisk("save/vel10000c"));
-
-    const std::string listPath = OnDisk("save/vel10000c");
-    {
-        StderrCapture capture;
-        LoadSystemData();  // the next start
-        CheckListedSlots();
-        EXPECT_EQ(capture.Take(), "vm5: the save slot list " + listPath +
-                                      " is missing while slots are saved: they cannot be loaded until it is back, "
-                                      "and no list is written until a save writes its slot's entry\n"
-                                      "vm5: slot 3 of player 2 cannot be loaded: " + listPath +
-                                      " is missing; its entry is kept until the file is back\n");
-    }
-    EXPECT_FALSE(IsSlotListed(1, 2));
-    EXPECT_EQ(SaveSystemData(), 1);  // the shut-down, twice
-    LoadSystemData();
-    EXPECT_EQ(SaveSystemData(), 1);
-    EXPECT_FALSE(std::filesystem::exists(listPath));
-
-    WriteFileBytes(listPath, list);  // the player puts it back
-    LoadSystemData();
-    EXPECT_TRUE(IsSlotListed(1, 2));
-    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
-
-    // Lost again; this time a game is saved in slot 5 meanwhile.
-    std::filesystem::remove(listPath);
-    {
-        StderrCapture capture;
-        LoadSystemData();
-    }
-    FillGame(2);
-    gGame.player = 1;
-    gGame.saveSlot = 4;
-    gPlayers[1].slotMask = (1 << 2) | (1 << 4);
-    std::memcpy(gSlotDirectory[1 * kSlotsPerPlayer + 4].seeds, seeds, 5);
-    ASSERT_EQ(AutoSave(), 1);
-    ASSERT_TRUE(std::filesystem::exists(listPath));
-    EXPECT_TRUE(IsSlotListed(1, 4));
-    EXPECT_EQ(SlotFilesExist(1, 2), 1);
-    EXPECT_FALSE(IsSlotListed(1, 2));
-    StderrCapture capture;
-    CheckListedSlots();
-    EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + listPath +
-                                  " holds no entry for it (the list was lost); its files are left as they are\n");
 }
 
 // A first start has no slots: the shut-down writes the empty list.
@@ -651,7 +598,8 @@ TEST_F(SaveSlotsTest, AFolderWhereAPartGoesIsSaidAndRefusesTheSaveAtOnce) {
         StderrCapture capture;
         CheckListedSlots();
         EXPECT_EQ(capture.Take(), "vm5: slot 3 of player 2 cannot be loaded: " + part +
-                                      " is a folder, not a file; its entry is kept until the file is back\n");
+                                      " is a folder, not a file; its entry is kept until the file is back, and no "
+                                      "new game is made over its files\n");
     }
     EXPECT_EQ(SlotFileTrouble(1, 2), part + " is a folder, not a file");
     StderrCapture capture;
@@ -686,6 +634,7 @@ TEST_F(SaveSlotsTest, FoldersWhereASaveWritesAreClearedAtTheStart) {
             << said;
     std::vector<std::string> expected = PartNames(1, 2);
     expected.push_back("vel10000c");
+    expected.push_back("vel10102ent");
     expected.push_back("vel10102commit.folder");
     expected.push_back("vel1010217c.new.folder");
     std::sort(expected.begin(), expected.end());

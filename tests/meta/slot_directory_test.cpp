@@ -118,7 +118,7 @@ TEST_F(SlotDirectoryTest, AnUnreadableFileIsSaidOnceWithItsPathAndReason) {
     ReadSlotDirectory();  // every slot load reads the directory again
     std::string said = capture.Take();
     EXPECT_EQ(said, "vm5: cannot read the save slot list " + OnDisk("save/vel10000c") +
-                        " (not a slot directory); the slots show empty and the file is left as it is\n");
+                        " (not a slot directory); the file is left as it is\n");
 }
 
 // An unreadable file is replaced only after the read that found it: a good

@@ -264,22 +264,30 @@ TEST_F(SystemDataTest, UnreadableSeenBitFilesAreKeptUntilReplacedAndThenKeptAsid
     EXPECT_EQ(said.find("EvFtMkDsb.dat (3 bytes", first + 1), std::string::npos) << said;
 }
 
-// A write that fails (here a folder stands where the file goes) is said on
-// standard error with the file and the reason; the game goes on.
+// A write that fails (here a folder stands where the file goes, and cannot
+// be moved aside) is said on standard error with the file and the reason;
+// the game goes on, and the entries in memory are kept over the file.
 TEST_F(SystemDataTest, FailedWritesAreSaidOnceWithThePathAndTheReason) {
     std::filesystem::create_directories(OnDisk("save/vel10000c/inside"));
+    std::filesystem::create_directories(OnDisk("save/vel10000c.folder/inside"));
+    StderrCapture capture;
     LoadSystemData();
     gSlotDirectory[0].seeds[0] = 1;
-    StderrCapture capture;
     EXPECT_EQ(SaveSystemData(), 0);
     LoadSystemData();
-    gSlotDirectory[0].seeds[0] = 1;
+    EXPECT_EQ(gSlotDirectory[0].seeds[0], 1) << "newer than the file";
     EXPECT_EQ(SaveSystemData(), 0);
     std::string said = capture.Take();
-    EXPECT_EQ(said, "vm5: cannot save " + OnDisk("save/vel10000c") +
-                        " (cannot put it in place: Is a directory); the file on disk stays as it was\n");
+    EXPECT_EQ(said, "vm5: a folder stands at " + OnDisk("save/vel10000c") +
+                        ", where a save writes its file, and cannot be moved aside (Directory not empty); saves that "
+                        "write it fail until it is moved\n");
     EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
     EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")).size(), 51u);  // the rest was written
+    // With the folder moved, the next write puts the entries in place.
+    std::filesystem::remove_all(OnDisk("save/vel10000c.folder"));
+    EXPECT_EQ(SaveSystemData(), 1);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")).at(2), 1);
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("save/vel10000c.folder/inside")));
 }
 
 TEST_F(SystemDataTest, SeenMarksSetTheirBitAndIgnoreNumbersBeyondThem) {

@@ -80,6 +80,11 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void PutFolderAt(const std::string& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+}
+
 bool PathExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;

@@ -62,6 +62,9 @@ std::string ReadFileText(const std::string& path);
 std::vector<std::string> ReadLogLines(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool PathExists(const std::string& path);
+// A folder (holding a folder "inside") where the file at `path` was: how a
+// save file looks that a folder took the place of.
+void PutFolderAt(const std::string& path);
 
 // Compares `text` with the golden file at `path` line by line, the first
 // line that differs named in the failure; with VM5_REGENERATE_GOLDEN set in

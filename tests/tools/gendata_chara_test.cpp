@@ -306,7 +306,9 @@ TEST(CharaDataGenerator, OrdinaryMonstersCoverEveryLevelAndGrowWithTheirTier) {
         const CharaTemplate& t = T(type);
         EXPECT_TRUE(IsMonster(t)) << type;
         EXPECT_FALSE(IsUniqueCharaType(type)) << type;
-        EXPECT_EQ(t.level, 0) << type << " takes the group's level";
+        // The weakest kinds, what a new hero meets, never grow past level
+        // 1; every other takes the level of the group it is drawn for.
+        EXPECT_EQ(t.level, tier == 1 ? 1 : 0) << type;
         EXPECT_EQ(t.speechKind, SPEECH_BABBLES) << type;
         EXPECT_LE(tier, 23);
         ++perTier[tier];

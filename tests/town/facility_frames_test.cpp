@@ -1,10 +1,13 @@
 // The facilities' screens on the headless backend with the generated
-// pictures: every button's label and the title stand on a quiet, dark part
-// of the room's picture, so that the white labels (and the red hovered one)
-// read over it. Checked on the presented frame's pixels. Set
-// VM5_KEEP_FRAMES to a folder to keep the frames for a look.
+// pictures: every button's label and the title stand on a quiet, dark
+// board, so that the white labels (and the red hovered one) read over the
+// room; a button's board comes and goes with it, and the magic house lists
+// the members it cures clear of the leader's figure. Checked on the
+// presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
+// frames for a look.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,9 +27,11 @@
 #include "support/test_support.h"
 #include "town/facilities.h"
 #include "town/facility_modes.h"
+#include "town/facility_visit.h"
 #include "town/town_common.h"
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
+#include "camp/sub_screen.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
 
@@ -41,6 +46,24 @@ struct Screen {
 
 void CloseInn() { CloseInnScreen(0); }
 void CloseMagic() { CloseMagicHouseScreen(5); }
+
+// Every facility's screen as the event scripts show it again over a room.
+const Screen kScreens[] = {
+    {"store", FAC_SHOP, ShowShopScreen, CloseShopScreen},
+    {"store with rare goods", FAC_SHOP + 1, ShowShopScreen, CloseShopScreen},
+    {"magic house", FAC_MAGIC_HOUSE, ShowMagicHouseScreen, CloseMagic},
+    {"inn", FAC_INN, ShowInnScreen, CloseInn},
+    {"inn with fortunes", FAC_INN + 1, ShowInnScreen, CloseInn},
+    {"tavern", FAC_TAVERN, ShowTavernScreen, CloseTavernScreen},
+    {"temple", FAC_TEMPLE, ShowTempleScreen, CloseTempleScreen},
+    {"castle", FAC_CASTLE, ShowCastleScreen, CloseCastleScreen},
+    {"house", FAC_HOUSE, ShowHouseScreen, CloseHouseScreen},
+};
+
+// A screen rectangle.
+struct Box {
+    int x0, y0, x1, y1;  // x1, y1 exclusive
+};
 
 // A 5-6-5 pixel dark enough under a white or red label: every channel
 // below a quarter of its range.
@@ -70,6 +93,25 @@ protected:
         RunTaskRound();
         frames_->Present();
     }
+    // Where a button's label board stands: from right of its key cap to the
+    // end of its label's text box, over the button's height; none (all 0)
+    // for a button without a label.
+    static Box BoardBox(const Sprite* button) {
+        const SpriteElement* e = button ? button->Element() : nullptr;
+        if (!e || !e->text.on || !e->text.surface) return {};
+        return {e->x + 32, e->y + 2, e->text.x + e->text.surface->Width(), e->y + 26};
+    }
+    // The share (0-100) of a box's pixels that are dark, or of the label's
+    // ink when one is named.
+    static int DarkPercent(const std::vector<uint16_t>& frame, Box b, int ink = -1) {
+        int dark = 0, all = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x, ++all) {
+                const uint16_t p = frame[static_cast<size_t>(y) * kScreenWidth + x];
+                if (IsDark(p) || p == ink) ++dark;
+            }
+        return all ? 100 * dark / all : 0;
+    }
     // The pixels of a sprite's text box that are not the text's own colour
     // and are not dark; -1 when the sprite shows no text.
     static int LightPixelsBehindText(const std::vector<uint16_t>& frame, const Sprite* sprite, uint16_t ink) {
@@ -95,18 +137,8 @@ protected:
 };
 
 TEST_F(FacilityFrames, EveryLabelOfTheFacilityScreensReadsOverAQuietBackground) {
-    const Screen screens[] = {
-        {"store", FAC_SHOP, ShowShopScreen, CloseShopScreen},
-        {"store with rare goods", FAC_SHOP + 1, ShowShopScreen, CloseShopScreen},
-        {"magic house", FAC_MAGIC_HOUSE, ShowMagicHouseScreen, CloseMagic},
-        {"inn", FAC_INN, ShowInnScreen, CloseInn},
-        {"inn with fortunes", FAC_INN + 1, ShowInnScreen, CloseInn},
-        {"temple", FAC_TEMPLE, ShowTempleScreen, CloseTempleScreen},
-        {"castle", FAC_CASTLE, ShowCastleScreen, CloseCastleScreen},
-        {"house", FAC_HOUSE, ShowHouseScreen, CloseHouseScreen},
-    };
     constexpr uint16_t kWhite = 0xFFFF;  // font style 0
-    for (const Screen& s : screens) {
+    for (const Screen& s : kScreens) {
         gFacilityMode = s.mode;
         s.show();
         Present();
@@ -123,6 +155,82 @@ TEST_F(FacilityFrames, EveryLabelOfTheFacilityScreensReadsOverAQuietBackground) 
         s.close();
         Present();
     }
+}
+
+// The room's picture has no boards of its own: once a screen's buttons are
+// taken down (as an event does while its messages run) the room shows
+// where their boards stood, and the magic house has no empty panel in its
+// middle. Before, the boards were painted on the rooms and stayed.
+TEST_F(FacilityFrames, ALabelsBoardComesAndGoesWithItsButton) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        gFacilityMode = s.mode;
+        s.show();
+        Present();
+        std::vector<Box> boards;
+        for (Sprite* button : gMenuWidgets.buttons)
+            if (const Box b = BoardBox(button); b.x1 > b.x0) boards.push_back(b);
+        ASSERT_FALSE(boards.empty());
+        const std::vector<uint16_t> shown = frames_->PresentedFrame();
+        for (const Box& b : boards) EXPECT_EQ(DarkPercent(shown, b, 0xFFFF), 100) << "a board at " << b.x0 << "," << b.y0;
+        LeaveMenu();
+        Present();
+        const std::vector<uint16_t> hidden = frames_->PresentedFrame();
+        for (const Box& b : boards) EXPECT_LT(DarkPercent(hidden, b), 50) << "left behind at " << b.x0 << "," << b.y0;
+        if (s.mode == FAC_MAGIC_HOUSE) EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        s.close();
+        Present();
+    }
+}
+
+// The cures offer the members as buttons on boards, above the scene while
+// the keys are in use and clear of the leader's figure, whatever its size;
+// their boards go when the list does.
+TEST_F(FacilityFrames, TheMagicHousesCuresListTheMembersClearOfTheLeadersFigure) {
+    // Five members with names of the longest kind (nine characters).
+    for (int slot = 1; slot < 5; ++slot) {
+        GetRosterEntry(10 + slot)->state = ROSTER_ACTIVE;
+        AddPartyMember(slot, 10 + slot);
+        InitCharaFromTemplate(GetRosterChara(10 + slot), kHeroCharaType, 0);
+    }
+    for (int slot = 0; slot < 5; ++slot)
+        std::snprintf(GetPartyChara(slot)->personalName, sizeof GetPartyChara(slot)->personalName, "%s",
+                      "アイウエオカキクケ");
+    FacilityRequest request{FAC_MAGIC_HOUSE, 1};
+    StartMagicHouseVisit(&request);
+    for (int i = 0; i < 5; ++i) Present();
+    keys_.down = {50};  // 2: "解毒"
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 5; ++i) Present();
+    const std::vector<uint16_t> frame = frames_->PresentedFrame();
+    constexpr uint16_t kWhite = 0xFFFF;
+    std::vector<Box> rows;
+    for (int n : {1, 2, 3, 4, 5, 9}) {
+        Sprite* button = gMenuWidgets.buttons[n];
+        ASSERT_NE(button, nullptr) << "row " << n;
+        int depth = 0;
+        button->GetDepth(&depth);
+        EXPECT_EQ(depth, kMenuModalDepth) << "row " << n;
+        EXPECT_EQ(LightPixelsBehindText(frame, button, kWhite), 0) << "row " << n;
+        rows.push_back(BoardBox(button));
+    }
+    // Whatever the leader's size, its figure stands left of the rows.
+    int x = 0, y = 0;
+    FloorCellPoint(216, 2, &x, &y);
+    for (const Box& b : rows) EXPECT_GE(b.x0, x + 128);
+    keys_.down = {57};  // 9: back
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 5; ++i) Present();
+    ASSERT_EQ(gSubScreenState, 0);
+    const std::vector<uint16_t> back = frames_->PresentedFrame();
+    for (const Box& b : rows) EXPECT_LT(DarkPercent(back, b), 50) << "left behind at " << b.x0 << "," << b.y0;
+    keys_.down = {57};  // 9: out
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 5 && request.running; ++i) Present();
+    EXPECT_EQ(request.running, 0);
 }
 
 }  // namespace

@@ -181,6 +181,49 @@ TEST_F(CommandButtonsTest, SecondSetMarksTheSelectedSlot) {
     EXPECT_EQ(LiveSpriteCount(), 0);
 }
 
+// A row on boards carries each label's board on the button itself, at the
+// button's depth; every way a set's button or label is taken down takes its
+// board too, the set's redraws keep the boards, and a plain row has none.
+TEST_F(CommandButtonsTest, ALabelsBoardGoesWithItsButtonAndLabel) {
+    auto board = [](const Sprite* s) { return s && s->Element() && s->Element()->polygon.on; };
+    SetMode(INPUT_KEYS);
+    ShowCommandButtonsOnBoards("1239", &layout_, kLabels, kMenuModalDepth);
+    for (int n : {1, 2, 3, 9}) {
+        EXPECT_TRUE(board(gMenuWidgets.buttons[n])) << n;
+        EXPECT_EQ(Depth(gMenuWidgets.buttons[n]), kMenuModalDepth) << n;
+    }
+    EXPECT_FALSE(board(gMenuWidgets.buttons[0])) << "no key, no board";
+    // It stands right of the key cap and covers the label's text box.
+    const SpriteElement* e = Element(gMenuWidgets.buttons[1]);
+    EXPECT_GE(e->polygon.x, layout_.pos[1].x + 30);
+    EXPECT_LE(e->polygon.x, e->text.x);
+    RefreshCommandButtons("19", &layout_, kLabels);
+    EXPECT_TRUE(board(gMenuWidgets.buttons[1]));
+    EXPECT_FALSE(board(gMenuWidgets.buttons[2])) << "a slot refreshed away";
+    MarkCommandButton(1, &layout_, kRows);
+    EXPECT_TRUE(board(gMenuWidgets.buttons[1]));
+    ClearCommandButton(1, 1);
+    EXPECT_TRUE(board(gMenuWidgets.buttons[1])) << "the label stays, so does its board";
+    ClearCommandButton(1, 0);
+    EXPECT_FALSE(board(gMenuWidgets.buttons[1]));
+    DestroyCommandButtons();
+    RedrawCommandButton(1, &layout_, kLabels);
+    EXPECT_FALSE(board(gMenuWidgets.buttons[1])) << "a new set has no boards of the last";
+    ShowCommandButtons("1239", &layout_, kLabels);
+    EXPECT_FALSE(board(gMenuWidgets.buttons[1]));
+
+    ShowAltCommandButtonsOnBoards("129", &layout_, kLabels, 2);
+    EXPECT_TRUE(board(gMenuWidgets.altButtons[1]));
+    EXPECT_TRUE(board(gMenuWidgets.altMarker));
+    HideCommandButton(1);
+    EXPECT_FALSE(board(gMenuWidgets.altButtons[1]));
+    ShowCommandButton(1, &layout_, kLabels);
+    EXPECT_TRUE(board(gMenuWidgets.altButtons[1]));
+    DestroyCommandButtons();
+    DestroyAltCommandButtons();
+    EXPECT_EQ(LiveSpriteCount(), 0);
+}
+
 TEST_F(CommandButtonsTest, PartyKeyHintsFollowTheAllowedAndGreyMembers) {
     SetMode(INPUT_KEYS_MOUSE);
     ShowCommandButtonsGreyHints("12359", "3", &layout_, kRows);

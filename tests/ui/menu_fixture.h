@@ -25,11 +25,16 @@
 class FakeMenuInput : public InputSource {
 public:
     bool IsVirtualKeyDown(int vk) override { return down.count(vk) > 0; }
+    void TakeKeyEdges(std::vector<KeyEdge>* out) override {
+        out->insert(out->end(), edges.begin(), edges.end());
+        edges.clear();
+    }
     void GetMousePosition(int* x, int* y) override {
         *x = mx;
         *y = my;
     }
     std::set<int> down;
+    std::vector<KeyEdge> edges;  // downs and ups since the last sample
     int mx = 0, my = 0;
 };
 

@@ -137,6 +137,18 @@ TEST_F(EncounterTest, APlaceLoadsItsKingdomsTableOnce) {
     WriteFileBytes(dir / "Data/Enc_b.dat", TableFile(kEncounterRowCount, 3));
     LoadPlaceEncounterTable(0, 0);
     EXPECT_EQ(gEncounterTable[0].candidates[0].type, 3);
+
+    // A next game: its worlds are built afresh and its tables read again
+    // (zeroed rows until a place loads its own). Its first place loads the
+    // table even under the name the last game loaded; before, every group
+    // of that place was drawn from the zeroed rows, of the weakest kind.
+    FreeGeneratedWorlds();
+    AllocEncounterTable(kEncounterRowCount);
+    SetUpTestWorld({.towns = {"", ""}});
+    gWorld.towns[1].placeNumber = 2;
+    StoreCp932Field(gKingdoms[0].groups[1].encounterFile, kEncounterFileNameSize, "Enc_b.dat");
+    LoadPlaceEncounterTable(0, 0);
+    EXPECT_EQ(gEncounterTable[0].candidates[0].type, 3);
 }
 
 // A table that cannot be read is said once, naming the file and why, however

@@ -103,6 +103,22 @@ void ExpectItemInvariants(bool exploration, const std::string& where) {
     }
     for (size_t t = 0; t < gTownTreasure.size(); ++t) EXPECT_LE(gTownTreasure[t].items.Count(), 4) << "town " << t;
 
+    // Every magic house has something to sell: the spells that only magic
+    // houses teach go by their level class to the houses of the level the
+    // class is given, so a house whose level has a class has its share.
+    constexpr int kMagicHouse = 0x20;
+    for (size_t t = 0; t < gWorld.towns.size() && t < gTownStock.size(); ++t) {
+        const TownRecord& town = gWorld.towns[t];
+        if (!(town.flags & kMagicHouse)) continue;
+        const bool hasClass =
+            std::find(std::begin(gMagicLevelTable), std::end(gMagicLevelTable), static_cast<int>(town.level)) !=
+            std::end(gMagicLevelTable);
+        if (hasClass) {
+            EXPECT_GT(gTownStock[t][1].Count(), 0) << "the magic house of town " << t << " (level "
+                                                   << int(town.level) << ") has nothing to sell";
+        }
+    }
+
     // Overland loot lies only in lists that a battle on some region takes
     // its drops from (the list of the region's level).
     std::set<int> read;

@@ -19,6 +19,9 @@ class LettersTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetLetters();
+        // A reset keeps the id counter (a new game goes on counting): each
+        // test starts it afresh, whatever the test before left.
+        gLetterBook.nextId = 0;
         gGame.clock = 0;
         gGame.dayLength = kDay;
         gGame.daysPerMonth = 30;
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override {
         ResetLetters();
+        gLetterBook.nextId = 0;
         FreeRoster();
     }
 };
@@ -89,6 +93,7 @@ TEST_F(LettersTest, ALetterTravelsItsDaysArrivesDatedAndIsReadyADayLater) {
     ASSERT_NE(FindArrivedLetter(id), nullptr);
     EXPECT_EQ(FindArrivedLetter(id)->state, LETTER_ARRIVED);
     const LetterRecord* letter = FindLetter(id);
+    ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->deliveryTime, static_cast<int32_t>(7 * kDay));
     EXPECT_EQ(letter->deliveryDay, 8);
     EXPECT_EQ(letter->deliveryMonth, 1);

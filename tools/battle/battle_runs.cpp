@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "battle/battle_pacing.h"
+#include "field/dungeon_moves.h"
 #include "gamedata/chara.h"
 #include "gamedata/item_instances.h"
 #include "platform/codec.h"
+#include "worldgen/place_records.h"
 
 void TakeBattleSnapshot(BattleSnapshot* s) {
     s->roster.assign(gRoster.entries.get(), gRoster.entries.get() + kRosterCount);
@@ -69,6 +71,26 @@ int ChooseBattleGroup(long group, std::string* why) {
         return -1;
     }
     return index;
+}
+
+int StandAtDungeonEntrance(int dungeon) {
+    if (!GetDungeonRecord(dungeon)) return 0;
+    const FieldState before = gFieldState;
+    gFieldState.fieldKind = FIELD_DUNGEON;
+    if (!EnterDungeon(dungeon)) {
+        gFieldState = before;
+        return 0;
+    }
+    ClearEnemyGroups();
+    return 1;
+}
+
+int StoryFirstDungeon() {
+    for (int d = 0; d < TotalDungeonCount(); ++d) {
+        const DungeonRecord* record = GetDungeonRecord(d);
+        if (record && record->world == 0 && record->placeNumber == 1) return d;
+    }
+    return -1;
 }
 
 int BattleKindOfGroup(const EnemyGroup& group) {

@@ -46,6 +46,14 @@ void RestoreBattleSnapshot(const BattleSnapshot& s);
 // for the party's place. -1 with the reason when there is none.
 int ChooseBattleGroup(long group, std::string* why);
 
+// The party stands on the entrance of dungeon D's first floor, as the field
+// puts it there, with no group about: groups drawn afterwards are the
+// dungeon's. 0 (nothing changed) when the game has no such dungeon.
+int StandAtDungeonEntrance(int dungeon);
+// The first dungeon of the capital's area (the first world's place 1),
+// where the story's own line leads first; -1 when there is none.
+int StoryFirstDungeon();
+
 // The kind of battle a group gives when the party steps onto it.
 int BattleKindOfGroup(const EnemyGroup& group);
 

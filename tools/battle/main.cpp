@@ -1,11 +1,13 @@
 // vm5-battle: fights automatic battles of a new game and tells how they went.
 //
 //   vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN
-//              [--group N] [--seed K] [--count M] [--log FILE]
+//              [--group N | --dungeon D] [--hero-level L] [--seed K] [--count M]
+//              [--log FILE]
 //
 // Builds the new game as the game does (player 0, slot 0; nothing is
 // written under the root), takes its N-th wandering group or, without
-// --group, a group drawn for the party's start place, and fights it with
+// --group, a group drawn for the party's start place (with --dungeon D, for
+// the entrance of dungeon D's first floor instead), and fights it with
 // every unit on its automatic decisions, no frame passing. One battle
 // prints every act (actor, what it did, target, amount) and every message
 // line, then the outcome: the result, the turns, the experience and gold,
@@ -38,6 +40,7 @@
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
+#include "gamedata/levels.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "meta/player_records.h"
@@ -57,7 +60,7 @@ namespace {
 int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "vm5-battle: %s (usage: vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN "
-                 "[--group N] [--seed K] [--count M] [--log FILE])\n",
+                 "[--group N | --dungeon D] [--hero-level L] [--seed K] [--count M] [--log FILE])\n",
                  why.c_str());
     return 2;
 }
@@ -102,6 +105,15 @@ const char* OutcomeName(int outcome) {
     }
 }
 
+// The hero as the level rules make one of that level (never lowered), whole
+// again: how a party that has fought its way there stands.
+bool RaiseHero(int level) {
+    CharaRecord* hero = GetRosterChara(0);
+    if (!hero || level < hero->templ.level) return false;
+    RaiseCharaToLevel(1, hero, level, 1);
+    return true;
+}
+
 double CpuMicroseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -114,7 +126,7 @@ int main(int argc, char** argv) {
     std::string root, code, log;
     WorldBuildRequest request;
     bool haveScenario = false, haveDifficulty = false;
-    long group = -1, seed = 1, count = 1;
+    long group = -1, dungeon = -1, heroLevel = 0, seed = 1, count = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(arg + " needs a value");
@@ -136,6 +148,10 @@ int main(int argc, char** argv) {
             haveDifficulty = true;
         } else if (arg == "--group") {
             if (!ParseNumber(value, 0, 9999, &group)) return Usage("the group is a number 0-9999: " + value);
+        } else if (arg == "--dungeon") {
+            if (!ParseNumber(value, 0, 9999, &dungeon)) return Usage("the dungeon is a number 0-9999: " + value);
+        } else if (arg == "--hero-level") {
+            if (!ParseNumber(value, 1, 99, &heroLevel)) return Usage("the hero's level is a number 1-99: " + value);
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, 999999999, &seed)) return Usage("the seed is a number 0-999999999: " + value);
         } else if (arg == "--count") {
@@ -165,6 +181,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vm5-battle: %s\n", why.c_str());
         return 1;
     }
+    if (heroLevel > 0 && !RaiseHero(static_cast<int>(heroLevel)))
+        return Usage("the hero cannot be raised to level " + std::to_string(heroLevel));
+    if (group >= 0 && dungeon >= 0) return Usage("--group and --dungeon go apart: a group stands where it was made");
+    if (dungeon >= 0 && !StandAtDungeonEntrance(static_cast<int>(dungeon)))
+        return Usage("the game has no dungeon " + std::to_string(dungeon) + " with an entrance");
     if (group >= GetEnemyGroupCount())
         return Usage("the game has " + std::to_string(GetEnemyGroupCount()) + " wandering groups, no group " +
                      std::to_string(group));

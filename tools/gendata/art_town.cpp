@@ -374,28 +374,7 @@ void Counter(Painter& p, int x0, int x1, int y, Rgb wood) {
     for (int x = x0 + 30; x < x1; x += 60) p.Fill(x, y + 16, x + 2, y + 76, Shade(wood, 70));
 }
 
-// Where a facility's screen puts its buttons, in screen pixels, with the
-// byte length of the label: each keeps a plain dark board behind it, so the
-// white label and the red hovered one read over any furniture.
-struct RoomButton {
-    int x, y, labelBytes;
-};
 constexpr int kRoomTop = 32;  // the room picture stands at (0, 32)
-constexpr RoomButton kLeave{263, 393, 8};
-
-std::vector<RoomButton> RoomButtons(int cell) {
-    switch (cell) {
-    case 3102: case 3113: case 48305: return {{372, 138, 6}, {22, 336, 8}, {707, 101, 4}, kLeave};
-    case 3103: case 3114: return {{372, 138, 6}, {22, 336, 8}, {707, 101, 4}, {801, 277, 4}, kLeave};
-    case 3104: case 3115: return {{372, 138, 4}, kLeave};
-    case 3105: case 3116: return {{372, 138, 4}, {753, 197, 6}, {839, 251, 4}, kLeave};
-    case 3106: case 3117: return {{849, 245, 8}, {801, 97, 8}, {275, 252, 8}, {745, 49, 8}, kLeave};
-    case 3107: case 3118: return {{774, 237, 4}, {314, 134, 4}, {217, 199, 4}, {180, 291, 4}, kLeave};
-    case 3108: case 3119: case 48302: return {{326, 289, 4}, {546, 289, 4}, kLeave};
-    case 3109: case 3110: case 3112: return {{326, 289, 4}, kLeave};
-    default: return {kLeave};
-    }
-}
 
 void Board(Painter& p, int x0, int y0, int x1, int y1) {
     p.RoundRect(x0, y0, x1, y1, 5, kInk);
@@ -403,20 +382,10 @@ void Board(Painter& p, int x0, int y0, int x1, int y1) {
     p.RoundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 3, Rgb{30, 24, 22});
 }
 
-// A label's glyphs take 11 pixels a byte on the screen.
-constexpr int kLabelPixelsPerByte = 11;
-int LabelRight(int x, int bytes) { return x + 46 + kLabelPixelsPerByte * bytes + 8; }
-
-// The boards of the room's buttons and of its title (printed from
-// 512 - 4 x its bytes at y 60, up to eight bytes).
-void ButtonBoards(Painter& p, int cell) {
-    Board(p, 512 - 48, 60 - kRoomTop - 6, 512 - 32 + kLabelPixelsPerByte * 8 + 16, 60 - kRoomTop + 22);
-    for (const RoomButton& b : RoomButtons(cell))
-        Board(p, b.x - 3, b.y - kRoomTop - 2, LabelRight(b.x, b.labelBytes), b.y - kRoomTop + 30);
-    // The magic house's cures list the members (names up to 18 bytes) at
-    // x 450 from y 250, with "戻る" at y 410.
-    if (cell == 3107 || cell == 3118) Board(p, 447, 250 - kRoomTop - 2, LabelRight(450, 18), 410 - kRoomTop + 30);
-}
+// The board of the room's title, printed on the room from 512 - 4 x its
+// bytes at y 60 (up to eight bytes, 11 pixels a byte at most): the title
+// comes and goes with the room. The buttons bring their own boards.
+void TitleBoard(Painter& p) { Board(p, 512 - 48, 60 - kRoomTop - 6, 512 - 32 + 11 * 8 + 16, 60 - kRoomTop + 22); }
 
 void Interior(Painter& p, int cell) {
     const bool fairy = In(cell, 3112, 3119);
@@ -477,11 +446,11 @@ void Interior(Painter& p, int cell) {
         Shelf(p, 40, 30, 300, 6, seed);
         Shelf(p, 680, 30, 300, 6, seed + 2);
         // The crystal ball's table stands right of where the cures list
-        // the members.
-        p.Fill(730, 300, 870, 320, Rgb{80, 50, 30});
-        p.Fill(744, 320, 760, 400, Rgb{80, 50, 30}), p.Fill(840, 320, 856, 400, Rgb{80, 50, 30});
-        p.Disc(800, 272, 28, Rgb{140, 120, 220});
-        p.Disc(790, 262, 10, Rgb{220, 210, 255});
+        // the members (up to x 790).
+        p.Fill(820, 300, 960, 320, Rgb{80, 50, 30});
+        p.Fill(834, 320, 850, 400, Rgb{80, 50, 30}), p.Fill(930, 320, 946, 400, Rgb{80, 50, 30});
+        p.Disc(890, 272, 28, Rgb{140, 120, 220});
+        p.Disc(880, 262, 10, Rgb{220, 210, 255});
         for (int i = 0; i < 12; ++i) {
             const uint32_t h = Hash(seed, static_cast<uint32_t>(i), 5);
             p.Dot(360 + static_cast<int>(h % 300), 20 + static_cast<int>((h >> 8) % 160), Rgb{255, 240, 160});
@@ -529,7 +498,7 @@ void Interior(Painter& p, int cell) {
         break;
     }
     }
-    ButtonBoards(p, cell);
+    TitleBoard(p);
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     t.traits = traits;
     t.battleFlags = monster ? ((f & F_PURSUES) ? 0x03 : 0x01) : 0;
     t.moveKind = (f & F_FLIES) ? 1 : 0;
-    t.level = kind.role == ROLE_FOE ? kind.tier : 0;
+    t.level = kind.role == ROLE_FOE ? kind.tier : (monster && kind.tier == 1) ? 1 : 0;
 
     const bool magic = (f & (F_CASTER | F_HEALER | F_CHARMER)) != 0;
     for (int k = 0; k < kStatKindCount; ++k) {

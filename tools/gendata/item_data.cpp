@@ -439,7 +439,16 @@ const std::vector<SpellRun>& SpellRuns() {
 // deeper spells and items take longer.
 uint8_t BattleWeight(int level) { return static_cast<uint8_t>(1 + std::min(7, std::max(0, level) / 3)); }
 
-void FillSpell(ItemRecord* r, const SpellRun& run, int k, bool scroll, const std::string& name) {
+// Which spells of a run of five only the magic houses teach: two of its
+// three lower spells, the one left to the shops, chests and loot turning
+// from run to run. The magic houses of a new game each take the spells of
+// their own level class, so every class needs some: spread this way the
+// spells of levels 1 to 9 and above fill all ten.
+bool TaughtOnlyInMagicHouses(const SpellRun& run, int runIndex, int tier) {
+    return run.last - run.first == 4 && tier <= 2 && tier != (runIndex + 1) % 3;
+}
+
+void FillSpell(ItemRecord* r, const SpellRun& run, int runIndex, int k, bool scroll, const std::string& name) {
     const int tier = scroll ? k - 2 : k;
     const int level = run.level0 + run.levelStep * tier;
     StoreText(r->name, sizeof r->name, name);
@@ -464,10 +473,10 @@ void FillSpell(ItemRecord* r, const SpellRun& run, int k, bool scroll, const std
         r->cost = static_cast<uint8_t>(2 + level + run.effect % 3);
         r->icon = ICON_SPELL;
         r->price = RoundPrice(60 * level * level + 80);
-        // The strongest spell of a run of five is taught only in magic houses.
-        if (run.last - run.first == 4 && k == 2) r->sale = SALE_NEVER;
-        // Every other second spell stays out of the chance placement in towns.
-        if (k == 1 && run.first % 2 == 0) r->sale = SALE_NO_TOWN_CHANCE;
+        if (TaughtOnlyInMagicHouses(run, runIndex, tier))
+            r->sale = SALE_NEVER;
+        else if (k == 1 && run.first % 2 == 0)  // every other second spell stays out of the chance placement in towns
+            r->sale = SALE_NO_TOWN_CHANCE;
     }
     if (run.first == 49 || run.first == 52 || run.first == 180) r->qualification = 1;  // hero fairies only
     std::string text = run.sentence;
@@ -670,16 +679,18 @@ std::vector<WeaponRecord> BuildWeaponTable() {
 
 std::vector<ItemRecord> BuildItemTable() {
     std::vector<ItemRecord> table(kItemCount);
-    for (const SpellRun& run : SpellRuns()) {
+    for (size_t i = 0; i < SpellRuns().size(); ++i) {
+        const SpellRun& run = SpellRuns()[i];
+        const int runIndex = static_cast<int>(i);
         const int count = run.last - run.first + 1;
         for (int k = 0; k < count; ++k) {
             ItemRecord& r = table[run.first + k];
             if (static_cast<int>(run.names.size()) == count || count <= 3) {
-                FillSpell(&r, run, k, false, run.names[k]);
+                FillSpell(&r, run, runIndex, k, false, run.names[k]);
             } else {  // a run of five: three spells, then the scrolls of the upper two
                 bool scroll = k >= 3;
                 std::string name = scroll ? std::string(run.names[k - 2]) + "の書" : run.names[k];
-                FillSpell(&r, run, k, scroll, name);
+                FillSpell(&r, run, runIndex, k, scroll, name);
             }
         }
     }

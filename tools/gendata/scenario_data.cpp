@@ -600,7 +600,7 @@ Scenario BuildSampleScenario(int n) {
     return s;
 }
 
-std::vector<EncounterRow> BuildSampleEncounterTable(int variant) {
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalArea) {
     // The ordinary monsters by tier.
     std::vector<int> byTier[kEncounterLevels + 1];
     for (int type = 0; type < kCharaTemplateCount; ++type) {
@@ -621,15 +621,27 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant) {
         for (int level = 1; level <= kEncounterLevels; ++level) {
             EncounterRow& row = rows[static_cast<size_t>(c * kEncounterLevels + level - 1)];
             const int k = variant * 7 + c * 3 + level;
-            for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(level, 1, k + i)), ENCOUNTER_ANY};
+            // Rows 1-3 are what a new hero meets anywhere (a group's level
+            // runs up to two above the hero's): the weakest kind alone,
+            // which never grows past level 1, for every candidate a normal
+            // game draws. In the capital's area, where the story starts,
+            // the kinds stay half a row's level for longer.
+            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level;
+            const int spread = level <= 3 ? 0 : 1;
+            for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(tier, spread, k + i)), ENCOUNTER_ANY};
             // Harder rows add a night-only candidate and, now and then, a rare
             // once-only one of a higher tier.
-            row.candidates[3] = {LeU16(pick(level + 1, 1, k + 5)),
+            row.candidates[3] = {LeU16(pick(level <= 3 ? 1 : tier + 1, spread, k + 5)),
                                  static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
             row.candidates[4] = {LeU16(pick(std::min(level + 3, kEncounterLevels), 0, k + 11)),
                                  static_cast<uint8_t>(level >= 8 && c % 4 == 1 ? ENCOUNTER_ONCE : ENCOUNTER_ANY)};
         }
     return rows;
+}
+
+bool IsCapitalAreaTable(const std::string& name) {
+    // The first world's first place: "EncSS_01.dat".
+    return name.size() > 8 && name.compare(5, 3, "_01") == 0;
 }
 
 std::vector<std::string> SampleEncounterFileNames() {
@@ -651,7 +663,7 @@ bool WriteScenarioData(const std::string& root, std::string* error) {
     }
     const std::vector<std::string> tables = SampleEncounterFileNames();
     for (size_t i = 0; i < tables.size(); ++i) {
-        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i));
+        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i), IsCapitalAreaTable(tables[i]));
         std::vector<uint8_t> bytes(rows.size() * sizeof(EncounterRow));
         std::memcpy(bytes.data(), rows.data(), bytes.size());
         if (!WriteFile(root + "/Data/" + tables[i], bytes, error)) return false;

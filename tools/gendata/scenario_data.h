@@ -24,7 +24,9 @@ Scenario BuildSampleScenario(int n);
 // row's candidates are ordinary monsters of Chara.dat near the row's level;
 // candidates 0-2 are plain, candidate 3 of some rows only appears at night
 // and candidate 4 of some harder rows only once.
-std::vector<EncounterRow> BuildSampleEncounterTable(int variant);
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalArea);
+// Whether an encounter file of the samples is the one of the capital's area.
+bool IsCapitalAreaTable(const std::string& name);
 
 // Every encounter table file name the samples use (without the folder).
 std::vector<std::string> SampleEncounterFileNames();

@@ -1,0 +1,370 @@
+#include "meta/slot_recovery.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <array>
+
+#include "gamedata/roster.h"
+#include "meta/save_slots.h"
+#include "meta/slot_commit.h"
+#include "meta/slot_parts.h"
+#include "meta/title.h"
+#include "platform/codec.h"
+#include "platform/cp932.h"
+#include "platform/file_io.h"
+#include "platform/path_resolver.h"
+#include "platform/report.h"
+
+namespace {
+
+constexpr size_t kGameSeedsOffset = offsetof(GameRecord, worldSeeds);
+constexpr size_t kGameRecordPartSize = kGameRecordSavedSize + kStoryStateSize;  // part 02c
+
+SlotDirEntry& Entry(int player, int slot) { return gSlotDirectory[player * kSlotsPerPlayer + slot]; }
+
+bool InUse(const PlayerRecord& record) { return record.gender == kPlayerMale || record.gender == kPlayerFemale; }
+
+bool SameName(const PlayerRecord& a, const PlayerRecord& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
+
+const char* const kFullWidthDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+
+std::string SlotList(const std::vector<int>& slots) {
+    std::string names;
+    for (size_t i = 0; i < slots.size(); ++i)
+        names += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i] + 1);
+    return names;
+}
+
+// What LoadPlayerRecord found, for the report.
+const char* FoundWhat(PlayerFileFound found) {
+    switch (found) {
+    case PLAYER_FILE_MISSING: return "missing";
+    case PLAYER_FILE_FOLDER: return "a folder, not a file";
+    case PLAYER_FILE_DAMAGED: return "unreadable";
+    default: return "empty";
+    }
+}
+
+}  // namespace
+
+std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk() {
+    std::array<bool, kSlotDirEntryCount> found{};
+    DIR* dir = ::opendir(ResolveGamePath("save").c_str());
+    if (!dir) return found;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (const dirent* entry = ::readdir(dir)) {
+        // "vel1" + player + slot + a part's suffix, in any case.
+        std::string name = entry->d_name;
+        if (name.size() != 11) continue;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (name.compare(0, 4, "vel1") != 0 || !digit(name[4]) || !digit(name[5]) || !digit(name[6]) ||
+            !digit(name[7]))
+            continue;
+        const int player = (name[4] - '0') * 10 + (name[5] - '0');
+        const int slot = (name[6] - '0') * 10 + (name[7] - '0');
+        if (player >= kPlayerCount || slot >= kSlotsPerPlayer) continue;
+        for (const SlotPart& part : kSlotParts)
+            if (name.compare(8, 3, part.suffix) == 0) found[static_cast<size_t>(player * kSlotsPerPlayer + slot)] = true;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record) {
+    ByteWriter out;
+    out.WriteU32(kSlotCopyMagic);
+    out.WriteRecord(entry);
+    out.WriteRecord(record);
+    return out.TakeBytes();
+}
+
+bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why) {
+    if (bytes.size() != kSlotCopySize) {
+        if (why) *why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected";
+        return false;
+    }
+    ByteReader in(bytes);
+    if (in.ReadU32() != kSlotCopyMagic) {
+        if (why) *why = "not a slot's copy";
+        return false;
+    }
+    SlotCopy copy;
+    in.ReadRecord(&copy.entry);
+    in.ReadRecord(&copy.record);
+    if (!in.Ok() || !in.AtEnd()) {
+        if (why) *why = "cut short";
+        return false;
+    }
+    *out = copy;
+    return true;
+}
+
+bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::string* why) {
+    auto refuse = [why](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    const SlotDirEntry& entry = copy.entry;
+    if (IsSlotDirEntryEmpty(entry)) return refuse("its entry holds no game");
+    for (uint8_t seed : entry.seeds)
+        if (seed > 99) return refuse("its entry's seeds are not a scenario code");
+    if (entry.difficulty < 1 || entry.difficulty > 3) return refuse("its entry's difficulty is not 1-3");
+    const uint8_t gender = copy.record.gender;
+    if (gender != kPlayerFree && gender != kPlayerMale && gender != kPlayerFemale)
+        return refuse("its player's gender is not one of the game's");
+    if (head.size() < kGameSeedsOffset + sizeof entry.seeds ||
+        std::memcmp(head.data() + kGameSeedsOffset, entry.seeds, sizeof entry.seeds) != 0)
+        return refuse("its entry is not the game of the slot's part 02c");
+    return true;
+}
+
+bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    SlotCopy copy;
+    if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1, why) ||
+        !DecodeSlotCopy(bytes, &copy, why))
+        return false;
+    std::vector<uint8_t> head;
+    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), &head, kGameRecordPartSize + 1, why)) return false;
+    if (head.size() != kGameRecordPartSize) {
+        if (why) *why = "its part 02c holds " + std::to_string(head.size()) + " bytes";
+        return false;
+    }
+    if (!SlotCopyFitsGame(copy, head, why)) return false;
+    *out = copy;
+    return true;
+}
+
+bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string* why) {
+    auto refuse = [why](std::string what) {
+        if (why) *why = std::move(what);
+        return false;
+    };
+    // As a load reads the part: whole, of its one size, every byte used.
+    constexpr size_t kPartSize = 8 + kRosterByteSize;
+    if (roster.size() != kPartSize)
+        return refuse(std::to_string(roster.size()) + " bytes, " + std::to_string(kPartSize) + " expected");
+    ByteReader in(roster);
+    RosterBlockImage image;
+    if (!ParseRosterBlock(&in, &image) || !in.Ok() || !in.AtEnd()) return refuse("not a roster of 41 entries");
+    const CharaRecord& hero = image.entries[kHeroRosterIndex].chara;
+    const uint8_t gender = hero.templ.gender;
+    if (gender != kPlayerMale && gender != kPlayerFemale) return refuse("its hero is neither male nor female");
+    const std::string_view name = Cp932FieldText(hero.personalName, sizeof hero.personalName);
+    if (name.empty()) return refuse("its hero has no name");
+    SlotHero taken{};
+    StoreCp932Field(taken.name, sizeof taken.name, name);
+    taken.gender = gender;
+    *out = taken;
+    return true;
+}
+
+bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(SlotPartPath(player, slot, "05c"), &bytes, 8 + kRosterByteSize + 1, why) &&
+           DecodeSlotHero(bytes, out, why);
+}
+
+bool SlotCopyNamesNoPlayer(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    std::vector<uint8_t> bytes;
+    SlotCopy copy;
+    return ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1) &&
+           DecodeSlotCopy(bytes, &copy, nullptr) && copy.record.gender == kPlayerFree;
+}
+
+uint16_t PlayerSlotsOnDisk(int player) {
+    if (player < 0 || player >= kPlayerCount) return 0;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    uint16_t mask = 0;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot))
+            mask = static_cast<uint16_t>(mask | (1u << slot));
+    return mask;
+}
+
+bool SlotPartsThere(int player, int slot) {
+    for (const SlotPart& part : kSlotParts)
+        if (!GameFileExists(SlotPartPath(player, slot, part.suffix))) return false;
+    return true;
+}
+
+bool AnySlotPartThere(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    return SlotsWithPartsOnDisk()[static_cast<size_t>(player * kSlotsPerPlayer + slot)];
+}
+
+bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out) {
+    PlayerRecord merged;
+    std::memset(&merged, 0, sizeof merged);
+    bool any = false;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        if (!copies[slot]) continue;
+        const PlayerRecord& record = copies[slot]->record;
+        if (!InUse(record)) continue;
+        if (!any) {
+            std::memcpy(merged.name, record.name, sizeof merged.name);
+            merged.name[sizeof merged.name - 1] = '\0';
+            merged.gender = record.gender;
+            any = true;
+        } else if (record.gender != merged.gender || !SameName(record, merged)) {
+            continue;  // another player's: not this one's to give
+        }
+        for (int d = 0; d < 3; ++d) merged.endings[d] = std::max<int32_t>(merged.endings[d], record.endings[d]);
+        for (size_t w = 0; w < std::size(merged.eventsDone); ++w)
+            merged.eventsDone[w] = static_cast<int32_t>(merged.eventsDone[w]) | static_cast<int32_t>(record.eventsDone[w]);
+        for (int s = 0; s < kSlotsPerPlayer; ++s)
+            for (int t = 0; t < kWeaponMasteryTypes; ++t)
+                merged.weaponUses[s][t] = std::max<uint16_t>(merged.weaponUses[s][t], record.weaponUses[s][t]);
+        merged.mastery = static_cast<int32_t>(merged.mastery) | static_cast<int32_t>(record.mastery);
+        merged.slotMastery[slot] = static_cast<int32_t>(record.slotMastery[slot]);
+        merged.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(merged.slotMask) | (1u << slot));
+    }
+    if (any) *out = merged;
+    return any;
+}
+
+EntryRebuild RebuildEmptyEntries() {
+    EntryRebuild rebuild;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    for (int player = 0; player < kPlayerCount; ++player) {
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            SlotDirEntry& entry = Entry(player, slot);
+            if (!IsSlotDirEntryEmpty(entry) || !onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
+            SlotCopy copy;
+            if (ReadSlotCopy(player, slot, &copy, nullptr)) {
+                entry = copy.entry;
+                rebuild.rebuilt.push_back(player * kSlotsPerPlayer + slot);
+            } else {
+                rebuild.kept.push_back(player * kSlotsPerPlayer + slot);
+            }
+        }
+    }
+    return rebuild;
+}
+
+std::string RecoverLostGames() {
+    const SlotListLoss loss = TakeSlotListLoss();
+    std::string lost;
+    bool kept = !loss.kept.empty();
+    bool countsLost = false;  // a player made again from a hero alone
+    if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
+    auto addLost = [&lost](int player) {
+        lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
+    };
+    for (int player = 0; player < kPlayerCount; ++player) {
+        const PlayerFileFound found = PlayerRecordFound(player);
+        const std::string gamePath = PlayerRecordPath(player);
+        const std::string path = ResolveGamePath(gamePath);
+        // A folder there fails every write of the record, and so every save
+        // of the player's games: moved aside (said), it goes.
+        if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
+        if (gPlayers[player].gender != kPlayerFree) continue;
+        const uint16_t onDisk = PlayerSlotsOnDisk(player);
+        SlotCopy copies[kSlotsPerPlayer];
+        const SlotCopy* given[kSlotsPerPlayer] = {};
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            if ((!IsSlotDirEntryEmpty(Entry(player, slot)) || (onDisk & (1u << slot))) &&
+                ReadSlotCopy(player, slot, &copies[slot], nullptr))
+                given[slot] = &copies[slot];
+        PlayerRecord rebuilt;
+        const bool fromCopies = MergePlayerRecordCopies(given, &rebuilt);
+        // Without a copy the slots' heroes still name the player: the first
+        // that reads.
+        int heroSlot = -1;
+        SlotHero hero{};
+        std::string whyNoHero;
+        for (int slot = 0; !fromCopies && heroSlot < 0 && slot < kSlotsPerPlayer; ++slot) {
+            if (!(onDisk & (1u << slot))) continue;
+            std::string why;
+            if (ReadSlotHero(player, slot, &hero, &why))
+                heroSlot = slot;
+            else if (whyNoHero.empty())
+                whyNoHero = ResolveGamePath(SlotPartPath(player, slot, "05c")) + ": " + why;
+        }
+        std::vector<int> slots;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+            if ((onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)) & (1u << slot))
+                slots.push_back(slot);
+        const std::string saved = " while slot" + std::string(slots.size() > 1 ? "s " : " ") + SlotList(slots) +
+                                  " of player " + std::to_string(player + 1) + (slots.size() > 1 ? " are" : " is") +
+                                  " saved";
+        if (!fromCopies && heroSlot < 0) {
+            if (onDisk == 0) continue;  // a free player of no game: nothing was lost
+            // Nothing names the player: its games stay as they are, never
+            // loaded and never written over, also once a player is made again
+            // in the entry (PlayerSlotsOnDisk). A file that could not be read
+            // is kept, as every unread file is, before a new player's goes there.
+            if (found == PLAYER_FILE_DAMAGED) KeepDamagedFileAside(gamePath);
+            ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
+                       ", and neither a copy of the record nor a hero can be read in them (" + whyNoHero +
+                       "): the player stays free, and those games are not loaded and not written over by a new game, "
+                       "also for a player made again there");
+            addLost(player);
+            kept = true;
+            continue;
+        }
+        if (!fromCopies) {
+            std::memset(&rebuilt, 0, sizeof rebuilt);
+            std::memcpy(rebuilt.name, hero.name, sizeof rebuilt.name);
+            rebuilt.gender = hero.gender;
+            countsLost = true;
+        }
+        // Every game of the player on disk is its own, a slot without a copy
+        // (saved before the copies were) too.
+        rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | onDisk);
+        // A file that could not be read is kept, as every unread file is.
+        if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) continue;
+        gPlayers[player] = rebuilt;
+        ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
+                   (fromCopies ? ": the player is made again from the slots' own copies of the record"
+                               : ", with no usable copy of the record: the player is made again from the hero of slot " +
+                                     std::to_string(heroSlot + 1) +
+                                     " (name and gender); the endings reached, events done, weapon records and mastery "
+                                     "start again"));
+        SavePlayerRecord(player);  // a failure is said; the player plays on from memory
+        addLost(player);
+    }
+    if (!loss.rebuilt.empty()) WriteSlotDirectory();  // a failure is said; the entries stay in memory
+    if (lost.empty()) return {};
+    std::string line = kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
+                            : lost + "が失われていたので、セーブデータから作り直しました。";
+    if (countsLost) line += "クリア記録は０からです。";
+    return line;
+}
+
+bool SlotHoldsUnreadableGame(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    const PlayerRecord& record = gPlayers[player];
+    return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
+           !IsSlotListed(player, slot) && AnySlotPartThere(player, slot);
+}
+
+void MarkSlotsOfDeletedPlayer(int player) {
+    if (player < 0 || player >= kPlayerCount) return;
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    PlayerRecord none;
+    std::memset(&none, 0, sizeof none);
+    bool removed = false;
+    std::string last;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const std::string copy = SlotPartPath(player, slot, kSlotCopySuffix);
+        // A copy of no player, rather than none: a slot without a copy is
+        // one saved before the copies were, whose player a lost record
+        // leaves to its hero.
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) {
+            WriteFileOrReport(copy, EncodeSlotCopy(Entry(player, slot), none));  // a failure is said
+            continue;
+        }
+        last = ResolveGamePath(copy);
+        removed = ::unlink(last.c_str()) == 0 || removed;
+    }
+    if (removed) SyncFolderOf(last);
+}

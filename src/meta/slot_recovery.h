@@ -1,0 +1,126 @@
+// What a lost slot list or player record is rebuilt from, and what the
+// title does when one was lost.
+//
+// Every save of slots 0-5 writes, in the same commit as the slot's parts and
+// the slot list, the slot's own copy of its list entry and of its player's
+// record: save\vel1PPSSent (the magic "VM5E", the 64-byte entry as the save
+// leaves it, the 460-byte record). So the slot's files say what the list said
+// of it (seeds, cleared flag, difficulty, options, level, titles, save count)
+// and whose it is. A slot list that is missing, a folder or unreadable, or
+// that lacks the entry of a slot whose files are there, gets the entry back
+// from that copy; a player record that is missing, a folder, unreadable or
+// free while slots of that player are listed gets the player back from them.
+// A slot whose files are on disk and whose entry cannot be rebuilt is shown
+// as holding a game that cannot be read: it is not loaded, and no new game is
+// made over it.
+//
+// Slots saved before the copies were written, or whose copies are lost with
+// the record, still hold their hero (roster entry 0 of part 05c), who is the
+// player: the player is made again from the hero's name and gender, with
+// every slot of that player whose files are on disk; what only the record
+// held (endings, events done, weapon records, mastery) starts again. Where
+// no hero can be read either, the player stays free, and a player made again
+// in that entry takes those slots as games that cannot be read.
+//
+// Deleting a player turns its slots' copies into copies of no player (the
+// parts stay, as the title leaves them): a deleted player is not made again
+// from them, nor from its heroes, and a player made in its entry starts
+// with no slot.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "meta/player_records.h"
+#include "meta/slot_directory.h"
+
+inline constexpr const char* kSlotCopySuffix = "ent";
+inline constexpr uint32_t kSlotCopyMagic = 0x45354D56;  // "VM5E"
+inline constexpr size_t kSlotCopySize = 4 + sizeof(SlotDirEntry) + sizeof(PlayerRecord);
+static_assert(kSlotCopySize == 528);
+
+struct SlotCopy {
+    SlotDirEntry entry;
+    PlayerRecord record;
+};
+
+std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record);
+// The copy in a file's bytes: the magic and exactly 528 bytes. False (with
+// the reason in `why`) otherwise; `out` is then left as it was.
+bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why);
+// Whether a decoded copy can stand for the slot's entry: an entry that holds
+// a game (seeds 0-99) of difficulty 1-3, whose seeds are those of the game
+// record in the slot's part 02c (`head`, its first 401 bytes or more).
+bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::string* why);
+// Reads the slot's copy and checks it against the slot's part 02c.
+bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
+
+// The hero of a slot's game, the player whose game it is.
+struct SlotHero {
+    char name[21];   // as a player record holds it, NUL-ended
+    uint8_t gender;  // kPlayerMale or kPlayerFemale
+};
+// The hero in the bytes of a part 05c, read as a load reads the part: the
+// part whole (its exact size, the roster's size word), roster entry 0 male
+// or female and named. False (with the reason in `why`) otherwise; `out` is
+// then left as it was.
+bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string* why);
+// Reads the slot's part 05c and decodes its hero.
+bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why);
+
+// Whether the slot's copy tells of a game of no player: the copy a player's
+// deletion leaves, or that of a game made while its player was free.
+bool SlotCopyNamesNoPlayer(int player, int slot);
+// The player's slots (bit s for slot s) whose files are on disk, at least in
+// part, less those whose copy names no player: the games that are the
+// player's, whatever its record says.
+uint16_t PlayerSlotsOnDisk(int player);
+
+// Every one of the slot's 24 parts is there as a file.
+bool SlotPartsThere(int player, int slot);
+// Something stands where one of the slot's parts goes.
+bool AnySlotPartThere(int player, int slot);
+// For each slot 0-5 of each player (player × 6 + slot), whether something
+// stands where one of its parts goes, from one look through the save folder
+// (whatever the names' case, as the game finds its files): looked up name by
+// name, every name that is not there costs a look through the whole folder.
+std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk();
+
+// The player's record as its slots' copies tell it (`copies[s]` null for a
+// slot that gives none): the name and gender of the first, the endings and
+// weapon uses at their highest, the events done and the mastery of them all,
+// each slot's mastery from its own copy; the slot mask holds the slots that
+// gave a copy. False when no copy names a player in use (a free record, as
+// a game made from the command line for no player leaves).
+bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out);
+
+// Called by ReadSlotDirectory: every empty entry of slots 0-5 whose parts are
+// all there gets the entry of the slot's copy. Answers the indexes (player
+// × 6 + slot) rebuilt and those whose copy is missing or unusable.
+struct EntryRebuild {
+    std::vector<int> rebuilt;
+    std::vector<int> kept;  // files there, no copy to rebuild from
+};
+EntryRebuild RebuildEmptyEntries();
+
+// At each title start, after the player records are read: the players lost
+// (free) while slots of theirs are on disk are made again from the slots'
+// copies, or else from the first hero that can be read (and written), their
+// slot mask holding every one of those slots; a folder where a player's
+// record goes is moved aside, a record that could not be read kept aside;
+// the slot list rebuilt by ReadSlotDirectory is written. The one line to
+// show on the screen, saying what was lost and what was kept; empty when
+// nothing was lost.
+std::string RecoverLostGames();
+
+// A slot the player made (its record's mask) whose files are on disk, at
+// least in part, but whose game cannot be listed: shown as such, never
+// loaded, never written over by a new game.
+bool SlotHoldsUnreadableGame(int player, int slot);
+
+// After a player's deletion: the copies of its slots whose files are on
+// disk name no player (their entries kept), the others are removed.
+void MarkSlotsOfDeletedPlayer(int player);

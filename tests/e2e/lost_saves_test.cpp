@@ -1,0 +1,357 @@
+// The real binary, headless, after one file around a saved game was lost:
+// the slot list (missing, or missing with the slot's own copy of its entry)
+// or the player record (missing, all zeros, a folder; with the slot's copy
+// of it or without, and without a hero to be read either). Each start says
+// on the screen what was lost and what was kept; then a new game is made in
+// the same slot or in another, and a second start must still show every
+// game, its files as they were unless the player chose to make the new game
+// over it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_process.h"
+#include "platform/bmp_reader.h"
+#include "platform/surface.h"
+#include "support/test_support.h"
+
+namespace {
+
+const char* const kParts[] = {"01c", "02c", "03c", "04c", "05c", "06c", "07c", "08c", "09c", "10c", "11c", "12c",
+                              "13c", "14c", "15c", "16c", "17c", "18c", "20c", "23c", "24c", "25c", "26c", "27c"};
+
+// What the title says when a start found a file lost.
+const std::string kListRebuilt = "prompt: スロット一覧が失われていたので、セーブデータから作り直しました。\n";
+const std::string kListKept = "prompt: スロット一覧が失われました。作り直せないゲームも消さずに残してあります。\n";
+const std::string kRecordRebuilt = "prompt: プレイヤー１の記録が失われていたので、セーブデータから作り直しました。\n";
+const std::string kRecordFromHero =
+    "prompt: プレイヤー１の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。\n";
+const std::string kRecordKept =
+    "prompt: プレイヤー１の記録が失われました。作り直せないゲームも消さずに残してあります。\n";
+// Slot 1's game (the command line's code) and the new games' typed code.
+const std::string kFirstGameRow = "title: [ 12-34-56-78-90 ]\n";
+const std::string kNewGameRow = "title: [ 22-22-22-22-22 ]\n";
+const std::string kUnreadableRow = "title: 読み込めないゲームが残っています\n";
+
+std::string Press(int frame, const std::string& key) { return std::to_string(frame) + " press " + key + "\n"; }
+
+// From the main menu at `from`: player 1's slot screen, a new game in the
+// slot of `slotKeys` (each key 30 frames after the last: a refused key first
+// is pressed in vain), easy, the first scenario, the code 2222222222, made;
+// then back to the main menu and quit.
+std::string NewGameFrom(int from, const std::vector<int>& slotKeys) {
+    std::string s = Press(from, "1") + Press(from + 30, "1") + Press(from + 60, "0");  // ゆうしゃ: 新規ゲーム
+    int at = from + 90;
+    for (int key : slotKeys) {
+        s += Press(at, std::to_string(key));
+        at += 30;
+    }
+    s += Press(at, "1") + Press(at + 30, "0") + Press(at + 60, "1");  // ＥＡＳＹ, the scenario, はい: typed
+    for (int i = 0; i < 10; ++i) s += Press(at + 90 + 10 * i, "2");
+    s += Press(at + 200, "Enter") + Press(at + 230, "1");  // メイキング
+    at += 500;  // the making and its save
+    return s + Press(at, "9") + Press(at + 30, "9") + Press(at + 60, "9") + Press(at + 90, "1");
+}
+
+// A start that shows player 1's slots from the main menu at `from` and quits.
+std::string LookAtSlotsFrom(int from) {
+    return Press(from, "1") + Press(from + 30, "1") + Press(from + 60, "9") + Press(from + 90, "9") +
+           Press(from + 120, "9") + Press(from + 150, "1");
+}
+
+class LostSavesTest : public ::testing::Test {
+protected:
+    void SetUp() override { lock_ = dir_ / "lock"; }
+
+    // A fresh game root: player 1 "ゆうしゃ" made at the title, and slot 1
+    // made by the command line's new game (code 1234567890); what is on disk
+    // of it kept for the checks.
+    void MakePlayerAndGame(const std::string& name) {
+        root_ = dir_ / name;
+        ASSERT_TRUE(CopyGeneratedGameRoot(root_));
+        const std::string makePlayer = Press(10, "Enter") + Press(40, "1") + Press(70, "1") + Press(100, "1") +
+                                       "130 text ゆうしゃ\n" + Press(150, "Down") + Press(170, "Enter") +
+                                       Press(200, "9") + Press(230, "9") + Press(260, "1");
+        std::string output;
+        ASSERT_EQ(RunGame({"--input", Script(makePlayer)}, &output), 0) << output;
+        ASSERT_EQ(RunGame({"--new-game", "0,1,1234567890", "--frames", "60"}, &output), 0) << output;
+        parts_ = SlotOne();
+        for (const auto& part : parts_) ASSERT_FALSE(part.empty());
+        entry_ = ListEntry(0);
+        ASSERT_EQ(entry_.size(), 64u);
+        ASSERT_EQ(entry_[0], 12);
+        record_ = ReadFileBytes(Save("vel1c00"));
+        ASSERT_EQ(record_.size(), 460u);
+        ASSERT_EQ(record_[21], 2);
+        ASSERT_EQ(record_[186], 1);  // slot 1 made
+    }
+
+    int RunGame(std::vector<std::string> args, std::string* output = nullptr) {
+        args.insert(args.begin(), {"--headless", "--root", root_, "--lock-dir", lock_});
+        GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_++) + ".txt"));
+        EXPECT_GT(run.pid, 0);
+        const int code = Wait(&run);
+        if (output) *output = run.output;
+        return code;
+    }
+    // Runs the script; the text log.
+    std::string Play(const std::string& script, int frames, std::string* output) {
+        const std::string log = dir_ / ("log" + std::to_string(runs_) + ".txt");
+        EXPECT_EQ(RunGame({"--input", Script(script), "--text-log", log, "--frames", std::to_string(frames)}, output),
+                  0)
+            << *output;
+        return ReadFileText(log);
+    }
+    std::string Script(const std::string& text) {
+        const std::string path = dir_ / ("input" + std::to_string(runs_) + ".txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string Save(const std::string& name) const { return root_ + "/save/" + name; }
+    std::vector<std::vector<uint8_t>> SlotOne() const {
+        std::vector<std::vector<uint8_t>> parts;
+        for (const char* part : kParts) parts.push_back(ReadFileBytes(Save(std::string("vel10000") + part)));
+        return parts;
+    }
+    // The 64 bytes of entry n in the list on disk (empty without a list).
+    std::vector<uint8_t> ListEntry(int n) const {
+        const std::vector<uint8_t> list = ReadFileBytes(Save("vel10000c"));
+        if (list.size() != 1538) return {};
+        return std::vector<uint8_t>(list.begin() + 2 + 64 * n, list.begin() + 2 + 64 * (n + 1));
+    }
+
+    TempDir dir_;
+    std::string root_;
+    std::string lock_;
+    int runs_ = 0;
+    std::vector<std::vector<uint8_t>> parts_;
+    std::vector<uint8_t> entry_;
+    std::vector<uint8_t> record_;
+};
+
+size_t Find(const std::string& text, const std::string& part, size_t from = 0) { return text.find(part, from); }
+
+// The list lost, then a new game in slot 2: the first start says so over
+// the title, shows slot 1 with its game, and writes the list again; the
+// second start shows both games, slot 1's files and entry as they were, and
+// slot 1 loads.
+TEST_F(LostSavesTest, ALostListShowsItsGameAndANewGameInAnotherSlotKeepsIt) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel10000c"));
+    std::string output;
+    const std::string frame = dir_ / "notice.bmp";
+    const std::string log = dir_ / "first.log";
+    ASSERT_EQ(RunGame({"--input", Script(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {2})),
+                       "--text-log", log, "--frames", "1200", "--dump-frame", "40:" + frame},
+                      &output),
+              0)
+        << output;
+    const std::string first = ReadFileText(log);
+    const size_t notice = Find(first, kListRebuilt);
+    ASSERT_NE(notice, std::string::npos) << first;
+    EXPECT_LT(notice, Find(first, "title: メインメニュー\n")) << "said before the menu";
+    EXPECT_NE(Find(first, kFirstGameRow, notice), std::string::npos) << first;  // slot 1 listed, not free
+    EXPECT_EQ(Find(first, "ゲームを作成できませんでした。"), std::string::npos) << first;
+    EXPECT_NE(Find(output, "vm5: the save slot list " + Save("vel10000c") +
+                               " is missing while slots are saved; the entries of slot 1 of player 1 are rebuilt "
+                               "from the slots' own copies\n"),
+              std::string::npos)
+        << output;
+    // The line stands over the title's picture, in the prompt window's bar.
+    Surface shown, background;
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(frame), &shown));
+    ASSERT_TRUE(DecodeBmp(ReadFileBytes(root_ + "/GRAPHIC/PANEL/OPM_01.BMP"), &background));
+    EXPECT_EQ(shown.Pixel(100, 100), background.Pixel(100, 100));
+    int covered = 0;
+    for (int x = 40; x < 600; x += 8) covered += shown.Pixel(x, 480) != background.Pixel(x, 480);
+    EXPECT_GT(covered, 60) << "the bar and its line";
+
+    EXPECT_EQ(SlotOne(), parts_);
+    EXPECT_EQ(ListEntry(0), entry_);
+    ASSERT_EQ(ListEntry(1).size(), 64u);
+    EXPECT_EQ(ListEntry(1)[0], 22);
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << "nothing lost the second time: " << second;
+    EXPECT_NE(Find(second, kFirstGameRow), std::string::npos) << second;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(SlotOne(), parts_);
+    EXPECT_EQ(ListEntry(0), entry_);
+
+    const std::string loaded = Play(Press(10, "Enter") + Press(40, "1") + Press(70, "1") + Press(100, "1"), 300, &output);
+    EXPECT_NE(Find(loaded, "prologue: "), std::string::npos) << loaded;
+    EXPECT_EQ(Find(loaded, "セーブデータを読み込めませんでした。"), std::string::npos) << loaded;
+}
+
+// The list lost, then a new game in slot 1: the slot screen of the new game
+// shows slot 1 with its game before the player chooses it, and the game made
+// there is the one the second start lists.
+TEST_F(LostSavesTest, ALostListShowsItsGameBeforeANewGameIsMadeOverIt) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel10000c"));
+    std::string output;
+    const std::string first = Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {1}), 1200, &output);
+    const size_t notice = Find(first, kListRebuilt);
+    ASSERT_NE(notice, std::string::npos) << first;
+    const size_t choosing = Find(first, "prompt: スロットを選択してください。\n", notice);
+    ASSERT_NE(choosing, std::string::npos) << first;
+    const size_t making = Find(first, "prompt: メイキング中です・・・\n", choosing);
+    ASSERT_NE(making, std::string::npos) << first;
+    const size_t shownRow = Find(first, kFirstGameRow, choosing);
+    EXPECT_LT(shownRow, making) << "slot 1's game stood on the screen the slot was chosen on: " << first;
+    ASSERT_EQ(ListEntry(0).size(), 64u);
+    EXPECT_EQ(ListEntry(0)[0], 22);
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << second;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(Find(second, kFirstGameRow), std::string::npos) << second;
+    EXPECT_EQ(ListEntry(0)[60], 0);  // the new game's save count
+}
+
+// The list lost with the slot's own copy of its entry: slot 1 cannot be
+// rebuilt. It is said, shown as a game that cannot be read (never as free),
+// and the new-game setup refuses it: the key of slot 1 does nothing, slot 2
+// takes the game. The second start still shows slot 1 so, its files as they
+// were; with the list put back it lists as before.
+TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptFromANewGame) {
+    MakePlayerAndGame("game");
+    const std::vector<uint8_t> list = ReadFileBytes(Save("vel10000c"));
+    std::filesystem::remove(Save("vel10000c"));
+    std::filesystem::remove(Save("vel10000ent"));
+    std::string output;
+    const std::string first = Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {1, 2}), 1200, &output);
+    const size_t notice = Find(first, kListKept);
+    ASSERT_NE(notice, std::string::npos) << first;
+    EXPECT_NE(Find(first, kUnreadableRow, notice), std::string::npos) << first;
+    EXPECT_EQ(Find(first, kFirstGameRow), std::string::npos) << first;
+    EXPECT_NE(Find(output, "slot 1 of player 1 cannot be rebuilt"), std::string::npos) << output;
+    EXPECT_EQ(SlotOne(), parts_);
+    ASSERT_EQ(ListEntry(1).size(), 64u);
+    EXPECT_EQ(ListEntry(1)[0], 22) << "the new game went to slot 2";
+    EXPECT_EQ(ListEntry(0)[0], 0xFF);
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_NE(Find(second, kUnreadableRow), std::string::npos) << second;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(SlotOne(), parts_);
+
+    // The list put back, slot 2's entry with it lost: slot 1 lists again, and
+    // slot 2 comes back from its own copy.
+    WriteFileBytes(Save("vel10000c"), list);
+    const std::string back = Play(Press(10, "Enter") + Press(60, "Enter") + LookAtSlotsFrom(90), 400, &output);
+    EXPECT_NE(Find(back, kListRebuilt), std::string::npos) << back;
+    EXPECT_NE(Find(back, kFirstGameRow), std::string::npos) << back;
+    EXPECT_NE(Find(back, kNewGameRow), std::string::npos) << back;
+    EXPECT_EQ(Find(back, kUnreadableRow), std::string::npos) << back;
+}
+
+// The player record missing, all zeros or a folder: the first start makes
+// the player again from its slot and says so (from the slot's own copy of
+// the record, or without it from the slot's hero, when the counters start
+// again); the player list names it and its slot screen shows slot 1. A new
+// game in slot 2 (or in slot 1, shown first) is recorded, and the second
+// start shows the player with its games.
+TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainAndANewGameKeepsItsGames) {
+    using Damage = void (*)(const std::string& path);
+    const Damage remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const Damage zeros = [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); };
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool copyLost;
+        int slot;
+    } cases[] = {
+        {"missing", remove, false, 2},
+        {"all zeros", zeros, false, 1},
+        {"a folder", PutFolderAt, false, 2},
+        {"missing with the copy", remove, true, 1},
+        {"all zeros with the copy", zeros, true, 2},
+        {"a folder with the copy", PutFolderAt, true, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePlayerAndGame("game" + std::to_string(n++));
+        c.damage(Save("vel1c00"));
+        if (c.copyLost) std::filesystem::remove(Save("vel10000ent"));
+        std::string output;
+        const std::string first =
+            Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {c.slot}), 1200, &output);
+        const size_t notice = Find(first, c.copyLost ? kRecordFromHero : kRecordRebuilt);
+        ASSERT_NE(notice, std::string::npos) << first;
+        const size_t named = Find(first, "menu: ゆうしゃ\n", notice);
+        EXPECT_NE(named, std::string::npos) << "the player list names the player: " << first;
+        EXPECT_NE(Find(first, kFirstGameRow, named), std::string::npos) << first;
+        EXPECT_EQ(Find(first, "title: プレイヤー１の性別"), std::string::npos) << "not asked as a free entry";
+        EXPECT_NE(Find(output, "vm5: the player record " + Save("vel1c00") + " was "), std::string::npos) << output;
+        const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+        ASSERT_EQ(record.size(), 460u);
+        EXPECT_EQ(record[21], 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data())), std::string(record_.begin(), record_.begin() + 8));
+        EXPECT_EQ(record[186], c.slot == 1 ? 1 : (1 | 2));
+
+        const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+        EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << second;
+        EXPECT_NE(Find(second, "menu: ゆうしゃ\n"), std::string::npos) << second;
+        EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+        if (c.slot == 2) {
+            EXPECT_NE(Find(second, kFirstGameRow), std::string::npos) << second;
+            EXPECT_EQ(SlotOne(), parts_);
+            EXPECT_EQ(ListEntry(0), entry_);
+        }
+        if (c.damage == &PutFolderAt) {
+            EXPECT_TRUE(PathExists(Save("vel1c00.folder/inside")));
+        }
+    }
+}
+
+// The player record lost with the slot's copy of it and the slot's hero (its
+// roster part gone): the start says the record was lost and the game kept;
+// the player entry is free, and the player made again there sees slot 1 as
+// a game that cannot be read: its key does nothing, and the new game goes to
+// slot 2. The second start shows both, slot 1's files as they were.
+TEST_F(LostSavesTest, ALostPlayerWithoutAHeroKeepsItsGameFromTheNextPlayer) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel1c00"));
+    std::filesystem::remove(Save("vel10000ent"));
+    std::filesystem::remove(Save("vel1000005c"));
+    const std::vector<std::vector<uint8_t>> parts = SlotOne();
+    std::string output;
+    // The notice, then player 1 made again (男, ゆうしゃ) and back to the
+    // main menu; then a new game: slot 1 first, in vain, then slot 2.
+    const std::string makeAgain = Press(90, "1") + Press(120, "1") + Press(150, "1") + "180 text ゆうしゃ\n" +
+                                  Press(200, "Down") + Press(220, "Enter") + Press(250, "9");
+    const std::string first =
+        Play(Press(10, "Enter") + Press(60, "Enter") + makeAgain + NewGameFrom(280, {1, 2}), 1400, &output);
+    const size_t notice = Find(first, kRecordKept);
+    ASSERT_NE(notice, std::string::npos) << first;
+    const size_t asked = Find(first, "title: プレイヤー１の性別\n", notice);
+    EXPECT_NE(asked, std::string::npos) << "the entry is free: " << first;
+    EXPECT_NE(Find(first, kUnreadableRow, asked), std::string::npos) << first;
+    EXPECT_EQ(Find(first, kFirstGameRow), std::string::npos) << first;
+    EXPECT_NE(Find(output, "vm5: the player record " + Save("vel1c00") +
+                               " was missing while slot 1 of player 1 is saved, and neither a copy of the record nor "
+                               "a hero can be read in them ("),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SlotOne(), parts);
+    EXPECT_EQ(ListEntry(0), entry_) << "its entry stays";
+    ASSERT_EQ(ListEntry(1).size(), 64u);
+    EXPECT_EQ(ListEntry(1)[0], 22) << "the new game went to slot 2";
+    const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+    ASSERT_EQ(record.size(), 460u);
+    EXPECT_EQ(record[186], 1 | 2) << "slot 1 stays the player's";
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << second;
+    EXPECT_NE(Find(second, kUnreadableRow), std::string::npos) << second;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(SlotOne(), parts);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// A player record as the title reads it, whatever its bytes, beside two
+// listed slots of that player whose own copies of the record, and the first
+// one's hero (its roster part), are fuzzed too: a record that reads is taken
+// whole and never replaced; a free or unreadable one is made again from
+// copies of a player in use, with the name, gender and counters those copies
+// hold, or else from a hero that reads, by its name and gender alone, with
+// every slot of the player on disk; what is written is what is in memory; a
+// player that cannot be made again is said when games of its are on disk;
+// a game of the player on disk is never shown free, also to a player made
+// again in the entry; and the title's questions about the player stay
+// within their answers.
+//
+// The input: one byte whose low bits say which files are on disk, two bytes
+// of the record's length, the record's bytes, two bytes of the first copy's
+// length, its bytes, two bytes of the hero part's length, its bytes, then
+// the second copy's. An empty input is a good record, two good copies and a
+// good hero, so every change starts from a save as the game writes it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_record.h"
+#include "gamedata/roster.h"
+#include "meta/player_records.h"
+#include "meta/save_slots.h"
+#include "meta/slot_directory.h"
+#include "meta/slot_parts.h"
+#include "meta/slot_recovery.h"
+#include "meta/title.h"
+#include "platform/codec.h"
+#include "platform/cp932.h"
+#include "platform/path_resolver.h"
+#include "save_folder_fuzz.h"
+
+namespace {
+
+using namespace save_folder_fuzz;
+
+constexpr int kPlayer = 2;
+constexpr int kSlots[2] = {0, 4};
+constexpr uint8_t kSeeds[5] = {3, 1, 4, 1, 5};
+
+std::vector<uint8_t> gGoodRecord;
+std::vector<uint8_t> gGoodCopies[2];
+std::vector<uint8_t> gGoodHero;  // part 05c of the first slot
+
+SlotDirEntry GameEntry(int slot) {
+    SlotDirEntry entry{};
+    std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
+    entry.difficulty = 1 + slot % 3;
+    entry.level = 5;
+    return entry;
+}
+
+// Takes `length` bytes from the input (a two-byte length first), or none.
+std::vector<uint8_t> Take(const uint8_t** data, size_t* left) {
+    if (*left < 2) return {};
+    const size_t length = ((*data)[0] | (*data)[1] << 8) % (*left - 1);
+    std::vector<uint8_t> bytes(*data + 2, *data + 2 + length);
+    *data += 2 + length;
+    *left -= 2 + length;
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    MakeRoot("player-record");
+    SlotDirEntry entries[kSlotDirEntryCount];
+    for (SlotDirEntry& entry : entries) {
+        entry = SlotDirEntry{};
+        std::memset(entry.seeds, 0xFF, sizeof entry.seeds);
+    }
+    std::vector<uint8_t> head(kGameRecordSavedSize + kStoryStateSize, 0);
+    std::memcpy(head.data() + offsetof(GameRecord, worldSeeds), kSeeds, sizeof kSeeds);
+    PlayerRecord record{};
+    std::strcpy(record.name, "Hero");
+    record.gender = kPlayerFemale;
+    record.endings[1] = 2;
+    record.eventsDone[5] = 0x21;
+    record.mastery = 0x9;
+    for (int n = 0; n < 2; ++n) {
+        const int slot = kSlots[n];
+        for (const SlotPart& part : kSlotParts) Put(SlotFileName(kPlayer, slot, part.suffix), nullptr, 0);
+        Put(SlotFileName(kPlayer, slot, "02c"), head.data(), head.size());
+        entries[kPlayer * kSlotsPerPlayer + slot] = GameEntry(slot);
+        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+        record.slotMastery[slot] = 0x9;
+        record.weaponUses[slot][2] = static_cast<uint16_t>(10 + n);
+        gGoodCopies[n] = EncodeSlotCopy(GameEntry(slot), record);
+    }
+    // The first slot's roster as a save writes it, its hero named as the
+    // player.
+    AllocRoster();
+    std::strcpy(GetRosterChara(kHeroRosterIndex)->personalName, "Hero");
+    GetRosterChara(kHeroRosterIndex)->templ.gender = kPlayerFemale;
+    ByteWriter roster;
+    WriteRosterBlock(&roster);
+    gGoodHero = roster.TakeBytes();
+    FreeRoster();
+    const std::vector<uint8_t> list = EncodeSlotDirectory(entries);
+    Put("vel10000c", list.data(), list.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    gGoodRecord.assign(bytes, bytes + sizeof record);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t flags = size ? data[0] : 0;
+    const uint8_t* rest = size ? data + 1 : data;
+    size_t left = size ? size - 1 : 0;
+    std::vector<uint8_t> record = gGoodRecord;
+    std::vector<uint8_t> copies[2] = {gGoodCopies[0], gGoodCopies[1]};
+    std::vector<uint8_t> hero = gGoodHero;
+    if (left >= 2) {
+        record = Take(&rest, &left);
+        copies[0] = Take(&rest, &left);
+        hero = Take(&rest, &left);
+        copies[1] = std::vector<uint8_t>(rest, rest + left);
+        if (flags & 8) record = Patched(gGoodRecord, record);
+        for (int n = 0; n < 2; ++n)
+            if (flags & (16 << n)) copies[n] = Patched(gGoodCopies[n], copies[n]);
+        if (flags & 64) hero = Patched(gGoodHero, hero);
+    }
+    const std::string recordName = PlayerRecordFileName(kPlayer);
+    std::filesystem::remove(OnDisk(recordName));
+    std::filesystem::remove(OnDisk(recordName + ".bad"));
+    if (!(flags & 1)) Put(recordName, record.data(), record.size());
+    for (int n = 0; n < 2; ++n) {
+        const std::string name = SlotFileName(kPlayer, kSlots[n], kSlotCopySuffix);
+        std::filesystem::remove(OnDisk(name));
+        if (!(flags & (2 << n))) Put(name, copies[n].data(), copies[n].size());
+    }
+    Put(SlotFileName(kPlayer, kSlots[0], "05c"), hero.data(), hero.size());
+
+    if (ReadSlotDirectory() != 1) std::abort();
+    TakeSlotListLoss();
+    std::memset(gPlayers, 0, sizeof gPlayers);
+    const int loaded = LoadPlayerRecord(kPlayer);
+    PlayerRecord decoded{};
+    const bool readable = !(flags & 1) && DecodePlayerRecord(record, &decoded, nullptr);
+    if (loaded != (readable ? 1 : 0)) std::abort();
+    if (readable && std::memcmp(&decoded, &gPlayers[kPlayer], sizeof decoded) != 0) std::abort();
+    const PlayerRecord before = gPlayers[kPlayer];
+    // The player's games on disk: both slots, less those whose copy names no
+    // player.
+    const uint16_t onDisk = PlayerSlotsOnDisk(kPlayer);
+    if ((onDisk & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
+    for (int n = 0; n < 2; ++n) {
+        SlotCopy copy;
+        const bool noPlayer = !(flags & (2 << n)) && DecodeSlotCopy(copies[n], &copy, nullptr) &&
+                              copy.record.gender == kPlayerFree;
+        if (((onDisk >> kSlots[n]) & 1) == noPlayer) std::abort();
+    }
+    SlotHero heroRead{};
+    const bool heroReadable = DecodeSlotHero(hero, &heroRead, nullptr);
+    if (heroReadable) {
+        if (heroRead.gender != kPlayerMale && heroRead.gender != kPlayerFemale) std::abort();
+        if (std::memchr(heroRead.name, '\0', sizeof heroRead.name) == nullptr || heroRead.name[0] == '\0') std::abort();
+    }
+
+    const std::string said = RecoverLostGames();
+    const PlayerRecord& after = gPlayers[kPlayer];
+    if (before.gender != kPlayerFree) {
+        // A record in use is the player's own: never replaced.
+        if (std::memcmp(&before, &after, sizeof before) != 0 || !said.empty()) std::abort();
+    } else if (after.gender != kPlayerFree) {
+        // Made again: from copies of a player in use, or else from the hero,
+        // holding every game of the player on disk and no other slot,
+        // written as it stands in memory.
+        if (after.gender != kPlayerMale && after.gender != kPlayerFemale) std::abort();
+        if (std::memchr(after.name, '\0', sizeof after.name) == nullptr) std::abort();
+        const uint16_t mask = after.slotMask;
+        if ((mask & onDisk) != onDisk || (mask & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
+        // The copies that stand for their slot's game, the first of a player
+        // in use naming the player.
+        SlotCopy given[2] = {};
+        const SlotCopy* first = nullptr;
+        for (int n = 0; n < 2; ++n)
+            if (ReadSlotCopy(kPlayer, kSlots[n], &given[n], nullptr) && given[n].record.gender != kPlayerFree && !first)
+                first = &given[n];
+        if (first) {
+            if (first->record.gender != after.gender ||
+                std::memcmp(first->record.name, after.name, sizeof after.name - 1) != 0)
+                std::abort();
+            for (const SlotCopy& copy : given)
+                if (copy.record.gender == after.gender &&
+                    std::memcmp(copy.record.name, after.name, sizeof after.name) == 0 &&
+                    static_cast<int32_t>(copy.record.endings[0]) > static_cast<int32_t>(after.endings[0]))
+                    std::abort();
+        } else {
+            // The hero's name and gender, and nothing else the record held.
+            if (!heroReadable || heroRead.gender != after.gender ||
+                std::memcmp(heroRead.name, after.name, sizeof after.name) != 0)
+                std::abort();
+            PlayerRecord bare{};
+            std::memcpy(bare.name, after.name, sizeof bare.name);
+            bare.gender = after.gender;
+            bare.slotMask = after.slotMask;
+            if (std::memcmp(&bare, &after, sizeof bare) != 0) std::abort();
+        }
+        if (said.empty()) std::abort();
+        const std::vector<uint8_t> written = Get(recordName);
+        if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
+    } else {
+        // Not made again: said when games of the player are on disk (then
+        // no hero of theirs could be read), else nothing was lost.
+        if (said.empty() != (onDisk == 0)) std::abort();
+        if (onDisk & (1u << kSlots[0]) && heroReadable) std::abort();
+        // A player made again in the entry takes those games.
+        gPlayers[kPlayer].gender = kPlayerMale;
+        gPlayers[kPlayer].slotMask = PlayerSlotsOnDisk(kPlayer);
+    }
+
+    // The title's questions about the player: the games on disk of its mask
+    // never free (the record as read, or as made again: then all of them).
+    gGame.player = kPlayer;
+    gGame.saveSlot = kSlots[flags >> 7];
+    const int events = CountCompletedEvents();
+    if (events < 0 || events > kPlayerEventCount) std::abort();
+    (void)CurrentSlotWeaponMastery();
+    (void)Cp932FieldText(after.name, sizeof after.name);
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const bool listed = IsSlotListed(kPlayer, slot), unreadable = SlotHoldsUnreadableGame(kPlayer, slot);
+        if (listed && unreadable) std::abort();
+        const uint16_t mask = gPlayers[kPlayer].slotMask;
+        if (gPlayers[kPlayer].gender != kPlayerFree && (onDisk & mask & (1u << slot)) && !listed && !unreadable)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,632 @@
+// One file around a saved game lost: the slot list (missing, unreadable, a
+// folder, or without the slot's entry) or the player record (missing, all
+// zeros, a folder, of the wrong size, of no gender). What the slots' own
+// copies hold is rebuilt, exactly; without them, the player from the hero
+// of its games; a slot that cannot be rebuilt is kept from new games; a
+// deleted player is not made again. And a save whose last flush of the
+// folder fails is said as what it is: saved.
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "meta/slot_commit.h"
+#include "meta/slot_recovery.h"
+#include "meta/title.h"
+#include "slot_fixture.h"
+
+namespace {
+
+constexpr int kPlayer = 1;
+constexpr int kSlot = 2;
+constexpr int kOtherSlot = 4;
+constexpr uint8_t kSeeds[5] = {12, 34, 56, 78, 90};
+
+class LostSavesTest : public SlotTest {
+protected:
+    void SetUp() override {
+        SlotTest::SetUp();
+        for (int player = 0; player < kPlayerCount; ++player)
+            for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
+    }
+    void TearDown() override {
+        SetFolderFlushFailure(0);
+        SlotTest::TearDown();
+    }
+
+    static SlotDirEntry& EntryOf(int slot) { return gSlotDirectory[kPlayer * kSlotsPerPlayer + slot]; }
+
+    // Player 2 ("ゆうしゃ", male, with endings, events and weapon records)
+    // and a game of its in `slot`, saved: the list, the record and the
+    // slot's own copy on disk.
+    void MakeGame(int slot, int seed) {
+        FillGame(seed);
+        gGame.saveSlot = slot;
+        std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
+        PlayerRecord& record = gPlayers[kPlayer];
+        if (record.gender == kPlayerFree) {
+            StoreCp932Field(record.name, sizeof record.name, "ゆうしゃ");
+            record.gender = kPlayerMale;
+        }
+        record.endings[0] = record.endings[0] + 1;
+        record.eventsDone[3] = static_cast<int32_t>(record.eventsDone[3]) | (1 << seed);
+        record.mastery = static_cast<int32_t>(record.mastery) | (1 << seed);
+        record.weaponUses[slot][4] = static_cast<uint16_t>(70 + seed);
+        record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+        record.slotMastery[slot] = record.mastery;
+        // The hero, renamed in the game ("レオン").
+        GetRosterChara(kHeroRosterIndex)->templ.gender = GENDER_MALE;
+        ClearSlotDirEntry(kPlayer, slot);
+        SlotDirEntry& entry = EntryOf(slot);
+        std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
+        entry.difficulty = 3;
+        entry.optionBits = 8 | 16;
+        entry.level = 1;
+        StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle, "星降る谷の誓い");
+        entry.saveCount = 40;
+        ASSERT_EQ(SaveSlotAll(kPlayer, slot, 0), 1);
+        ASSERT_EQ(entry.saveCount, 41);
+    }
+
+    std::string ListPath() const { return OnDisk("save/vel10000c"); }
+    std::string RecordPath() const { return OnDisk("save/vel1c01"); }
+    std::string CopyPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
+    std::string HeroPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, "05c")); }
+
+    // The player as the title makes one in a free entry.
+    static void MakePlayerAgain() {
+        PlayerRecord& record = gPlayers[kPlayer];
+        record.gender = kPlayerFemale;
+        StoreCp932Field(record.name, sizeof record.name, "ミラ");
+        record.slotMask = PlayerSlotsOnDisk(kPlayer);
+        ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    }
+
+    // The next start: the system data, then the title's records and its
+    // recovery. What the title says on the screen.
+    static std::string NextStart() {
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        LoadSystemData();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+        for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+        return RecoverLostGames();
+    }
+};
+
+// The list missing, unreadable or a folder: the entry comes back from the
+// slot's own copy byte for byte (save count, difficulty, options, titles),
+// said on standard error and on the screen, and the list is written again.
+TEST_F(LostSavesTest, ALostSlotListIsRebuiltFromTheSlotsOwnCopies) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    const std::string slotName = "slot 3 of player 2";
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        std::string said;
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); },
+         "vm5: the save slot list " + ListPath() + " is missing while slots are saved; the entries of " + slotName +
+             " are rebuilt from the slots' own copies\n"},
+        {"unreadable", [](const std::string& path) { WriteFileBytes(path, {0xC2, 0x01, 7}); },
+         "vm5: cannot read the save slot list " + ListPath() + " (3 bytes, 1538 expected); the file is left as it is; "
+             "the entries of " + slotName + " are rebuilt from the slots' own copies\n"
+             "vm5: kept the unreadable " + ListPath() + " as " + ListPath() + ".bad\n"},
+        {"a folder", PutFolderAt,
+         "vm5: moved the folder " + ListPath() + " aside as " + ListPath() + ".folder: a save writes its file there\n"
+             "vm5: the save slot list " + ListPath() + " was a folder, not a file; the entries of " + slotName +
+             " are rebuilt from the slots' own copies\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(ListPath());
+        StderrCapture capture;
+        const std::string shown = NextStart();
+        EXPECT_EQ(capture.Take(), c.said);
+        EXPECT_EQ(shown, "スロット一覧が失われていたので、セーブデータから作り直しました。");
+        EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_EQ(ReadFileBytes(ListPath()), list) << "written again at once";
+        EXPECT_EQ(NextStart(), "") << "nothing is lost the next time";
+        EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+        ResetGame();
+        EXPECT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(ListPath() + ".folder/inside"));
+    EXPECT_EQ(ReadFileBytes(ListPath() + ".bad"), (std::vector<uint8_t>{0xC2, 0x01, 7}));
+}
+
+// A list that lacks the entry of a slot whose files are there (as a list
+// written while the entry was lost left it) gets the entry back.
+TEST_F(LostSavesTest, AListWithoutASlotsEntryGetsItBack) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    ClearSlotDirEntry(kPlayer, kSlot);
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧が失われていたので、セーブデータから作り直しました。");
+    EXPECT_EQ(capture.Take(), "vm5: the save slot list " + ListPath() +
+                                  " held no entry for slot 3 of player 2, whose files are saved: rebuilt from the "
+                                  "slots' own copies\n");
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+    EXPECT_EQ(ReadFileBytes(ListPath()), list);
+}
+
+// A slot whose own copy is gone with the list cannot be rebuilt: it is said,
+// shown as a game that cannot be read, kept from new games, and the list is
+// not written; with the list back it is listed as before.
+TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    std::filesystem::remove(ListPath());
+    for (const char* copy : {"vel10102ent", ""}) {
+        SCOPED_TRACE(copy);
+        if (*copy) {
+            std::filesystem::remove(OnDisk(std::string("save/") + copy));
+        } else {
+            // A copy of another game (its seeds are not the slot's) is none.
+            WriteFileBytes(OnDisk("save/vel10102ent"),
+                           EncodeSlotCopy([] {
+                               SlotDirEntry other{};
+                               other.difficulty = 1;
+                               return other;
+                           }(),
+                                          gPlayers[kPlayer]));
+        }
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "スロット一覧が失われました。作り直せないゲームも消さずに残してあります。");
+        CheckListedSlots();
+        const std::string said = capture.Take();
+        if (*copy) {  // said once a run
+            EXPECT_EQ(said, "vm5: the save slot list " + ListPath() +
+                                " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no usable "
+                                "copy of the entry in the slot's files): not loaded, and not written over by a new "
+                                "game, until the list is back\n"
+                                "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + ListPath() +
+                                " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
+                                "from; its files are left as they are, and no new game is made over them\n");
+        }
+        EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
+        EXPECT_FALSE(std::filesystem::exists(ListPath())) << "no list of empty entries stands for the lost one";
+        EXPECT_EQ(SaveSystemData(), 1);
+        EXPECT_FALSE(std::filesystem::exists(ListPath()));
+    }
+    WriteFileBytes(ListPath(), list);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+}
+
+// The player record missing, all zeros, a folder, of the wrong size or of
+// no gender while games of the player are listed: the player is made again from the slots'
+// copies, exactly as it was after the last save, and written; a record that
+// could not be read is kept aside, a folder moved aside.
+TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const PlayerRecord made = gPlayers[kPlayer];
+    ASSERT_EQ(static_cast<uint16_t>(made.slotMask), (1 << kSlot) | (1 << kOtherSlot));
+    const std::vector<uint8_t> recordFile = ReadFileBytes(RecordPath());
+    ASSERT_EQ(recordFile.size(), 460u);
+    auto madeAgain = [this](const char* found) {
+        return "vm5: the player record " + RecordPath() + " was " + found +
+               " while slots 3 and 5 of player 2 are saved: the player is made again from the slots' own copies of the "
+               "record\n";
+    };
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        std::string said;  // once a run: the reason said first where it differs
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, madeAgain("missing")},
+        {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
+         madeAgain("empty")},
+        {"a folder", PutFolderAt, madeAgain("a folder, not a file")},
+        {"cut short", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(100, 2)); },
+         madeAgain("unreadable")},
+        // A record in use has the gender 2 or 3: a byte of another value is
+        // no record, and its slot mask nothing to trust.
+        {"of no gender",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes = ReadFileBytes(path);
+             bytes[21] = 1;
+             bytes[186] = 0;
+             WriteFileBytes(path, bytes);
+         },
+         "vm5: cannot read the player record " + RecordPath() + " (its gender byte is 1, not 0, 2 or 3); the player "
+         "is free\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        const std::string said = capture.Take();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), recordFile);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+    std::vector<uint8_t> noGender = recordFile;
+    noGender[21] = 1;
+    noGender[186] = 0;
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), noGender) << "the last kept aside";
+}
+
+// Both lost at once: the list comes back from the copies, then the player.
+TEST_F(LostSavesTest, TheListAndTheRecordLostTogetherComeBackTogether) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const SlotDirEntry saved = EntryOf(kSlot);
+    std::filesystem::remove(ListPath());
+    std::filesystem::remove(RecordPath());
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+    capture.Take();
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+}
+
+// A deleted player is not made again: the deletion leaves its slots' copies
+// naming no player (the parts stay), so its free record is no loss, whether
+// the record is zeros or gone, and a player made in the entry starts with no
+// slot. A game made for no player (from the command line) makes none either.
+TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry entry = EntryOf(kSlot);
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    WriteFileBytes(CopyPath(kOtherSlot), {1, 2, 3});  // a copy without parts goes
+    MarkSlotsOfDeletedPlayer(kPlayer);
+    SlotCopy copy;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
+    EXPECT_EQ(std::memcmp(&copy.entry, &entry, sizeof entry), 0);
+    EXPECT_EQ(copy.record.gender, kPlayerFree);
+    EXPECT_FALSE(std::filesystem::exists(CopyPath(kOtherSlot)));
+    for (bool recordThere : {true, false}) {
+        SCOPED_TRACE(recordThere);
+        if (!recordThere) std::filesystem::remove(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(capture.Take(), "");
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+        EXPECT_TRUE(SlotFilesExist(kPlayer, kSlot));
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
+    }
+    MakePlayerAgain();
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+
+    // A game saved while its player is free.
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    FillGame(3);
+    gGame.saveSlot = kOtherSlot;
+    std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
+    std::memcpy(EntryOf(kOtherSlot).seeds, kSeeds, sizeof kSeeds);
+    EntryOf(kOtherSlot).difficulty = 2;
+    ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// The record lost (missing, all zeros, a folder, of no gender) with the
+// slots' copies of it (saved before the copies were, or lost with it:
+// missing, damaged, folders, or copies of another game): the player is made
+// again from the hero of its first slot, by name and gender, with both its
+// games; what only the record held starts again, and the screen says so.
+// The next save puts every copy back, a folder there moved aside.
+TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    PlayerRecord expected;
+    std::memset(&expected, 0, sizeof expected);
+    StoreCp932Field(expected.name, sizeof expected.name, "レオン");
+    expected.gender = kPlayerMale;
+    expected.slotMask = (1 << kSlot) | (1 << kOtherSlot);
+    using Damage = void (*)(const std::string& path);
+    const Damage remove = [](const std::string& path) { std::filesystem::remove(path); };
+    struct Case {
+        const char* what;
+        Damage record;
+        Damage copy;
+        const char* found;
+    } cases[] = {
+        {"missing, no copies", remove, remove, "missing"},
+        {"all zeros, damaged copies",
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(528, 0x56)); }, "empty"},
+        {"a folder, folders for copies", PutFolderAt, PutFolderAt, "a folder, not a file"},
+        {"of no gender, copies of another game",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes = ReadFileBytes(path);
+             bytes[21] = 7;
+             WriteFileBytes(path, bytes);
+         },
+         [](const std::string& path) {
+             SlotCopy copy;
+             ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(path), &copy, nullptr));
+             copy.entry.seeds[0] = 99;
+             WriteFileBytes(path, EncodeSlotCopy(copy.entry, copy.record));
+         },
+         "unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.record(RecordPath());
+        c.copy(CopyPath(kSlot));
+        c.copy(CopyPath(kOtherSlot));
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(),
+                  "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。");
+        const std::string said = capture.Take();
+        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " was " + c.found +
+                            " while slots 3 and 5 of player 2 are saved, with no usable copy of the record: the "
+                            "player is made again from the hero of slot 3 (name and gender); the endings reached, "
+                            "events done, weapon records and mastery start again\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(bytes, bytes + sizeof expected));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+
+        // The games go on: their saves write the copies again.
+        StderrCapture quiet;
+        for (int slot : {kSlot, kOtherSlot}) {
+            ResetGame();
+            ASSERT_EQ(LoadSlotAll(kPlayer, slot), 1);
+            ASSERT_EQ(SaveSlotAll(kPlayer, slot, 0), 1);
+            SlotCopy copy;
+            EXPECT_TRUE(ReadSlotCopy(kPlayer, slot, &copy, nullptr));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(CopyPath(kSlot) + ".folder/inside"));
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+}
+
+// One slot with its copy and one saved before the copies were: the player
+// comes back from the copy, whole, and the other game is its own too.
+TEST_F(LostSavesTest, ASlotWithoutACopyStaysThePlayersBesideOneWithIt) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    std::filesystem::remove(CopyPath(kOtherSlot));
+    std::filesystem::remove(RecordPath());
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+    PlayerRecord expected = copy.record;
+    expected.slotMask = (1 << kSlot) | (1 << kOtherSlot);
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+}
+
+// The record and the copies lost, and no hero to be read either (its part
+// missing, cut short, not a roster, a hero of no gender or with no name):
+// said, the player stays free, and a player made again in the entry takes
+// the game as one that cannot be loaded: never free, never loaded.
+TEST_F(LostSavesTest, ALostRecordWhoseHeroCannotBeReadKeepsItsGame) {
+    MakeGame(kSlot, 1);
+    const std::vector<uint8_t> hero = ReadFileBytes(HeroPath(kSlot));
+    ASSERT_EQ(hero.size(), 8 + kRosterByteSize);
+    auto patched = [&hero](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = hero;
+        bytes[at] = value;
+        return bytes;
+    };
+    constexpr size_t kHero = 8 + offsetof(RosterEntry, chara);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: the part is missing
+        std::string why;
+        bool loads;
+    } cases[] = {
+        {"missing", {}, "missing", false},
+        {"cut short", std::vector<uint8_t>(hero.begin(), hero.end() - 1), "20671 bytes, 20672 expected", false},
+        {"not a roster", patched(4, 0), "not a roster of 41 entries", false},
+        {"a hero of no gender", patched(kHero + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender), 1),
+         "its hero is neither male nor female", true},
+        {"a hero with no name", patched(kHero + offsetof(CharaRecord, personalName), 0), "its hero has no name",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+        std::filesystem::remove(RecordPath());
+        std::filesystem::remove(CopyPath(kSlot));
+        std::filesystem::remove(HeroPath(kSlot));
+        if (!c.bytes.empty()) WriteFileBytes(HeroPath(kSlot), c.bytes);
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " was missing while slot 3 of player 2 is saved, and neither a copy of the "
+                                      "record nor a hero can be read in them (" + HeroPath(kSlot) + ": " + c.why +
+                                      "): the player stays free, and those games are not loaded and not written over "
+                                      "by a new game, also for a player made again there\n");
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+        EXPECT_FALSE(std::filesystem::exists(RecordPath()));
+
+        MakePlayerAgain();
+        EXPECT_EQ(gPlayers[kPlayer].slotMask, 1 << kSlot);
+        EXPECT_EQ(NextStart(), "");
+        // Shown as a game that cannot be read, or listed with its entry
+        // (a load of it then says what it finds); either way never free.
+        EXPECT_NE(IsSlotListed(kPlayer, kSlot), SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kSlot), c.bytes.empty());
+        EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
+        ResetGame();
+        StderrCapture quiet;
+        EXPECT_EQ(LoadSlotAll(kPlayer, kSlot), c.loads ? 1 : 0);
+    }
+}
+
+// A folder standing where the slot's copy or its player's record goes would
+// fail every save of the slot: the save moves it aside, with what it holds,
+// and writes both.
+TEST_F(LostSavesTest, FoldersWhereTheCopyAndTheRecordGoDoNotStopASave) {
+    MakeGame(kSlot, 1);
+    for (const std::string& path : {CopyPath(kSlot), RecordPath()}) PutFolderAt(path);
+    StderrCapture capture;
+    ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_EQ(capture.Take(), "vm5: moved the folder " + RecordPath() + " aside as " + RecordPath() +
+                                  ".folder: a save writes its file there\n"
+                                  "vm5: moved the folder " + CopyPath(kSlot) + " aside as " + CopyPath(kSlot) +
+                                  ".folder: a save writes its file there\n");
+    SlotCopy copy;
+    EXPECT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    EXPECT_EQ(ReadFileBytes(RecordPath()).size(), sizeof(PlayerRecord));
+    EXPECT_TRUE(std::filesystem::exists(CopyPath(kSlot) + ".folder/inside"));
+    EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+}
+
+// The record from several copies: the first player's name and gender, its
+// counters at their highest; a copy of another player, or of no player,
+// gives nothing.
+TEST_F(LostSavesTest, CopiesMergeIntoOnePlayer) {
+    SlotCopy copies[3] = {};
+    for (SlotCopy& copy : copies) {
+        StoreCp932Field(copy.record.name, sizeof copy.record.name, "ゆうしゃ");
+        copy.record.gender = kPlayerMale;
+    }
+    copies[0].record.endings[1] = 3;
+    copies[0].record.eventsDone[2] = 0x01;
+    copies[0].record.weaponUses[1][7] = 9;
+    copies[0].record.slotMastery[0] = 0x10;
+    copies[0].record.slotMastery[5] = 0x77;  // another slot's: not taken from this copy
+    copies[1].record.endings[1] = 2;
+    copies[1].record.eventsDone[2] = 0x02;
+    copies[1].record.weaponUses[1][7] = 12;
+    copies[1].record.mastery = 0x4;
+    copies[1].record.slotMastery[3] = 0x20;
+    StoreCp932Field(copies[2].record.name, sizeof copies[2].record.name, "ほかのひと");
+    copies[2].record.endings[1] = 99;
+    const SlotCopy* given[kSlotsPerPlayer] = {&copies[0], nullptr, nullptr, &copies[1], nullptr, &copies[2]};
+    PlayerRecord merged;
+    ASSERT_TRUE(MergePlayerRecordCopies(given, &merged));
+    EXPECT_STREQ(merged.name, "ゆうしゃ");
+    EXPECT_EQ(merged.gender, kPlayerMale);
+    EXPECT_EQ(merged.endings[1], 3);
+    EXPECT_EQ(merged.eventsDone[2], 0x03);
+    EXPECT_EQ(merged.weaponUses[1][7], 12);
+    EXPECT_EQ(merged.mastery, 0x4);
+    EXPECT_EQ(merged.slotMastery[0], 0x10);
+    EXPECT_EQ(merged.slotMastery[3], 0x20);
+    EXPECT_EQ(merged.slotMastery[5], 0);
+    EXPECT_EQ(merged.slotMask, (1 << 0) | (1 << 3));
+
+    const SlotCopy* none[kSlotsPerPlayer] = {};
+    EXPECT_FALSE(MergePlayerRecordCopies(none, &merged));
+    SlotCopy nobody{};
+    const SlotCopy* freeOnly[kSlotsPerPlayer] = {&nobody};
+    EXPECT_FALSE(MergePlayerRecordCopies(freeOnly, &merged));
+}
+
+// A copy is taken only whole: its magic and size, then an entry that holds a
+// game of difficulty 1-3 whose seeds are those of the slot's game record.
+TEST_F(LostSavesTest, ACopyIsTakenOnlyWhole) {
+    SlotDirEntry entry{};
+    std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
+    entry.difficulty = 2;
+    PlayerRecord record{};
+    record.gender = kPlayerFemale;
+    std::vector<uint8_t> bytes = EncodeSlotCopy(entry, record);
+    ASSERT_EQ(bytes.size(), kSlotCopySize);
+    std::vector<uint8_t> head(kGameRecordSavedSize, 0);
+    std::memcpy(head.data() + 43, kSeeds, sizeof kSeeds);
+    SlotCopy copy;
+    std::string why;
+    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why)) << why;
+    EXPECT_TRUE(SlotCopyFitsGame(copy, head, &why)) << why;
+    EXPECT_EQ(copy.record.gender, kPlayerFemale);
+
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_FALSE(DecodeSlotCopy(cut, &copy, &why));
+    EXPECT_EQ(why, "527 bytes, 528 expected");
+    std::vector<uint8_t> wrongMagic = bytes;
+    wrongMagic[0] ^= 1;
+    EXPECT_FALSE(DecodeSlotCopy(wrongMagic, &copy, &why));
+
+    struct Case {
+        const char* what;
+        void (*change)(SlotCopy*);
+    } cases[] = {
+        {"its entry holds no game", [](SlotCopy* c) { std::memset(c->entry.seeds, 0xFF, 5); }},
+        {"its entry's seeds are not a scenario code", [](SlotCopy* c) { c->entry.seeds[4] = 100; }},
+        {"its entry's difficulty is not 1-3", [](SlotCopy* c) { c->entry.difficulty = 0; }},
+        {"its player's gender is not one of the game's", [](SlotCopy* c) { c->record.gender = 1; }},
+        {"its entry is not the game of the slot's part 02c", [](SlotCopy* c) { c->entry.seeds[0] = 13; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
+        c.change(&copy);
+        EXPECT_FALSE(SlotCopyFitsGame(copy, head, &why)) << c.what;
+        EXPECT_EQ(why, c.what);
+    }
+    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
+    EXPECT_FALSE(SlotCopyFitsGame(copy, std::vector<uint8_t>(40, 0), &why));
+}
+
+// The last flush of the folder fails after every file is in place: the save
+// is said as saved (with what is left for the next start), the auto-save
+// shows no failure, the count goes on, and the next start removes the
+// record and loads the new game. A failure of the flush after the record's
+// removal changes nothing that can be seen.
+TEST_F(LostSavesTest, ASaveWhoseLastFolderFlushFailsIsSaidAsSaved) {
+    MakeGame(kSlot, 1);
+    gGame.musicVolumeStep = 1;  // the save to tell
+    SetFolderFlushFailure(2);
+    const std::string record = OnDisk("save/vel10102commit");
+    {
+        StderrCapture capture;
+        EXPECT_EQ(AutoSave(), 1);
+        EXPECT_EQ(capture.Take(), "vm5: saved " + OnDisk("save/vel10102") +
+                                      "*, but the save folder could not be flushed (Input/output error): its record " +
+                                      record + " stays until the next start, which finishes the save should the "
+                                      "machine stop first\n");
+    }
+    EXPECT_EQ(EntryOf(kSlot).saveCount, 42);
+    EXPECT_TRUE(std::filesystem::exists(record));
+    EXPECT_EQ(Part(kPlayer, kSlot, "02c")[239], 1);
+    SetFolderFlushFailure(0);
+    NextStart();
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(ReadFileBytes(ListPath())[2 + 64 * (kPlayer * kSlotsPerPlayer + kSlot) + 60], 42);
+    ResetGame();
+    ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    EXPECT_EQ(gGame.musicVolumeStep, 1);
+
+    // The save after it, with the record of the last still there, is whole.
+    gGame.musicVolumeStep = 2;
+    SetFolderFlushFailure(2);
+    StderrCapture capture;
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    SetFolderFlushFailure(0);
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    SetFolderFlushFailure(3);
+    EXPECT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    capture.Take();
+    ResetGame();
+    ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+    EXPECT_EQ(gGame.musicVolumeStep, 2);
+}
+
+}  // namespace
