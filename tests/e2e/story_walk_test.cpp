@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -405,17 +406,18 @@ protected:
     }
 
     // Runs the new game of the plan with the script, the events on and no
-    // wandering groups; the exit status, the text log in *log.
+    // wandering groups (unless encounters_); the exit status, the text log
+    // in *log.
     int RunGame(const StoryPlan& plan, const std::string& script, int frames, std::string* log, int seconds,
                 const std::vector<std::string>& more = {}) {
         const std::string input = dir_ / ("input" + std::to_string(runs_) + ".txt");
         const std::string logPath = dir_ / ("log" + std::to_string(runs_) + ".txt");
         WriteFileBytes(input, std::vector<uint8_t>(script.begin(), script.end()));
         const std::string code = std::to_string(kScenario) + "," + std::to_string(kDifficulty) + "," + plan.code;
-        const std::vector<std::string> args = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game",
-                                               code, "--input", input, "--text-log", logPath, "--frames",
-                                               std::to_string(frames), "--no-encounters"};
-        std::vector<std::string> all = args;
+        std::vector<std::string> all = {"--headless", "--root", root_, "--lock-dir", lock_, "--new-game",
+                                        code, "--input", input, "--text-log", logPath, "--frames",
+                                        std::to_string(frames)};
+        if (!encounters_) all.push_back("--no-encounters");
         all.insert(all.end(), more.begin(), more.end());
         GameProcess run = Start(all, dir_ / ("out" + std::to_string(runs_) + ".txt"));
         ++runs_;
@@ -476,6 +478,7 @@ protected:
     std::string root_;
     std::string lock_;
     int runs_ = 0;
+    bool encounters_ = false;
 };
 
 // The text of the first log line from `from` on that holds `piece`, behind
@@ -649,6 +652,120 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
             EXPECT_NE(text.rfind(" / ", 0), 0u) << text;
         }
     }
+}
+
+// A key of an input script, at its frame.
+struct TimedKey {
+    int frame;
+    std::string key;
+};
+
+std::vector<TimedKey> KeysOf(const std::string& script) {
+    std::vector<TimedKey> keys;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t press = line.find(" press ");
+        if (press != std::string::npos) keys.push_back({std::atoi(line.c_str()), line.substr(press + 7)});
+    }
+    return keys;
+}
+
+std::string ScriptOf(const std::vector<TimedKey>& keys) {
+    std::string text;
+    for (const TimedKey& k : keys) text += std::to_string(k.frame) + " press " + k.key + "\n";
+    return text;
+}
+
+// The frame of the first log line at frame `from` or later that holds
+// `piece`; -1 when there is none.
+int FirstFrameWith(const std::string& log, const std::string& piece, int from) {
+    for (size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + 1)) {
+        const size_t line = log.rfind('\n', at);
+        const int frame = std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+        if (frame >= from) return frame;
+    }
+    return -1;
+}
+
+// The story's first road, from the castle gate to the first dungeon of the
+// capital's area and back to the audience, walked by the new hero alone
+// with the wandering groups about. The game is the one the walks are
+// planned on; wherever a group meets the party, the keys the walk had for
+// the frames after the meeting wait until the battle is over, fought by
+// "行動" (J) with its lines confirmed: the game runs again up to each
+// meeting (a run a meeting to see where the next one falls, one to see how
+// long the battle lasts).
+TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
+#ifdef VM5_SANITIZE_BUILD
+    // The battles of the walk are played again and again, a run each: the
+    // walk's own checks run in the normal build, its battles in the battle
+    // sweeps of both.
+    GTEST_SKIP() << "the walk among the wandering groups runs in the normal build";
+#endif
+    StoryPlan plan;
+    ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
+    const int first = FirstFieldFrame(plan);
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    WalkToTheGate(&script, plan);
+    LeaveTheCapital(&script, plan);
+    script.Steps(std::vector<int>(plan.toDungeon.begin(), plan.toDungeon.end() - 1), 3);
+    script.Step(plan.toDungeon.back(), 0);
+    script.Press("Enter", 60);  // in
+    script.Confirm(2);
+    script.Press("Num7", 60);  // out again by the stairs
+    script.Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
+    script.Step(plan.back.back(), 0);
+    ToTheAudience(&script, plan);
+    script.Confirm(2);
+    script.Wait(60);
+
+    encounters_ = true;
+    // A lone hero fighting five takes some four thousand frames.
+    constexpr int kLongestBattle = 8000;
+    constexpr int kMostMeetings = 12;
+    std::vector<TimedKey> keys = KeysOf(script.Text());
+    int end = script.Frame() + 60;
+    int from = 0, meetings = 0;
+    std::string log;
+    for (;;) {
+        ASSERT_EQ(RunGame(plan, ScriptOf(keys), end, &log, 300), 0);
+        const int met = FirstFrameWith(log, " battle: ", from);
+        if (met < 0) break;
+        ASSERT_LT(meetings, kMostMeetings) << "more meetings than a walk this long should have\n" << log;
+        ++meetings;
+        std::vector<TimedKey> before, after;
+        for (const TimedKey& k : keys) (k.frame < met ? before : after).push_back(k);
+        auto fight = [&](int until) {
+            std::vector<TimedKey> fought = before;
+            for (int f = met + 10; f < until; f += 2 * kLineGap) {
+                fought.push_back({f, "J"});
+                fought.push_back({f + kLineGap, "Enter"});
+            }
+            return fought;
+        };
+        std::string fightLog;
+        ASSERT_EQ(RunGame(plan, ScriptOf(fight(met + kLongestBattle)), met + kLongestBattle, &fightLog, 300), 0);
+        const int over = FirstFrameWith(fightLog, " field: ", met);
+        ASSERT_GT(over, 0) << "the battle at frame " << met << " did not end with the party on the field\n"
+                           << fightLog;
+        const int shift = over + 90 - met;
+        keys = fight(over);
+        for (TimedKey k : after) keys.push_back({k.frame + shift, k.key});
+        end += shift;
+        from = over + 90;
+    }
+    // The road was met by groups, and the hero walked on to the audience:
+    // the gate, the seal, the king's words.
+    EXPECT_GT(meetings, 0) << "no group met the party on the way: the walk proves nothing of the battles\n" << log;
+    const std::string told = Joined(log);
+    size_t at = 0;
+    for (const char* piece : {"城門の衛兵が", "入口の封印が破られていた", "よくぞ戻った"}) {
+        const size_t next = told.find(Cp932ToUtf8(piece), at);
+        ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << " (" << meetings << " meetings)\n" << log;
+        at = next;
+    }
+    RecordProperty("meetings", meetings);
 }
 
 TEST_F(StoryWalkTest, SixtyDaysLeftAloneNeverStartTheEnding) {
