@@ -1,6 +1,6 @@
 // Walks the field of a new game in the real binary, headless from
 // `vm5 --new-game` with scripted keys: the clock per step, a refused step,
-// a town entered and left, a night walked through, a trap and a chest's
+// a town entered and left, the evening bar, a night walked through, a trap and a chest's
 // monster on a dungeon floor, a town chest found and opened, wandering
 // groups met and fought, and what the saved slot and the text log show of
 // it. The routes are planned on the same game built
@@ -398,6 +398,71 @@ TEST_F(FieldWalkTest, TheCapitalsFacilitiesOpenByDayAndEndOnTheTownMap) {
     FieldState saved{};
     ASSERT_TRUE(SavedFieldState(&saved));
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_TOWN);
+}
+
+// In the evening the capital's tavern is open and its bar names two of its
+// drinks after the kingdom and the town, each without its last word: the
+// kingdom's name without "王国", the town's without "の町".
+TEST_F(FieldWalkTest, TheEveningBarNamesItsDrinksAfterTheKingdomAndTheTown) {
+    int toTown = -1, town = -1;
+    for (int d = 0; d < 4 && toTown < 0; ++d)
+        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
+            toTown = d;
+    ASSERT_GE(toTown, 0) << "no town beside the start";
+    int there = -1;
+    for (int d = 0; d < 4 && there < 0; ++d)
+        if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) there = d;
+    ASSERT_GE(there, 0);
+    const TownRecord* rec = GetTownRecord(town);
+    ASSERT_NE(rec, nullptr);
+    const int w = rec->mapWidth, h = rec->mapHeight;
+    auto walkable = [&](int x, int y) { return IsTownCellWalkable(town, x, y) != 0; };
+    auto tavernDoor = [&](int x, int y) {
+        const int code = ReadTownCellSafe(town, x, y);
+        return (code == 2 || code == 8) && (FacilityBitOfSlot(FindBuildingSlot(x, y)) & 16) != 0;
+    };
+    bool found = false;
+    const std::vector<int> toDoor = PlanGrid(w, h, Cell{rec->entranceX, rec->entranceY}, walkable, tavernDoor, &found);
+    ASSERT_TRUE(found) << "the capital has no tavern within reach";
+
+    // Back and forth on the overland (ten units a step, an even count ends
+    // at the start) into the evening's first quarter, so that the walk in
+    // the town (two a step) still arrives in the evening (units 400-599 of
+    // the day).
+    const uint32_t within = clock0_ % kDayLength;
+    int steps = static_cast<int>(((kDayLength + 420 - within) % kDayLength) / 10);
+    steps += steps % 2;
+    const uint32_t arrival = (clock0_ + 10u * steps + 2u * static_cast<uint32_t>(toDoor.size())) % kDayLength;
+    ASSERT_TRUE(arrival >= 400 && arrival < 600) << arrival;
+
+    const std::string kingdom(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+    const std::string townName(TownName(town));
+    const std::string kingdomWord = "王国", townWord = "の町";
+    ASSERT_GT(kingdom.size(), kingdomWord.size());
+    ASSERT_EQ(kingdom.substr(kingdom.size() - kingdomWord.size()), kingdomWord);
+    ASSERT_EQ(townName.substr(townName.size() - townWord.size()), townWord);
+    const std::string kingdomDrink = kingdom.substr(0, kingdom.size() - kingdomWord.size()) + "の酒";
+    const std::string townDrink = townName.substr(0, townName.size() - townWord.size()) + "の酒";
+
+    const int first = FirstFieldFrame();
+    ASSERT_GT(first, 0);
+    Script script(first + kSpacing);
+    for (int i = 0; i < steps; ++i) script.Step(i % 2 ? (there + 2) % 4 : there);
+    script.Step(toTown);
+    script.Press("Enter", 40);  // into the town
+    for (int d : toDoor) script.Step(d);
+    script.Press("Enter", 90);                              // the door, then the tavern
+    for (int i = 0; i < 3; ++i) script.Press("Enter", 60);  // a member's wish for a drink
+    script.Press("Num1", 90);                               // the bar: what will it be?
+    script.Press("F5");
+    std::string log;
+    ASSERT_EQ(RunGame(script.Text(), script.EndFrame() + 200, &log, false, 300), 0);
+    EXPECT_TRUE(LogHasLine(log, " keeper: ", Cp932ToUtf8("何にするかい？"))) << log;
+    // Whole rows of the drinks' list.
+    for (const std::string& drink : {kingdomDrink, townDrink})
+        EXPECT_NE(log.find(" menu: " + Cp932ToUtf8(drink) + "\n"), std::string::npos) << Cp932ToUtf8(drink) << "\n"
+                                                                                     << log;
 }
 
 // The capital's castle stands behind its gate: with no scenario step waiting
