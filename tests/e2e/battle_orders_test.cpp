@@ -103,6 +103,8 @@ protected:
     void TearDown() override {
         FreeWorldData();
         FreeGameTables();
+        // The player named here is this test's own.
+        for (PlayerRecord& player : gPlayers) player = PlayerRecord{};
     }
 
     // Runs the script; the exit status, the text log in *log.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -660,11 +661,15 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
         int floor = -1;
     };
     std::vector<FloorWalk> walks(static_cast<size_t>(TotalDungeonCount()));
+    std::filesystem::create_directories(dir_ / "planning/save");
     auto plan = [&](int d) {
         const DungeonRecord* rec = GetDungeonRecord(d);
         if (!rec || d >= TotalDungeonCount() - 3 || rec->currentFloor != 1) return false;
         const FieldState saved = gFieldState;
         gFieldState.fieldKind = FIELD_DUNGEON;
+        // Entering writes the chronicle's line of the find: into a root of
+        // its own, not the working folder nor the root the binary plays.
+        ScopedGameRoot planning(dir_ / "planning");
         const bool entered = EnterDungeon(d) != 0;
         const Cell entry{gFieldState.dungeonX, gFieldState.dungeonY};
         const int f = gFieldState.floor;
