@@ -214,6 +214,22 @@ protected:
         return first;
     }
 
+    // The step from the start onto a town beside it (the capital), -1 when
+    // none; the town's index in *town.
+    int TownBesideStart(int* town) const {
+        for (int d = 0; d < 4; ++d)
+            if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
+                FindTownAt(start_.x + kDx[d], start_.y + kDy[d], town))
+                return d;
+        return -1;
+    }
+    // The step from the start onto a plain cell beside it, -1 when none.
+    int PlainBesideStart() const {
+        for (int d = 0; d < 4; ++d)
+            if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) return d;
+        return -1;
+    }
+
     std::vector<uint8_t> SlotPart(const char* part) {
         return ReadFileBytes(root_ + "/save/vel10000" + part);
     }
@@ -261,11 +277,8 @@ TEST_F(FieldWalkTest, StepsCostTenOverlandTwoInTownsAndNothingWhenRefusedOrChang
         },
         &found);
     ASSERT_TRUE(found) << "no blocked cell within reach";
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
     const Cell townCell{start_.x + kDx[toTown], start_.y + kDy[toTown]};
     // The town's entry cell lies on its south border, with room to its north.
@@ -304,11 +317,8 @@ TEST_F(FieldWalkTest, StepsCostTenOverlandTwoInTownsAndNothingWhenRefusedOrChang
 }
 
 TEST_F(FieldWalkTest, EnteringTheFirstTownRunsTheFirstStepOfTheScenariosFirstLine) {
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
     ASSERT_EQ(GetTownRecord(town)->placeNumber, 1);  // the line's town
     const int first = FirstFieldFrame();
@@ -333,11 +343,8 @@ TEST_F(FieldWalkTest, EnteringTheFirstTownRunsTheFirstStepOfTheScenariosFirstLin
 // refuses a party without gold, the tavern is still shut, the temple greets
 // and points the way; each visit ends back on the town map and is saved.
 TEST_F(FieldWalkTest, TheCapitalsFacilitiesOpenByDayAndEndOnTheTownMap) {
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
     const TownRecord* rec = GetTownRecord(town);
     ASSERT_NE(rec, nullptr);
@@ -405,15 +412,10 @@ TEST_F(FieldWalkTest, TheCapitalsFacilitiesOpenByDayAndEndOnTheTownMap) {
 // drinks after the kingdom and the town, each without its last word: the
 // kingdom's name without "王国", the town's without "の町".
 TEST_F(FieldWalkTest, TheEveningBarNamesItsDrinksAfterTheKingdomAndTheTown) {
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
-    int there = -1;
-    for (int d = 0; d < 4 && there < 0; ++d)
-        if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) there = d;
+    const int there = PlainBesideStart();
     ASSERT_GE(there, 0);
     const TownRecord* rec = GetTownRecord(town);
     ASSERT_NE(rec, nullptr);
@@ -470,11 +472,8 @@ TEST_F(FieldWalkTest, TheEveningBarNamesItsDrinksAfterTheKingdomAndTheTown) {
 // there, nobody keeps the gate, the party walks through to the castle's door
 // and into the audience chamber.
 TEST_F(FieldWalkTest, AnEmptyCastleGateLetsThePartyIntoTheAudienceChamber) {
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
     const TownRecord* rec = GetTownRecord(town);
     ASSERT_NE(rec, nullptr);
@@ -503,11 +502,8 @@ TEST_F(FieldWalkTest, AnEmptyCastleGateLetsThePartyIntoTheAudienceChamber) {
 // step walks out onto the street below it, without meeting the gate's scene
 // again, and the party stands there when the game is saved.
 TEST_F(FieldWalkTest, ThePartyWalksBackOutThroughTheEmptyCastleGate) {
-    int toTown = -1, town = -1;
-    for (int d = 0; d < 4 && toTown < 0; ++d)
-        if (IsOverlandCellPassable(start_.x + kDx[d], start_.y + kDy[d]) &&
-            FindTownAt(start_.x + kDx[d], start_.y + kDy[d], &town))
-            toTown = d;
+    int town = -1;
+    const int toTown = TownBesideStart(&town);
     ASSERT_GE(toTown, 0) << "no town beside the start";
     const TownRecord* rec = GetTownRecord(town);
     ASSERT_NE(rec, nullptr);
@@ -543,9 +539,7 @@ TEST_F(FieldWalkTest, ThePartyWalksBackOutThroughTheEmptyCastleGate) {
 
 TEST_F(FieldWalkTest, AWalkPastMidnightTurnsTheDateInTheTopBar) {
     // Back and forth between the start and a plain neighbour.
-    int there = -1;
-    for (int d = 0; d < 4 && there < 0; ++d)
-        if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) there = d;
+    const int there = PlainBesideStart();
     ASSERT_GE(there, 0);
     const int toMidnight = static_cast<int>(kDayLength - clock0_ % kDayLength);
     const int steps = toMidnight / 10 + 2;
@@ -1112,9 +1106,7 @@ TEST_F(FieldWalkTest, RandomKeysAndClicksPlayThroughBattlesAndEndCleanly) {
 // walked on, the save loaded back, and the party stands where it was saved
 // (F5 writes where it stands now); then leaving for the title.
 TEST_F(FieldWalkTest, TheJourneyRecordSavesLoadsBackAndLeavesForTheTitle) {
-    int there = -1;
-    for (int d = 0; d < 4 && there < 0; ++d)
-        if (IsPlainPassable(start_.x + kDx[d], start_.y + kDy[d])) there = d;
+    const int there = PlainBesideStart();
     ASSERT_GE(there, 0);
     const int first = FirstFieldFrame();
     ASSERT_GT(first, 0);

@@ -472,6 +472,26 @@ protected:
         script->Wait(90);
     }
 
+    // The story's first road: the gate, the first dungeon of the capital's
+    // area (the line's second step) and back to the audience, where the
+    // king's two lines tell its third.
+    static void WalkToTheKing(Script* script, const StoryPlan& plan) {
+        WalkToTheGate(script, plan);
+        LeaveTheCapital(script, plan);
+        script->Steps(std::vector<int>(plan.toDungeon.begin(), plan.toDungeon.end() - 1), 3);
+        script->Step(plan.toDungeon.back(), 0);
+        script->Press("Enter", 60);  // in
+        // Its two lines; on the stairs a further Enter would climb out.
+        script->Confirm(2);
+        script->Press("Num7", 60);  // out again by the stairs
+        // Back to the capital, to the gate, now unkept, and into the audience.
+        script->Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
+        script->Step(plan.back.back(), 0);
+        ToTheAudience(script, plan);
+        script->Confirm(2);
+        script->Wait(60);
+    }
+
     std::vector<uint8_t> SlotPart(const char* part) { return ReadFileBytes(root_ + "/save/vel10000" + part); }
 
     TempDir dir_;
@@ -507,22 +527,7 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     const int first = FirstFieldFrame(plan);
     ASSERT_GT(first, 0);
     Script script(first + kSpacing);
-    WalkToTheGate(&script, plan);
-    LeaveTheCapital(&script, plan);
-    // Into the first dungeon of the capital's area: the line's second step.
-    script.Steps(std::vector<int>(plan.toDungeon.begin(), plan.toDungeon.end() - 1), 3);
-    script.Step(plan.toDungeon.back(), 0);
-    script.Press("Enter", 60);  // in
-    // Its two lines; on the stairs a further Enter would climb out.
-    script.Confirm(2);
-    script.Press("Num7", 60);  // out again by the stairs
-    // Back to the capital, to the gate, now unkept, and into the audience:
-    // the king's two lines, the line's third step.
-    script.Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
-    script.Step(plan.back.back(), 0);
-    ToTheAudience(&script, plan);
-    script.Confirm(2);
-    script.Wait(60);
+    WalkToTheKing(&script, plan);
     // Out through the gate and the capital, to the mage: "行く" (1), and his
     // spell sets the party down in the fourth world.
     script.Step(kSouth, 1);
@@ -707,18 +712,7 @@ TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
     const int first = FirstFieldFrame(plan);
     ASSERT_GT(first, 0);
     Script script(first + kSpacing);
-    WalkToTheGate(&script, plan);
-    LeaveTheCapital(&script, plan);
-    script.Steps(std::vector<int>(plan.toDungeon.begin(), plan.toDungeon.end() - 1), 3);
-    script.Step(plan.toDungeon.back(), 0);
-    script.Press("Enter", 60);  // in
-    script.Confirm(2);
-    script.Press("Num7", 60);  // out again by the stairs
-    script.Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
-    script.Step(plan.back.back(), 0);
-    ToTheAudience(&script, plan);
-    script.Confirm(2);
-    script.Wait(60);
+    WalkToTheKing(&script, plan);
 
     encounters_ = true;
     // A lone hero fighting five takes some four thousand frames.
