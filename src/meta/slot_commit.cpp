@@ -77,11 +77,6 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Renames every listed temporary that is still there over its file.
 bool FinishRenames(const std::vector<std::string>& names, std::string* why) {
     for (const std::string& name : names) {
@@ -154,6 +149,11 @@ bool ClearFolderInTheWay(const std::string& path) {
     ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" +
                std::strerror(errno) + "); saves that write it fail until it is moved");
     return false;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ClearFolderAt(const std::string& gamePath) {

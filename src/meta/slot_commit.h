@@ -61,6 +61,9 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
 // be finished.
 int RecoverSaveFolder();
 
+// Whether a folder itself (not a link to one) stands at `path`, a path on
+// disk.
+bool IsFolder(const std::string& path);
 // A folder where a save puts a file (a temporary, a record, the slot list, a
 // player's record) fails that save, and every later one, until it goes: an
 // empty one is removed, any other moved aside as "<path>.folder" (nothing in

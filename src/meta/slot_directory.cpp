@@ -1,6 +1,5 @@
 #include "meta/slot_directory.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -97,11 +96,6 @@ void RebuildAndSay(const std::string& lost) {
     if (!said.empty()) ReportOnce(said);
 }
 
-bool IsFolderOnDisk(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A folder where the list goes is moved aside (said); false when it stays.
 bool ClearListFolder() { return ClearFolderAt(kSlotDirectoryPath); }
 
@@ -135,7 +129,7 @@ int ReadSlotDirectory() {
     gFolderInTheWay = false;
     const std::string path = ResolveGamePath(kSlotDirectoryPath);
     std::string lost;
-    if (IsFolderOnDisk(path)) {
+    if (IsFolder(path)) {
         // Said as what it is (moved aside, or said that it cannot be); the
         // list counts as missing.
         gFolderInTheWay = !ClearListFolder();

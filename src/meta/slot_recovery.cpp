@@ -1,7 +1,6 @@
 #include "meta/slot_recovery.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,10 @@ constexpr size_t kGameSeedsOffset = offsetof(GameRecord, worldSeeds);
 constexpr size_t kGameRecordPartSize = kGameRecordSavedSize + kStoryStateSize;  // part 02c
 
 SlotDirEntry& Entry(int player, int slot) { return gSlotDirectory[player * kSlotsPerPlayer + slot]; }
+
+bool IsPlayerSlot(int player, int slot) {
+    return player >= 0 && player < kPlayerCount && slot >= 0 && slot < kSlotsPerPlayer;
+}
 
 bool InUse(const PlayerRecord& record) { return record.gender == kPlayerMale || record.gender == kPlayerFemale; }
 
@@ -124,7 +127,7 @@ bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::
 }
 
 bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
-    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
     SlotCopy copy;
     if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1, why) ||
@@ -166,28 +169,36 @@ bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string*
 }
 
 bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why) {
-    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
     return ReadWholeFile(SlotPartPath(player, slot, "05c"), &bytes, 8 + kRosterByteSize + 1, why) &&
            DecodeSlotHero(bytes, out, why);
 }
 
 bool SlotCopyNamesNoPlayer(int player, int slot) {
-    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
     SlotCopy copy;
     return ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1) &&
            DecodeSlotCopy(bytes, &copy, nullptr) && copy.record.gender == kPlayerFree;
 }
 
-uint16_t PlayerSlotsOnDisk(int player) {
-    if (player < 0 || player >= kPlayerCount) return 0;
-    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+namespace {
+
+// PlayerSlotsOnDisk with the folder's slots already looked up.
+uint16_t PlayerSlotsAmong(int player, const std::array<bool, kSlotDirEntryCount>& onDisk) {
     uint16_t mask = 0;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
         if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot))
             mask = static_cast<uint16_t>(mask | (1u << slot));
     return mask;
+}
+
+}  // namespace
+
+uint16_t PlayerSlotsOnDisk(int player) {
+    if (player < 0 || player >= kPlayerCount) return 0;
+    return PlayerSlotsAmong(player, SlotsWithPartsOnDisk());
 }
 
 bool SlotPartsThere(int player, int slot) {
@@ -197,7 +208,7 @@ bool SlotPartsThere(int player, int slot) {
 }
 
 bool AnySlotPartThere(int player, int slot) {
-    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    if (!IsPlayerSlot(player, slot)) return false;
     return SlotsWithPartsOnDisk()[static_cast<size_t>(player * kSlotsPerPlayer + slot)];
 }
 
@@ -259,6 +270,8 @@ std::string RecoverLostGames() {
     auto addLost = [&lost](int player) {
         lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
     };
+    // What follows moves only the players' records: the slots' files stay.
+    const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
         const PlayerFileFound found = PlayerRecordFound(player);
         const std::string gamePath = PlayerRecordPath(player);
@@ -267,7 +280,7 @@ std::string RecoverLostGames() {
         // of the player's games: moved aside (said), it goes.
         if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
         if (gPlayers[player].gender != kPlayerFree) continue;
-        const uint16_t onDisk = PlayerSlotsOnDisk(player);
+        const uint16_t onDisk = PlayerSlotsAmong(player, slotsOnDisk);
         SlotCopy copies[kSlotsPerPlayer];
         const SlotCopy* given[kSlotsPerPlayer] = {};
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
@@ -341,7 +354,7 @@ std::string RecoverLostGames() {
 }
 
 bool SlotHoldsUnreadableGame(int player, int slot) {
-    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
+    if (!IsPlayerSlot(player, slot)) return false;
     const PlayerRecord& record = gPlayers[player];
     return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
            !IsSlotListed(player, slot) && AnySlotPartThere(player, slot);
