@@ -111,6 +111,12 @@ int MainActor(const Run& run) {
     return people ? static_cast<int>(people->mainActor) : -1;
 }
 
+// The main actor's record, null without one.
+CharaRecord* MainActorChara(const Run& run) {
+    const int main = MainActor(run);
+    return main >= 0 ? GetRosterChara(main) : nullptr;
+}
+
 void SetFlag8(const Run& run, int32_t value) { SetScriptFlagNumbered(*run.policy, run.slot, 8, value); }
 
 CastActor* CastEntry(const Run& run, int n) {  // 1-5
@@ -671,8 +677,7 @@ int HandleLo(Run& run, const ScriptCommandArgs& a) {
 // when there is none.
 int KnockedOutUnit(const Run& run, int who) {
     if (who != -1) return who >= 1 && who <= kBattleUnitCount ? who - 1 : -1;
-    const int main = MainActor(run);
-    const CharaRecord* rec = main >= 0 ? GetRosterChara(main) : nullptr;
+    const CharaRecord* rec = MainActorChara(run);
     if (!rec) return -1;
     for (int u = 0; u < kPartySlotCount; ++u) {
         const CharaRecord* c = IsUnitSlotEmpty(u) ? nullptr : UnitChara(u);
@@ -787,8 +792,7 @@ int HandleLt(Run& run, const std::string& line) {
         if (m == 0) {
             if (people && people->joinerFlag != -1) record = &people->joiner;
         } else if (m == -1) {
-            const int main = MainActor(run);
-            if (main >= 0) record = GetRosterChara(main);
+            record = MainActorChara(run);
         } else if (PartySize() > 0) {
             record = GetPartyChara(std::min(m, PartySize()) - 1);
         }
@@ -945,8 +949,7 @@ int HandleEf(Run& run, const ScriptCommandArgs& a) {
     // Effects play between the units of a staged scene; over a facility
     // there is no grid to play them on.
     if (code < 0 || !run.staged) return 0;
-    const int main = MainActor(run);
-    const CharaRecord* actor = main >= 0 ? GetRosterChara(main) : nullptr;
+    const CharaRecord* actor = MainActorChara(run);
     PlayScriptEffect(code, ScriptEffectUnit(static_cast<int>(a.value[1]), actor),
                      ScriptEffectUnit(static_cast<int>(a.value[2]), actor));
     return 0;
@@ -1151,8 +1154,7 @@ int HandlePrmSet(Run& run, const ScriptCommandArgs& a) {
     const uint16_t value = static_cast<uint16_t>(std::clamp<int64_t>(a.value[0], 0, kStatCap));
     CharaRecord* rec = nullptr;
     if (who == -1) {
-        const int main = MainActor(run);
-        if (main >= 0) rec = GetRosterChara(main);
+        rec = MainActorChara(run);
     } else if (who >= 1 && who <= 5) {
         if (who <= PartySize()) rec = GetPartyChara(who - 1);
     } else if (who >= 6 && who <= 10) {
