@@ -72,16 +72,20 @@ std::vector<uint8_t> DibFrame(const AviMovie& movie, const std::vector<uint32_t>
     return out;
 }
 
-// The movie's colours in order of first use, for an 8-bit movie.
-std::vector<uint32_t> MoviePalette(const AviMovie& movie) {
-    std::vector<uint32_t> palette;
-    std::map<uint32_t, uint8_t> seen;
+// An 8-bit movie's colours in order of first use, and each colour's index.
+struct MoviePalette {
+    std::vector<uint32_t> colours;
+    std::map<uint32_t, uint8_t> index;
+};
+
+MoviePalette PaletteOf(const AviMovie& movie) {
+    MoviePalette palette;
     for (const std::vector<uint32_t>& frame : movie.frames)
         for (uint32_t rgb : frame) {
-            if (seen.count(rgb)) continue;
-            if (palette.size() == 256) throw std::length_error("a movie of more than 256 colours cannot be 8-bit");
-            seen[rgb] = static_cast<uint8_t>(palette.size());
-            palette.push_back(rgb);
+            if (palette.index.count(rgb)) continue;
+            if (palette.colours.size() == 256) throw std::length_error("a movie of more than 256 colours cannot be 8-bit");
+            palette.index[rgb] = static_cast<uint8_t>(palette.colours.size());
+            palette.colours.push_back(rgb);
         }
     return palette;
 }
@@ -90,14 +94,12 @@ std::vector<uint32_t> MoviePalette(const AviMovie& movie) {
 // with literal stretches of three or more pixels in absolute mode, ended by
 // an end-of-line mark; the last row by the end-of-picture mark instead.
 std::vector<uint8_t> Rle8Frame(const AviMovie& movie, const std::vector<uint32_t>& pixels,
-                               const std::vector<uint32_t>& palette) {
-    std::map<uint32_t, uint8_t> index;
-    for (size_t i = 0; i < palette.size(); ++i) index[palette[i]] = static_cast<uint8_t>(i);
+                               const MoviePalette& palette) {
     std::vector<uint8_t> out;
     const int w = movie.width;
     for (int y = movie.height - 1; y >= 0; --y) {
         std::vector<uint8_t> row(static_cast<size_t>(w));
-        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = index.at(pixels[static_cast<size_t>(y) * w + x]);
+        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = palette.index.at(pixels[static_cast<size_t>(y) * w + x]);
         auto runAt = [&](int x) {
             int n = 1;
             while (x + n < w && n < 255 && row[static_cast<size_t>(x + n)] == row[static_cast<size_t>(x)]) ++n;
@@ -151,7 +153,7 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     const int fps = std::max(movie.framesPerSecond, 1);
     const uint32_t frameCount = static_cast<uint32_t>(movie.frames.size());
     const bool rle = movie.bitsPerPixel == 8;
-    const std::vector<uint32_t> palette = rle ? MoviePalette(movie) : std::vector<uint32_t>{};
+    const MoviePalette palette = rle ? PaletteOf(movie) : MoviePalette{};
     std::vector<std::vector<uint8_t>> pictures;
     for (const std::vector<uint32_t>& frame : movie.frames)
         pictures.push_back(rle ? Rle8Frame(movie, frame, palette) : DibFrame(movie, frame));
@@ -217,9 +219,9 @@ std::vector<uint8_t> EncodeAvi(const AviMovie& movie) {
     w.U32(frameBytes);
     w.U32(0);
     w.U32(0);
-    w.U32(static_cast<uint32_t>(palette.size()));  // colours used
+    w.U32(static_cast<uint32_t>(palette.colours.size()));  // colours used
     w.U32(0);
-    for (uint32_t rgb : palette) w.U32(rgb & 0xFFFFFF);  // RGBQUAD: blue, green, red, 0
+    for (uint32_t rgb : palette.colours) w.U32(rgb & 0xFFFFFF);  // RGBQUAD: blue, green, red, 0
     w.End(strf);
     w.End(strl);
 
