@@ -177,7 +177,9 @@ TEST_F(FacilityFrames, ALabelsBoardComesAndGoesWithItsButton) {
         Present();
         const std::vector<uint16_t> hidden = frames_->PresentedFrame();
         for (const Box& b : boards) EXPECT_LT(DarkPercent(hidden, b), 50) << "left behind at " << b.x0 << "," << b.y0;
-        if (s.mode == FAC_MAGIC_HOUSE) EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        if (s.mode == FAC_MAGIC_HOUSE) {
+            EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        }
         s.close();
         Present();
     }
