@@ -298,8 +298,15 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     EXPECT_EQ(std::memcmp(&copy.entry, &entry, sizeof entry), 0);
     EXPECT_EQ(copy.record.gender, kPlayerFree);
     EXPECT_FALSE(std::filesystem::exists(CopyPath(kOtherSlot)));
-    for (bool recordThere : {true, false}) {
-        SCOPED_TRACE(recordThere);
+    // The copy of no player as written before the copies carried a checksum
+    // (the magic, the entry, a record of zeros) keeps the player deleted too.
+    std::vector<uint8_t> unchecked(kUncheckedSlotCopySize, 0);
+    std::memcpy(unchecked.data(), "VM5E", 4);
+    std::memcpy(unchecked.data() + 4, &entry, sizeof entry);
+    for (int form = 0; form < 3; ++form) {
+        const bool recordThere = form == 0;
+        SCOPED_TRACE(form);
+        if (form == 2) WriteFileBytes(CopyPath(kSlot), unchecked);
         if (!recordThere) std::filesystem::remove(RecordPath());
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "");
