@@ -342,6 +342,23 @@ TEST_P(SampleStories, EveryLineSaysWhereItGoesAndStaysWithinReach) {
     }
 }
 
+// A step of the land that says the party is in its land ($ar of its own
+// step) happens only in that land's region (occurrence 2); one that comes by
+// chance anywhere in the area (occurrence 1) may come in any land of it and
+// names none of its own.
+TEST_P(SampleStories, AStepOfTheLandNamesItsLandOnlyWhereItHappensThere) {
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        for (int s = 1; s <= StepCount(k); ++s) {
+            const SinaStepFields& f = StepOf(k, s).fields;
+            if (f.locationKind != 1) continue;
+            const bool named = StepOf(k, s).script1.find("$ar(" + std::to_string(s) + ")") != std::string::npos;
+            if (named) {
+                EXPECT_EQ(f.occurrence, 2) << "line " << k << " step " << s;
+            }
+        }
+    }
+}
+
 // A real deadline: said in its text; when it passes the line falls back to
 // a step nothing leads to, which tells that the days have passed and ends
 // the line.
