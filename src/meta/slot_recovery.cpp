@@ -477,12 +477,13 @@ std::string RecoverLostGames() {
     if (lost.empty()) return {};
     std::string line = kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
                             : lost + "が失われていたので、セーブデータから作り直しました。";
+    if (countsLost) line += "クリア記録は０からです。";
+    // A line of its own: the prompt's one line holds no more.
     if (!unwritten.empty()) {
         std::string what;
         for (const std::string& name : unwritten) what += (what.empty() ? "" : "と") + name;
-        line += what + "は書き込めなかったため、今回の起動中だけ有効です。";
+        line += "\n" + what + "は書き込めなかったため、今回の起動中だけ有効です。";
     }
-    if (countsLost) line += "クリア記録は０からです。";
     return line;
 }
 

@@ -148,10 +148,10 @@ EntryRebuild RebuildEmptyEntries();
 // copies, or else from the first hero that can be read (and written), their
 // slot mask holding every one of those slots; a folder where a player's
 // record goes is moved aside, a record that could not be read kept aside;
-// the slot list rebuilt by ReadSlotDirectory is written. The one line to
-// show on the screen, saying what was lost and what was kept, and what was
-// rebuilt but could not be written (kept for this run only); empty when
-// nothing was lost.
+// the slot list rebuilt by ReadSlotDirectory is written. The line to show
+// on the screen, saying what was lost and what was kept, and after a '\n' a
+// second one when something rebuilt could not be written (it then holds for
+// this run only); empty when nothing was lost.
 std::string RecoverLostGames();
 
 // A slot the player made (its record's mask) whose files are on disk, at

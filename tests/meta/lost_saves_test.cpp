@@ -560,7 +560,7 @@ TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
     std::filesystem::remove(RecordPath());
     SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
     StderrCapture capture;
-    EXPECT_EQ(NextStart(), "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。"
+    EXPECT_EQ(NextStart(), "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n"
                            "スロット一覧とプレイヤー２の記録は書き込めなかったため、今回の起動中だけ有効です。");
     const std::string said = capture.Take();
     SetGameRoot(dir_.Path());
