@@ -8,7 +8,8 @@
 // every player of that world comes, the later ones named by the words that
 // send the party there, with the waits and the deadlines those words tell;
 // askers and scenes that belong where they are met; a reminder that never
-// stands before the step it points to; no speaker missing from its stage.
+// stands before the step it points to; no speaker missing from its stage,
+// and the asker of a question still there for its answer.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -74,6 +75,7 @@ struct RuleStep {
     int dungeon = -1;          // the dungeon of a dungeon step
     bool linked = false;       // runs at once after the step before
     std::vector<int> leadsTo;  // the steps its first script goes on to
+    std::vector<int> answers;  // the two steps of its yes-or-no question
     std::vector<int> ledFrom;  // the steps whose first script goes on to it
     std::string words;         // its two scripts
 };
@@ -86,14 +88,16 @@ struct RuleEvent {
     bool Has(int n) const { return n >= 1 && n <= static_cast<int>(steps.size()); }
 };
 
-// The steps a first script goes on to.
-std::vector<int> StepsLedTo(const std::string& script, const ScriptPolicy& policy) {
+// The steps a first script goes on to (only those of its \yn when
+// `questionOnly`).
+std::vector<int> StepsLedTo(const std::string& script, const ScriptPolicy& policy, bool questionOnly = false) {
     ScriptLines lines;
     lines.Load(script, policy);
     std::vector<int> out;
     for (int i = 0; i < lines.Count(); ++i) {
         const ScriptCommand c = lines.Command(i);
         if (c != CMD_EV && c != CMD_YN && c != CMD_BT && c != CMD_PT) continue;
+        if (questionOnly && c != CMD_YN) continue;
         ScriptCommandArgs a;
         if (!ParseScriptCommandArgs(policy, 0, c, lines.Line(i), &a)) continue;
         const int first = c == CMD_PT ? 1 : 0;
@@ -125,6 +129,7 @@ RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& nam
             if (place >= 1 && GetScriptStep(policy, slot, place, &at)) step.area = at.area;
         }
         step.leadsTo = StepsLedTo(*step.own.script1, policy);
+        step.answers = StepsLedTo(*step.own.script1, policy, true);
         step.words = *step.own.script1 + *step.own.script2;
         event.steps.push_back(std::move(step));
     }
@@ -279,11 +284,17 @@ std::string FirstStepWhereEveryoneComes(const RuleEvent&, const RuleStep& s) {
 }
 
 // A later step is named ($ar) by the words that send the party there,
-// unless it waits at the place the party stands in.
+// with the facility it waits at, unless it waits at the place the party
+// stands in.
 std::string NamedByTheWordsBefore(const RuleEvent& e, const RuleStep& s) {
     if (s.number == 1 || s.linked || s.own.locationKind == 7 || s.ledFrom.empty()) return "";
-    if (HasWord(WordsBefore(e, s), "$ar(" + std::to_string(s.number) + ")")) return "";
-    return "the words before it do not name its place";
+    const std::string words = WordsBefore(e, s);
+    if (!HasWord(words, "$ar(" + std::to_string(s.number) + ")")) return "the words before it do not name its place";
+    static const char* const kFacilities[7] = {"宿屋", "よろず屋", "魔術の館", "酒場", "神殿", "城", "民家"};
+    const int facility = FacilityOf(s.occurrence);
+    if (IsTownKind(s.placeKind) && facility >= 0 && !HasWord(words, kFacilities[facility]))
+        return std::string("the words before it do not name its ") + Cp932ToUtf8(kFacilities[facility]);
+    return "";
 }
 
 // A step waits for nothing that the words sending the party there leave
@@ -389,6 +400,21 @@ std::string SpeakersAreOnStage(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// An answer to a yes-or-no question goes on with the question's scene:
+// the one who asked stays on the stage (and on the strip of the cast), as
+// the actor the question's step keeps.
+std::string AskerStaysForTheAnswer(const RuleEvent& e, const RuleStep& s) {
+    for (int n : s.answers) {
+        if (!e.Has(n) || !e.Step(n).linked) continue;
+        const int kind = s.own.actors[0].kind;
+        if (kind == 0 || kind == 255) continue;
+        const EventActorEntry& kept = e.Step(n).own.actors[0];
+        if (kept.kind != 12 || kept.a != s.number || kept.b != 1)
+            return "its asker leaves the stage for the answer, step " + std::to_string(n);
+    }
+    return "";
+}
+
 const Rule kRules[] = {
     {"effect 4 only before a step in the same town", true, true, KeepsInTownOnlyBeforeItsTown},
     {"effect 1 shuts no town the event or the story needs", true, true, ShutsNoTownItGoesTo},
@@ -403,6 +429,7 @@ const Rule kRules[] = {
     {"scenes fit their place", true, true, SceneFitsThePlace},
     {"a reminder never stands before its next step", true, true, ReminderLeavesTheWayOpen},
     {"every speaker of the cast on stage", true, true, SpeakersAreOnStage},
+    {"the asker stays on stage for the answer", true, true, AskerStaysForTheAnswer},
 };
 
 // --- The games ---------------------------------------------------------------------------

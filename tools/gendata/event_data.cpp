@@ -70,8 +70,8 @@ const Scene kScenes[] = {
      "帳場の$c1(#)が、一行に気づいて手招きした。", "泊まり客が、この包みを忘れていった②。持ち主に届けて③。",
      "引き受けてもらえないだろうか？", "一行は、包みを預かった。", "一行は、宿屋の主人に断りを言った。",
      "包みは、無事に持ち主の手に渡った。"},
-    {"宿屋の娘の首飾り", Spot::Inn, "宿屋の娘が、泣きそうな顔で客に何か尋ねている。", 3, 353,
-     "$c1(#)が、一行のもとへ駆け寄ってきた。", "母の形見の首飾りを、なくしてしまった②。", "一緒に探してもらえないかな？",
+    {"宿屋の娘の首飾り", Spot::Inn, "帳場の奥で、宿屋の娘がすすり泣いている。", 3, 353,
+     "涙をぬぐいながら、$c1(#)が一行のもとへやって来た。", "母の形見の首飾りを、なくしてしまった②。", "一緒に探してもらえないかな？",
      "一行は、首飾りを探すことにした。", "一行は、力になれないと謝った。", "首飾りは、無事に娘の手に戻った。"},
     {"神殿の祈り", Spot::Temple, "神殿の奥で、神官が静かに祈りを捧げている。", 6, 384,
      "祈りを終えた$c1(#)が、一行に目を留めた。", "遠くの村に、この祈りの言葉を届けて③。", "頼まれてはもらえないだろうか？",
@@ -330,14 +330,17 @@ EventPlan PlanEvent(int n) {
     return plan;
 }
 
-// The words that send the party to step `number` (planned as `next`): its
-// place, and what it waits for; the days left when a deadline runs.
+// The words that send the party to step `number`: its place (the inn or
+// the temple of a town where the step waits there), and what it waits for;
+// the days left when a deadline runs.
 std::string GoLine(const EventPlan& plan, int number) {
     const StepPlan& next = plan.steps[static_cast<size_t>(number - 1)];
     if (next.where.place == Place::Same)
-        return "騒ぎが収まるまで、この町を離れるわけにはいかない。@n町の店や宿を訪ねて、様子を見よう。";
+        return "用が済むまで、この町を離れるわけにはいかない。@n町の店や宿を訪ねて、様子を見よう。";
     static const char* const kTimes[4] = {"夜", "朝", "昼", "夕方"};
-    const std::string place = "$ar(" + Num(number) + ")";
+    const Spot spot = SpotOf(next.where);
+    const std::string place = "$ar(" + Num(number) + ")" +
+                              (spot == Spot::Inn ? "の宿屋" : spot == Spot::Temple ? "の神殿" : "");
     const std::string within = plan.timed ? FullWidthNumber(plan.days) + "日のうちに" : "";
     if (next.conditionKind == 1)
         return place + "へは、$nm(1)がレベル" + FullWidthNumber(next.conditionValue) + "になってから向かおう。";
@@ -532,6 +535,12 @@ EventRecord BuildRecord(int n) {
             actor.a = static_cast<uint16_t>(fights ? monsters[static_cast<size_t>(n + k) % monsters.size()]
                                                    : planned.scene->askerPicture);
             actor.b = static_cast<uint16_t>(1 + n % 20);
+        } else {
+            // The answer goes on with the question's scene: its asker stays
+            // on the stage (the actor kept from the question's step).
+            actor.kind = 12;
+            actor.a = static_cast<uint16_t>(planned.kind == StepPlan::Yes ? k : k - 1);
+            actor.b = 1;
         }
         // A yes-or-no question's answers are the two steps after it.
         const int next = planned.form == Form::YesNo ? k + 4 : k + 2;
