@@ -49,6 +49,15 @@ constexpr int kEnter = 13;
 constexpr int kKeypad1 = 97;
 constexpr int kAct = 'J';
 
+// The frame, a game root of its own and the field a scene test stages on.
+struct SceneFrames {
+    TempDir dir;
+    CopiedGameRoot root{dir / "game"};
+    FakeMenuInput keys;
+    HeadlessFrames frames{dir.Path(), {}, &keys};
+    bool Ready() { return root.Ready() && frames.Ready() && SetUpSceneField(); }
+};
+
 TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     TempDir dir;
     const CopiedGameRoot root(dir / "game");
@@ -134,13 +143,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
 // afterwards; \st(6,14) and \st(2,14) lay the monster and the second
 // member down in the collapsed pose.
 TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown) {
-    TempDir dir;
-    const CopiedGameRoot root(dir / "game");
-    ASSERT_TRUE(root.Ready());
-    FakeMenuInput keys;
-    HeadlessFrames frames(dir.Path(), {}, &keys);
-    ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(SetUpSceneField());
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
     gGame.animationSpeed = 1;  // the slowest pictures: every effect lasts a few frames
     GetRosterEntry(1)->state = ROSTER_ACTIVE;
     InitCharaFromTemplate(GetRosterChara(1), kHeroCharaType, 0);
@@ -258,13 +264,10 @@ TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown
 // answers goes on with the question's scene, and the one who asked is still
 // on the cast's strip at the top of the screen, as while it asked.
 TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
-    TempDir dir;
-    const CopiedGameRoot root(dir / "game");
-    ASSERT_TRUE(root.Ready());
-    FakeMenuInput keys;
-    HeadlessFrames frames(dir.Path(), {}, &keys);
-    ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(SetUpSceneField());
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
     CreateChara(kHeroCharaType, 1, GetRosterChara(0), 30, 0);
     ShowSceneField(true);
     AllocEventTable(&gEventTable, kEventRecordCount);

@@ -29,6 +29,7 @@
 #include "events/side_slots.h"
 #include "gendata/scenario_data.h"
 #include "platform/cp932.h"
+#include "script_reading.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
@@ -47,15 +48,6 @@ const char* const kCodes[] = {"1618033988", "7182818284", "9988776655", "5772156
 #endif
 
 // --- Reading words ------------------------------------------------------------------
-
-// Whether `word` stands in `text` at a character's start (the bytes of a
-// word may also be the second byte of one character and the first of the
-// next).
-bool HasWord(std::string_view text, std::string_view word) {
-    for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1)
-        if (text.substr(i).starts_with(word)) return true;
-    return false;
-}
 
 std::string FullWidth(int value) {
     static const char* const kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
@@ -88,25 +80,6 @@ struct RuleEvent {
     bool Has(int n) const { return n >= 1 && n <= static_cast<int>(steps.size()); }
 };
 
-// The steps a first script goes on to (only those of its \yn when
-// `questionOnly`).
-std::vector<int> StepsLedTo(const std::string& script, const ScriptPolicy& policy, bool questionOnly = false) {
-    ScriptLines lines;
-    lines.Load(script, policy);
-    std::vector<int> out;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const ScriptCommand c = lines.Command(i);
-        if (c != CMD_EV && c != CMD_YN && c != CMD_BT && c != CMD_PT) continue;
-        if (questionOnly && c != CMD_YN) continue;
-        ScriptCommandArgs a;
-        if (!ParseScriptCommandArgs(policy, 0, c, lines.Line(i), &a)) continue;
-        const int first = c == CMD_PT ? 1 : 0;
-        for (int k = first; k < (c == CMD_EV ? 1 : first + 2); ++k)
-            if (a.value[k] > 0) out.push_back(static_cast<int>(a.value[k]));
-    }
-    return out;
-}
-
 // The steps of the event in slot `slot` of the policy's system, as placed.
 RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& name) {
     RuleEvent event;
@@ -128,8 +101,10 @@ RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& nam
             ScriptStep at;
             if (place >= 1 && GetScriptStep(policy, slot, place, &at)) step.area = at.area;
         }
-        step.leadsTo = StepsLedTo(*step.own.script1, policy);
-        step.answers = StepsLedTo(*step.own.script1, policy, true);
+        ScriptLines lines;
+        lines.Load(*step.own.script1, policy);
+        step.leadsTo = StepsLedTo(lines, policy);
+        step.answers = StepsLedTo(lines, policy, true);
         step.words = *step.own.script1 + *step.own.script2;
         event.steps.push_back(std::move(step));
     }
