@@ -296,7 +296,9 @@ TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
 
     std::vector<uint16_t> asking, answering;
     int answerFrom = 0;
-    for (uint32_t frame = 1; frame <= 2000 && answering.empty(); ++frame) {
+    // Until the answer has sent the party on (its script over, the scene
+    // gone, nothing left waiting on the screen).
+    for (uint32_t frame = 1; frame <= 2000 && slot.cursor.step <= question + 1; ++frame) {
         SetCurrentFrame(frame);
         keys.down.clear();
         if (frame % 40 == 0) keys.down = {kEnter};     // each line read
@@ -310,6 +312,7 @@ TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
     }
     ASSERT_FALSE(asking.empty());
     ASSERT_FALSE(answering.empty()) << "the answer never came";
+    EXPECT_GT(slot.cursor.step, question + 1) << "the answer did not go on";
     // The first panel of the strip: the asker's face, name and numbers.
     EXPECT_EQ(FrameDifferences(asking, answering, 20, 4, 190, 112), 0);
     frames.Shutdown();
