@@ -551,7 +551,8 @@ TEST_F(LostSavesTest, CopiesMergeIntoOnePlayer) {
 // (full, or read only): both are rebuilt in memory and the game goes on with
 // them, but the title does not say they were made again on disk: it says
 // what was rebuilt and that it could not be written, so it holds for this
-// run only. Nothing is written, each failure is said on standard error.
+// run only. Nothing is written, each failure is said on standard error. A
+// damaged record that cannot be kept aside is not silently passed over.
 TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
     MakeGame(kSlot, 1);
     const SlotDirEntry saved = EntryOf(kSlot);
@@ -572,6 +573,19 @@ TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
     EXPECT_FALSE(std::filesystem::exists(RecordPath()));
     EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
     EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+
+    // A record that cannot be read, and cannot be kept aside either: it is
+    // not written over, the player stays free, and the title says the
+    // record was lost and its game kept.
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    WriteFileBytes(RecordPath(), std::vector<uint8_t>(100, 2));
+    SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
+    StderrCapture keptAside;
+    EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+    keptAside.Take();
+    SetGameRoot(dir_.Path());
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(100, 2));
 }
 
 // A copy stands for its slot's game and player only when it proves itself:
