@@ -1,9 +1,9 @@
 // The field views on the headless backend over a world built from a fixed
 // code of the first sample scenario with the generated pictures: an
 // overland, a dungeon and a town frame, each checked at chosen pixels
-// against the pictures the view must show there, and the party's figure
-// found on the frame standing on the party's cell, for figures of every
-// body kind. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
+// against the pictures the view must show there, the party's figure found
+// on the frame standing on the party's cell, for figures of every body kind,
+// and a story character waiting on the land standing on its own cell. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,12 +12,15 @@
 #include <string>
 
 #include "field/dungeon_view.h"
+#include "field/overland_moves.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_frames_fixture.h"
 #include "field/field_view.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
+#include "events/event_records.h"
+#include "events/event_slots.h"
 #include "gamedata/chara_pictures.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -103,11 +106,11 @@ protected:
     // frames of its facing, found near the party's cell where nearly all of
     // its pixels match. Its feet must be on the cell: the lowest row of the
     // figure in the lower two thirds of the cell, its middle over the cell.
-    void ExpectFigureOnCell(Rect cell, int facing, const char* view) {
+    void ExpectFigureOnCell(Rect cell, int facing, const char* view, const CharaRecord* who = nullptr) {
         SCOPED_TRACE(view);
-        CharaRecord* hero = GetRosterChara(0);
+        const CharaRecord* figure = who ? who : GetRosterChara(0);
         int32_t image = 0;
-        ASSERT_TRUE(GetCharaFieldImage(hero, &image, 1));
+        ASSERT_TRUE(GetCharaFieldImage(figure, &image, 1));
         const int first = AddPoseOffset(image, facing);
         const std::vector<uint16_t> frame = frames_->PresentedFrame();
         bool found = false;
@@ -137,7 +140,7 @@ protected:
                     EXPECT_NEAR(middle, (cell.x0 + cell.x1) / 2, (cell.x1 - cell.x0) / 4) << "the figure at " << ox << "," << oy;
                 }
         }
-        EXPECT_TRUE(found) << "the hero's figure is on the frame";
+        EXPECT_TRUE(found) << "the figure stands on the frame";
     }
 };
 
@@ -270,6 +273,35 @@ TEST_F(FieldViewFrames, FiguresOfEveryBodyKindStandOnThePartysCell) {
         const int y = 32 + kTownCellSize * (gFieldState.townY - gTownScrollY);
         ExpectFigureOnCell({x, y, x + kTownCellSize, y + kTownCellSize}, gFieldState.townFacing, "town");
     }
+}
+
+// The story line's mage waits on his cell of the land for the party: his
+// figure stands there, facing the way his marker says (down), in his
+// walking pictures. Before, the events showed the still picture of a
+// collapsed figure, and players took him for a corpse.
+TEST_F(FieldViewFrames, AStoryCharacterWaitingOnTheLandStandsOnItsCell) {
+    constexpr int kStoryLine = 8, kMageStep = 4, kFacingDown = 3;
+    StartEventsForNewGame();
+    RecordEventStep(kStoryLine, kMageStep, 0);
+    FillEventMarkerPictures(kStoryLine);
+    const EventStepMarker& marker = gEventSlots[kStoryLine].markers[kMageStep - 1];
+    ASSERT_EQ(marker.fieldKind, FIELD_OVERLAND);
+    ASSERT_EQ(marker.markerKind, kFacingDown);
+    // The party a step west or east of him.
+    const int x = marker.x, y = marker.y;
+    gFieldState.overlandX = IsOverlandCellPassable(x - 1, y) ? x - 1 : x + 1;
+    gFieldState.overlandY = y;
+    ASSERT_TRUE(IsOverlandCellPassable(gFieldState.overlandX, y));
+    StartFieldTask();
+    for (int i = 0; i < 6; ++i) {
+        RefreshEventMarkers(kStoryLine);
+        Run(1, {});
+    }
+    Dump();
+    int sx = 0, sy = 0;
+    OverlandViewCellPosition(11 + x - gFieldState.overlandX, 6, &sx, &sy);
+    ExpectFigureOnCell({sx, sy, sx + kOverlandCellSize, sy + kOverlandCellSize}, kFacingDown, "the mage",
+                       &gEventSlots[kStoryLine].people.markerPictures[0]);
 }
 
 }  // namespace
