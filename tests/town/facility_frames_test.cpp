@@ -2,8 +2,8 @@
 // pictures: every button's label and the title stand on a quiet, dark
 // board, so that the white labels (and the red hovered one) read over the
 // room; a button's board comes and goes with it, and the magic house lists
-// the members it cures clear of the leader's figure. Checked on the
-// presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
+// the members it cures clear of the leader's figure, and a member's speech
+// balloon hangs its tail below it. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
 // frames for a look.
 #include <gtest/gtest.h>
 
@@ -177,7 +177,9 @@ TEST_F(FacilityFrames, ALabelsBoardComesAndGoesWithItsButton) {
         Present();
         const std::vector<uint16_t> hidden = frames_->PresentedFrame();
         for (const Box& b : boards) EXPECT_LT(DarkPercent(hidden, b), 50) << "left behind at " << b.x0 << "," << b.y0;
-        if (s.mode == FAC_MAGIC_HOUSE) EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        if (s.mode == FAC_MAGIC_HOUSE) {
+            EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        }
         s.close();
         Present();
     }
@@ -230,6 +232,37 @@ TEST_F(FacilityFrames, TheMagicHousesCuresListTheMembersClearOfTheLeadersFigure)
     Present();
     keys_.down.clear();
     for (int i = 0; i < 5 && request.running; ++i) Present();
+    EXPECT_EQ(request.running, 0);
+}
+
+// A member's line in the private house stands in a balloon whose tail hangs
+// below it toward the speaker: nothing of the tail shows inside the balloon
+// (its body there is plain), and under the balloon's bottom edge the tail's
+// body opens out of it. Before, the tail was drawn inside the balloon.
+TEST_F(FacilityFrames, TheHousesSpeechBalloonHangsItsTailBelowIt) {
+    FacilityRequest request{FAC_HOUSE, 1};
+    StartHouseVisit(&request);
+    for (int i = 0; i < 8; ++i) Present();
+    const std::vector<uint16_t> frame = frames_->PresentedFrame();
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kScreenWidth + x]; };
+    // The lone hero (slot 0) speaks: the small balloon at (32, 376), 64
+    // high, its tail at (64, 424), 32 wide.
+    const uint16_t body = at(48, 430);
+    int inside = 0, below = 0;
+    for (int y = 424; y < 436; ++y)
+        for (int x = 64; x < 96; ++x) inside += at(x, y) != body;
+    for (int y = 440; y < 444; ++y)
+        for (int x = 64; x < 96; ++x) below += at(x, y) == body;
+    EXPECT_EQ(inside, 0) << "tail pixels inside the balloon";
+    EXPECT_GT(below, 10) << "the tail's body below the balloon";
+    keys_.down = {13};  // the line closes
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 4; ++i) Present();
+    keys_.down = {57};  // 9: out
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 8 && request.running; ++i) Present();
     EXPECT_EQ(request.running, 0);
 }
 
