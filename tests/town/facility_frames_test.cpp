@@ -2,8 +2,9 @@
 // pictures: every button's label and the title stand on a quiet, dark
 // board, so that the white labels (and the red hovered one) read over the
 // room; a button's board comes and goes with it, and the magic house lists
-// the members it cures clear of the leader's figure, and a member's speech
-// balloon hangs its tail below it. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
+// the members it cures clear of the leader's figure, a member's speech
+// balloon hangs its tail below it, and the temple's altar stands clear of
+// every window over the temple. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
 // frames for a look.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "town/town_common.h"
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
+#include "ui/message_window.h"
 #include "camp/sub_screen.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
@@ -264,6 +266,47 @@ TEST_F(FacilityFrames, TheHousesSpeechBalloonHangsItsTailBelowIt) {
     keys_.down.clear();
     for (int i = 0; i < 8 && request.running; ++i) Present();
     EXPECT_EQ(request.running, 0);
+}
+
+// The temple's altar, with its cross, its candles and the glass above them,
+// stands where no window over the temple goes: the keeper's words (layout
+// 7, the widest size, and its popup at the same place), an event's
+// narration (layout 4, sizes 1-3), a speaker's words (layout 5, size 3) with
+// the speaker's card (416 x 152 at (406, 96)). Its gold is found on the
+// bare room's frame, in each of the temple's three rooms. Before, the altar
+// stood in the middle and those windows hid its cross and candles.
+TEST_F(FacilityFrames, TheTemplesAltarStandsClearOfEveryWindowOverTheTemple) {
+    // Warm gold: the cross, the candle flames, the altar's top.
+    auto gold = [](uint16_t p) { return (p >> 11) >= 24 && ((p >> 5) & 63) >= 40 && (p & 31) <= 14; };
+    // The window pictures of the size classes 1-4.
+    const int widths[5] = {0, 192, 352, 496, 496}, heights[5] = {0, 64, 64, 112, 112};
+    struct Window {
+        int x, y, w, h;
+    };
+    std::vector<Window> windows = {{406, 96, 416, 152}};
+    for (const auto& [layout, size] : {std::pair{4, 1}, {4, 2}, {4, 3}, {5, 3}, {7, 4}}) {
+        MessagePos at{}, tail{};
+        ASSERT_TRUE(GetMessageLayout(layout, size, 0, &at, &tail));
+        windows.push_back({at.x, at.y, widths[size], heights[size]});
+    }
+    for (const int room : {3108, 3119, 48302}) {
+        SCOPED_TRACE(room);
+        DrawFacilityBackground(room, "神殿");
+        Present();
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        int altar = 0;
+        for (int y = 32; y < 456; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) altar += gold(frame[static_cast<size_t>(y) * kScreenWidth + x]);
+        EXPECT_GT(altar, 200) << "the altar's gold is in sight";
+        for (const Window& w : windows) {
+            int hidden = 0;
+            for (int y = w.y; y < w.y + w.h; ++y)
+                for (int x = w.x; x < w.x + w.w; ++x) hidden += gold(frame[static_cast<size_t>(y) * kScreenWidth + x]);
+            EXPECT_EQ(hidden, 0) << "a window at " << w.x << "," << w.y;
+        }
+        HideFacilityBackground();
+        Present();
+    }
 }
 
 }  // namespace

@@ -457,21 +457,26 @@ void Interior(Painter& p, int cell) {
         }
         break;
     case 3108: case 3119: case 48302: {  // temples
-        for (int i = 0; i < 4; ++i) {
-            const int x = 80 + 260 * i;
+        // The altar stands in an apse right of x 824: the windows over a
+        // facility (the keeper's words, an event's narration and a speaker's
+        // words with its card, x 264 to 822) never hide its cross and
+        // candles.
+        for (const int x : {60, 250, 700}) {
             p.Fill(x, 20, x + 40, 300, Shade(r.wall, 110));
             p.Fill(x - 8, 20, x + 48, 36, Shade(r.wall, 90));
         }
+        p.Fill(824, 0, p.w, 300, Shade(r.wall, 92));  // the apse
+        p.Fill(824, 0, 830, 300, Shade(r.wall, 80));
         const Rgb glass[4] = {{200, 60, 60}, {60, 120, 220}, {240, 200, 60}, {60, 170, 90}};
-        for (int i = 0; i < 4; ++i) p.Fill(440 + 40 * (i % 2), 40 + 60 * (i / 2), 480 + 40 * (i % 2), 100 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
-        p.Frame(436, 36, 524, 164, Rgb{90, 90, 100});
-        p.Fill(400, 240, 624, 300, Rgb{230, 226, 216});
-        p.Fill(410, 230, 614, 244, Rgb{200, 170, 90});
+        for (int i = 0; i < 4; ++i) p.Fill(880 + 40 * (i % 2), 30 + 60 * (i / 2), 920 + 40 * (i % 2), 90 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
+        p.Frame(876, 26, 964, 154, Rgb{90, 90, 100});
+        p.Fill(846, 254, 1000, 300, Rgb{230, 226, 216});
+        p.Fill(838, 244, 1008, 258, Rgb{200, 170, 90});
         for (int i = 0; i < 2; ++i) {
-            p.Fill(430 + 150 * i, 200, 440 + 150 * i, 230, Rgb{250, 246, 230});
-            p.Disc(435 + 150 * i, 196, 4, Rgb{255, 200, 80});
+            p.Fill(852 + 130 * i, 214, 862 + 130 * i, 244, Rgb{250, 246, 230});
+            p.Disc(857 + 130 * i, 210, 4, Rgb{255, 200, 80});
         }
-        DrawSymbol(p, Symbol::Holy, 480, 172, 64, 100);
+        DrawSymbol(p, Symbol::Holy, 888, 180, 64, 100);
         break;
     }
     case 3109: case 3110: case 3112: {  // castle halls
