@@ -57,7 +57,6 @@ constexpr int kBodyDepth = 5000;
 constexpr int kShadowDepth = 5002;
 constexpr int kFacingDown = 3;
 constexpr int kTavernPlace = 7;  // the tavern's place code, by which a dialog hides and redraws it
-constexpr int kFreeCells[kLineupCellCount] = {89, 91, 120, 122, 124, 137, 139, 168, 170, 172};
 
 enum TavernState : int {
     TAVERN_MENU = 0,
@@ -366,7 +365,7 @@ void RefillTavernLineup() {
     for (int i = 0; i < kLineupSize; ++i) l.roster[i] = l.cell[i] = l.candidates[i] = -1;
     l.count = l.candidateCount = 0;
     l.lastParted = -1;
-    for (int i = 0; i < kLineupCellCount; ++i) l.freeCells[i] = kFreeCells[i];
+    for (int i = 0; i < kLineupCellCount; ++i) l.freeCells[i] = kTavernTablePlaces[i];
     l.freeCells[kLineupCellCount] = -1;
     const int town = gFieldState.townIndex;
     auto collect = [&](int state, int subState) {

@@ -3,8 +3,8 @@
 // board, so that the white labels (and the red hovered one) read over the
 // room; a button's board comes and goes with it, and the magic house lists
 // the members it cures clear of the leader's figure, a member's speech
-// balloon hangs its tail below it, and the temple's altar stands clear of
-// every window over the temple. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
+// balloon hangs its tail below it, the temple's altar stands clear of
+// every window over the temple, and the tavern's figures stand on its floor. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
 // frames for a look.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
+#include "town/tavern.h"
 #include "town/town_common.h"
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
@@ -303,6 +304,38 @@ TEST_F(FacilityFrames, TheTemplesAltarStandsClearOfEveryWindowOverTheTemple) {
             for (int y = w.y; y < w.y + w.h; ++y)
                 for (int x = w.x; x < w.x + w.w; ++x) hidden += gold(frame[static_cast<size_t>(y) * kScreenWidth + x]);
             EXPECT_EQ(hidden, 0) << "a window at " << w.x << "," << w.y;
+        }
+        HideFacilityBackground();
+        Present();
+    }
+}
+
+// The tavern's room puts floor under every place a figure stands on: the
+// ten table places of the adventurers, the door where newcomers come in
+// and the party's places at the front. Under the feet of a figure there
+// (the lowest row of its picture, across its middle) the bare room shows
+// only the colours of its floor, as the front of the room shows them. Both
+// taverns' rooms (the fairy town's too). Before, the adventurers stood on
+// the barrels, the counter and the wall.
+TEST_F(FacilityFrames, TheTavernsFiguresStandOnItsFloor) {
+    std::vector<int> places(std::begin(kTavernTablePlaces), std::end(kTavernTablePlaces));
+    places.insert(places.end(), {kTavernDoorCell, 216, 233, 234, 235, 236});
+    for (const int room : {3106, 3117}) {
+        SCOPED_TRACE(room);
+        DrawFacilityBackground(room, "酒場");
+        Present();
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kScreenWidth + x]; };
+        std::set<uint16_t> floor;
+        for (int y = 440; y < 456; ++y)
+            for (int x = 0; x < 860; ++x) floor.insert(at(x, y));
+        for (const int cell : places) {
+            int x = 0, y = 0;
+            FloorCellPoint(cell, 0, &x, &y);  // a small figure's picture: 48 x 48 from there
+            int other = 0;
+            for (int fy = y + 44; fy < y + 48; ++fy)
+                for (int fx = x + 14; fx < x + 34; ++fx) other += floor.count(at(fx, fy)) == 0;
+            EXPECT_EQ(other, 0) << "under the feet on cell " << cell << " at " << x + 24 << "," << y + 47;
         }
         HideFacilityBackground();
         Present();
