@@ -199,6 +199,9 @@ constexpr MenuLayout kYesNoAt463 = {
     {{-1, -1}, {378, 463}, {538, 463}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
 
 // 3 join, 2 room needed, 1 next candidate, -1 the last was declined.
+// The recruiting's marked button over the scene.
+void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
+
 int OfferCandidate(int rosterIndex, bool last) {
     const CharaRecord* rec = GetRosterChara(rosterIndex);
     std::string greeting = "♪♪♪♪♪♪♪";
@@ -212,19 +215,19 @@ int OfferCandidate(int rosterIndex, bool last) {
         ShowCaptionBoxWide(&box, 264, 224, greeting.c_str());
     else
         ShowCaptionBox(&box, 336, 224, greeting.c_str());
+    // "情報収集" lies under the greeting: no cut board beside it.
+    HideAltCommandButtonsUnder(box, &kTavernLayout, kTavernLabels);
     OpenPromptWindow("仲間に加えますか？", 0, 0);
     ShowYesNoButtons(0);
     const int answer = AskYesNo(0, 0);
     HideYesNoButtons();
     ClosePromptWindow();
     DestroySprite(&box);
+    MarkCommand(MENU_SLOT_2);
     CloseCharaProfile();
     if (answer == 1) return CountPartyMembers() < kPartySlotCount ? 3 : 2;
     return last ? -1 : 1;
 }
-
-// The recruiting's marked button over the scene.
-void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
 
 // The party is full: the dismissal makes room (a member who refuses sends
 // the player back to choosing). 3 when a member left (its roster index and

@@ -16,6 +16,9 @@
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/font_styles.h"
 #include "platform/input_manager.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
@@ -34,6 +37,7 @@
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "camp/sub_screen.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
@@ -339,6 +343,110 @@ TEST_F(FacilityFrames, TheTavernsFiguresStandOnItsFloor) {
         }
         HideFacilityBackground();
         Present();
+    }
+}
+
+// Of a sprite's label: the pixels of its text's own colour in the text as
+// drawn, and how many of them the frame shows.
+struct LabelInk {
+    int drawn = 0;
+    int shown = 0;
+};
+LabelInk InkOf(const std::vector<uint16_t>& frame, const Sprite* sprite) {
+    LabelInk ink;
+    const SpriteElement* e = sprite ? sprite->Element() : nullptr;
+    const FontStyle* style = e ? FontStyleAt(e->text.style) : nullptr;
+    if (!e || !e->text.on || !e->text.surface || !style) return ink;
+    const uint32_t c = style->textColour;
+    const uint16_t colour = static_cast<uint16_t>(((c & 0xF8) << 8) | (((c >> 8) & 0xFC) << 3) | ((c >> 16) >> 3));
+    const Surface& text = *e->text.surface;
+    for (int y = 0; y < text.Height(); ++y)
+        for (int x = 0; x < text.Width(); ++x) {
+            if (text.Pixel(x, y) != colour) continue;
+            ++ink.drawn;
+            const int sx = e->text.x + x, sy = e->text.y + y;
+            if (sx >= 0 && sy >= 0 && sx < kScreenWidth && sy < 768 && frame[static_cast<size_t>(sy) * kScreenWidth + sx] == colour)
+                ++ink.shown;
+        }
+    return ink;
+}
+
+// A window that asks about a command of the room leaves the room's buttons
+// readable: every button shown (the scene's own, the marked command, the
+// answers) shows its whole label, or is not drawn at all. The magic house
+// asks whom to cure (the cure's button marked), the inn whether to stay and
+// whether to hear a fortune, the tavern whether to take an adventurer in.
+// Before, the magic house's window covered the marked "解毒" and cut
+// "覚醒", the inn's covered "泊まる" and cut "伝書", and "情" of "情報収集"
+// stood beside the tavern's greeting.
+TEST_F(FacilityFrames, AWindowOverARoomLeavesItsButtonsWholeOrTakesThemOff) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*start)(FacilityRequest*);
+        std::vector<int> keys;  // held a frame each, a few frames apart, up to the window
+        std::vector<int> out;   // from the window back out of the facility
+    };
+    constexpr int kRecruit = 20;
+    const Case cases[] = {
+        {"magic house, a cure", FAC_MAGIC_HOUSE, StartMagicHouseVisit, {50}, {57, 57}},
+        {"inn, a night", FAC_INN, StartInnVisit, {49}, {50, 57}},
+        {"inn, a fortune", FAC_INN + 1, StartInnVisit, {52}, {50, 57}},
+        {"tavern, a recruit", FAC_TAVERN, StartTavernVisit, {50, 13}, {50, 57}},
+    };
+    gGame.clock = 420;  // evening: the tavern is open
+    gGame.messageSpeed = 0;
+    // A willing adventurer of the town for the tavern.
+    RosterEntry* entry = GetRosterEntry(kRecruit);
+    entry->state = ROSTER_ACTIVE;
+    entry->subState = 4;
+    entry->locationKind = kRosterLocationTown;
+    entry->town = gFieldState.townIndex;
+    InitCharaFromTemplate(&entry->chara, kHeroCharaType, 0);
+    std::memset(entry->chara.affinity, 200, sizeof entry->chara.affinity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FacilityRequest request{c.mode, 1};
+        c.start(&request);
+        for (int i = 0; i < 6; ++i) Present();
+        if (c.mode == FAC_TAVERN && FindInLineup(kRecruit) < 0) {
+            AddToLineup(kRecruit);
+            gTavernLineup.cell[FindInLineup(kRecruit)] = TakeFreeLineupCell();
+        }
+        for (int key : c.keys) {
+            keys_.down = {key};
+            Present();
+            keys_.down.clear();
+            for (int i = 0; i < 6; ++i) Present();
+        }
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        // The marked command's marker lies over its plain button.
+        int markX = -1, markY = -1;
+        if (gMenuWidgets.altMarker) gMenuWidgets.altMarker->GetPosition(&markX, &markY);
+        std::vector<Sprite*> shown(std::begin(gMenuWidgets.buttons), std::end(gMenuWidgets.buttons));
+        for (Sprite* button : gMenuWidgets.altButtons) {
+            int x = 0, y = 0;
+            if (button) button->GetPosition(&x, &y);
+            if (x != markX || y != markY) shown.push_back(button);
+        }
+        shown.push_back(gMenuWidgets.altMarker);
+        int labels = 0;
+        for (const Sprite* button : shown) {
+            const LabelInk ink = InkOf(frame, button);
+            if (ink.drawn == 0) continue;
+            ++labels;
+            EXPECT_EQ(ink.shown, ink.drawn) << "a label at " << button->Element()->text.x << ","
+                                            << button->Element()->text.y;
+        }
+        EXPECT_GE(labels, 4);
+        for (int key : c.out) {
+            keys_.down = {key};
+            Present();
+            keys_.down.clear();
+            for (int i = 0; i < 8; ++i) Present();
+        }
+        for (int i = 0; i < 30 && request.running; ++i) Present();
+        EXPECT_EQ(request.running, 0);
     }
 }
 
