@@ -3,7 +3,8 @@
 // overland, a dungeon and a town frame, each checked at chosen pixels
 // against the pictures the view must show there, the party's figure found
 // on the frame standing on the party's cell, for figures of every body kind,
-// and a story character waiting on the land standing on its own cell. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
+// a story character waiting on the land standing on its own cell, and the
+// capital's gift giver standing nowhere else. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +22,10 @@
 #include "field/town_view.h"
 #include "events/event_records.h"
 #include "events/event_slots.h"
+#include "events/story_quest.h"
+#include "events/story_triggers.h"
+#include "events/event_placement.h"
+#include "field/field_markers.h"
 #include "gamedata/chara_pictures.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -108,9 +113,17 @@ protected:
     // figure in the lower two thirds of the cell, its middle over the cell.
     void ExpectFigureOnCell(Rect cell, int facing, const char* view, const CharaRecord* who = nullptr) {
         SCOPED_TRACE(view);
+        EXPECT_TRUE(FigureOnCell(cell, facing, who)) << "the figure stands on the frame";
+    }
+    // Whether one of the figure's walking frames stands on the frame near
+    // the cell (when it does, its feet are checked to be on the cell).
+    bool FigureOnCell(Rect cell, int facing, const CharaRecord* who = nullptr) {
         const CharaRecord* figure = who ? who : GetRosterChara(0);
         int32_t image = 0;
-        ASSERT_TRUE(GetCharaFieldImage(figure, &image, 1));
+        if (!GetCharaFieldImage(figure, &image, 1)) {
+            ADD_FAILURE() << "no field picture";
+            return false;
+        }
         const int first = AddPoseOffset(image, facing);
         const std::vector<uint16_t> frame = frames_->PresentedFrame();
         bool found = false;
@@ -140,7 +153,7 @@ protected:
                     EXPECT_NEAR(middle, (cell.x0 + cell.x1) / 2, (cell.x1 - cell.x0) / 4) << "the figure at " << ox << "," << oy;
                 }
         }
-        EXPECT_TRUE(found) << "the figure stands on the frame";
+        return found;
     }
 };
 
@@ -302,6 +315,42 @@ TEST_F(FieldViewFrames, AStoryCharacterWaitingOnTheLandStandsOnItsCell) {
     OverlandViewCellPosition(11 + x - gFieldState.overlandX, 6, &sx, &sy);
     ExpectFigureOnCell({sx, sy, sx + kOverlandCellSize, sy + kOverlandCellSize}, kFacingDown, "the mage",
                        &gEventSlots[kStoryLine].people.markerPictures[0]);
+}
+
+// The stranger who offers the gift in the capital stands on his cell of
+// the capital's map only there: once the party is out on the land, nothing
+// stands on the land's cell of the same numbers. Before, his marker stayed
+// in its list (taken out of another), and in one game he stood on the sea
+// beside a town.
+TEST_F(FieldViewFrames, TheGiftGiverOfTheCapitalStandsOnlyInTheCapital) {
+    const TownRecord* town = GetTownRecord(FirstTownOf(0));
+    ASSERT_NE(town, nullptr);
+    gFieldState.overlandX = town->x;
+    gFieldState.overlandY = town->y;
+    gFieldState.siteKind = SITE_TOWN;
+    ResetStoryQuest();
+    // His cell of the capital, given the numbers of a land cell in view.
+    gStoryQuest.giverX = town->x + 2;
+    gStoryQuest.giverY = town->y;
+    gFieldState.fieldKind = FIELD_TOWN;
+    gFieldState.townIndex = 0;
+    gFieldState.townX = town->entranceX;
+    gFieldState.townY = town->entranceY;
+    StartFieldTask();
+    Run(4, {});
+    RefreshGiftEventMarker();
+    Run(2, {});
+    ASSERT_EQ(FieldMarkerCount(MARKER_LIST_GIFT), 1) << "he stands in the capital";
+    // Out on the land, as the field changes the place.
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    RefreshGiftEventMarker();
+    Run(4, {});
+    Dump();
+    int x = 0, y = 0;
+    OverlandViewCellPosition(11 + 2, 6, &x, &y);
+    for (int facing = 0; facing < 4; ++facing)
+        EXPECT_FALSE(FigureOnCell({x, y, x + kOverlandCellSize, y + kOverlandCellSize}, facing, &gStoryQuest.giver))
+            << "facing " << facing;
 }
 
 }  // namespace
