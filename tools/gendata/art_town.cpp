@@ -525,8 +525,9 @@ void Interior(Painter& p, int cell) {
         p.Fill(824, 0, p.w, 300, Shade(r.wall, 92));  // the apse
         p.Fill(824, 0, 830, 300, Shade(r.wall, 80));
         const Rgb glass[4] = {{200, 60, 60}, {60, 120, 220}, {240, 200, 60}, {60, 170, 90}};
-        for (int i = 0; i < 4; ++i) p.Fill(880 + 40 * (i % 2), 30 + 60 * (i / 2), 920 + 40 * (i % 2), 90 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
-        p.Frame(876, 26, 964, 154, Rgb{90, 90, 100});
+        // The glass stands below the clock of the top bar (to y 32 of the room).
+        for (int i = 0; i < 4; ++i) p.Fill(880 + 40 * (i % 2), 44 + 60 * (i / 2), 920 + 40 * (i % 2), 104 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
+        p.Frame(876, 40, 964, 168, Rgb{90, 90, 100});
         p.Fill(846, 254, 1000, 300, Rgb{230, 226, 216});
         p.Fill(838, 244, 1008, 258, Rgb{200, 170, 90});
         for (int i = 0; i < 2; ++i) {
