@@ -97,7 +97,13 @@ void CampSleep() {
     WaitFrames(static_cast<unsigned>(length / 10));
     DestroySprite(&notice);
 
-    if (sideWaits)
+    // A scenario event that took the sleep waits for its release like a side
+    // event: it is held until RunHeldEvents, which only the camp's leaving
+    // calls. Back at the menu it would stay held, and the dream the event
+    // promised for this night would never come.
+    if (eventWaits)
+        gSubScreenState = CAMP_LEAVE_EVENT;
+    else if (sideWaits)
         gSubScreenState = CAMP_LEAVE_SIDE_EVENT;
     else if (ambushed)
         gSubScreenState = CAMP_LEAVE_AMBUSHED;
