@@ -198,10 +198,10 @@ void Say(int slot, const char* line) {
 constexpr MenuLayout kYesNoAt463 = {
     {{-1, -1}, {378, 463}, {538, 463}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
 
-// 3 join, 2 room needed, 1 next candidate, -1 the last was declined.
 // The recruiting's marked button over the scene.
 void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
 
+// 3 join, 2 room needed, 1 next candidate, -1 the last was declined.
 int OfferCandidate(int rosterIndex, bool last) {
     const CharaRecord* rec = GetRosterChara(rosterIndex);
     std::string greeting = "♪♪♪♪♪♪♪";
