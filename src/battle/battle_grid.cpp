@@ -489,29 +489,13 @@ void RedeployAllUnits() {
         if (!IsUnitSlotEmpty(slot)) DeployUnit(slot, 1);
 }
 
-namespace {
-
-// The radii of the narrow search in the order they are tried. A party
-// facing west or east stands in a line down the screen, where a figure
-// covers most of the one a row behind it (every member comes with the same
-// formation place, so the members of a new party close up into one such
-// line): there the members stand two rows apart first, and in the rows
-// between only when the row holds no more room.
-int NarrowRadius(int f, int n) {
-    if (f != DIR_WEST && f != DIR_EAST) return n;
-    return n <= 7 ? 2 * n : 2 * (n - 8) + 1;
-}
-
-}  // namespace
-
 void DeployUnit(int slot, int wideSearch) {
     BattleUnit& unit = Unit(slot);
     const int c = Column(unit.cell), r = Row(unit.cell);
     const int f = GetBattleLocation().partyFacing & 3;
     int found = -1;
     if (AcceptableDeployCell(slot, c, r)) found = CellOf(c, r);
-    for (int n = 1; n <= 15 && found < 0; ++n) {
-        const int i = wideSearch ? n : NarrowRadius(f, n);
+    for (int i = 1; i <= 15 && found < 0; ++i) {
         const int count = wideSearch ? 8 : 2;
         for (int k = 0; k < count && found < 0; ++k) {
             const int dc = (wideSearch ? kWide[f][k][0] : kNarrow[f][k][0]) * i;

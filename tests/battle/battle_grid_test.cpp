@@ -100,19 +100,6 @@ TEST_F(BattleGridTest, AMemberWhoseCellIsTakenSlidesAlongItsRowLeftFirst) {
     SetUnitCellAndFacing(1, 10 * 16 + 0, DIR_NORTH);
     DeployUnit(1, 0);
     EXPECT_EQ(Unit(1).cell, 10 * 16 + 1) << "no room to the left: to the right, never forward or back";
-    // Facing west the row runs down the screen, where a figure covers the
-    // one a row behind it: two rows apart first, the rows between last.
-    SetOccupant(kNoOccupant, 10 * 16 + 1);
-    GetBattleLocation().partyFacing = DIR_WEST;
-    Stand(0, 12, 8);
-    SetUnitCellAndFacing(1, 8 * 16 + 12, DIR_WEST);
-    DeployUnit(1, 0);
-    EXPECT_EQ(Unit(1).cell, 10 * 16 + 12);
-    SetOccupant(kNoOccupant, 10 * 16 + 12);
-    for (int row = 0; row < 16; row += 2) SetObstacleCode(row * 16 + 12, GRID_OBSTACLE);
-    SetUnitCellAndFacing(1, 8 * 16 + 12, DIR_WEST);
-    DeployUnit(1, 0);
-    EXPECT_EQ(Unit(1).cell, 9 * 16 + 12) << "every second cell of the row taken: the rows between";
 }
 
 TEST_F(BattleGridTest, WalkersKeepClearOfBlocksFliersNeedNot) {

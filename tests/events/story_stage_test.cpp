@@ -111,54 +111,6 @@ protected:
     uint32_t frame_ = 0;
 };
 
-// A party of five met on the land from the side (walking east) stands in a
-// line down the screen, each member on its own cell; a member's figure is
-// not hidden behind its neighbours: most of the pixels it shows alone still
-// show with the whole party on the stage. Before, the members of a new
-// party (every one with the same formation place) closed up row by row into
-// one column, each covering half of the one behind it.
-TEST_F(StoryStageTest, APartyMetFromTheSideStandsWithEveryMemberInSight) {
-    for (int slot = 1; slot < kPartySlotCount; ++slot) {
-        GetRosterEntry(10 + slot)->state = ROSTER_ACTIVE;
-        CreateChara(20 + 13 * slot, 1, GetRosterChara(10 + slot), 3, 0);
-        AddPartyMember(slot, 10 + slot);
-    }
-    gFieldState.overlandFacing = 2;  // east
-    int seen[kPartySlotCount] = {}, cells[kPartySlotCount] = {};
-    Play([this, &seen, &cells] {
-        const int handle = StageStoryActor(261, -1);
-        WaitFrames(4);
-        for (int u = 0; u < kPartySlotCount; ++u) {
-            cells[u] = Unit(u).cell;
-            HideUnitSprites(u);
-        }
-        WaitFrames(2);
-        const std::vector<uint16_t> none = frames_.PresentedFrame();
-        std::vector<uint16_t> alone[kPartySlotCount];
-        for (int u = 0; u < kPartySlotCount; ++u) {
-            ShowUnitSprite(u);
-            WaitFrames(2);
-            alone[u] = frames_.PresentedFrame();
-            HideUnitSprites(u);
-        }
-        for (int u = 0; u < kPartySlotCount; ++u) ShowUnitSprite(u);
-        SortUnitSpriteDepth();
-        WaitFrames(2);
-        const std::vector<uint16_t> all = frames_.PresentedFrame();
-        for (int u = 0; u < kPartySlotCount; ++u) {
-            int mine = 0, shown = 0;
-            for (size_t i = 0; i < all.size(); ++i)
-                if (alone[u][i] != none[i]) ++mine, shown += all[i] == alone[u][i];
-            seen[u] = mine > 0 ? 100 * shown / mine : 0;
-        }
-        EndStoryStage(handle);
-    });
-    for (int u = 0; u < kPartySlotCount; ++u) {
-        EXPECT_GE(seen[u], 75) << "member " << u << " on cell " << cells[u];
-        for (int v = 0; v < u; ++v) EXPECT_NE(cells[u], cells[v]) << "members " << v << " and " << u;
-    }
-}
-
 TEST_F(StoryStageTest, AnActorStandsBesideThePartySpeaksAndTheFieldComesBackWhole) {
     const int groupsBefore = GetEnemyGroupCount();
     gCurrentEnemyGroup = 7;  // whatever the field was meeting stays its own
