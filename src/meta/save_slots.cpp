@@ -227,7 +227,17 @@ std::unique_ptr<SlotStaging> ReadSlotAside(int player, int slot) {
 }
 
 void CommitSlotRead(int player, int slot, SlotStaging* staging) {
+    // The scene request is the loader's: the game saves while a scene runs,
+    // so a slot holds none. One read from an edited file would start a
+    // second scene beside the one the loader goes on with (a boot request:
+    // the logo, then a title taking the field's keys).
+    const int32_t request = gGameMode;
     for (int index : kSlotCommitOrder) kSlotParts[index].commit(staging);
+    const int32_t stored = gGameMode;
+    gGameMode = request;
+    if (stored != MODE_NONE)
+        ReportOnce("loading " + SlotOnDisk(player, slot) + ": its field state asks for game mode " +
+                   std::to_string(stored) + ", which no saved game holds; the request is left aside");
     // The game goes on in the slot it was loaded from, whatever the slot and
     // player its own record name: a copied or damaged record must not make
     // the next save write over another game. A hidden slot holds its game's

@@ -811,6 +811,54 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
     EXPECT_EQ(shown.find("prologue"), std::string::npos) << shown;                   // no game started
 }
 
+// A game saved on the field whose file was edited to hold a scene request
+// (here the boot's, which a saved game never holds) loads as the game it is:
+// the request is said and left aside, so no second title starts beside the
+// field to take its keys (numpad 9 opens the camp alone, not the title's
+// question to quit as well).
+TEST_F(GameBinaryTest, ASceneRequestEditedIntoASlotStartsNoSecondTitle) {
+    std::vector<uint8_t> player(460, 0);
+    const std::string name = Utf8ToCp932("ゆうしゃ");
+    std::copy(name.begin(), name.end(), player.begin());
+    player[21] = 2;
+    ASSERT_EQ(std::system(("mkdir -p " + root_ + "/save").c_str()), 0);
+    WriteFileBytes(root_ + "/save/vel1c00", player);
+    std::string output;
+    ASSERT_EQ(RunGame({"--new-game", "0,2,0123456789", "--no-events", "--input", Script("60 press F5\n"), "--frames",
+                       "100"},
+                      &output),
+              0)
+        << output;
+    const std::string field = root_ + "/save/vel1000017c";
+    std::vector<uint8_t> state = ReadFileBytes(field);
+    ASSERT_EQ(state.size(), 97u);
+    ASSERT_EQ(std::vector<uint8_t>(state.begin() + 4, state.begin() + 8), std::vector<uint8_t>(4, 0xFF));  // none
+    std::fill(state.begin() + 4, state.begin() + 8, 0);
+    WriteFileBytes(field, state);
+
+    // Player 1, slot 1; Enter where a logo would stand; ゲーム開始 on the
+    // prologue (the game was saved since it was made); the camp on the field.
+    const std::string log = dir_ / "text.log";
+    ASSERT_EQ(RunGame({"--no-events", "--no-encounters", "--text-log", log, "--frames", "700", "--input",
+                       Script(kSkipOpening + "40 press 1\n70 press 1\n100 press 1\n130 press Enter\n"
+                                             "200 press Num0\n600 press Num9\n")},
+                      &output),
+              0)
+        << output;
+    const std::string shown = ReadFileText(log);
+    const size_t menu = shown.find(" title: メインメニュー\n");
+    ASSERT_NE(menu, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" title: メインメニュー\n", menu + 1), std::string::npos) << shown;
+    const size_t onField = shown.find(" field: ");
+    ASSERT_NE(onField, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" stats panel: ゆうしゃ", onField), std::string::npos) << shown;  // the camp
+    EXPECT_EQ(shown.find("ゲームを終了しますか？"), std::string::npos) << shown;
+    EXPECT_NE(output.find("vm5: loading " + root_ + "/save/vel10000*: its field state asks for game mode 0, which no "
+                          "saved game holds; the request is left aside\n"),
+              std::string::npos)
+        << output;
+}
+
 }  // namespace
 
 // --- A new game from the command line ------------------------------------------------------

@@ -536,6 +536,43 @@ TEST_F(SaveSlotsTest, ALoadedGameSavesIntoTheSlotItCameFrom) {
     }
 }
 
+// The game saves while a scene runs, never between a scene request and the
+// frame that acts on it: a slot's field state holds no request. One that an
+// edited or hand-made file holds is said and left aside, so that the loader's
+// own scene goes on alone (a boot request would start the logo and a second
+// title, which would take the field's keys).
+TEST_F(SaveSlotsTest, ASceneRequestInASavedFieldStateIsLeftAside) {
+    FillGame(1);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const std::vector<uint8_t> saved = Part(1, 2, "17c");
+    ASSERT_EQ(saved.size(), sizeof(FieldState) + 4);
+    auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
+        return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                    static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    EXPECT_EQ(word(saved, 4), MODE_NONE);
+    {
+        StderrCapture capture;
+        ASSERT_EQ(LoadSlotAll(1, 2), 1);
+        EXPECT_EQ(capture.Take().find("game mode"), std::string::npos);
+    }
+    const int32_t requests[] = {MODE_BOOT, MODE_LOGO, MODE_ENDING, MODE_TITLE, MODE_GAME, MODE_GAMEOVER, MODE_QUIT, 77};
+    for (const int32_t mode : requests) {
+        SCOPED_TRACE(mode);
+        std::vector<uint8_t> edited = saved;
+        for (int b = 0; b < 4; ++b) edited[4 + static_cast<size_t>(b)] = static_cast<uint8_t>(mode >> (8 * b));
+        PutFile("save/" + SlotFileName(1, 2, "17c"), edited);
+        gGameMode = MODE_NONE;
+        StderrCapture capture;
+        ASSERT_EQ(LoadSlotAll(1, 2), 1);
+        EXPECT_EQ(gGameMode, MODE_NONE);
+        EXPECT_EQ(gFieldState.overlandX, word(saved, 24));  // the rest of the state is the slot's
+        EXPECT_NE(capture.Take().find(": its field state asks for game mode " + std::to_string(mode) +
+                                      ", which no saved game holds; the request is left aside\n"),
+                  std::string::npos);
+    }
+}
+
 // A slot a player made whose part is missing cannot be loaded, and says so
 // once; its entry stays, so that with the part back it loads and lists as
 // before, its save count kept.

@@ -310,6 +310,8 @@ protected:
         gFieldState.townY = 4 + seed;
         gFieldState.dungeonX = 5 + seed;
         gFieldState.dungeonY = 6 + seed;
+        // The game saves while a scene runs: no scene request is pending.
+        gGameMode = MODE_NONE;
         gCurrentScene = SCENE_FIELD;
         gGameOverFlag = 0;
         gCurrentWorld = seed % kWorldSlotCount;
