@@ -457,8 +457,8 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
         int entry;
         const char* kind;  // the kind's name, or nullptr for a prince: a male kind
     };
-    const Title titles[] = {{2, "ダーナの王"}, {3, "ダーナの王妃"}, {6, "ダーナの王妃"}, {4, "ダーナの姫"},
-                            {5, "ダーナの姫"}, {9, "ダーナの姫"},  {7, nullptr},        {8, nullptr}};
+    const Title titles[] = {{2, "ダーナの王"}, {3, "ダーナの王妃"}, {4, "ダーナの姫"}, {5, "ダーナの姫"},
+                            {9, "ダーナの姫"}, {7, nullptr},        {8, nullptr}};
     for (int n = 0; n < kSampleScenarioCount; ++n) {
         const Scenario sample = BuildSampleScenario(n);
         for (const Title& t : titles) {
@@ -470,6 +470,24 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
             else
                 EXPECT_EQ(kind.gender, GENDER_MALE) << "scenario " << n << " entry " << t.entry;
         }
+        // Entry 6 is the court mage, named by the scenario (a royal's name
+        // would end in 王妃); the ninth line's mage step brings him on.
+        const SinaRosterPreset& mage = sample.roster[ScenarioCharaOfEntry(6)];
+        EXPECT_NE(mage.placement, 0) << "scenario " << n;
+        EXPECT_EQ(Cp932FieldText(templates[mage.type].name, sizeof templates[mage.type].name), "魔術師") << n;
+        EXPECT_EQ(mage.nameGiven, 1) << "scenario " << n;
+    }
+}
+
+// Whoever speaks to the party in the ninth line is a story character of the
+// roster, whom the ending gives a card: the king (actor kind 14), the queen
+// (15) and the court mage (16), not a stranger made for the step.
+TEST(SamplePresets, TheNinthLinesSpeakersAreStoryCharacters) {
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (const SinaEventEntry& step : sample.events.lists[8].front().steps)
+            for (const auto& actor : step.fields.actors)
+                EXPECT_TRUE(actor.kind == 0 || (actor.kind >= 14 && actor.kind <= 26)) << "scenario " << n;
     }
 }
 

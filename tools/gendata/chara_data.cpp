@@ -190,7 +190,11 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     CharaTemplate t{};
     t.type = type;
     StoreCp932Field(t.name, sizeof t.name, kind.name);
-    t.randomName = (f & F_RANDOM_NAME) ? 1 : 0;
+    // An adventurer who joins and speaks has a name of its own besides its
+    // kind's: the end cards show both, and "スプリガン / スプリガン" tells
+    // the player nothing of who travelled along.
+    const bool joinsAndSpeaks = kind.role == ROLE_ADVENTURER && !(f & F_BABBLES);
+    t.randomName = (f & F_RANDOM_NAME) || joinsAndSpeaks ? 1 : 0;
     t.appearance = type;
     t.gender = (f & F_FEMALE)    ? GENDER_FEMALE
                : (f & F_ANY_SEX) ? GENDER_RANDOM

@@ -72,8 +72,9 @@ struct ScenarioSample {
     // home, the second when it did not (the ninth line chooses).
     std::vector<const char*> texts;
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
-    // story's foe; the king and the queen (2, 3) stay at home, and one royal
-    // child (4 or 7) is carried off by the foe; the other royals are absent.
+    // story's foe; the king and the queen (2, 3) stay at home with the court
+    // mage (6), who sends the party on; one royal child (4 or 7) is carried
+    // off by the foe; the other royals are absent.
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
     WorldSample worlds[kScenarioPlaceCount];
@@ -111,7 +112,7 @@ struct StoryPlaces {
 
 constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
-constexpr int kMageType = 261;
+constexpr int kMageType = 261;  // the court mage, roster entry 6
 
 struct StepActor {
     uint8_t kind = 0;
@@ -302,8 +303,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                     Say(0, "$ar(2)に足を踏み入れると、入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
                         Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
-        // The king and the queen receive the party together: the queen the
-        // ending gives a card is one the party has met.
+        // The king and the queen receive the party together; the court's
+        // mage is the story character of roster entry 6 (actor kind 16), so
+        // that the ending gives each of them a card of their own.
         const StepActor king{14, 0};
         const StepActor queen{15, 0};
         LineStep audience =
@@ -324,7 +326,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(0, "まばゆい光が、一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
                                  Say(0, "光が消えると、一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、またここへ来るがよい。") + Ev(4));
-        mage.actor = {1, kMageType};
+        mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
                                 Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
@@ -423,7 +425,7 @@ const ScenarioSample& SampleAt(int n) {
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
             {{380, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
             4,
@@ -451,7 +453,7 @@ const ScenarioSample& SampleAt(int n) {
             {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
              "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
             {{245, "黒騎士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, nullptr, 4, 0}},
             7,
@@ -473,7 +475,7 @@ const ScenarioSample& SampleAt(int n) {
             {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
              "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
             {{245, "黒騎士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師ハーキム", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
             4,
