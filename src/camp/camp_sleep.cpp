@@ -97,7 +97,13 @@ void CampSleep() {
     WaitFrames(static_cast<unsigned>(length / 10));
     DestroySprite(&notice);
 
-    if (sideWaits)
+    // The event that took the sleep runs once the camp has closed: a
+    // scenario line's as a side event's. Its request is held until the
+    // camp lets it go; left in the menu, it would wait for the next
+    // trigger anywhere and run beside that one's event.
+    if (eventWaits)
+        gSubScreenState = CAMP_LEAVE_EVENT;
+    else if (sideWaits)
         gSubScreenState = CAMP_LEAVE_SIDE_EVENT;
     else if (ambushed)
         gSubScreenState = CAMP_LEAVE_AMBUSHED;
