@@ -186,7 +186,6 @@ void StoryPlayer::Track() {
         step_ = step;
         stepSince_ = frame_;
         arrivals_ = 0;
-        arrivedAt_.clear();
         saveWanted_ = true;
         if (Trace()) std::fprintf(stderr, "%u line step %d\n", frame_, step);
     }
@@ -237,7 +236,7 @@ void StoryPlayer::Track() {
         lostSeen_ = true;
         ++result_.deaths;
         ++Leg().deaths;
-        intent_ = INTENT_LOAD;
+        intent_ = INTENT_NONE;
         reloading_ = true;
         detourSteps_ = kDetourStepsPerDeath * Leg().deaths;
         if (Trace()) std::fprintf(stderr, "%u game over\n", frame_);

@@ -84,7 +84,8 @@ private:
         bool any() const { return field || enter || slots; }
     };
 
-    enum MenuIntent { INTENT_NONE, INTENT_SLEEP, INTENT_LEAVE_CAMP, INTENT_LOAD };
+    // What the player opened a menu for (the camp, to sleep and close it).
+    enum MenuIntent { INTENT_NONE, INTENT_SLEEP, INTENT_LEAVE_CAMP };
 
     Asked Look() const;
     void Track();
@@ -121,8 +122,7 @@ private:
     // The line's step last seen and the frame it began.
     int step_ = -1;
     uint32_t stepSince_ = 0;
-    // The place of the goal reached without the step answering, and how often.
-    std::string arrivedAt_;
+    // How often the goal's place was reached without the step answering.
     int arrivals_ = 0;
     bool saveWanted_ = false;
     // A battle under way: its kind and its turns so far.
