@@ -30,6 +30,7 @@
 #include <string>
 
 #include "story/story_runs.h"
+#include "tool_numbers.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ int Usage(const std::string& why) {
     return 2;
 }
 
-bool ParseNumber(const std::string& text, long lo, long hi, long* out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    *out = std::atol(text.c_str());
-    return *out >= lo && *out <= hi;
-}
-
 // "FIRST:COUNT": ten digits and a count of 1-100.
 bool ParseCodes(const std::string& text, std::string* first, long* count) {
     const size_t colon = text.find(':');
@@ -56,7 +49,7 @@ bool ParseCodes(const std::string& text, std::string* first, long* count) {
     for (size_t i = 0; i < colon; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     *first = text.substr(0, colon);
-    return ParseNumber(text.substr(colon + 1), 1, 100, count);
+    return ParseBoundedNumber(text.substr(colon + 1), 1, 100, count);
 }
 
 // The k-th code from the first: each of its five two-digit seeds k higher
@@ -95,11 +88,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--log") {
             logFolder = value;
         } else if (arg == "--scenario") {
-            if (!ParseNumber(value, 0, 99, &n)) return Usage("the scenario is a number 0-99: " + value);
+            if (!ParseBoundedNumber(value, 0, 99, &n)) return Usage("the scenario is a number 0-99: " + value);
             request.scenario = static_cast<int>(n);
             haveScenario = true;
         } else if (arg == "--difficulty") {
-            if (!ParseNumber(value, 1, 3, &n)) return Usage("the difficulty is 1, 2 or 3: " + value);
+            if (!ParseBoundedNumber(value, 1, 3, &n)) return Usage("the difficulty is 1, 2 or 3: " + value);
             request.difficulty = static_cast<int>(n);
             haveDifficulty = true;
         } else if (arg == "--codes") {

@@ -1,19 +1,9 @@
 #include "story/story_backend.h"
 
 #include "platform/headless/null_devices.h"
+#include "platform/headless/virtual_clock.h"
 
 namespace {
-
-// Time moves only when the game sleeps, as in the headless mode: the frame
-// loop's one-millisecond waits carry the clock from frame to frame.
-class VirtualClock : public Clock {
-public:
-    uint32_t NowMs() override { return now_; }
-    void SleepMs(uint32_t ms) override { now_ += ms; }
-
-private:
-    uint32_t now_ = 0;
-};
 
 // Nobody looks at the frames.
 class NoVideo : public VideoOutput {

@@ -616,17 +616,24 @@ bool StoryPlayer::StepTowardDungeon(int dungeon, int floor, int x, int y, std::s
         return StepTowardTown(rec->place, TARGET_ENTER, why);
     }
     if (gFieldState.fieldKind == FIELD_TOWN) return LeaveTown(why);
+    return StepIntoSite(FindDungeonEntranceAt, dungeon, rec->hidden != 0,
+                        "the dungeon " + Utf8(std::string(DungeonName(dungeon)).c_str()), why);
+}
+
+bool StoryPlayer::StepIntoSite(int (*find)(int, int, int*), int index, bool hidden, const std::string& name,
+                               std::string* why) {
     int here = -1;
-    if (FindDungeonEntranceAt(gFieldState.overlandX, gFieldState.overlandY, &here) && here == dungeon && !rec->hidden) {
+    if (find(gFieldState.overlandX, gFieldState.overlandY, &here) && here == index && !hidden) {
         Tap(kVkEnter, 6);
         return true;
     }
-    if (Walk(OverlandStepToward([dungeon](int cx, int cy) {
-            int index = -1;
-            return FindDungeonEntranceAt(cx, cy, &index) && index == dungeon;
+    // A hidden site shows itself to a party beside it.
+    if (Walk(OverlandStepToward([find, index](int cx, int cy) {
+            int at = -1;
+            return find(cx, cy, &at) && at == index;
         })))
         return true;
-    *why = "no way to the dungeon " + Utf8(std::string(DungeonName(dungeon)).c_str());
+    *why = "no way to " + name;
     return false;
 }
 
@@ -637,20 +644,9 @@ bool StoryPlayer::StepTowardTown(int town, int target, std::string* why) {
         return false;
     }
     if (gFieldState.fieldKind == FIELD_DUNGEON) return LeaveDungeon(why);
-    if (gFieldState.fieldKind == FIELD_OVERLAND) {
-        int here = -1;
-        if (FindTownAt(gFieldState.overlandX, gFieldState.overlandY, &here) && here == town && !rec->hidden) {
-            Tap(kVkEnter, 6);
-            return true;
-        }
-        if (Walk(OverlandStepToward([town](int cx, int cy) {
-                int index = -1;
-                return FindTownAt(cx, cy, &index) && index == town;
-            })))
-            return true;
-        *why = "no way to the town " + Utf8(std::string(TownName(town)).c_str());
-        return false;
-    }
+    if (gFieldState.fieldKind == FIELD_OVERLAND)
+        return StepIntoSite(FindTownAt, town, rec->hidden != 0, "the town " + Utf8(std::string(TownName(town)).c_str()),
+                            why);
     if (gFieldState.townIndex != town) return LeaveTown(why);
     const int x = gFieldState.townX, y = gFieldState.townY;
     auto code = [town](int cx, int cy) { return ReadTownCellSafe(town, cx, cy); };

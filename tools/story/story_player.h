@@ -104,6 +104,8 @@ private:
     // Where the line's current step waits, and the step on the way there.
     bool StepTowardLineGoal(std::string* why);
     bool StepTowardTown(int town, int target, std::string* why);
+    // Onto a site of the overland map (a town, a dungeon's entrance) and in.
+    bool StepIntoSite(int (*find)(int, int, int*), int index, bool hidden, const std::string& name, std::string* why);
     bool StepTowardDungeon(int dungeon, int floor, int x, int y, std::string* why);
     bool StepOnLand(int x, int y, std::string* why);
     bool StepInArea(int area, std::string* why);
