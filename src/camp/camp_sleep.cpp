@@ -97,10 +97,10 @@ void CampSleep() {
     WaitFrames(static_cast<unsigned>(length / 10));
     DestroySprite(&notice);
 
-    // The event that took the sleep runs once the camp has closed: a
-    // scenario line's as a side event's. Its request is held until the
-    // camp lets it go; left in the menu, it would wait for the next
-    // trigger anywhere and run beside that one's event.
+    // A scenario event that took the sleep waits for its release like a side
+    // event: it is held until RunHeldEvents, which only the camp's leaving
+    // calls. Back at the menu it would stay held, and the dream the event
+    // promised for this night would never come.
     if (eventWaits)
         gSubScreenState = CAMP_LEAVE_EVENT;
     else if (sideWaits)

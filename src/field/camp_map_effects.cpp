@@ -67,10 +67,6 @@ void Say(void (*line)(int), int speaker) {
     if (speaker >= 0) line(speaker);
 }
 
-// The discovery line of a dungeon's kind: ruins, towers, and the
-// labyrinths and caves told alike (also a kind outside 0-4).
-int SiteKindOfDungeon(int kind) { return kind == 1 ? 3 : kind == kTowerKind ? 4 : 2; }
-
 void SearchOverland(int power, int speaker) {
     const int first = FirstTownOfWorld(), last = LastTownOfWorld();
     const int firstD = FirstDungeonOfWorld(), lastD = LastDungeonOfWorld();
@@ -95,7 +91,7 @@ void SearchOverland(int power, int speaker) {
                     continue;
                 if (ByChance(power, kSurfaceDraw)) {
                     RevealDungeonEntrance(d);
-                    if (speaker >= 0) SayFoundSite(speaker, SiteKindOfDungeon(dungeon->kind));
+                    if (speaker >= 0) SayFoundSite(speaker, FoundSiteKindOfDungeon(dungeon->kind));
                 }
                 break;
             }

@@ -259,6 +259,18 @@ void SayFoundSite(int slot, int siteKind) {
     Say(slot, text, nullptr);
 }
 
+int FoundSiteKindOfDungeon(int dungeonKind) {
+    // A dungeon of kind 0 (or 255) is named a 迷宮, and is told as one: the
+    // line must not call it a cave.
+    switch (dungeonKind) {
+    case 1: return 3;
+    case 4: return 4;
+    case 2:
+    case 3: return 2;
+    default: return 1;
+    }
+}
+
 void SayFoundPit(int slot) { Say(slot, Coin() ? "⑪！落とし穴だ②！" : "落とし穴を見つけた②。", "×"); }
 void SayFoundTrap(int slot) { Say(slot, Coin() ? "⑫！罠⑩！" : "罠を見つけた②。", "×"); }
 void SayLabyrinthEntrance(int slot) { Say(slot, "どうやら迷宮の入口らしい②！", nullptr); }

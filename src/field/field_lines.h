@@ -54,6 +54,9 @@ int PickAnyTalker();
 
 void SaySomethingNear(int slot, int direction);
 void SayFoundSite(int slot, int siteKind);
+// The site kind SayFoundSite tells for a dungeon of `dungeonKind`: the word
+// of the dungeon's own name (遺跡 1, 塔 4, 洞窟 2 and 3, 迷宮 any other).
+int FoundSiteKindOfDungeon(int dungeonKind);
 void SayFoundPit(int slot);
 void SayFoundTrap(int slot);
 void SayLabyrinthEntrance(int slot);

@@ -112,11 +112,8 @@ void SenseOverlandCell(int x, int y, int direction, bool success) {
         if (dungeon && dungeon->hidden) {
             RevealDungeonEntrance(index);
             Sound(kFoundSound);
-            const int kind = dungeon->kind;
-            // A dungeon of kind 255 is told as a labyrinth.
-            const int site = kind == 1 ? 3 : kind == 4 ? 4 : kind == 0 || kind == 2 || kind == 3 ? 2 : 1;
             const int speaker = PickInsightfulSpeaker();
-            if (speaker >= 0) SayFoundSite(speaker, site);
+            if (speaker >= 0) SayFoundSite(speaker, FoundSiteKindOfDungeon(dungeon->kind));
         }
     }
     if (FindTownAt(x, y, &index)) {

@@ -5,14 +5,12 @@
 
 #include "camp/camp_fixture.h"
 #include "camp/camp_sleep.h"
-#include "events/event_records.h"
 #include "events/event_slots.h"
 #include "gamedata/conditions.h"
 #include "meta/save_notice.h"
 #include "platform/sprite.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
-#include "worldgen/world_map.h"
 
 namespace {
 
@@ -103,6 +101,48 @@ TEST_F(CampMenuTest, ASleepPassesThreeHundredTwentyUnitsOnceADay) {
     EXPECT_TRUE(CampRunning());
 }
 
+// A scenario step that waits for a night in the camp runs that night: the
+// camp closes for it, as for a side event, instead of going back to its menu
+// with the step held and never released.
+TEST_F(CampMenuTest, AScenarioStepOfTheCampSleepRunsThatNight) {
+    constexpr int kArea = 2;
+    for (RegionCell& r : gWorldMap.regions) r.placeNumber = kArea;
+    for (auto& line : gScenarioSummary.lists) line.clear();
+    SinaGroup line;
+    SinaEventEntry dream;
+    dream.fields.worldNumber = 1;
+    dream.fields.areaNumber = kArea;
+    dream.fields.locationKind = 1;
+    dream.fields.occurrence = 11;  // camp sleep
+    dream.fields.timedFlag = 1;
+    dream.script1 = std::string("\\ms(0,光の橋の夢を見た。)\r\n\\wk\r\n\\fn") + '\0';
+    line.steps.push_back(dream);
+    gScenarioSummary.lists[0].assign(1, line);
+    StartEventsForNewGame();
+    StartEventSlotTasks();
+    ASSERT_EQ(gEventSlots[0].state, 1);
+
+    StartTheCamp();
+    const uint32_t start = gGame.clock;
+    Sleep();
+    EXPECT_EQ(gGame.clock - start, 160u) << "a sleep an event waits for is half as long";
+    // The message waits for Enter.
+    for (int frame = 0; frame < 3000 && (CampRunning() || gEventSlots[0].state != 2); ++frame) {
+        if (frame % 10 == 0) Release({kVkEnter});
+        else Idle();
+        RunTaskRound();
+        TakeSounds();
+    }
+    EXPECT_FALSE(CampRunning()) << "the camp closed for the event";
+    EXPECT_EQ(gEventSlots[0].state, 2) << "the step ran and ended its line";
+    EXPECT_TRUE(Shown("光の橋の夢を見た。"));
+    EXPECT_EQ(gGame.sleptToday, 0);
+
+    StopEventSlotTasks();
+    RunUntil([] { return LiveTaskCount() == 0; });
+    for (auto& line : gScenarioSummary.lists) line.clear();
+}
+
 TEST_F(CampMenuTest, ANewDayAllowsTheNextSleep) {
     StartTheCamp();
     Sleep();
@@ -153,42 +193,6 @@ TEST_F(CampMenuTest, NoSleepInADungeonOfRuleTwoButOutsideItTheSleepRuns) {
     gFieldState.fieldKind = FIELD_OVERLAND;
     Sleep();
     EXPECT_EQ(gGame.clock - start, 320u);
-}
-
-// A line whose step waits for a night in the camp on the party's land takes
-// the sleep: the camp then closes and lets the line's event go, to run on
-// the field, instead of keeping its menu up and leaving the event to go with
-// the next trigger anywhere, beside that trigger's own event.
-TEST_F(CampMenuTest, ASleepALineWaitedForClosesTheCampAndLetsTheLineGo) {
-    const int region = RegionIndexAt(gFieldState.overlandX, gFieldState.overlandY);
-    ASSERT_GE(region, 0);
-    gWorldMap.regions[static_cast<size_t>(region)].placeNumber = 2;
-    SinaEventEntry step;
-    step.fields.worldNumber = 1;
-    step.fields.areaNumber = 2;
-    step.fields.locationKind = 1;
-    step.fields.occurrence = 11;
-    step.fields.timedFlag = 1;
-    step.script1 = std::string("\\ms(0,A)\r\n\\wk\r\n\\fn") + '\0';
-    SinaGroup line;
-    line.steps.push_back(step);
-    constexpr int kLine = 5;
-    gScenarioSummary.lists[kLine].assign(1, line);
-    ResetEventRecords();
-    StartEventsForNewGame();
-    StartTheCamp();
-    Sleep();
-    EXPECT_EQ(gGame.clock, 160u) << "a sleep an event waits for is half as long";
-    EXPECT_FALSE(MenuShown());
-    EXPECT_EQ(gEventSlots[kLine].request, 4);
-    EXPECT_EQ(gEventSlots[kLine].go, 1) << "the camp let the line's event go";
-    // No slot task runs here: the request is taken away, and the camp's wait
-    // for the events ends.
-    gEventSlots[kLine].request = gEventSlots[kLine].go = 0;
-    Frames(3);
-    EXPECT_FALSE(CampRunning());
-    gScenarioSummary.lists[kLine].clear();
-    ResetEventRecords();
 }
 
 TEST_F(CampMenuTest, RestStepsInATownRunTheirFullLengthWithoutAnAmbush) {

@@ -15,6 +15,7 @@
 #include "ui/menu_fixture.h"
 #include "ui/message_window.h"
 #include "ui/speech_marks.h"
+#include "worldgen/place_records.h"
 
 namespace {
 
@@ -272,6 +273,21 @@ TEST_F(FieldLinesTest, NobodyCameIsTheBattlesLineTheHeroSaysForAMute) {
         }
         EXPECT_EQ(run.done, 1) << row.member;
         EXPECT_EQ(gSpeechTaskRunning, 0) << row.member;
+    }
+}
+
+// A revealed dungeon is told by the word of its own name: a dungeon of kind 0
+// is named "…の迷宮" and must not be found as a cave.
+TEST(FoundSiteKind, TheLineNamesTheDungeonAsItsNameDoes) {
+    static const char* const kSiteWords[5] = {"町", "迷宮", "洞窟", "遺跡", "塔"};
+    const struct {
+        int dungeonKind;
+        int site;
+    } kCases[] = {{0, 1}, {1, 3}, {2, 2}, {3, 2}, {4, 4}, {255, 1}};
+    for (const auto& c : kCases) {
+        const int site = FoundSiteKindOfDungeon(c.dungeonKind);
+        EXPECT_EQ(site, c.site) << "dungeon kind " << c.dungeonKind;
+        EXPECT_EQ(std::string_view(kSiteWords[site]), DungeonKindWord(c.dungeonKind)) << "dungeon kind " << c.dungeonKind;
     }
 }
 

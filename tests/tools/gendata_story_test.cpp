@@ -342,6 +342,23 @@ TEST_P(SampleStories, EveryLineSaysWhereItGoesAndStaysWithinReach) {
     }
 }
 
+// A step of the land that says the party is in its land ($ar of its own
+// step) happens only in that land's region (occurrence 2); one that comes by
+// chance anywhere in the area (occurrence 1) may come in any land of it and
+// names none of its own.
+TEST_P(SampleStories, AStepOfTheLandNamesItsLandOnlyWhereItHappensThere) {
+    for (int k = 0; k < kScenarioEventListCount; ++k) {
+        for (int s = 1; s <= StepCount(k); ++s) {
+            const SinaStepFields& f = StepOf(k, s).fields;
+            if (f.locationKind != 1) continue;
+            const bool named = StepOf(k, s).script1.find("$ar(" + std::to_string(s) + ")") != std::string::npos;
+            if (named) {
+                EXPECT_EQ(f.occurrence, 2) << "line " << k << " step " << s;
+            }
+        }
+    }
+}
+
 // A real deadline: said in its text; when it passes the line falls back to
 // a step nothing leads to, which tells that the days have passed and ends
 // the line.
@@ -478,23 +495,53 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
     }
 }
 
-// The world's name, the second name of its map, ends in a word of two
-// characters, which the game-over text leaves out.
-TEST(SampleWorldNames, TheGameOverTextKeepsTheWholeNameBeforeItsWord) {
-    static const char* const kWords[] = {"大陸", "群島", "雪原", "砂海", "砂漠"};
+// The ending gives a card to every story character of roster entries 1-9
+// who is placed in the game; each of them meets the party in a line (an
+// actor of a step: kind 14 + its story code) or is named to it ($nm_chr), so
+// that no card speaks of somebody the player never heard of.
+TEST(SamplePresets, EveryStoryCharacterWithACardIsMetOrNamedInTheLines) {
     for (int n = 0; n < kSampleScenarioCount; ++n) {
         const Scenario sample = BuildSampleScenario(n);
+        for (int code = 0; code <= 8; ++code) {
+            const int entry = StoryRosterIndex(code);
+            const SinaRosterPreset& p = sample.roster[ScenarioCharaOfEntry(entry)];
+            if (p.placement == 0) continue;
+            const std::string named = "$nm_chr(" + std::to_string(code) + ")";
+            bool met = false;
+            for (const auto& line : sample.events.lists)
+                for (const SinaGroup& group : line)
+                    for (const SinaEventEntry& step : group.steps) {
+                        for (const auto& actor : step.fields.actors) met = met || actor.kind == 14 + code;
+                        met = met || step.script1.find(named) != std::string::npos;
+                    }
+            EXPECT_TRUE(met) << "scenario " << n << " roster entry " << entry;
+        }
+    }
+}
+
+// Every world has names of its own, a kingdom's and a land's: a world left
+// without one would carry the first world's, and the king would send the
+// party to the kingdom it stands in. The land's name, the second name of its
+// map, ends in a word of two characters, which the game-over text leaves out.
+TEST(SampleWorldNames, EveryWorldHasItsOwnNamesAndTheGameOverTextKeepsThem) {
+    static const char* const kWords[] = {"大陸", "群島", "雪原", "砂海", "砂漠", "高原", "湖畔"};
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        std::set<std::string> names, seconds;
         for (int w = 0; w < kScenarioPlaceCount; ++w) {
-            const std::string second(Cp932FieldText(sample.places[w].head.secondName, sizeof sample.places[w].head.secondName));
-            if (second.empty()) continue;  // the first world's name
+            const SinaPlaceHead& head = sample.places[w].head;
+            const std::string name(Cp932FieldText(head.name, sizeof head.name));
+            const std::string second(Cp932FieldText(head.secondName, sizeof head.secondName));
+            EXPECT_FALSE(name.empty()) << "scenario " << n << " world " << w;
+            EXPECT_TRUE(names.insert(name).second) << "scenario " << n << " world " << w << ": " << Cp932ToUtf8(name);
+            EXPECT_TRUE(seconds.insert(second).second) << "scenario " << n << " world " << w << ": " << Cp932ToUtf8(second);
             const bool worded = std::any_of(std::begin(kWords), std::end(kWords),
                                             [&](const char* word) { return second.ends_with(word); });
             ASSERT_TRUE(worded) << "scenario " << n << " world " << w << ": " << Cp932ToUtf8(second);
-            const std::string name = second.substr(0, second.size() - 4);
+            const std::string bare = second.substr(0, second.size() - 4);
             const std::string text = GameOverText(second.c_str(), second.size());
-            EXPECT_NE(text.find("”" + name + "”は、"), std::string::npos) << Cp932ToUtf8(text);
+            EXPECT_NE(text.find("”" + bare + "”は、"), std::string::npos) << Cp932ToUtf8(text);
         }
-        EXPECT_FALSE(Cp932FieldText(sample.places[0].head.secondName, sizeof sample.places[0].head.secondName).empty());
     }
 }
 

@@ -248,6 +248,26 @@ TEST_F(PrologueTest, TheIslandSentenceTakesTheSeaNameUpToItsSea) {
     EXPECT_EQ(text.rfind("　ここは、大洋海に浮かぶ幻の", 0), 0u);
 }
 
+TEST_F(PrologueTest, TheIslandSentenceCallsALandAnIslandOnlyWhereItsNameSaysSo) {
+    // The seed of the test above draws "島"; a land named a continent is a
+    // country, one named an archipelago stays an island.
+    StoreCp932Field(gWorldMap.rec.landNames[3], kLandNameSize, "紺碧海の果て");
+    const struct {
+        const char* land;
+        const char* text;
+    } kCases[] = {
+        {"ノルディア大陸", "　ここは、紺碧海に浮かぶ幻の国アルム王国。"},
+        {"シエナ群島", "　ここは、紺碧海に浮かぶ幻の島アルム王国。"},
+    };
+    for (const auto& c : kCases) {
+        StoreCp932Field(gWorldMap.rec.secondName, kWorldNameSize, c.land);
+        SRand(SeedFor({0}));
+        std::string text;
+        PrologueIsland(&text);
+        EXPECT_EQ(Cp932ToUtf8(text), Cp932ToUtf8(c.text)) << Cp932ToUtf8(c.land);
+    }
+}
+
 TEST_F(PrologueTest, TheFileKeepsTheValueAndTheHeroMark) {
     Name(0, "勇者");
     Name(2, "仲間");

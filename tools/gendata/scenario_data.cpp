@@ -129,6 +129,7 @@ struct LineStep {
     std::string script2 = "";
     uint8_t days = 0;      // a real deadline to reach the step the script goes on to; 0 none
     StepActor actor = {};  // the first actor, none when its kind is 0
+    StepActor actor2 = {};  // the second, who speaks as 7
     uint8_t conditionKind = 0;
     int32_t conditionValue = 0;
 };
@@ -136,6 +137,11 @@ struct LineStep {
 LineStep Land(int area, int occurrence, std::string script) {
     return {1, static_cast<uint8_t>(area), 1, 0, static_cast<uint8_t>(occurrence), std::move(script)};
 }
+// A step of the land that happens only in its own region (occurrence 2,
+// "near"): the region whose land $ar names, where the words send the party.
+// A chance step of the whole area (occurrence 1) may come about in any land
+// of it, and its words name none.
+LineStep Near(int area, std::string script) { return Land(area, 2, std::move(script)); }
 LineStep Town(int area, int occurrence, std::string script) {
     return {1, static_cast<uint8_t>(area), 3, 0, static_cast<uint8_t>(occurrence), std::move(script)};
 }
@@ -161,11 +167,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         return {
             Town(1, 4,
                  Say(0, head + "城下の町で、人々の噂が耳に入ってきた。") +
-                     Say(0, "$nm_itm(1)が、$ar(2)にある$ar(3)の@n最も深い階に眠っているという。") + Ev(2)),
-            Land(kFarArea, 1,
-                 Say(0, "$ar(2)にやって来た。@n$nm_itm(1)の眠る$ar(3)は、この辺りのどこかにある。@n"
-                        "入口が見当たらなければ、近くを歩いて探すとよい。") +
-                     Ev(3)),
+                     Say(0, "$nm_itm(1)が、$ar(2)の近くに眠っているという。@n"
+                            "$ar(2)へ行けば、詳しい話が聞けるだろう。") +
+                     Ev(2)),
+            Town(kFarArea, 4,
+                 Say(0, "$ar(2)で、$nm_itm(1)の噂を聞いた。@n$nm_itm(1)は、町の近くの$ar(3)の@n"
+                        "最も深い階に眠っているという。") +
+                     Say(0, "入口が見当たらなければ、町の周りを歩いて探すとよい。") + Ev(3)),
             Dungeon(1, kFarArea, 1, 36,
                     Say(0, "$ar(3)の最も深い階で、古びた箱を見つけた。") + Do("\\evi_get(1)") +
                         Say(0, "$nm_itm(1)を手に入れた。@n城へ持ち帰れば、王様もお喜びになるだろう。") + Do("\\fn")),
@@ -188,14 +196,14 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         LineStep inn = Town(1, 6,
                             Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
                                 Say(0, "「$ar(3)へ、この薬を届けてほしいのです。@n"
-                                       "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)にあります」") +
+                                       "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)の近くの町です」") +
                                 Do("\\fset($e___1,5)") + Do("\\fadd(101,$e___1)") + Do("\\fset($g___2,$day)") + Ev(3));
         inn.days = 15;
         return {
             inn,
             // Reached only when the fifteen days pass.
             Land(kNearArea, 1,
-                 Say(0, "$ar(2)で、$ar(3)から来た旅人に出会った。@n「薬を待っていた人は、十五日を待たずに……」@n"
+                 Say(0, "道の途中で、$ar(3)から来た旅人に出会った。@n「薬を待っていた人は、十五日を待たずに……」@n"
                         "約束の十五日は過ぎ、薬は間に合わなかったのだ。") +
                      Do("\\fn")),
             Town(kNearArea, 4,
@@ -212,7 +220,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                      Say(0, "「$ar(2)の草むらに、忘れられた祠があります。@n"
                             "祠を清めれば、閉ざされた古い道が開けるでしょう」") +
                      Ev(2)),
-            Land(kNearArea, 1,
+            Near(kNearArea,
                  Say(0, "$ar(2)の草むらの中に、苔むした祠を見つけた。@n一行が祠を清めると、遠くで地鳴りがした。") +
                      Do("\\eap_shr(3)") + Say(0, "祠の道が開かれたという知らせが、$nm_cslに届いた。") + Do("\\fn")),
         };
@@ -229,27 +237,27 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         };
     case 5: {  // the bridge of light, within twenty days
         LineStep sky = Land(kNearArea, 1,
-                            Say(0, head + "$ar(1)の夜空に、光の橋の幻が見えた。") +
-                                Say(0, "言い伝えによれば、二十日のうちに$ar(3)で@n"
-                                       "野営して眠れば、橋の秘密が夢に現れるという。") +
+                            Say(0, head + "ふと見上げた空に、光の橋の幻が見えた。") +
+                                Say(0, "言い伝えによれば、二十日のうちに$ar(2)の近くの@n"
+                                       "$ar(3)の宿屋に泊まれば、橋の秘密が夢に現れるという。") +
                                 Ev(3));
         sky.days = 20;
         return {
             sky,
             // Reached only when the twenty days pass.
             Land(kNearArea, 1,
-                 Say(0, "$ar(2)の夜空から、光の橋の幻は消えていた。@n言い伝えの二十日は、過ぎてしまったのだ。") +
+                 Say(0, "空を見上げても、光の橋の幻はもう見えなかった。@n言い伝えの二十日は、過ぎてしまったのだ。") +
                      Do("\\fn")),
-            Land(kNearArea, 11,
-                 Say(0, "$ar(3)で眠った夜、光の橋の夢を見た。@n夢の中で、天を貫く光の柱も見えた。") +
+            Town(kNearArea, 12,
+                 Say(0, "$ar(3)の宿屋で眠った夜、光の橋の夢を見た。@n夢の中で、天を貫く光の柱も見えた。") +
                      Do("\\ac_ev(4,2)") + Do("\\eap_brg(5)") +
                      Say(0, "目覚めると、遠い空に光の橋が架かっていた。") + Do("\\fn")),
         };
     }
     case 6: {  // the foe's minion, seen at dawn
-        LineStep dawn = Land(kFarArea, 1,
+        LineStep dawn = Near(kFarArea,
                              Say(0, "夜明けの$ar(2)で、$nm_chr(8)の手下の影を見つけた。@n"
-                                    "影は、近くの$ar(3)へ逃げ込んでいった。") +
+                                    "影は、$ar(3)へ逃げ込んでいった。") +
                                  Ev(3));
         dawn.conditionKind = 15;  // in the morning
         dawn.conditionValue = 1;
@@ -274,7 +282,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                      Say(0, "「$ar(2)に、天を貫く光の柱が立つことがあるそうです。@n"
                             "光の柱は、遠い国境へ人を運ぶとか」") +
                      Ev(2)),
-            Land(kFarArea, 1,
+            Near(kFarArea,
                  Say(0, "$ar(2)で、天を貫く光の柱が一行を包み込んだ。") + Do("\\warp(0)") +
                      Say(0, "光が消えると、一行は$nm_lnd(1)の国境近くに立っていた。") + Do("\\fn")),
         };
@@ -294,15 +302,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                     Say(0, "$ar(2)に足を踏み入れると、入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
                         Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
+        // The king and the queen receive the party together: the queen the
+        // ending gives a card is one the party has met.
         const StepActor king{14, 0};
+        const StepActor queen{15, 0};
         LineStep audience =
             Town(1, 38,
                  Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)は、$nm_lnd(4)の$nm_dun(4)に潜んでいるという。") +
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
                                 "王宮に仕える$c1(4)が、$ar(4)で待っている。@n$nm_lnd(4)へは、$c1(4)が送ってくれよう。") +
-                     Ev(4));
+                     Say(7, "どうか、皆さまもご無事で。") + Ev(4));
         audience.actor = king;
+        audience.actor2 = queen;
         LineStep mage = Land(1, 3,
                              Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
                                     "$nm_dun(4)は、その地のどこかにある。") +
@@ -323,6 +335,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                              Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
                                  Say(0, "王様は、一行の帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、" + taken + "もきっと無事に戻ってこよう。") : "") +
+                                 Say(7, "皆さまのおかげで、この国に光が戻りました。") +
                                  Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
                                  Say(0, "$nm_itm(1)は、王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
                                  Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
@@ -330,6 +343,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Do("#Label end") + Do("\\ch_prm(12,9)") +
                                  Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
         home.actor = king;
+        home.actor2 = queen;
         return {
             gate,
             first,
@@ -365,6 +379,10 @@ std::vector<SinaGroup> EventLine(int k, const char* title, const StoryPlaces& pl
         if (line.actor.kind != 0) {
             step.fields.actors[0].kind = line.actor.kind;
             step.fields.actors[0].a = line.actor.a;
+        }
+        if (line.actor2.kind != 0) {
+            step.fields.actors[1].kind = line.actor2.kind;
+            step.fields.actors[1].a = line.actor2.a;
         }
         step.script1 = line.script1;
         if (!line.script2.empty()) {
@@ -420,12 +438,12 @@ const ScenarioSample& SampleAt(int n) {
                   {11, {{4, 3, 40}}},
                   {12, {{1, 3, 30}}},
                   {13, {{0, 5, 40, 0, 0, 1}}}}},
-                {"", "", 0, 1, {0, 0, 3}, 1, 1,
+                {"④", "アヴァロン群島", 0, 1, {0, 0, 3}, 1, 1,
                  {{14, {{3, 4, 40}}}, {16, {{1, 3, 30}}}, {18, {{0, 5, 40}, {2, 4, 30}}}}},
             },
             {"王家の護符", "古い地図", "銀の鍵", nullptr},
             {"第一の章", "第二の章", "第三の章", "第四の章", "旅人の章", "魔術師の章", "妖精の章", "星の章",
-             "終わりの章"},
+             "封印の章"},
         },
         {
             "星降る谷の誓い", 1, 1,
@@ -443,11 +461,11 @@ const ScenarioSample& SampleAt(int n) {
                 {"②", "フォルナ群島", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
                 {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 2, 2,
                  {{9, {{0, 3, 40}}}, {10, {{1, 3, 30}}}, {11, {{3, 4, 40}}}, {12, {{0, 4, 40}, {3, 3, 30}, {2, 3, 30}}}}},
-                {"星の谷", "", 0, 1, {0, 0, 1}, 0, -1,
+                {"星の谷", "ステラ高原", 0, 1, {0, 0, 1}, 0, -1,
                  {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {2, 5, 40}}}}},
             },
             {"星の涙", "長老の手紙", nullptr, nullptr},
-            {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの果て"},
+            {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの旅"},
         },
         {
             "砂海の王冠", 0, 2,
@@ -472,7 +490,7 @@ const ScenarioSample& SampleAt(int n) {
                   {8, {{2, 4, 40}}, true},
                   {10, {{4, 3, 30}}},
                   {12, {{0, 4, 40}}}}},
-                {"オアシス", "", 0, 0, {0, 2, 0}, 0, -1, {{11, {{1, 3, 30}}}, {13, {{0, 4, 40}}}, {15, {{3, 3, 40}}}}},
+                {"オアシス", "ラクーナ湖畔", 0, 0, {0, 2, 0}, 0, -1, {{11, {{1, 3, 30}}}, {13, {{0, 4, 40}}}, {15, {{3, 3, 40}}}}},
                 {"蜃気楼", "ミラージュ砂漠", 0, 1, {5, 0, 0}, 1, 1,
                  {{14, {{0, 3, 40}}},
                   {16, {{2, 3, 30}}},
@@ -481,7 +499,7 @@ const ScenarioSample& SampleAt(int n) {
                   {22, {{0, 5, 40, 2}}}}},
             },
             {"砂の王冠", "太陽の石", "月の石", "古代の碑文"},
-            {"砂の民", "オアシスの噂", "塔の影", "蜃気楼", "古代王", "砂嵐", "碑文", "月の夜", "王冠の帰還"},
+            {"砂の民", "オアシスの噂", "塔の影", "蜃気楼", "古代王", "砂嵐", "碑文", "月の夜", "王冠の行方"},
         },
     };
     return kSamples[n];
