@@ -189,7 +189,7 @@ void StoryPlayer::Track() {
         saveWanted_ = true;
         if (Trace()) std::fprintf(stderr, "%u line step %d\n", frame_, step);
     }
-    ++Leg().frames;
+    if (step_ >= 1) ++Leg().frames;
     // Battles: a command phase each.
     const bool battle = IsCommandPhaseRunning() != 0;
     if (battle && !inBattle_) {
@@ -376,6 +376,8 @@ void StoryPlayer::OnField() {
         return;
     }
     if (intent_ == INTENT_LEAVE_CAMP || intent_ == INTENT_SLEEP) intent_ = INTENT_NONE;
+    // A worn hero rests at the camp before going on, once a day (a
+    // dungeon's own rule may forbid the camp: there he goes on).
     if (HeroHpPercent() < 50 && gFieldState.fieldKind != FIELD_DUNGEON && CampSleep()) return;
     // After a lost battle, before going on: about the land where the game
     // was loaded, as a player who fell looks for easier fights first.
