@@ -111,8 +111,12 @@ uint8_t ClampChoice(int value, int highest) { return static_cast<uint8_t>(std::c
 // --- The grid on screen -------------------------------------------------------------
 
 // Rows of choices with the chosen one of each marked, a key cursor on a
-// row's chosen choice and a mouse hover on any choice. A locked row keeps its
-// texts but has no buttons, no mark, no cursor and takes no clicks.
+// row's chosen choice and a mouse hover on any choice. The key cursor and the
+// hover share one mark, which follows whichever moved last: a key, or the
+// pointer moving onto a choice (a pointer at rest over a choice does not take
+// the mark back from the keys, so the row that 4 and 6 change is always the
+// marked one). A locked row keeps its texts but has no buttons, no mark, no
+// cursor and takes no clicks.
 class ChoiceGrid {
 public:
     ChoiceGrid(const GridRow* rows, int rowCount, uint8_t* choices, int lockedRow, bool keys, bool mouse)
@@ -131,6 +135,9 @@ public:
         } else if (mouse_) {
             CreateSprite(&cursor_);
         }
+        // Where the pointer rests when the grid opens is not a move.
+        pointerX_ = GetMouseX();
+        pointerY_ = GetMouseY();
     }
     ~ChoiceGrid() {
         for (int r = 0; r < rowCount_; ++r) {
@@ -146,22 +153,31 @@ public:
     // arrows move the cursor or change its row's choice; with nothing chosen
     // the mouse is looked at. The row whose choice changed, else -1.
     int Handle(MenuSlotCode choice, MenuSlotCode hovered) {
+        const int x = GetMouseX(), y = GetMouseY();
+        const bool pointerMoved = x != pointerX_ || y != pointerY_;
+        pointerX_ = x;
+        pointerY_ = y;
         switch (choice) {
-        case MENU_SLOT_8: MoveCursor(-1); return -1;
-        case MENU_SLOT_2: MoveCursor(1); return -1;
-        case MENU_SLOT_6: return Step(1);
-        case MENU_SLOT_4: return Step(-1);
+        case MENU_SLOT_8: pointerLeads_ = false; MoveCursor(-1); return -1;
+        case MENU_SLOT_2: pointerLeads_ = false; MoveCursor(1); return -1;
+        case MENU_SLOT_6: pointerLeads_ = false; return Step(1);
+        case MENU_SLOT_4: pointerLeads_ = false; return Step(-1);
         default: break;
         }
         if (choice != MENU_NONE || !mouse_) return -1;
         int row = -1, column = -1;
-        if (hovered == MENU_NONE && HitChoice(GetMouseX(), GetMouseY(), &row, &column)) {
+        const bool onChoice = hovered == MENU_NONE && HitChoice(x, y, &row, &column);
+        if (pointerMoved) pointerLeads_ = onChoice;
+        if (onChoice && IsKeyPressed(kVkLeftButton)) {
+            PlaySe72();
+            if (keys_) cursorRow_ = row;
+            pointerLeads_ = true;
+            const int changed = Set(row, column);
             ShowCursorAt(row, column);
-            if (IsKeyPressed(kVkLeftButton)) {
-                PlaySe72();
-                if (keys_) cursorRow_ = row;
-                return Set(row, column);
-            }
+            return changed;
+        }
+        if (onChoice && (pointerLeads_ || !keys_)) {
+            ShowCursorAt(row, column);
         } else if (keys_) {
             ShowCursorAt(cursorRow_, choices_[cursorRow_]);
         } else if (cursor_) {
@@ -249,6 +265,8 @@ private:
     bool keys_;
     bool mouse_;
     int cursorRow_ = -1;
+    int pointerX_ = 0, pointerY_ = 0;  // where the pointer was last frame
+    bool pointerLeads_ = false;         // the pointer moved onto a choice after the last key
     Sprite* headers_[kSettingsRowCount] = {};
     Sprite* buttons_[kSettingsRowCount][5] = {};
     Sprite* cursor_ = nullptr;

@@ -53,7 +53,10 @@ void RefreshCursorMarker(int slot, const EventCursor& c, CharaRecord* picture) {
     const int area = c.world * 5 + c.area - 5;
     if (IsAtEventMarkerPlace(s.cursor, m.floor) && StepConditionHolds(step, area, c.occurrence, true, &member)) {
         s.memberIndex = member;
-        AddScriptMarker(m.key, m.x, m.y, m.markerKind, picture, 1);
+        // The marker kind is the way the character faces, standing and
+        // walking on the spot like every figure on the field: the still
+        // pose would show its collapsed picture, a body on the ground.
+        AddScriptMarker(m.key, m.x, m.y, m.markerKind, picture, 0);
     } else {
         RemoveFieldMarkerB(m.key);
     }

@@ -220,7 +220,9 @@ void RefreshGiftEventMarker() {
         GetGiftGiverMarker(&x, &y, &giver);
         AddGiftMarker(kGiftMarkerKey, x, y, 0, giver);
     } else {
-        RemoveFieldMarkerB(kGiftMarkerKey);
+        // The giver's marker lies in the gift list, at the capital's town
+        // cell: left there, it would stand on that cell of every other map.
+        ClearGiftMarkers();
     }
 }
 

@@ -40,9 +40,9 @@ void UpdateTownNpcMarker() {
     int x = 0, y = 0;
     CharaRecord* sage = nullptr;
     if (GetSageMarker(&x, &y, &sage))
-        AddGiftMarker(kSageMarkerKey, x, y, 0, sage);
+        AddFieldMarker(kSageMarkerKey, x, y, 0, sage);
     else
-        RemoveFieldMarkerB(kSageMarkerKey);
+        RemoveFieldMarker(kSageMarkerKey);
 }
 
 int IsPartyOnSageCell() { return IsPartyOnSage(); }

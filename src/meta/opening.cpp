@@ -335,8 +335,10 @@ std::string TimePassedLine(uint32_t clock, uint32_t dayLength, uint32_t daysPerM
     const uint64_t month = day * daysPerMonth;
     const uint64_t year = month * monthsPerYear;
     auto line = [](uint64_t n, const char* unit) {
+        // The line is full-width text: its number is written in full-width
+        // digits, without the padding space of a plain number.
         char number[kNumberTextSize];
-        FormatNumberText(static_cast<int16_t>(n > 32767 ? 32767 : n), number, 0);
+        FormatNumberText(static_cast<int16_t>(n > 32767 ? 32767 : n), number, 1);
         return std::string("あれから、") + number + unit;
     };
     if (year != 0 && clock / year != 0) return line(clock / year, "年が過ぎた。");

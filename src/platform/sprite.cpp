@@ -122,6 +122,22 @@ void Sprite::GetPosition(int* x, int* y) const {
     if (y) *y = element_->y;
 }
 
+void Sprite::GetPictureSize(int* width, int* height) const {
+    int w = 0, h = 0;
+    if (live() && element_->state == 0) {
+        if (element_->cell == -1) {
+            w = element_->compositeWidth;
+            h = element_->compositeHeight;
+        } else if (!element_->cellRows.empty()) {
+            const ImageCell& row = element_->cellRows[0];
+            w = std::max(0, row.right - row.left);
+            h = std::max(0, row.bottom - row.top);
+        }
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
 void Sprite::SetDepth(int depth) {
     if (live()) renderer_->SetElementDepth(element_, depth);
 }

@@ -24,6 +24,9 @@ public:
     void MirrorX();
     void SetPosition(int x, int y);
     void GetPosition(int* x, int* y) const;
+    // The width and height of the picture shown (a cell's source rectangle
+    // or a composite's size); 0 x 0 when it shows none.
+    void GetPictureSize(int* width, int* height) const;
     void SetDepth(int depth);
     void GetDepth(int* depth) const;
 

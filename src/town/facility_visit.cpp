@@ -45,11 +45,10 @@ constexpr int kPopupWindowCell = 0;
 constexpr int kPopupX = 264;
 constexpr int kPopupY = 120;
 constexpr int kPopupDepth = 4000;
-constexpr int kPortraitX = 288;
-constexpr int kPortraitY = 132;
 constexpr int kPortraitDepth = 3999;
-constexpr int kPopupTextX = 376;
-constexpr int kPopupTextY = 136;
+// The portrait and the text inside the window.
+constexpr int kPortraitDx = 24, kPortraitDy = 12;
+constexpr int kPopupTextDx = 112, kPopupTextDy = 16;
 constexpr int kPopupWrap = 46;
 constexpr int kPopupCursorOffset = 4;
 
@@ -329,17 +328,36 @@ void RunClosedDoor(int tavern) {
 // --- The keeper's popup and the yes/no prompt ------------------------------------------
 
 void ShowFacilityPopup(int portraitCell, const char* text, int reuse) {
+    int x = 0, y = 0;
+    FacilityPopupOrigin(&x, &y);
     if (!reuse || !gPopupWindow) {
         if (!gPopupWindow) CreateSprite(&gPopupWindow);
         if (!gPopupPortrait) CreateSprite(&gPopupPortrait);
-        if (gPopupWindow) gPopupWindow->Place(kPopupWindowCell, kPopupX, kPopupY, kPopupDepth);
-        if (gPopupPortrait) gPopupPortrait->Place(portraitCell, kPortraitX, kPortraitY, kPortraitDepth);
+        if (gPopupWindow) gPopupWindow->Place(kPopupWindowCell, x, y, kPopupDepth);
+        if (gPopupPortrait) gPopupPortrait->Place(portraitCell, x + kPortraitDx, y + kPortraitDy, kPortraitDepth);
     }
     if (!gPopupWindow || !text) return;
     const std::string wrapped = WrapTextString(text, kPopupWrap);
     gPopupWindow->ClearText();
-    gPopupWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), kPopupTextX, kPopupTextY);
+    gPopupWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), x + kPopupTextDx, y + kPopupTextDy);
     LogShownText("keeper", text);
+}
+
+void FacilityPopupOrigin(int* x, int* y) {
+    *x = kPopupX;
+    *y = kPopupY;
+    // Where the room's buttons would lie under the window, it stands aside:
+    // the magic house asks which member to cure with the cure's button
+    // marked at (314, 134) beside "覚醒" at (217, 199), the inn asks about
+    // the room with "泊まる" marked at (372, 138) below "伝書" at (707, 101).
+    // A window that asks about a command leaves it in sight, and cuts no
+    // board.
+    switch (gFacilityMode) {
+    case FAC_MAGIC_HOUSE: *x = 448; break;
+    case FAC_INN:
+    case FAC_INN + 1: *y = 170; break;
+    default: break;
+    }
 }
 
 void CloseFacilityPopup() {

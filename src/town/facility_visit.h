@@ -59,6 +59,10 @@ void RunClosedDoor(int tavern);
 // portrait; with reuse only the text is replaced. CloseFacilityPopup takes
 // both sprites down.
 void ShowFacilityPopup(int portraitCell, const char* text, int reuse);
+// Where the keeper's window stands in the facility being visited: at
+// (264, 120), unless the room's buttons lie there (the magic house, the
+// inn), where it stands aside.
+void FacilityPopupOrigin(int* x, int* y);
 void CloseFacilityPopup();
 Sprite* FacilityPopupWindow();
 // Shows the keeper's line in the popup and waits for the confirmation; the

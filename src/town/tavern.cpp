@@ -57,7 +57,6 @@ constexpr int kBodyDepth = 5000;
 constexpr int kShadowDepth = 5002;
 constexpr int kFacingDown = 3;
 constexpr int kTavernPlace = 7;  // the tavern's place code, by which a dialog hides and redraws it
-constexpr int kFreeCells[kLineupCellCount] = {89, 91, 120, 122, 124, 137, 139, 168, 170, 172};
 
 enum TavernState : int {
     TAVERN_MENU = 0,
@@ -199,6 +198,9 @@ void Say(int slot, const char* line) {
 constexpr MenuLayout kYesNoAt463 = {
     {{-1, -1}, {378, 463}, {538, 463}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
 
+// The recruiting's marked button over the scene.
+void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
+
 // 3 join, 2 room needed, 1 next candidate, -1 the last was declined.
 int OfferCandidate(int rosterIndex, bool last) {
     const CharaRecord* rec = GetRosterChara(rosterIndex);
@@ -213,19 +215,19 @@ int OfferCandidate(int rosterIndex, bool last) {
         ShowCaptionBoxWide(&box, 264, 224, greeting.c_str());
     else
         ShowCaptionBox(&box, 336, 224, greeting.c_str());
+    // "情報収集" lies under the greeting: no cut board beside it.
+    HideAltCommandButtonsUnder(box, &kTavernLayout, kTavernLabels);
     OpenPromptWindow("仲間に加えますか？", 0, 0);
     ShowYesNoButtons(0);
     const int answer = AskYesNo(0, 0);
     HideYesNoButtons();
     ClosePromptWindow();
     DestroySprite(&box);
+    MarkCommand(MENU_SLOT_2);
     CloseCharaProfile();
     if (answer == 1) return CountPartyMembers() < kPartySlotCount ? 3 : 2;
     return last ? -1 : 1;
 }
-
-// The recruiting's marked button over the scene.
-void MarkCommand(int slot) { ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, slot); }
 
 // The party is full: the dismissal makes room (a member who refuses sends
 // the player back to choosing). 3 when a member left (its roster index and
@@ -366,7 +368,7 @@ void RefillTavernLineup() {
     for (int i = 0; i < kLineupSize; ++i) l.roster[i] = l.cell[i] = l.candidates[i] = -1;
     l.count = l.candidateCount = 0;
     l.lastParted = -1;
-    for (int i = 0; i < kLineupCellCount; ++i) l.freeCells[i] = kFreeCells[i];
+    for (int i = 0; i < kLineupCellCount; ++i) l.freeCells[i] = kTavernTablePlaces[i];
     l.freeCells[kLineupCellCount] = -1;
     const int town = gFieldState.townIndex;
     auto collect = [&](int state, int subState) {

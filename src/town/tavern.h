@@ -7,6 +7,9 @@
 
 inline constexpr int kLineupSize = 8;
 inline constexpr int kLineupCellCount = 10;
+// The ten table places of the tavern floor where the adventurers stand
+// (the room's picture puts its tables beside them), and the door.
+inline constexpr int kTavernTablePlaces[kLineupCellCount] = {89, 91, 120, 122, 124, 137, 139, 168, 170, 172};
 inline constexpr int kTavernDoorCell = 58;
 // Lineup entry i's bit in the floor's occupancy masks (party slots use 0-4).
 inline constexpr int kFirstLineupBit = 5;

@@ -68,6 +68,7 @@ constexpr int kBoardLeft = 32;  // the cap ends at 29
 constexpr int kBoardTop = 1;
 constexpr int kBoardBottom = 26;
 constexpr int kBoardMargin = 4;
+constexpr int kCapHeight = 28;  // the key cap's picture
 constexpr int kBoardStyle = 6;  // black pen and fill on an opaque black layer
 
 void SetLabelBoard(Sprite* sprite, bool board, MenuPos pos, int labelX, int font, std::string_view label) {
@@ -370,6 +371,25 @@ void ShowCommandButton(int n, const MenuLayout* layout, MenuLabels labels) {
 void HideCommandButton(int n) {
     if (!ValidSlot(n) || !gMenuWidgets.altButtons[n]) return;
     ClearButton(gMenuWidgets.altButtons[n], false);
+}
+
+void HideAltCommandButtonsUnder(const Sprite* window, const MenuLayout* layout, MenuLabels labels) {
+    if (!window || !layout) return;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    window->GetPosition(&wx, &wy);
+    window->GetPictureSize(&ww, &wh);
+    if (ww <= 0 || wh <= 0) return;
+    const MenuLabelSource source = Pointers(labels);
+    const FontStyle* font = FontStyleAt(0);
+    for (int n = 0; n < kMenuSlotCount; ++n) {
+        if (!gMenuWidgets.altButtons[n]) continue;
+        const MenuPos pos = layout->pos[n];
+        // The button from its cap to the end of its label's board.
+        const int right = pos.x + kLabelX + (font ? font->points : 0) * static_cast<int>(source.At(n).size()) +
+                          kBoardMargin;
+        const int bottom = pos.y + std::max(kBoardBottom, kCapHeight);
+        if (pos.x < wx + ww && right > wx && pos.y < wy + wh && bottom > wy) HideCommandButton(n);
+    }
 }
 
 void DestroyAltCommandButtons() {

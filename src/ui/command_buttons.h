@@ -70,6 +70,10 @@ void ShowAltCommandButtonsOnBoards(const char* keys, const MenuLayout* layout, M
 void RelabelAltCommandButtons(const char* keys, const MenuLayout* layout, MenuLabels labels);
 void ShowCommandButton(int n, const MenuLayout* layout, MenuLabels labels);
 void HideCommandButton(int n);
+// Takes off, with their boards, the buttons of the second set (drawn with
+// these labels) that the window's picture would cut or cover: a board shows
+// whole or not at all.
+void HideAltCommandButtonsUnder(const Sprite* window, const MenuLayout* layout, MenuLabels labels);
 // Destroys the second set and its marker.
 void DestroyAltCommandButtons();
 

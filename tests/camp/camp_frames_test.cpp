@@ -1,7 +1,8 @@
 // Camp screens on the headless backend with the generated pictures, checked
 // on the presented frame's pixels: the calendar's and the keys screen's
-// titles in sight, the chosen row of an item list marked on its button, and
-// the formation panel's grid lines along the cells the members stand on.
+// titles in sight, the chosen row of an item list marked on its button, the
+// formation panel's grid lines along the cells the members stand on, and the
+// settings grid's mark where the keys or the pointer put it last.
 // Set VM5_KEEP_FRAMES to a folder to keep the dumped frames for a look.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "battle/battle_grid.h"
 #include "camp/keys_calendar.h"
 #include "camp/possessions_screen.h"
+#include "camp/settings_screen.h"
 #include "camp/sub_screen.h"
 #include "camp/tactics_screen.h"
 #include "gamedata/dungeon_keys.h"
@@ -203,6 +205,43 @@ TEST_F(CampFrames, TheFormationGridsLinesRunAlongItsCells) {
     Key(NumKey(9));
     Key(NumKey(9));
     for (int i = 0; i < 20 && request_.running; ++i) Frame();
+}
+
+// Keys and mouse: the settings grid's one mark (the cursor's red label)
+// follows whichever moved last, a key or the pointer moving onto a choice.
+// The pointer starts at the screen's centre, on "ＢＧＭ１" of row 7; before,
+// the mark stayed under it while 2 moved the cursor, so 4 and 6 changed a
+// row the player could not see.
+TEST_F(CampFrames, TheSettingsMarkFollowsTheKeyOrThePointerWhicheverMovedLast) {
+    gGame.inputMode = INPUT_KEYS_MOUSE;
+    gGame.animationSpeed = 2;  // row 0: "普通", the second choice
+    gGame.messageSpeed = 4;    // row 1: "最速", the fifth
+    keys_.mx = 512;
+    keys_.my = 384;
+    StartScreen(StartSettingsScreen);
+    // Red label pixels of a choice: row r at y 138 + 32 r, the label 38
+    // right of the choice's x and 6 down, 8 pixels a byte.
+    constexpr uint16_t kRed = 0xF800;
+    auto marked = [this](int row, int x, int bytes) {
+        return Count(Shown(), Box{x + 38, 138 + 32 * row + 6, 8 * bytes, 16}, kRed) > 10;
+    };
+    const int kRowZeroNormal = 514, kRowOneFastest = 778, kBgm1 = 426, kRowThreeLow = 514;
+    EXPECT_TRUE(marked(0, kRowZeroNormal, 4)) << "the keys' cursor starts on row 0";
+    EXPECT_FALSE(marked(7, kBgm1, 8)) << "the pointer at rest takes no mark";
+    Key(NumKey(2));
+    EXPECT_TRUE(marked(1, kRowOneFastest, 4)) << "2 moved the cursor, and the mark with it";
+    EXPECT_FALSE(marked(7, kBgm1, 8));
+    keys_.mx = kRowThreeLow + 10;  // onto row 3's "小"
+    keys_.my = 138 + 32 * 3 + 10;
+    Frames(2);
+    EXPECT_TRUE(marked(3, kRowThreeLow, 2)) << "the pointer moved onto a choice last";
+    EXPECT_FALSE(marked(1, kRowOneFastest, 4));
+    Key(NumKey(8));
+    EXPECT_TRUE(marked(0, kRowZeroNormal, 4)) << "8 moved the cursor from row 1 to row 0";
+    EXPECT_FALSE(marked(3, kRowThreeLow, 2)) << "the pointer rests where it was";
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && request_.running; ++i) Frame();
+    EXPECT_EQ(request_.running, 0);
 }
 
 }  // namespace

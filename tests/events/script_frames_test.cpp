@@ -4,8 +4,9 @@
 // buttons wait for the answer, the reward is said in the prompt window, and
 // the scene's battle is fought through the battle's screen; the field comes
 // back afterwards; a visual effect plays between the scene's units and a
-// knocked-out actor lies down. Set VM5_KEEP_FRAMES to a folder to keep the
-// pictures.
+// knocked-out actor lies down; the asker of a question stays on the cast's
+// strip while its answer goes on with the scene. Set VM5_KEEP_FRAMES to a
+// folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +16,10 @@
 #include "battle/battle_request.h"
 #include "battle/battle_state.h"
 #include "battle/battle_visuals.h"
+#include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/script_runner.h"
+#include "events/side_slots.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
@@ -45,6 +48,15 @@ namespace {
 constexpr int kEnter = 13;
 constexpr int kKeypad1 = 97;
 constexpr int kAct = 'J';
+
+// The frame, a game root of its own and the field a scene test stages on.
+struct SceneFrames {
+    TempDir dir;
+    CopiedGameRoot root{dir / "game"};
+    FakeMenuInput keys;
+    HeadlessFrames frames{dir.Path(), {}, &keys};
+    bool Ready() { return root.Ready() && frames.Ready() && SetUpSceneField(); }
+};
 
 TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     TempDir dir;
@@ -131,13 +143,10 @@ TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
 // afterwards; \st(6,14) and \st(2,14) lay the monster and the second
 // member down in the collapsed pose.
 TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown) {
-    TempDir dir;
-    const CopiedGameRoot root(dir / "game");
-    ASSERT_TRUE(root.Ready());
-    FakeMenuInput keys;
-    HeadlessFrames frames(dir.Path(), {}, &keys);
-    ASSERT_TRUE(frames.Ready());
-    ASSERT_TRUE(SetUpSceneField());
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
     gGame.animationSpeed = 1;  // the slowest pictures: every effect lasts a few frames
     GetRosterEntry(1)->state = ROSTER_ACTIVE;
     InitCharaFromTemplate(GetRosterChara(1), kHeroCharaType, 0);
@@ -245,6 +254,67 @@ TEST(ScriptFrames, AnEffectPlaysBetweenTheScenesUnitsAndAKnockedOutActorLiesDown
     int cx = 0, cy = 0;
     UnitEffectPoint(kMonsterUnit, &cx, &cy);
     EXPECT_GT(FrameDifferences(standing, lying, cx - 48, cy - 80, 96, 112), 50);
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
+// The first generated side event whose question is asked on the staged
+// scene, answered yes through the slot's own task: the linked step that
+// answers goes on with the question's scene, and the one who asked is still
+// on the cast's strip at the top of the screen, as while it asked.
+TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 30, 0);
+    ShowSceneField(true);
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    ASSERT_EQ(ReadEventTable(&gEventTable, kEventRecordCount), 1);
+    ResetEventRecords();
+    int event = -1, question = 0;
+    for (int n = 0; n < kEventRecordCount && event < 0; ++n) {
+        const EventRecord& r = gEventTable.records[static_cast<size_t>(n)];
+        for (int k = 0; k + 1 < r.head.stepCount && event < 0; ++k) {
+            const EventStepFields& f = r.steps[static_cast<size_t>(k)].fields;
+            if (r.steps[static_cast<size_t>(k)].script1.find("\\yn(") == std::string::npos || f.locationKind == 7 ||
+                (f.occurrence != 1 && f.occurrence != 4))
+                continue;
+            event = n;
+            question = k + 1;
+        }
+    }
+    ASSERT_GE(event, 0) << "no question asked on a staged scene";
+    SideEventSlot& slot = gSideEventSlots[0];
+    slot.eventNumber = event;
+    SetUpSideEvent(0);
+    RecordSideStep(0, question);
+    slot.state = 2;
+    StartSideEventSlotTasks();
+    slot.request = 4;
+
+    std::vector<uint16_t> asking, answering;
+    int answerFrom = 0;
+    // Until the answer has sent the party on (its script over, the scene
+    // gone, nothing left waiting on the screen).
+    for (uint32_t frame = 1; frame <= 2000 && slot.cursor.step <= question + 1; ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        if (frame % 40 == 0) keys.down = {kEnter};     // each line read
+        if (frame % 40 == 20) keys.down = {kKeypad1};  // and yes to the question
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (slot.cursor.step == question) asking = frames.PresentedFrame();
+        if (slot.cursor.step == question + 1 && answerFrom == 0) answerFrom = static_cast<int>(frame);
+        if (answerFrom > 0 && frame == static_cast<uint32_t>(answerFrom) + 10) answering = frames.PresentedFrame();
+    }
+    ASSERT_FALSE(asking.empty());
+    ASSERT_FALSE(answering.empty()) << "the answer never came";
+    EXPECT_GT(slot.cursor.step, question + 1) << "the answer did not go on";
+    // The first panel of the strip: the asker's face, name and numbers.
+    EXPECT_EQ(FrameDifferences(asking, answering, 20, 4, 190, 112), 0);
     frames.Shutdown();
     FreeEventTable(&gEventTable);
     FreeLoneHeroWorld();

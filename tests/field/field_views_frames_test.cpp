@@ -1,9 +1,10 @@
 // The field views on the headless backend over a world built from a fixed
 // code of the first sample scenario with the generated pictures: an
 // overland, a dungeon and a town frame, each checked at chosen pixels
-// against the pictures the view must show there, and the party's figure
-// found on the frame standing on the party's cell, for figures of every
-// body kind. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
+// against the pictures the view must show there, the party's figure found
+// on the frame standing on the party's cell, for figures of every body kind,
+// a story character waiting on the land standing on its own cell, and the
+// capital's gift giver standing nowhere else. Set VM5_KEEP_FRAMES to a folder to keep the frames for a look.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,12 +13,19 @@
 #include <string>
 
 #include "field/dungeon_view.h"
+#include "field/overland_moves.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
 #include "field/field_frames_fixture.h"
 #include "field/field_view.h"
 #include "field/overland_view.h"
 #include "field/town_view.h"
+#include "events/event_records.h"
+#include "events/event_slots.h"
+#include "events/story_quest.h"
+#include "events/story_triggers.h"
+#include "events/event_placement.h"
+#include "field/field_markers.h"
 #include "gamedata/chara_pictures.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -103,11 +111,19 @@ protected:
     // frames of its facing, found near the party's cell where nearly all of
     // its pixels match. Its feet must be on the cell: the lowest row of the
     // figure in the lower two thirds of the cell, its middle over the cell.
-    void ExpectFigureOnCell(Rect cell, int facing, const char* view) {
+    void ExpectFigureOnCell(Rect cell, int facing, const char* view, const CharaRecord* who = nullptr) {
         SCOPED_TRACE(view);
-        CharaRecord* hero = GetRosterChara(0);
+        EXPECT_TRUE(FigureOnCell(cell, facing, who)) << "the figure stands on the frame";
+    }
+    // Whether one of the figure's walking frames stands on the frame near
+    // the cell (when it does, its feet are checked to be on the cell).
+    bool FigureOnCell(Rect cell, int facing, const CharaRecord* who = nullptr) {
+        const CharaRecord* figure = who ? who : GetRosterChara(0);
         int32_t image = 0;
-        ASSERT_TRUE(GetCharaFieldImage(hero, &image, 1));
+        if (!GetCharaFieldImage(figure, &image, 1)) {
+            ADD_FAILURE() << "no field picture";
+            return false;
+        }
         const int first = AddPoseOffset(image, facing);
         const std::vector<uint16_t> frame = frames_->PresentedFrame();
         bool found = false;
@@ -137,7 +153,7 @@ protected:
                     EXPECT_NEAR(middle, (cell.x0 + cell.x1) / 2, (cell.x1 - cell.x0) / 4) << "the figure at " << ox << "," << oy;
                 }
         }
-        EXPECT_TRUE(found) << "the hero's figure is on the frame";
+        return found;
     }
 };
 
@@ -270,6 +286,71 @@ TEST_F(FieldViewFrames, FiguresOfEveryBodyKindStandOnThePartysCell) {
         const int y = 32 + kTownCellSize * (gFieldState.townY - gTownScrollY);
         ExpectFigureOnCell({x, y, x + kTownCellSize, y + kTownCellSize}, gFieldState.townFacing, "town");
     }
+}
+
+// The story line's mage waits on his cell of the land for the party: his
+// figure stands there, facing the way his marker says (down), in his
+// walking pictures. Before, the events showed the still picture of a
+// collapsed figure, and players took him for a corpse.
+TEST_F(FieldViewFrames, AStoryCharacterWaitingOnTheLandStandsOnItsCell) {
+    constexpr int kStoryLine = 8, kMageStep = 4, kFacingDown = 3;
+    StartEventsForNewGame();
+    RecordEventStep(kStoryLine, kMageStep, 0);
+    FillEventMarkerPictures(kStoryLine);
+    const EventStepMarker& marker = gEventSlots[kStoryLine].markers[kMageStep - 1];
+    ASSERT_EQ(marker.fieldKind, FIELD_OVERLAND);
+    ASSERT_EQ(marker.markerKind, kFacingDown);
+    // The party a step west or east of him.
+    const int x = marker.x, y = marker.y;
+    gFieldState.overlandX = IsOverlandCellPassable(x - 1, y) ? x - 1 : x + 1;
+    gFieldState.overlandY = y;
+    ASSERT_TRUE(IsOverlandCellPassable(gFieldState.overlandX, y));
+    StartFieldTask();
+    for (int i = 0; i < 6; ++i) {
+        RefreshEventMarkers(kStoryLine);
+        Run(1, {});
+    }
+    Dump();
+    int sx = 0, sy = 0;
+    OverlandViewCellPosition(11 + x - gFieldState.overlandX, 6, &sx, &sy);
+    ExpectFigureOnCell({sx, sy, sx + kOverlandCellSize, sy + kOverlandCellSize}, kFacingDown, "the mage",
+                       &gEventSlots[kStoryLine].people.markerPictures[0]);
+}
+
+// The stranger who offers the gift in the capital stands on his cell of
+// the capital's map only there: once the party is out on the land, nothing
+// stands on the land's cell of the same numbers. Before, his marker stayed
+// in its list (taken out of another), and in one game he stood on the sea
+// beside a town.
+TEST_F(FieldViewFrames, TheGiftGiverOfTheCapitalStandsOnlyInTheCapital) {
+    const TownRecord* town = GetTownRecord(FirstTownOf(0));
+    ASSERT_NE(town, nullptr);
+    gFieldState.overlandX = town->x;
+    gFieldState.overlandY = town->y;
+    gFieldState.siteKind = SITE_TOWN;
+    ResetStoryQuest();
+    // His cell of the capital, given the numbers of a land cell in view.
+    gStoryQuest.giverX = town->x + 2;
+    gStoryQuest.giverY = town->y;
+    gFieldState.fieldKind = FIELD_TOWN;
+    gFieldState.townIndex = 0;
+    gFieldState.townX = town->entranceX;
+    gFieldState.townY = town->entranceY;
+    StartFieldTask();
+    Run(4, {});
+    RefreshGiftEventMarker();
+    Run(2, {});
+    ASSERT_EQ(FieldMarkerCount(MARKER_LIST_GIFT), 1) << "he stands in the capital";
+    // Out on the land, as the field changes the place.
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    RefreshGiftEventMarker();
+    Run(4, {});
+    Dump();
+    int x = 0, y = 0;
+    OverlandViewCellPosition(11 + 2, 6, &x, &y);
+    for (int facing = 0; facing < 4; ++facing)
+        EXPECT_FALSE(FigureOnCell({x, y, x + kOverlandCellSize, y + kOverlandCellSize}, facing, &gStoryQuest.giver))
+            << "facing " << facing;
 }
 
 }  // namespace

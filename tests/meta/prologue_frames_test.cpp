@@ -116,6 +116,42 @@ TEST(PrologueFrames, TheStartButtonShowsItsLabelAndLights) {
     run.Shutdown();
 }
 
+// A game saved before and loaded again: once the player starts it, the
+// line of the time passed since the start says so in full-width text, the
+// number in full-width digits with no half-width space before it.
+TEST(PrologueFrames, TheTimePassedLineAfterALoadIsFullWidth) {
+    TempDir dir;
+    const CopiedGameRoot root(dir / "game");
+    ASSERT_TRUE(root.Ready());
+    FakeMenuInput input;
+    input.mx = input.my = 10;
+    HeadlessFrames run(dir.Path(), {}, &input);
+    ASSERT_TRUE(run.Ready());
+    std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+    gGame.saveSlot = 1;
+    gGame.dayLength = 800;
+    gGame.daysPerMonth = 30;
+    gGame.monthsPerYear = 12;
+    gGame.clock = 800 + 5;  // a day and a little
+    for (int p = 0; p < kPlayerCount; ++p)
+        for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
+    gSlotDirectory[1].saveCount = 3;
+    int running = 1;
+    StartPrologue(&running);
+    for (uint32_t frame = 1; frame <= 8; ++frame) {
+        input.down = frame == 4 ? std::set<int>{48} : std::set<int>{};  // 0: ゲーム開始
+        SetCurrentFrame(frame);
+        PollInput();
+        RunTaskRound();
+        run.Present();
+    }
+    input.down.clear();
+    RunToTheEnd(run, input, 8, running);
+    const std::string log = run.TakeLog();
+    EXPECT_TRUE(LogHasLine(log, " title: ", Cp932ToUtf8("あれから、１日が過ぎた。"))) << log;
+    run.Shutdown();
+}
+
 // Bright pixels (text) in rows y0 .. y1 - 1 across the text's columns.
 int TextPixels(const std::vector<uint16_t>& frame, int y0, int y1) {
     int n = 0;

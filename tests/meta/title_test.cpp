@@ -173,6 +173,7 @@ TEST(OpeningTextsTest, TheGameOverNameLosesTwoCharactersAndNeverUnderflows) {
     EXPECT_EQ(GameOverText(full, sizeof full).find("”は"), GameOverText("", 1).find("”は"));
 }
 
+// The number stands in full-width digits in the full-width line.
 TEST(OpeningTextsTest, TheTimePassedLineTakesTheLargestWholeUnit) {
     const uint32_t day = 800, days = 30, months = 12;
     const struct {
@@ -181,9 +182,9 @@ TEST(OpeningTextsTest, TheTimePassedLineTakesTheLargestWholeUnit) {
     } cases[] = {
         {0, ""},
         {799, ""},
-        {800, "あれから、 1日が過ぎた。"},
-        {800 * 30 * 3 + 5, "あれから、 3ヶ月が過ぎた。"},
-        {800 * 30 * 12 * 12, "あれから、12年が過ぎた。"},
+        {800, "あれから、１日が過ぎた。"},
+        {800 * 30 * 3 + 5, "あれから、３ヶ月が過ぎた。"},
+        {800 * 30 * 12 * 12, "あれから、１２年が過ぎた。"},
     };
     for (const auto& c : cases) EXPECT_EQ(TimePassedLine(c.clock, day, days, months), c.line) << c.clock;
     EXPECT_EQ(TimePassedLine(5000, 0, 0, 0), "");  // an empty calendar divides by nothing

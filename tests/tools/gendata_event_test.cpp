@@ -1,6 +1,6 @@
 // The generated Data/Event.dat: the layout the game reads back whole, every
 // step count, second-script flags with and without a script, deadlines long
-// enough to be met, places where each step's occurrence can come about, and
+// enough to be met, occasions where each step's place offers them, and
 // scripts that the game's own parser reads without a fault, using every
 // command of the side events.
 #include <gtest/gtest.h>
@@ -63,20 +63,23 @@ TEST(GeneratedEvents, EveryStepCountAndEveryScriptIsValid) {
             } else {
                 EXPECT_EQ(step.fields.deadlineDays, 0) << "step " << k + 1;
             }
-            // Steps take the first step's occurrence: a chance per step never
-            // waits in a town, nor a marked cell after the first step. A
-            // linked step (the answer to the question before it) runs at
-            // once where that one ran.
-            const int occurrence = r.steps[0].fields.occurrence;
-            const bool linked = step.fields.locationKind == 7 && step.fields.conditionKind == 0;
-            if (occurrence == 1 && !linked) {
+            // Every step waits on its own occasion: a chance per step never
+            // in a town, whose streets the party walks while it waits for
+            // the night; a marked cell only for an event of one step. A
+            // linked step (the answer to the question before it, 18) runs
+            // at once where that one ran.
+            const bool linked = step.fields.locationKind == 7 && step.fields.occurrence == 18;
+            if (step.fields.occurrence == 1) {
                 EXPECT_LE(step.fields.locationKind, 2) << "step " << k + 1;
             }
-            if (occurrence == 3) {
+            if (step.fields.occurrence == 3) {
                 EXPECT_EQ(r.head.stepCount, 1);
             }
             EXPECT_LE(step.fields.occurrence, 39);
-            EXPECT_EQ(step.fields.occurrence == 18, k > 0);
+            EXPECT_EQ(linked, step.fields.occurrence == 18) << "step " << k + 1;
+            if (k == 0) {
+                EXPECT_FALSE(linked);
+            }
         }
     }
     EXPECT_EQ(stepCounts.size(), 16u);

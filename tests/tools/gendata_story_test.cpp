@@ -32,6 +32,7 @@
 #include "gendata/scenario_data.h"
 #include "meta/opening.h"
 #include "platform/cp932.h"
+#include "script_reading.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
@@ -80,21 +81,6 @@ bool MessageAt(const ScriptLines& lines, int i, const ScriptPolicy& policy, Mess
     return true;
 }
 
-// The step numbers a script's commands lead to.
-std::vector<int> StepsLedTo(const ScriptLines& lines, const ScriptPolicy& policy) {
-    std::vector<int> out;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const ScriptCommand c = lines.Command(i);
-        if (c != CMD_EV && c != CMD_YN && c != CMD_BT && c != CMD_PT) continue;
-        ScriptCommandArgs a;
-        if (!ParseScriptCommandArgs(policy, 0, c, lines.Line(i), &a)) continue;
-        const int first = c == CMD_PT ? 1 : 0;
-        for (int k = first; k < (c == CMD_EV ? 1 : first + 2); ++k)
-            if (a.value[k] > 0) out.push_back(static_cast<int>(a.value[k]));
-    }
-    return out;
-}
-
 // --- Speech marks ------------------------------------------------------------------
 
 bool StartsWithAny(std::string_view text, std::initializer_list<const char*> words) {
@@ -125,14 +111,6 @@ std::string MarkFault(const Message& m) {
 }
 
 // --- Expanded words --------------------------------------------------------------
-
-// Whether `word` stands in `text` at a character's start (a byte of a
-// word may be the second byte of a two-byte character).
-bool HasWord(std::string_view text, std::string_view word) {
-    for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1)
-        if (text.substr(i).starts_with(word)) return true;
-    return false;
-}
 
 // A place word written once more after a name that ends in it.
 const char* const kDoubledWords[] = {"の町の町", "の町町", "王国王国", "国王国", "の迷宮の迷宮",

@@ -2,8 +2,9 @@
 // pictures: every button's label and the title stand on a quiet, dark
 // board, so that the white labels (and the red hovered one) read over the
 // room; a button's board comes and goes with it, and the magic house lists
-// the members it cures clear of the leader's figure. Checked on the
-// presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
+// the members it cures clear of the leader's figure, a member's speech
+// balloon hangs its tail below it, the temple's altar stands clear of
+// every window over the temple, and the tavern's figures stand on its floor. Checked on the presented frame's pixels. Set VM5_KEEP_FRAMES to a folder to keep the
 // frames for a look.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
+#include "platform/cp932.h"
+#include "platform/font_styles.h"
 #include "platform/input_manager.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
@@ -28,9 +32,12 @@
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
+#include "town/tavern.h"
 #include "town/town_common.h"
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
+#include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "camp/sub_screen.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
@@ -177,7 +184,9 @@ TEST_F(FacilityFrames, ALabelsBoardComesAndGoesWithItsButton) {
         Present();
         const std::vector<uint16_t> hidden = frames_->PresentedFrame();
         for (const Box& b : boards) EXPECT_LT(DarkPercent(hidden, b), 50) << "left behind at " << b.x0 << "," << b.y0;
-        if (s.mode == FAC_MAGIC_HOUSE) EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        if (s.mode == FAC_MAGIC_HOUSE) {
+            EXPECT_LT(DarkPercent(shown, {447, 248, 702, 440}), 50) << "the middle";
+        }
         s.close();
         Present();
     }
@@ -231,6 +240,214 @@ TEST_F(FacilityFrames, TheMagicHousesCuresListTheMembersClearOfTheLeadersFigure)
     keys_.down.clear();
     for (int i = 0; i < 5 && request.running; ++i) Present();
     EXPECT_EQ(request.running, 0);
+}
+
+// A member's line in the private house stands in a balloon whose tail hangs
+// below it toward the speaker: nothing of the tail shows inside the balloon
+// (its body there is plain), and under the balloon's bottom edge the tail's
+// body opens out of it. Before, the tail was drawn inside the balloon.
+TEST_F(FacilityFrames, TheHousesSpeechBalloonHangsItsTailBelowIt) {
+    FacilityRequest request{FAC_HOUSE, 1};
+    StartHouseVisit(&request);
+    for (int i = 0; i < 8; ++i) Present();
+    const std::vector<uint16_t> frame = frames_->PresentedFrame();
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kScreenWidth + x]; };
+    // The lone hero (slot 0) speaks: the small balloon at (32, 376), 64
+    // high, its tail at (64, 424), 32 wide.
+    const uint16_t body = at(48, 430);
+    int inside = 0, below = 0;
+    for (int y = 424; y < 436; ++y)
+        for (int x = 64; x < 96; ++x) inside += at(x, y) != body;
+    for (int y = 440; y < 444; ++y)
+        for (int x = 64; x < 96; ++x) below += at(x, y) == body;
+    EXPECT_EQ(inside, 0) << "tail pixels inside the balloon";
+    EXPECT_GT(below, 10) << "the tail's body below the balloon";
+    keys_.down = {13};  // the line closes
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 4; ++i) Present();
+    keys_.down = {57};  // 9: out
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 8 && request.running; ++i) Present();
+    EXPECT_EQ(request.running, 0);
+}
+
+// The temple's altar, with its cross, its candles and the glass above them,
+// stands where no window over the temple goes: the keeper's words (layout
+// 7, the widest size, and its popup at the same place), an event's
+// narration (layout 4, sizes 1-3), a speaker's words (layout 5, size 3) with
+// the speaker's card (416 x 152 at (406, 96)). Its gold is found on the
+// bare room's frame, in each of the temple's three rooms. Before, the altar
+// stood in the middle and those windows hid its cross and candles.
+TEST_F(FacilityFrames, TheTemplesAltarStandsClearOfEveryWindowOverTheTemple) {
+    // Warm gold: the cross, the candle flames, the altar's top.
+    auto gold = [](uint16_t p) { return (p >> 11) >= 24 && ((p >> 5) & 63) >= 40 && (p & 31) <= 14; };
+    // The window pictures of the size classes 1-4.
+    const int widths[5] = {0, 192, 352, 496, 496}, heights[5] = {0, 64, 64, 112, 112};
+    struct Window {
+        int x, y, w, h;
+    };
+    std::vector<Window> windows = {{406, 96, 416, 152}};
+    for (const auto& [layout, size] : {std::pair{4, 1}, {4, 2}, {4, 3}, {5, 3}, {7, 4}}) {
+        MessagePos at{}, tail{};
+        ASSERT_TRUE(GetMessageLayout(layout, size, 0, &at, &tail));
+        windows.push_back({at.x, at.y, widths[size], heights[size]});
+    }
+    for (const int room : {3108, 3119, 48302}) {
+        SCOPED_TRACE(room);
+        DrawFacilityBackground(room, "神殿");
+        Present();
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        int altar = 0;
+        for (int y = 32; y < 456; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) altar += gold(frame[static_cast<size_t>(y) * kScreenWidth + x]);
+        EXPECT_GT(altar, 200) << "the altar's gold is in sight";
+        for (const Window& w : windows) {
+            int hidden = 0;
+            for (int y = w.y; y < w.y + w.h; ++y)
+                for (int x = w.x; x < w.x + w.w; ++x) hidden += gold(frame[static_cast<size_t>(y) * kScreenWidth + x]);
+            EXPECT_EQ(hidden, 0) << "a window at " << w.x << "," << w.y;
+        }
+        HideFacilityBackground();
+        Present();
+    }
+}
+
+// The tavern's room puts floor under every place a figure stands on: the
+// ten table places of the adventurers, the door where newcomers come in
+// and the party's places at the front. Under the feet of a figure there
+// (the lowest row of its picture, across its middle) the bare room shows
+// only the colours of its floor, as the front of the room shows them. Both
+// taverns' rooms (the fairy town's too). Before, the adventurers stood on
+// the barrels, the counter and the wall.
+TEST_F(FacilityFrames, TheTavernsFiguresStandOnItsFloor) {
+    std::vector<int> places(std::begin(kTavernTablePlaces), std::end(kTavernTablePlaces));
+    places.insert(places.end(), {kTavernDoorCell, 216, 233, 234, 235, 236});
+    for (const int room : {3106, 3117}) {
+        SCOPED_TRACE(room);
+        DrawFacilityBackground(room, "酒場");
+        Present();
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kScreenWidth + x]; };
+        std::set<uint16_t> floor;
+        for (int y = 440; y < 456; ++y)
+            for (int x = 0; x < 860; ++x) floor.insert(at(x, y));
+        for (const int cell : places) {
+            int x = 0, y = 0;
+            FloorCellPoint(cell, 0, &x, &y);  // a small figure's picture: 48 x 48 from there
+            int other = 0;
+            for (int fy = y + 44; fy < y + 48; ++fy)
+                for (int fx = x + 14; fx < x + 34; ++fx) other += floor.count(at(fx, fy)) == 0;
+            EXPECT_EQ(other, 0) << "under the feet on cell " << cell << " at " << x + 24 << "," << y + 47;
+        }
+        HideFacilityBackground();
+        Present();
+    }
+}
+
+// Of a sprite's label: the pixels of its text's own colour in the text as
+// drawn, and how many of them the frame shows.
+struct LabelInk {
+    int drawn = 0;
+    int shown = 0;
+};
+LabelInk InkOf(const std::vector<uint16_t>& frame, const Sprite* sprite) {
+    LabelInk ink;
+    const SpriteElement* e = sprite ? sprite->Element() : nullptr;
+    const FontStyle* style = e ? FontStyleAt(e->text.style) : nullptr;
+    if (!e || !e->text.on || !e->text.surface || !style) return ink;
+    const uint32_t c = style->textColour;
+    const uint16_t colour = static_cast<uint16_t>(((c & 0xF8) << 8) | (((c >> 8) & 0xFC) << 3) | ((c >> 16) >> 3));
+    const Surface& text = *e->text.surface;
+    for (int y = 0; y < text.Height(); ++y)
+        for (int x = 0; x < text.Width(); ++x) {
+            if (text.Pixel(x, y) != colour) continue;
+            ++ink.drawn;
+            const int sx = e->text.x + x, sy = e->text.y + y;
+            if (sx >= 0 && sy >= 0 && sx < kScreenWidth && sy < 768 && frame[static_cast<size_t>(sy) * kScreenWidth + sx] == colour)
+                ++ink.shown;
+        }
+    return ink;
+}
+
+// A window that asks about a command of the room leaves the room's buttons
+// readable: every button shown (the scene's own, the marked command, the
+// answers) shows its whole label, or is not drawn at all. The magic house
+// asks whom to cure (the cure's button marked), the inn whether to stay and
+// whether to hear a fortune, the tavern whether to take an adventurer in.
+// Before, the magic house's window covered the marked "解毒" and cut
+// "覚醒", the inn's covered "泊まる" and cut "伝書", and "情" of "情報収集"
+// stood beside the tavern's greeting.
+TEST_F(FacilityFrames, AWindowOverARoomLeavesItsButtonsWholeOrTakesThemOff) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*start)(FacilityRequest*);
+        std::vector<int> keys;  // held a frame each, a few frames apart, up to the window
+        std::vector<int> out;   // from the window back out of the facility
+    };
+    constexpr int kRecruit = 20;
+    const Case cases[] = {
+        {"magic house, a cure", FAC_MAGIC_HOUSE, StartMagicHouseVisit, {50}, {57, 57}},
+        {"inn, a night", FAC_INN, StartInnVisit, {49}, {50, 57}},
+        {"inn, a fortune", FAC_INN + 1, StartInnVisit, {52}, {50, 57}},
+        {"tavern, a recruit", FAC_TAVERN, StartTavernVisit, {50, 13}, {50, 57}},
+    };
+    gGame.clock = 420;  // evening: the tavern is open
+    gGame.messageSpeed = 0;
+    // A willing adventurer of the town for the tavern.
+    RosterEntry* entry = GetRosterEntry(kRecruit);
+    entry->state = ROSTER_ACTIVE;
+    entry->subState = 4;
+    entry->locationKind = kRosterLocationTown;
+    entry->town = gFieldState.townIndex;
+    InitCharaFromTemplate(&entry->chara, kHeroCharaType, 0);
+    std::memset(entry->chara.affinity, 200, sizeof entry->chara.affinity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FacilityRequest request{c.mode, 1};
+        c.start(&request);
+        for (int i = 0; i < 6; ++i) Present();
+        if (c.mode == FAC_TAVERN && FindInLineup(kRecruit) < 0) {
+            AddToLineup(kRecruit);
+            gTavernLineup.cell[FindInLineup(kRecruit)] = TakeFreeLineupCell();
+        }
+        for (int key : c.keys) {
+            keys_.down = {key};
+            Present();
+            keys_.down.clear();
+            for (int i = 0; i < 6; ++i) Present();
+        }
+        const std::vector<uint16_t> frame = frames_->PresentedFrame();
+        // The marked command's marker lies over its plain button.
+        int markX = -1, markY = -1;
+        if (gMenuWidgets.altMarker) gMenuWidgets.altMarker->GetPosition(&markX, &markY);
+        std::vector<Sprite*> shown(std::begin(gMenuWidgets.buttons), std::end(gMenuWidgets.buttons));
+        for (Sprite* button : gMenuWidgets.altButtons) {
+            int x = 0, y = 0;
+            if (button) button->GetPosition(&x, &y);
+            if (x != markX || y != markY) shown.push_back(button);
+        }
+        shown.push_back(gMenuWidgets.altMarker);
+        int labels = 0;
+        for (const Sprite* button : shown) {
+            const LabelInk ink = InkOf(frame, button);
+            if (ink.drawn == 0) continue;
+            ++labels;
+            EXPECT_EQ(ink.shown, ink.drawn) << "a label at " << button->Element()->text.x << ","
+                                            << button->Element()->text.y;
+        }
+        EXPECT_GE(labels, 4);
+        for (int key : c.out) {
+            keys_.down = {key};
+            Present();
+            keys_.down.clear();
+            for (int i = 0; i < 8; ++i) Present();
+        }
+        for (int i = 0; i < 30 && request.running; ++i) Present();
+        EXPECT_EQ(request.running, 0);
+    }
 }
 
 }  // namespace

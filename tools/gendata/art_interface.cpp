@@ -113,14 +113,30 @@ void TitleBackground(Painter& p, int which) {
 // ---------------------------------------------------------------------------
 // Windows and strips.
 
+// A speech balloon's tail, 32 x 24, drawn over the balloon's frame where the
+// two overlap: the window places a downward tail 16 rows above the frame's
+// bottom edge (its rows 13-15 lie on the frame's 3-pixel border, the rows
+// below hang under the balloon) and an upward tail 16 rows above the frame's
+// top edge (rows 16-18 on the border). The tail's body opens the border
+// where it joins and its rim carries the border's on to the tip; the rows
+// over the frame's inside stay clear, so nothing of the tail shows within
+// the balloon.
 void BalloonTail(Painter& p, int cell) {
+    constexpr int kBorder = 3;          // the frame's ink, rim and rim-shade rows
+    constexpr int kDownJoin = 16 - kBorder;  // the first row on the frame's bottom border
+    constexpr int kUpJoin = 16 + kBorder;    // the row after the frame's top border
     const bool down = cell <= 5;
     const int column = (cell - 3) % 3;  // 0 left, 1 middle, 2 right
     const int tip = column == 0 ? 6 : column == 1 ? 16 : 26;
-    const int baseY = down ? 0 : p.h - 1, tipY = down ? p.h - 2 : 1;
-    p.Triangle({4, baseY}, {28, baseY}, {tip, tipY}, kInk);
-    p.Triangle({7, baseY}, {25, baseY}, {tip, tipY + (down ? -3 : 3)}, kGold);
-    p.Triangle({9, baseY}, {23, baseY}, {tip, tipY + (down ? -6 : 6)}, kNavy);
+    if (down) {
+        p.Triangle({4, kDownJoin}, {28, kDownJoin}, {tip, p.h}, kInk);
+        p.Triangle({6, kDownJoin}, {26, kDownJoin}, {tip, p.h - 2}, kGold);
+        p.Triangle({8, kDownJoin}, {24, kDownJoin}, {tip, p.h - 4}, kNavy);
+    } else {
+        p.Triangle({4, kUpJoin}, {28, kUpJoin}, {tip, 0}, kInk);
+        p.Triangle({6, kUpJoin}, {26, kUpJoin}, {tip, 2}, kGold);
+        p.Triangle({8, kUpJoin}, {24, kUpJoin}, {tip, 4}, kNavy);
+    }
 }
 
 void StripPiece(Painter& p, int piece) {  // 30 x 32: left end, middle, right end

@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/battle_grid.h"
 #include "gendata/cell_art.h"
+#include "town/tavern.h"
 #include "worldgen/town_pictures.h"
 #include "worldgen/town_tables.h"
 
@@ -387,6 +389,73 @@ void Board(Painter& p, int x0, int y0, int x1, int y1) {
 // comes and goes with the room. The buttons bring their own boards.
 void TitleBoard(Painter& p) { Board(p, 512 - 48, 60 - kRoomTop - 6, 512 - 32 + 11 * 8 + 16, 60 - kRoomTop + 22); }
 
+// Where a figure standing on a facility's floor cell has its feet, on the
+// room picture: the figures stand 96 pixels above the battle grid's cells,
+// the lowest row of their pictures 10 pixels below their anchor.
+Point FloorFeet(int cell) {
+    const ScreenPoint m = CellMarkerPoint(cell);
+    return {m.x, m.y - 86 - kRoomTop};
+}
+
+// The tavern: its floor reaches back to the door (where newcomers come in),
+// the adventurers stand at the tables of the middle, the party at the
+// front, and the counter, the barrels and the shelves stand where nobody
+// does. A table stands between two places of a row, never right in front of
+// a place (a figure is drawn over the room and could not stand behind it).
+void TavernRoom(Painter& p, const Room& r, uint32_t seed) {
+    const Point door = FloorFeet(kTavernDoorCell);
+    const int floorTop = door.y - 8;
+    p.Fill(0, 0, p.w, floorTop, r.wall);
+    for (int x = 0; x < p.w; x += 128) p.Fill(x, 0, x + 4, floorTop, Shade(r.wall, 85));  // wall panels
+    p.Fill(0, floorTop - 8, p.w, floorTop, Shade(r.wall, 70));
+    p.Fill(0, floorTop, p.w, p.h, r.floor);
+    for (int y = floorTop + 8, gap = 10; y < p.h; y += gap, gap += 2) p.HLine(0, p.w, y, Shade(r.floor, 80));
+    // The door in the back wall, behind the door cell.
+    const Rgb wood{110, 70, 36};
+    p.Fill(door.x - 28, floorTop - 88, door.x + 28, floorTop, Shade(wood, 70));
+    p.Fill(door.x - 24, floorTop - 84, door.x + 24, floorTop, wood);
+    for (int x = door.x - 16; x < door.x + 24; x += 12) p.Fill(x, floorTop - 84, x + 1, floorTop, Shade(wood, 70));
+    p.Disc(door.x + 16, floorTop - 40, 2, Rgb{236, 196, 72});
+    Shelf(p, 40, 10, 500, 3, seed);
+    // Barrels against the back wall, right of the door.
+    const Rgb barrel{150, 96, 44};
+    for (int i = 0; i < 3; ++i) {
+        const int bx = door.x + 70 + (i == 2 ? 35 : 70 * i), by = i == 2 ? floorTop - 120 : floorTop - 60;
+        p.RoundRect(bx, by, bx + 64, by + 60, 12, barrel);
+        p.HLine(bx, bx + 64, by + 12, Rgb{80, 80, 90});
+        p.HLine(bx, bx + 64, by + 46, Rgb{80, 80, 90});
+    }
+    // The counter along the right wall, under "酒を頼む".
+    const Rgb counter{130, 80, 40};
+    p.Fill(884, floorTop + 4, p.w, floorTop + 200, counter);
+    p.Fill(872, floorTop + 4, 890, floorTop + 200, Shade(counter, 125));
+    for (int y = floorTop + 30; y < floorTop + 200; y += 40) p.Fill(896, y, p.w, y + 2, Shade(counter, 70));
+    for (int i = 0; i < 4; ++i) {
+        const int y = floorTop + 20 + 44 * i;
+        p.Fill(874, y - 14, 886, y, Rgb{220, 180, 90});
+        p.Fill(874, y - 18, 886, y - 13, Rgb{250, 250, 236});
+    }
+    // The tables.
+    auto isPlace = [](int row, int column) {
+        for (const int c : kTavernTablePlaces)
+            if (c / 16 == row && c % 16 == column) return true;
+        return false;
+    };
+    for (const int a : kTavernTablePlaces)
+        for (const int b : kTavernTablePlaces) {
+            if (b / 16 != a / 16 || b % 16 != a % 16 + 2) continue;
+            const int row = a / 16, column = a % 16 + 1;
+            if (isPlace(row - 1, column) || isPlace(row, column)) continue;
+            const Point t = FloorFeet(row * 16 + column);
+            p.Fill(t.x - 3, t.y - 16, t.x + 3, t.y, Shade(wood, 80));
+            p.Ellipse(t.x, t.y, 10, 3, Shade(wood, 60));
+            p.Ellipse(t.x, t.y - 18, 24, 8, Shade(wood, 60));
+            p.Ellipse(t.x, t.y - 19, 22, 7, Rgb{160, 104, 56});
+            p.Fill(t.x - 8, t.y - 30, t.x - 2, t.y - 20, Rgb{220, 180, 90});
+            p.Fill(t.x + 4, t.y - 28, t.x + 10, t.y - 19, Rgb{220, 180, 90});
+        }
+}
+
 void Interior(Painter& p, int cell) {
     const bool fairy = In(cell, 3112, 3119);
     const bool ruined = cell == 48302 || cell == 48304 || cell == 48305;
@@ -428,19 +497,7 @@ void Interior(Painter& p, int cell) {
         p.Fill(300, 280, 340, 300, Rgb{236, 196, 72});
         break;
     case 3106: case 3117:  // taverns
-        Counter(p, 40, 600, 240, Rgb{130, 80, 40});
-        for (int i = 0; i < 6; ++i) {
-            p.Fill(80 + 80 * i, 222, 100 + 80 * i, 240, Rgb{220, 180, 90});
-            p.Fill(80 + 80 * i, 218, 100 + 80 * i, 224, Rgb{250, 250, 236});
-        }
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 2 - i % 2; ++j) {
-                const int bx = 700 + 90 * j + (i % 2) * 45, by = 220 - 70 * i;
-                p.RoundRect(bx, by, bx + 80, by + 70, 14, Rgb{150, 96, 44});
-                p.HLine(bx, bx + 80, by + 16, Rgb{80, 80, 90});
-                p.HLine(bx, bx + 80, by + 54, Rgb{80, 80, 90});
-            }
-        Shelf(p, 60, 40, 500, 3, seed);
+        TavernRoom(p, r, seed);
         break;
     case 3107: case 3118:  // magic houses
         Shelf(p, 40, 30, 300, 6, seed);
@@ -457,21 +514,27 @@ void Interior(Painter& p, int cell) {
         }
         break;
     case 3108: case 3119: case 48302: {  // temples
-        for (int i = 0; i < 4; ++i) {
-            const int x = 80 + 260 * i;
+        // The altar stands in an apse right of x 824: the windows over a
+        // facility (the keeper's words, an event's narration and a speaker's
+        // words with its card, x 264 to 822) never hide its cross and
+        // candles.
+        for (const int x : {60, 250, 700}) {
             p.Fill(x, 20, x + 40, 300, Shade(r.wall, 110));
             p.Fill(x - 8, 20, x + 48, 36, Shade(r.wall, 90));
         }
+        p.Fill(824, 0, p.w, 300, Shade(r.wall, 92));  // the apse
+        p.Fill(824, 0, 830, 300, Shade(r.wall, 80));
         const Rgb glass[4] = {{200, 60, 60}, {60, 120, 220}, {240, 200, 60}, {60, 170, 90}};
-        for (int i = 0; i < 4; ++i) p.Fill(440 + 40 * (i % 2), 40 + 60 * (i / 2), 480 + 40 * (i % 2), 100 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
-        p.Frame(436, 36, 524, 164, Rgb{90, 90, 100});
-        p.Fill(400, 240, 624, 300, Rgb{230, 226, 216});
-        p.Fill(410, 230, 614, 244, Rgb{200, 170, 90});
+        // The glass stands below the clock of the top bar (to y 32 of the room).
+        for (int i = 0; i < 4; ++i) p.Fill(880 + 40 * (i % 2), 44 + 60 * (i / 2), 920 + 40 * (i % 2), 104 + 60 * (i / 2), ruined ? Rgb{50, 50, 60} : glass[i]);
+        p.Frame(876, 40, 964, 168, Rgb{90, 90, 100});
+        p.Fill(846, 254, 1000, 300, Rgb{230, 226, 216});
+        p.Fill(838, 244, 1008, 258, Rgb{200, 170, 90});
         for (int i = 0; i < 2; ++i) {
-            p.Fill(430 + 150 * i, 200, 440 + 150 * i, 230, Rgb{250, 246, 230});
-            p.Disc(435 + 150 * i, 196, 4, Rgb{255, 200, 80});
+            p.Fill(852 + 130 * i, 214, 862 + 130 * i, 244, Rgb{250, 246, 230});
+            p.Disc(857 + 130 * i, 210, 4, Rgb{255, 200, 80});
         }
-        DrawSymbol(p, Symbol::Holy, 480, 172, 64, 100);
+        DrawSymbol(p, Symbol::Holy, 888, 180, 64, 100);
         break;
     }
     case 3109: case 3110: case 3112: {  // castle halls
