@@ -12,7 +12,9 @@
 #include "battle/battle_turns.h"
 #include "camp/camp_sleep.h"
 #include "events/event_records.h"
+#include "events/field_triggers.h"
 #include "events/event_slots.h"
+#include "events/side_slots.h"
 #include "field/dungeon_moves.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
@@ -44,6 +46,8 @@ constexpr int kWalkKeys[4] = {100, 104, 102, 98};  // west, north, east, south
 constexpr int kVkAscend = 103;
 constexpr int kVkDescend = 96;
 constexpr int kVkCamp = 105;
+// The dungeon kind whose floors go up from its entrance.
+constexpr int kTowerKind = 4;
 // The camp menu's rows.
 constexpr int kCampSleep = 5;
 constexpr int kCampClose = 9;
@@ -60,8 +64,16 @@ constexpr int kDetourStepsPerDeath = 20;
 // Steps a player walks off before coming back to a step that did not answer.
 constexpr int kAwaySteps = 12;
 
-// Step targets inside a town.
-enum TownTarget { TARGET_ENTER, TARGET_GATE, TARGET_AUDIENCE, TARGET_FACILITY, TARGET_CELL };
+// Occurrences of a step in a town: on entering it, on its marked cell, at
+// the castle gate, at the audience.
+constexpr int kOccurrenceEntering = 4;
+constexpr int kOccurrenceCell = 3;
+constexpr int kOccurrenceGate = 35;
+constexpr int kOccurrenceAudience = 38;
+// A facility tried this often without its step answering: about the town for
+// a while (its hours may open it), then again.
+constexpr int kFacilityTries = 3;
+constexpr int kFacilityAwaySteps = 40;
 
 bool Trace() {
     static const bool on = std::getenv("VM5_STORY_TRACE") != nullptr;
@@ -190,6 +202,9 @@ void StoryPlayer::Track() {
         if (Trace()) std::fprintf(stderr, "%u line step %d\n", frame_, step);
     }
     if (step_ >= 1) ++Leg().frames;
+    // The line's step ran (its request is served): the place answered.
+    const EventSlot& line = gEventSlots[kStoryLine];
+    if (line.state == 1 && line.request != 0 && line.go == 1) arrivals_ = 0;
     // Battles: a command phase each.
     const bool battle = IsCommandPhaseRunning() != 0;
     if (battle && !inBattle_) {
@@ -217,6 +232,8 @@ void StoryPlayer::Track() {
         inBattle_ = false;
         result_.longestBattle = std::max(result_.longestBattle, battleTurns_);
         if (battleResult_ == 0 || battleResult_ == 32 || battleResult_ == 33) saveWanted_ = true;
+        // Fled from a story's battle: rest before the step is tried again.
+        if (battleResult_ == 16 && !battleFromField_) restFirst_ = true;
         if (battleTurns_ == 0 && battleResult_ == 0)
             result_.notes.push_back("frame " + std::to_string(frame_) + ": a battle won before any turn (kind " +
                                     std::to_string(static_cast<int>(gBattleKind.kind)) + ")");
@@ -363,11 +380,22 @@ void StoryPlayer::OnField() {
     stillFor_ = here == here_ ? stillFor_ + 1 : 0;
     here_ = here;
     if (stillFor_ > kStillDecisions) {
+        std::string keeper;
+        if (kind == FIELD_TOWN && IsTownEventActive()) {
+            keeper = ": an event keeps the party in the town";
+            for (const SideEventSlot& e : gSideEventSlots)
+                if (e.state == 2)
+                    keeper += "; side event " + std::to_string(static_cast<int>(e.eventNumber)) + " waits at step " +
+                              std::to_string(static_cast<int>(e.cursor.step)) + " (area " +
+                              std::to_string(static_cast<int>(e.cursor.area)) + ", place kind " +
+                              std::to_string(static_cast<int>(e.cursor.locationKind)) + ", occurrence " +
+                              std::to_string(static_cast<int>(e.cursor.occurrence)) + ")";
+        }
         End(END_STUCK, "the party could not move from (" + std::to_string(x) + "," + std::to_string(y) + ") of " +
                            (kind == FIELD_TOWN ? "the town " + Utf8(std::string(TownName(place)).c_str())
                             : kind == FIELD_DUNGEON ? "a dungeon"
                                                     : "the land") +
-                           " for " + std::to_string(kStillDecisions) + " tries");
+                           " for " + std::to_string(kStillDecisions) + " tries" + keeper);
         return;
     }
     if (saveWanted_) {
@@ -377,8 +405,14 @@ void StoryPlayer::OnField() {
     }
     if (intent_ == INTENT_LEAVE_CAMP || intent_ == INTENT_SLEEP) intent_ = INTENT_NONE;
     // A worn hero rests at the camp before going on, once a day (a
-    // dungeon's own rule may forbid the camp: there he goes on).
-    if (HeroHpPercent() < 50 && gFieldState.fieldKind != FIELD_DUNGEON && CampSleep()) return;
+    // dungeon's own rule may forbid the camp: there he goes on). After
+    // fleeing from a story's battle he waits for the next night first.
+    if (HeroHpPercent() >= 50) restFirst_ = false;
+    if (HeroHpPercent() < 50 && CampSleep()) return;
+    if (restFirst_) {
+        PaceHere();
+        return;
+    }
     // After a lost battle, before going on: about the land where the game
     // was loaded, as a player who fell looks for easier fights first.
     if (detourSteps_ > 0 && gFieldState.fieldKind == FIELD_OVERLAND) {
@@ -386,6 +420,7 @@ void StoryPlayer::OnField() {
         Wander();
         return;
     }
+    if (StepTowardTownEvent()) return;
     if (options_.run == RUN_FIRST_ROAD)
         FirstRoadStep();
     else
@@ -415,6 +450,27 @@ void StoryPlayer::FirstRoadStep() {
         return;
     }
     Wander();
+}
+
+void StoryPlayer::PaceHere() {
+    switch (static_cast<int>(gFieldState.fieldKind)) {
+    case FIELD_TOWN: WanderInTown(); break;
+    case FIELD_DUNGEON: {
+        const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
+        const int x = gFieldState.dungeonX, y = gFieldState.dungeonY;
+        for (int turn = 0; turn < 4; ++turn) {
+            const int way = (wanderWay_ + turn) % 4;
+            if (IsDungeonCellWalkable(d, f, x + Dx(way), y + Dy(way))) {
+                wanderWay_ = turn == 0 ? (way + 2) % 4 : way;
+                Walk(way);
+                return;
+            }
+        }
+        End(END_STUCK, "no floor beside the party in the dungeon");
+        break;
+    }
+    default: Wander(); break;
+    }
 }
 
 void StoryPlayer::Wander() {
@@ -466,12 +522,7 @@ bool StoryPlayer::StepTowardLineGoal(std::string* why) {
     case 4:
     case 5:
     case 6: {
-        const int town = TownIndexById(c.world * 5 + c.area - 5);
-        if (o == 35) return StepTowardTown(town, TARGET_GATE, why);
-        if (o == 38) return StepTowardTown(town, TARGET_AUDIENCE, why);
-        if (FacilityOfOccurrence(o)) return StepTowardTown(town, TARGET_FACILITY, why);
-        if (o == 3) return StepTowardTown(town, TARGET_CELL, why);
-        return StepTowardTown(town, TARGET_ENTER, why);
+        return StepTowardTown(TownIndexById(c.world * 5 + c.area - 5), o, marker.x, marker.y, why);
     }
     default:
         *why = "a step of location kind " + std::to_string(static_cast<int>(c.locationKind));
@@ -508,17 +559,24 @@ bool StoryPlayer::LeaveTown(std::string* why) {
     return false;
 }
 
-bool StoryPlayer::LeaveDungeon(std::string* why) {
+bool StoryPlayer::TakeStairs(bool outward, std::string* why) {
+    // A tower's floors go up from its entrance; every other dungeon's down.
     const int d = gFieldState.dungeonIndex, f = gFieldState.floor;
-    if (IsDungeonCellStairsUp(d, f, gFieldState.dungeonX, gFieldState.dungeonY)) {
-        Tap(kVkAscend, 4);
+    const DungeonRecord* rec = GetDungeonRecord(d);
+    const bool up = (rec && rec->kind == kTowerKind) != outward;
+    auto stairs = [&](int x, int y) {
+        return (up ? IsDungeonCellStairsUp(d, f, x, y) : IsDungeonCellStairsDown(d, f, x, y)) != 0;
+    };
+    if (stairs(gFieldState.dungeonX, gFieldState.dungeonY)) {
+        Tap(up ? kVkAscend : kVkDescend, 4);
         return true;
     }
-    if (Walk(DungeonStepToward([&](int x, int y) { return IsDungeonCellStairsUp(d, f, x, y) != 0; })))
-        return true;
-    *why = "no stairs up on the floor";
+    if (Walk(DungeonStepToward(stairs))) return true;
+    *why = std::string("no stairs ") + (outward ? "out" : "onward") + " on floor " + std::to_string(f + 1);
     return false;
 }
+
+bool StoryPlayer::LeaveDungeon(std::string* why) { return TakeStairs(true, why); }
 
 bool StoryPlayer::StepOnLand(int x, int y, std::string* why) {
     if (gFieldState.fieldKind == FIELD_TOWN) return LeaveTown(why);
@@ -579,16 +637,7 @@ bool StoryPlayer::StepTowardDungeon(int dungeon, int floor, int x, int y, std::s
             }
             return LeaveDungeon(why);
         }
-        if (f < floor) {
-            if (IsDungeonCellStairsDown(d, f, gFieldState.dungeonX, gFieldState.dungeonY)) {
-                Tap(kVkDescend, 4);
-                return true;
-            }
-            if (Walk(DungeonStepToward([&](int cx, int cy) { return IsDungeonCellStairsDown(d, f, cx, cy) != 0; })))
-                return true;
-            *why = "no stairs down on floor " + std::to_string(f + 1);
-            return false;
-        }
+        if (f < floor) return TakeStairs(false, why);
         if (f > floor) return LeaveDungeon(why);
         if (gFieldState.dungeonX == x && gFieldState.dungeonY == y) {
             if (++arrivals_ > kArrivalsBeforeStuck) {
@@ -615,7 +664,7 @@ bool StoryPlayer::StepTowardDungeon(int dungeon, int floor, int x, int y, std::s
             *why = "no way to the dungeon's entrance in the town";
             return false;
         }
-        return StepTowardTown(rec->place, TARGET_ENTER, why);
+        return StepTowardTown(rec->place, kOccurrenceEntering, -1, -1, why);
     }
     if (gFieldState.fieldKind == FIELD_TOWN) return LeaveTown(why);
     return StepIntoSite(FindDungeonEntranceAt, dungeon, rec->hidden != 0,
@@ -639,7 +688,7 @@ bool StoryPlayer::StepIntoSite(int (*find)(int, int, int*), int index, bool hidd
     return false;
 }
 
-bool StoryPlayer::StepTowardTown(int town, int target, std::string* why) {
+bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::string* why) {
     const TownRecord* rec = GetTownRecord(town);
     if (!rec) {
         *why = "no town " + std::to_string(town);
@@ -652,23 +701,18 @@ bool StoryPlayer::StepTowardTown(int town, int target, std::string* why) {
     if (gFieldState.townIndex != town) return LeaveTown(why);
     const int x = gFieldState.townX, y = gFieldState.townY;
     auto code = [town](int cx, int cy) { return ReadTownCellSafe(town, cx, cy); };
-    switch (target) {
-    case TARGET_ENTER: {
-        // In the town and the step did not answer: out and in again.
-        if (justEntered_ && ++arrivals_ > kArrivalsBeforeStuck) {
-            *why = "the step never answers on entering the town";
-            return false;
-        }
-        return LeaveTown(why);
+    if (awaySteps_ > 0) {
+        --awaySteps_;
+        WanderInTown();
+        return true;
     }
-    case TARGET_GATE:
-    case TARGET_AUDIENCE: {
+    if (occurrence == kOccurrenceGate || occurrence == kOccurrenceAudience) {
         // The castle's door from inside its grounds; else the gate from the
         // street below it.
-        if (target == TARGET_AUDIENCE &&
+        if (occurrence == kOccurrenceAudience &&
             Walk(TownStepToward([&](int cx, int cy) { return code(cx, cy) == TCELL_CASTLE_DOOR; })))
             return true;
-        if (target == TARGET_GATE && code(x, y - 1) == TCELL_CASTLE_GATE) {
+        if (occurrence == kOccurrenceGate && code(x, y - 1) == TCELL_CASTLE_GATE) {
             if (++arrivals_ > kArrivalsBeforeStuck) {
                 *why = "the step never answers at the castle gate";
                 return false;
@@ -682,32 +726,89 @@ bool StoryPlayer::StepTowardTown(int town, int target, std::string* why) {
         *why = "no way to the castle";
         return false;
     }
-    case TARGET_FACILITY: {
-        const EventCursor& c = gEventSlots[kStoryLine].cursor;
-        const int bits = FacilityOfOccurrence(c.occurrence);
-        if (Walk(TownStepToward([&](int cx, int cy) {
-                const int k = code(cx, cy);
-                if (k != TCELL_DOOR && k != TCELL_CASTLE_DOOR) return false;
-                return (FacilityBitOfTown(*rec, FindBuildingSlot(cx, cy)) & bits) != 0;
-            })))
-            return true;
-        *why = "no way to the facility of occurrence " + std::to_string(static_cast<int>(c.occurrence));
+    if (const int bits = FacilityOfOccurrence(occurrence)) {
+        // In through the facility's door; the visit runs the step. A door
+        // walked into again and again without the step answering (a shop
+        // that is shut at this hour): about the town a while first.
+        auto door = [&](int cx, int cy) {
+            const int k = code(cx, cy);
+            return (k == TCELL_DOOR || k == TCELL_CASTLE_DOOR) &&
+                   (FacilityBitOfTown(*rec, FindBuildingSlot(cx, cy)) & bits) != 0;
+        };
+        int length = 0;
+        const int way = TownStepToward(door, &length);
+        if (way != kNoWay && length == 1) {
+            if (++arrivals_ > kArrivalsBeforeStuck * kFacilityTries) {
+                *why = "the step never answers at its facility (occurrence " + std::to_string(occurrence) + ")";
+                return false;
+            }
+            if (arrivals_ % kFacilityTries == 0) awaySteps_ = kFacilityAwaySteps;
+        }
+        if (Walk(way)) return true;
+        *why = "no way to the facility of occurrence " + std::to_string(occurrence);
         return false;
     }
-    default: {
-        const EventSlot& line = gEventSlots[kStoryLine];
-        const EventStepMarker& m = line.markers[std::clamp(static_cast<int>(line.cursor.step), 1, kScenarioEventSteps) - 1];
-        if (x == m.x && y == m.y) {
+    if (occurrence == kOccurrenceCell) {
+        if (x == mx && y == my) {
             if (++arrivals_ > kArrivalsBeforeStuck) {
                 *why = "the step never answers on its cell of the town";
                 return false;
             }
-            for (int way = 0; way < 4; ++way)
-                if (IsTownCellWalkable(town, x + Dx(way), y + Dy(way))) return Walk(way);
+            awaySteps_ = kAwaySteps;
+            WanderInTown();
+            return true;
         }
-        if (Walk(TownStepToward([&](int cx, int cy) { return cx == m.x && cy == m.y; }))) return true;
+        if (Walk(TownStepToward([&](int cx, int cy) { return cx == mx && cy == my; }))) return true;
         *why = "no way to the step's cell of the town";
         return false;
     }
+    // On entering the town, or by chance in it: out and in again.
+    if (justEntered_ && ++arrivals_ > kArrivalsBeforeStuck) {
+        *why = "the step never answers on entering the town";
+        return false;
     }
+    return LeaveTown(why);
+}
+
+void StoryPlayer::WanderInTown() {
+    const int town = gFieldState.townIndex, x = gFieldState.townX, y = gFieldState.townY;
+    for (int turn = 0; turn < 4; ++turn) {
+        const int way = (wanderWay_ + turn) % 4;
+        if (IsTownCellWalkable(town, x + Dx(way), y + Dy(way)) && !IsTownExitStep(x, y, way)) {
+            wanderWay_ = turn == 0 ? (way + 2) % 4 : way;
+            Walk(way);
+            return;
+        }
+    }
+    End(END_STUCK, "no street beside the party in the town");
+}
+
+bool StoryPlayer::StepTowardTownEvent() {
+    // A running event that keeps the party in its town: the step it waits
+    // at in this town, as its words say (a shop, the inn, a cell).
+    if (gFieldState.fieldKind != FIELD_TOWN || !IsTownEventActive()) return false;
+    const TownRecord* here = GetTownRecord(gFieldState.townIndex);
+    if (!here) return false;
+    const int id = here->placeNumber;
+    for (int slot = 0; slot < kSideEventSlots; ++slot) {
+        const SideEventSlot& s = gSideEventSlots[slot];
+        const SideStepCursor& c = s.cursor;
+        if (s.state != 2 || c.area != id || c.locationKind < 3 || c.locationKind > 6 || c.step < 1 ||
+            c.step > kSideEventSteps)
+            continue;
+        const SideStepMarker& m = s.markers[c.step - 1];
+        std::string why;
+        if (StepTowardTown(gFieldState.townIndex, c.occurrence, m.x, m.y, &why)) return true;
+    }
+    for (int slot = 0; slot < kStoryLine; ++slot) {
+        const EventSlot& s = gEventSlots[slot];
+        const EventCursor& c = s.cursor;
+        if (s.state != 1 || c.world * 5 + c.area - 5 != id || c.locationKind < 3 || c.locationKind > 6 ||
+            c.step < 1 || c.step > kScenarioEventSteps)
+            continue;
+        const EventStepMarker& m = s.markers[c.step - 1];
+        std::string why;
+        if (StepTowardTown(gFieldState.townIndex, c.occurrence, m.x, m.y, &why)) return true;
+    }
+    return false;
 }

@@ -103,7 +103,12 @@ private:
 
     // Where the line's current step waits, and the step on the way there.
     bool StepTowardLineGoal(std::string* why);
-    bool StepTowardTown(int town, int target, std::string* why);
+    // To the place of a step in a town by its occurrence: the castle gate or
+    // the audience, a facility's door, a marked cell, or into the town.
+    bool StepTowardTown(int town, int occurrence, int mx, int my, std::string* why);
+    // The step of an event that keeps the party in the town it stands in.
+    bool StepTowardTownEvent();
+    void WanderInTown();
     // Onto a site of the overland map (a town, a dungeon's entrance) and in.
     bool StepIntoSite(int (*find)(int, int, int*), int index, bool hidden, const std::string& name, std::string* why);
     bool StepTowardDungeon(int dungeon, int floor, int x, int y, std::string* why);
@@ -111,8 +116,12 @@ private:
     bool StepInArea(int area, std::string* why);
     bool LeaveTown(std::string* why);
     bool LeaveDungeon(std::string* why);
+    // To the stairs toward the entrance (outward) or away from it, and on.
+    bool TakeStairs(bool outward, std::string* why);
     bool CampSleep();
     void Wander();
+    // To and fro where the party stands, to let time pass.
+    void PaceHere();
 
     StoryOptions options_;
     StoryResult result_;
@@ -137,6 +146,7 @@ private:
     int wanderWay_ = 0;
     int awaySteps_ = 0;
     int detourSteps_ = 0;
+    bool restFirst_ = false;
     // The party's field kind, place and cell at the last decision on the
     // field, whether it had just come into that place, and how many
     // decisions it has stood there.
