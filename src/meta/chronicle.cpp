@@ -90,6 +90,13 @@ int ReadChronicleFile(const std::string& path, std::string* text, bool* present,
 }
 
 int AppendTextToFile(const std::string& gamePath, const std::string& text) {
+    // A folder standing where the file goes would lose every entry: moved
+    // aside (said), as the save's own files' folders are.
+    if (!ClearFolderAt(gamePath)) {
+        ReportOnce("cannot add to the chronicle " + ResolveGamePath(gamePath) + " (a folder stands there); the entry "
+                   "is lost");
+        return 0;
+    }
     const std::string path = ResolveGamePathForWrite(gamePath);
     int error = path.empty() ? errno : 0;
     if (error == 0) {
@@ -145,15 +152,20 @@ int Pair(int first, int form) { return form == 0 ? first : first + 1; }
 std::string ChronicleWorkingPath() { return ChroniclePath("tmp"); }
 std::string ChronicleCommittedPath() { return ChroniclePath("adv"); }
 
-int ClearChronicleWorking() {
-    const std::string path = ChronicleWorkingPath();
-    return path.empty() ? 0 : WriteFileOrReport(path, nullptr, 0);
+namespace {
+
+// Empties a chronicle file; a folder where it goes is moved aside first.
+int ClearChronicleFile(const std::string& path) {
+    if (path.empty()) return 0;
+    ClearFolderAt(path);  // one that cannot be moved fails the write, said
+    return WriteFileOrReport(path, nullptr, 0);
 }
 
-int ClearChronicleCommitted() {
-    const std::string path = ChronicleCommittedPath();
-    return path.empty() ? 0 : WriteFileOrReport(path, nullptr, 0);
-}
+}  // namespace
+
+int ClearChronicleWorking() { return ClearChronicleFile(ChronicleWorkingPath()); }
+
+int ClearChronicleCommitted() { return ClearChronicleFile(ChronicleCommittedPath()); }
 
 int GetChronicleSize(size_t* size) {
     std::string text;
@@ -182,6 +194,14 @@ int AddChronicleCommit(std::vector<FileSetMember>* members) {
     const std::string committedPath = ChronicleCommittedPath();
     const std::string workingPath = ChronicleWorkingPath();
     if (committedPath.empty()) return 0;
+    // A folder where either file goes would read as no chronicle, and the
+    // commit would refuse the save: moved aside (said). One that cannot be
+    // moved leaves the entries waiting.
+    if (!ClearFolderAt(workingPath) || !ClearFolderAt(committedPath)) {
+        ReportOnce("cannot move the new chronicle entries into " + ResolveGamePath(committedPath) +
+                   " (a folder stands in the way); they wait for the next save");
+        return 0;
+    }
     std::string committed, working, why;
     bool present = false;
     if (!ReadChronicleFile(workingPath, &working, &present, &why) ||

@@ -166,7 +166,9 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // parts (a damaged commit record is finished from the parts' order): what
     // a lost list or record is rebuilt from.
     if (entry && ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
-        members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(updated, gPlayers[player])});
+        members.push_back({SlotFileName(player, slot, kSlotCopySuffix),
+                           EncodeSlotCopy({static_cast<uint8_t>(player), static_cast<uint8_t>(slot), updated,
+                                           gPlayers[player], RunningGameHero()})});
     AddChronicleCommit(&members);
     std::string why;
     bool decided = false;

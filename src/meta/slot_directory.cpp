@@ -89,10 +89,12 @@ void RebuildAndSay(const std::string& lost) {
                               : "; the entries of ") +
                 SlotNames(rebuild.rebuilt) + (lost.empty() ? ", whose files are saved: rebuilt" : " are rebuilt") +
                 " from the slots' own copies";
-    if (!lost.empty() && !rebuild.kept.empty())
-        said += "; " + SlotNames(rebuild.kept) +
-                " cannot be rebuilt (no usable copy of the entry in the slot's files): not loaded, and not written over by a "
-                "new game, until the list is back";
+    if (!lost.empty() && !rebuild.kept.empty()) {
+        std::string why;
+        for (const std::string& reason : rebuild.why) why += (why.empty() ? "" : "; ") + reason;
+        said += "; " + SlotNames(rebuild.kept) + " cannot be rebuilt (no usable copy of the entry in the slot's files: " +
+                why + "): not loaded, and not written over by a new game, until the list is back";
+    }
     if (!said.empty()) ReportOnce(said);
 }
 

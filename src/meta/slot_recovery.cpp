@@ -8,6 +8,7 @@
 #include <array>
 
 #include "gamedata/roster.h"
+#include "meta/name_entry.h"
 #include "meta/save_slots.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_parts.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr size_t kGameSeedsOffset = offsetof(GameRecord, worldSeeds);
 constexpr size_t kGameRecordPartSize = kGameRecordSavedSize + kStoryStateSize;  // part 02c
+// The scenario options a new game may set: double experience and gold,
+// exploration scrolls, unseen events first.
+constexpr uint32_t kAllScenarioOptions = 4 | 8 | 16;
 
 SlotDirEntry& Entry(int player, int slot) { return gSlotDirectory[player * kSlotsPerPlayer + slot]; }
 
@@ -78,51 +82,136 @@ std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk() {
     return found;
 }
 
-std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record) {
+std::vector<uint8_t> EncodeSlotCopy(const SlotCopy& copy) {
     ByteWriter out;
     out.WriteU32(kSlotCopyMagic);
-    out.WriteRecord(entry);
-    out.WriteRecord(record);
+    out.WriteU8(copy.player);
+    out.WriteU8(copy.slot);
+    out.WriteRecord(copy.entry);
+    out.WriteRecord(copy.record);
+    out.WriteRecord(copy.hero);
+    out.WriteU32(Crc32(out.Bytes()));
     return out.TakeBytes();
 }
 
 bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why) {
-    if (bytes.size() != kSlotCopySize) {
-        if (why) *why = std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected";
+    auto refuse = [why](std::string what) {
+        if (why) *why = std::move(what);
         return false;
-    }
+    };
     ByteReader in(bytes);
-    if (in.ReadU32() != kSlotCopyMagic) {
-        if (why) *why = "not a slot's copy";
-        return false;
-    }
+    const bool ours = in.ReadU32() == kSlotCopyMagic;
+    if (ours && bytes.size() == kUncheckedSlotCopySize)
+        return refuse("a copy written before copies carried a checksum");
+    if (bytes.size() != kSlotCopySize)
+        return refuse(std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected");
+    if (!ours) return refuse("not a slot's copy");
+    const std::span<const uint8_t> checked = bytes.first(kSlotCopyCheckedSize);
+    ByteReader sum(bytes.subspan(kSlotCopyCheckedSize));
+    if (sum.ReadU32() != Crc32(checked)) return refuse("its checksum does not hold: damaged");
     SlotCopy copy;
+    copy.player = in.ReadU8();
+    copy.slot = in.ReadU8();
     in.ReadRecord(&copy.entry);
     in.ReadRecord(&copy.record);
-    if (!in.Ok() || !in.AtEnd()) {
-        if (why) *why = "cut short";
-        return false;
-    }
+    in.ReadRecord(&copy.hero);
+    if (!in.Ok() || in.Remaining() != 4) return refuse("cut short");
     *out = copy;
     return true;
 }
 
-bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::string* why) {
-    auto refuse = [why](const char* what) {
-        if (why) *why = what;
+namespace {
+
+// A NUL-ended text of at most `most` bytes inside a field of `width`, made
+// of whole CP932 characters and no control bytes: what the game stores in
+// a name or title field.
+bool IsFieldText(const char* field, size_t width, size_t most) {
+    const void* end = std::memchr(field, '\0', width);
+    if (!end) return false;
+    const size_t length = static_cast<size_t>(static_cast<const char*>(end) - field);
+    if (length > most) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<uint8_t>(field[i]);
+        if (byte < 0x20 || byte == 0x7F) return false;
+        if (!IsCp932LeadByte(byte)) continue;
+        if (++i >= length) return false;
+        const auto trail = static_cast<uint8_t>(field[i]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+    }
+    return true;
+}
+
+// Why the entry holds no value the game writes; null when every field does.
+const char* UnwritableEntryField(const SlotDirEntry& entry) {
+    if (IsSlotDirEntryEmpty(entry)) return "its entry holds no game";
+    for (uint8_t seed : entry.seeds)
+        if (seed > 99) return "its entry's seeds are not a scenario code";
+    if (entry.cleared > 1) return "its entry's cleared flag is not 0 or 1";
+    if (entry.difficulty < 1 || entry.difficulty > 3) return "its entry's difficulty is not 1-3";
+    if ((static_cast<uint32_t>(static_cast<int32_t>(entry.optionBits)) & ~kAllScenarioOptions) != 0)
+        return "its entry's options are not among 4, 8 and 16";
+    // The level is the hero's, a byte, from 1 on.
+    if (entry.level < 1 || entry.level > 255) return "its entry's level is not 1-255";
+    if (!IsFieldText(entry.scenarioTitle, sizeof entry.scenarioTitle, sizeof entry.scenarioTitle - 1))
+        return "its entry's scenario title is not a text";
+    if (!IsFieldText(entry.worldName, sizeof entry.worldName, sizeof entry.worldName - 1))
+        return "its entry's world name is not a text";
+    if (entry.saveCount < 0) return "its entry's save count is below 0";
+    return nullptr;
+}
+
+// The same for the player's record. A free record is a copy of no player:
+// nothing is taken from it but that.
+const char* UnwritableRecordField(const PlayerRecord& record) {
+    const uint8_t gender = record.gender;
+    if (gender == kPlayerFree) return nullptr;
+    if (gender != kPlayerMale && gender != kPlayerFemale) return "its player's gender is not one of the game's";
+    // Nine characters of two bytes at most, as the name entry takes them.
+    if (!IsFieldText(record.name, sizeof record.name, kNameMaxBytes) || record.name[0] == '\0')
+        return "its player's name is not a name";
+    for (const LeI32& count : record.endings)
+        if (count < 0) return "its player's endings reached are below 0";
+    // Events 0-299: the low eight bits of each word, four of the last.
+    for (size_t word = 0; word < std::size(record.eventsDone); ++word) {
+        const uint32_t used = word + 1 < std::size(record.eventsDone) ? 0xFFu : 0x0Fu;
+        if ((static_cast<uint32_t>(static_cast<int32_t>(record.eventsDone[word])) & ~used) != 0)
+            return "its player's events done name no event";
+    }
+    if ((static_cast<uint16_t>(record.slotMask) >> kSlotsPerPlayer) != 0) return "its player's slots are not 1-6";
+    constexpr uint32_t kWeaponTypes = (1u << kWeaponMasteryTypes) - 1;
+    if ((static_cast<uint32_t>(static_cast<int32_t>(record.mastery)) & ~kWeaponTypes) != 0)
+        return "its player's mastery names no weapon type";
+    for (const LeI32& mask : record.slotMastery)
+        if ((static_cast<uint32_t>(static_cast<int32_t>(mask)) & ~kWeaponTypes) != 0)
+            return "its player's mastery names no weapon type";
+    for (uint8_t byte : record.reserved456)
+        if (byte != 0) return "its player's record is not one of the game's";
+    return nullptr;
+}
+
+std::string SlotName(int player, int slot) {
+    return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
+}
+
+}  // namespace
+
+bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<const uint8_t> head, std::string* why) {
+    auto refuse = [why](std::string what) {
+        if (why) *why = std::move(what);
         return false;
     };
-    const SlotDirEntry& entry = copy.entry;
-    if (IsSlotDirEntryEmpty(entry)) return refuse("its entry holds no game");
-    for (uint8_t seed : entry.seeds)
-        if (seed > 99) return refuse("its entry's seeds are not a scenario code");
-    if (entry.difficulty < 1 || entry.difficulty > 3) return refuse("its entry's difficulty is not 1-3");
-    const uint8_t gender = copy.record.gender;
-    if (gender != kPlayerFree && gender != kPlayerMale && gender != kPlayerFemale)
-        return refuse("its player's gender is not one of the game's");
-    if (head.size() < kGameSeedsOffset + sizeof entry.seeds ||
-        std::memcmp(head.data() + kGameSeedsOffset, entry.seeds, sizeof entry.seeds) != 0)
+    if (copy.player != player || copy.slot != slot) return refuse("it is the copy of " + SlotName(copy.player, copy.slot));
+    if (const char* what = UnwritableEntryField(copy.entry)) return refuse(what);
+    if (const char* what = UnwritableRecordField(copy.record)) return refuse(what);
+    if (head.size() < kGameSeedsOffset + sizeof copy.entry.seeds ||
+        std::memcmp(head.data() + kGameSeedsOffset, copy.entry.seeds, sizeof copy.entry.seeds) != 0)
         return refuse("its entry is not the game of the slot's part 02c");
+    // The game record names the slot it was saved from.
+    ByteReader in(head);
+    const int32_t savedSlot = in.ReadI32();
+    const uint8_t savedPlayer = in.ReadU8();
+    if (!in.Ok() || savedSlot != slot || savedPlayer != player)
+        return refuse("the slot's part 02c is the game of another slot");
     return true;
 }
 
@@ -134,14 +223,32 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
         !DecodeSlotCopy(bytes, &copy, why))
         return false;
     std::vector<uint8_t> head;
-    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), &head, kGameRecordPartSize + 1, why)) return false;
-    if (head.size() != kGameRecordPartSize) {
-        if (why) *why = "its part 02c holds " + std::to_string(head.size()) + " bytes";
+    std::string headWhy;
+    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), &head, kGameRecordPartSize + 1, &headWhy)) {
+        if (why) *why = "the slot's part 02c: " + headWhy;
         return false;
     }
-    if (!SlotCopyFitsGame(copy, head, why)) return false;
+    if (head.size() != kGameRecordPartSize) {
+        if (why) *why = "the slot's part 02c holds " + std::to_string(head.size()) + " bytes";
+        return false;
+    }
+    if (!SlotCopyFitsGame(copy, player, slot, head, why)) return false;
     *out = copy;
     return true;
+}
+
+bool SlotCopyNamesHero(const SlotCopy& copy, const SlotHero& hero) {
+    return copy.hero.gender == hero.gender && copy.record.gender == hero.gender &&
+           Cp932FieldText(copy.hero.name, sizeof copy.hero.name) == Cp932FieldText(hero.name, sizeof hero.name);
+}
+
+SlotHero RunningGameHero() {
+    SlotHero hero{};
+    const CharaRecord* chara = GetRosterChara(kHeroRosterIndex);
+    if (!chara) return hero;
+    StoreCp932Field(hero.name, sizeof hero.name, Cp932FieldText(chara->personalName, sizeof chara->personalName));
+    hero.gender = chara->templ.gender;
+    return hero;
 }
 
 bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string* why) {
@@ -178,9 +285,15 @@ bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why) {
 bool SlotCopyNamesNoPlayer(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1)) return false;
+    // A copy from before the checksums is taken for this alone: a player
+    // deleted then stays deleted.
+    constexpr size_t kUncheckedGender = 4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender);
+    if (bytes.size() == kUncheckedSlotCopySize)
+        return ByteReader(bytes).ReadU32() == kSlotCopyMagic && bytes[kUncheckedGender] == kPlayerFree;
     SlotCopy copy;
-    return ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1) &&
-           DecodeSlotCopy(bytes, &copy, nullptr) && copy.record.gender == kPlayerFree;
+    return DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == player && copy.slot == slot &&
+           copy.record.gender == kPlayerFree;
 }
 
 namespace {
@@ -250,11 +363,13 @@ EntryRebuild RebuildEmptyEntries() {
             SlotDirEntry& entry = Entry(player, slot);
             if (!IsSlotDirEntryEmpty(entry) || !onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
             SlotCopy copy;
-            if (ReadSlotCopy(player, slot, &copy, nullptr)) {
+            std::string why;
+            if (ReadSlotCopy(player, slot, &copy, &why)) {
                 entry = copy.entry;
                 rebuild.rebuilt.push_back(player * kSlotsPerPlayer + slot);
             } else {
                 rebuild.kept.push_back(player * kSlotsPerPlayer + slot);
+                rebuild.why.push_back(ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix)) + ": " + why);
             }
         }
     }
@@ -267,9 +382,9 @@ std::string RecoverLostGames() {
     bool kept = !loss.kept.empty();
     bool countsLost = false;  // a player made again from a hero alone
     if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
-    auto addLost = [&lost](int player) {
-        lost += std::string(lost.empty() ? "" : "と") + "プレイヤー" + kFullWidthDigits[player + 1] + "の記録";
-    };
+    std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
+    auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
+    auto addLost = [&lost, &recordName](int player) { lost += (lost.empty() ? "" : "と") + recordName(player); };
     // What follows moves only the players' records: the slots' files stay.
     const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -281,12 +396,16 @@ std::string RecoverLostGames() {
         if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
         if (gPlayers[player].gender != kPlayerFree) continue;
         const uint16_t onDisk = PlayerSlotsAmong(player, slotsOnDisk);
+        // The copies of the slot's own game whose player is the slot's hero.
         SlotCopy copies[kSlotsPerPlayer];
         const SlotCopy* given[kSlotsPerPlayer] = {};
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            SlotHero slotHero;
             if ((!IsSlotDirEntryEmpty(Entry(player, slot)) || (onDisk & (1u << slot))) &&
-                ReadSlotCopy(player, slot, &copies[slot], nullptr))
+                ReadSlotCopy(player, slot, &copies[slot], nullptr) && ReadSlotHero(player, slot, &slotHero, nullptr) &&
+                SlotCopyNamesHero(copies[slot], slotHero))
                 given[slot] = &copies[slot];
+        }
         PlayerRecord rebuilt;
         const bool fromCopies = MergePlayerRecordCopies(given, &rebuilt);
         // Without a copy the slots' heroes still name the player: the first
@@ -333,8 +452,14 @@ std::string RecoverLostGames() {
         // Every game of the player on disk is its own, a slot without a copy
         // (saved before the copies were) too.
         rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | onDisk);
-        // A file that could not be read is kept, as every unread file is.
-        if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) continue;
+        // A file that could not be read is kept, as every unread file is:
+        // one that cannot be kept aside is not written over (said), and the
+        // player stays free with its games kept.
+        if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) {
+            addLost(player);
+            kept = true;
+            continue;
+        }
         gPlayers[player] = rebuilt;
         ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
                    (fromCopies ? ": the player is made again from the slots' own copies of the record"
@@ -342,14 +467,23 @@ std::string RecoverLostGames() {
                                      std::to_string(heroSlot + 1) +
                                      " (name and gender); the endings reached, events done, weapon records and mastery "
                                      "start again"));
-        SavePlayerRecord(player);  // a failure is said; the player plays on from memory
+        // A failure is said; the player plays on from memory.
+        if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
         addLost(player);
     }
-    if (!loss.rebuilt.empty()) WriteSlotDirectory();  // a failure is said; the entries stay in memory
+    // A failure is said; the entries stay in memory (and a later read of
+    // the list keeps them while the file on disk is the one that stood).
+    if (!loss.rebuilt.empty() && !WriteSlotDirectory()) unwritten.insert(unwritten.begin(), "スロット一覧");
     if (lost.empty()) return {};
     std::string line = kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
                             : lost + "が失われていたので、セーブデータから作り直しました。";
     if (countsLost) line += "クリア記録は０からです。";
+    // A line of its own: the prompt's one line holds no more.
+    if (!unwritten.empty()) {
+        std::string what;
+        for (const std::string& name : unwritten) what += (what.empty() ? "" : "と") + name;
+        line += "\n" + what + "は書き込めなかったため、今回の起動中だけ有効です。";
+    }
     return line;
 }
 
@@ -363,20 +497,33 @@ bool SlotHoldsUnreadableGame(int player, int slot) {
 void MarkSlotsOfDeletedPlayer(int player) {
     if (player < 0 || player >= kPlayerCount) return;
     const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
-    PlayerRecord none;
-    std::memset(&none, 0, sizeof none);
     bool removed = false;
     std::string last;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        const std::string copy = SlotPartPath(player, slot, kSlotCopySuffix);
+        const std::string path = SlotPartPath(player, slot, kSlotCopySuffix);
         // A copy of no player, rather than none: a slot without a copy is
         // one saved before the copies were, whose player a lost record
         // leaves to its hero.
         if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) {
-            WriteFileOrReport(copy, EncodeSlotCopy(Entry(player, slot), none));  // a failure is said
+            // The entry and hero of the copy there, the list's entry while
+            // it holds one (a list lost meanwhile leaves the copy's).
+            SlotCopy copy{};
+            std::vector<uint8_t> bytes;
+            if (ReadWholeFile(path, &bytes, kSlotCopySize + 1) && DecodeSlotCopy(bytes, &copy, nullptr) &&
+                copy.player == player && copy.slot == slot) {
+                if (!IsSlotDirEntryEmpty(Entry(player, slot))) copy.entry = Entry(player, slot);
+            } else {
+                copy = SlotCopy{};
+                copy.player = static_cast<uint8_t>(player);
+                copy.slot = static_cast<uint8_t>(slot);
+                copy.entry = Entry(player, slot);
+                ReadSlotHero(player, slot, &copy.hero, nullptr);
+            }
+            std::memset(&copy.record, 0, sizeof copy.record);
+            WriteFileOrReport(path, EncodeSlotCopy(copy));  // a failure is said
             continue;
         }
-        last = ResolveGamePath(copy);
+        last = ResolveGamePath(path);
         removed = ::unlink(last.c_str()) == 0 || removed;
     }
     if (removed) SyncFolderOf(last);

@@ -3,16 +3,26 @@
 //
 // Every save of slots 0-5 writes, in the same commit as the slot's parts and
 // the slot list, the slot's own copy of its list entry and of its player's
-// record: save\vel1PPSSent (the magic "VM5E", the 64-byte entry as the save
-// leaves it, the 460-byte record). So the slot's files say what the list said
-// of it (seeds, cleared flag, difficulty, options, level, titles, save count)
-// and whose it is. A slot list that is missing, a folder or unreadable, or
-// that lacks the entry of a slot whose files are there, gets the entry back
-// from that copy; a player record that is missing, a folder, unreadable or
-// free while slots of that player are listed gets the player back from them.
-// A slot whose files are on disk and whose entry cannot be rebuilt is shown
-// as holding a game that cannot be read: it is not loaded, and no new game is
-// made over it.
+// record: save\vel1PPSSent. So the slot's files say what the list said of it
+// (seeds, cleared flag, difficulty, options, level, titles, save count) and
+// whose it is. A copy proves itself: it names the player and slot it was
+// written for and the hero of the game as that save left it, and ends with
+// the CRC-32 of everything before it. A copy is taken only when it is whole
+// (its checksum holds), names the slot it stands in, every field holds a
+// value the game can write, and the slot's part 02c holds the same game
+// (its seeds) of the same player and slot; anything else counts as no copy.
+// Copies written before they carried a checksum count as none too: a lost
+// list or record does not come back from them (the next save of the slot
+// writes a new one).
+//
+// A slot list that is missing, a folder or unreadable, or that lacks the
+// entry of a slot whose files are there, gets the entry back from that copy;
+// a player record that is missing, a folder, unreadable or free while slots
+// of that player are listed gets the player back from the copies whose
+// hero is the hero of the slot's part 05c (the player is the hero of every
+// game). A slot whose files are on disk and whose entry cannot be rebuilt is
+// shown as holding a game that cannot be read: it is not loaded, and no new
+// game is made over it.
 //
 // Slots saved before the copies were written, or whose copies are lost with
 // the record, still hold their hero (roster entry 0 of part 05c), who is the
@@ -39,30 +49,56 @@
 
 inline constexpr const char* kSlotCopySuffix = "ent";
 inline constexpr uint32_t kSlotCopyMagic = 0x45354D56;  // "VM5E"
-inline constexpr size_t kSlotCopySize = 4 + sizeof(SlotDirEntry) + sizeof(PlayerRecord);
-static_assert(kSlotCopySize == 528);
-
-struct SlotCopy {
-    SlotDirEntry entry;
-    PlayerRecord record;
-};
-
-std::vector<uint8_t> EncodeSlotCopy(const SlotDirEntry& entry, const PlayerRecord& record);
-// The copy in a file's bytes: the magic and exactly 528 bytes. False (with
-// the reason in `why`) otherwise; `out` is then left as it was.
-bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why);
-// Whether a decoded copy can stand for the slot's entry: an entry that holds
-// a game (seeds 0-99) of difficulty 1-3, whose seeds are those of the game
-// record in the slot's part 02c (`head`, its first 401 bytes or more).
-bool SlotCopyFitsGame(const SlotCopy& copy, std::span<const uint8_t> head, std::string* why);
-// Reads the slot's copy and checks it against the slot's part 02c.
-bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
 
 // The hero of a slot's game, the player whose game it is.
 struct SlotHero {
     char name[21];   // as a player record holds it, NUL-ended
     uint8_t gender;  // kPlayerMale or kPlayerFemale
 };
+static_assert(sizeof(SlotHero) == 22);
+
+// The copy's layout: the magic, the player and slot it was written for (one
+// byte each), the 64-byte entry, the 460-byte record, the hero (22 bytes),
+// then the CRC-32 of the 552 bytes before it.
+inline constexpr size_t kSlotCopyCheckedSize = 4 + 2 + sizeof(SlotDirEntry) + sizeof(PlayerRecord) + sizeof(SlotHero);
+inline constexpr size_t kSlotCopySize = kSlotCopyCheckedSize + 4;
+static_assert(kSlotCopySize == 556);
+// A copy as written before copies carried a checksum (the magic, the entry
+// and the record): counted as none.
+inline constexpr size_t kUncheckedSlotCopySize = 528;
+
+struct SlotCopy {
+    uint8_t player;
+    uint8_t slot;
+    SlotDirEntry entry;
+    PlayerRecord record;
+    SlotHero hero;
+};
+
+std::vector<uint8_t> EncodeSlotCopy(const SlotCopy& copy);
+// The copy in a file's bytes: exactly the copy's size, its magic and its
+// checksum. False (with the reason in `why`) otherwise; `out` is then left
+// as it was.
+bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* why);
+// Whether a decoded copy can stand for the entry of `player`'s `slot`: it
+// names that player and slot; its entry holds a game (seeds 0-99), cleared
+// 0 or 1, difficulty 1-3, options among 4, 8 and 16, a level of 1-255,
+// titles that are text, a save count not below 0; its record is free or a
+// player the game can write (gender 2 or 3, a name of at most nine
+// characters, counters not below 0, only bits the game sets); and the
+// slot's part 02c (`head`, its first 401 bytes or more) holds the same seeds,
+// player and slot.
+bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<const uint8_t> head, std::string* why);
+// Reads the slot's copy and checks it against the slot's part 02c.
+bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
+// Whether the copy's player is the hero of the slot's part 05c: the hero it
+// was saved with is that hero, by name and gender, and the record's gender is
+// the hero's. (The record's own name is not asked: a hero renamed on the
+// journey record leaves the player's name as it was.)
+bool SlotCopyNamesHero(const SlotCopy& copy, const SlotHero& hero);
+// The hero of the running game (roster entry 0), as a copy keeps it.
+SlotHero RunningGameHero();
+
 // The hero in the bytes of a part 05c, read as a load reads the part: the
 // part whole (its exact size, the roster's size word), roster entry 0 male
 // or female and named. False (with the reason in `why`) otherwise; `out` is
@@ -102,7 +138,8 @@ bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], P
 // × 6 + slot) rebuilt and those whose copy is missing or unusable.
 struct EntryRebuild {
     std::vector<int> rebuilt;
-    std::vector<int> kept;  // files there, no copy to rebuild from
+    std::vector<int> kept;         // files there, no copy to rebuild from
+    std::vector<std::string> why;  // for each kept: the copy's path and why it was not taken
 };
 EntryRebuild RebuildEmptyEntries();
 
@@ -111,9 +148,10 @@ EntryRebuild RebuildEmptyEntries();
 // copies, or else from the first hero that can be read (and written), their
 // slot mask holding every one of those slots; a folder where a player's
 // record goes is moved aside, a record that could not be read kept aside;
-// the slot list rebuilt by ReadSlotDirectory is written. The one line to
-// show on the screen, saying what was lost and what was kept; empty when
-// nothing was lost.
+// the slot list rebuilt by ReadSlotDirectory is written. The line to show
+// on the screen, saying what was lost and what was kept, and after a '\n' a
+// second one when something rebuilt could not be written (it then holds for
+// this run only); empty when nothing was lost.
 std::string RecoverLostGames();
 
 // A slot the player made (its record's mask) whose files are on disk, at

@@ -83,6 +83,10 @@ void SaveBits(SeenBitFile& file, const uint8_t* bits) {
     bool anySet = false;
     for (int i = 0; i < file.size; ++i) anySet = anySet || bits[i] != 0;
     if (file.unreadOnDisk && !(anySet && KeepDamagedFileAside(file.path))) return;
+    // A folder where the file goes would fail every shut-down: moved aside
+    // (said), as the save's own files' folders are; one that cannot be moved
+    // fails the write below, said.
+    ClearFolderAt(file.path);
     const bool written = WriteFileOrReport(file.path, bits, static_cast<size_t>(file.size)) != 0;
     if (written) file.unreadOnDisk = false;
     file.writeFailed = !written;

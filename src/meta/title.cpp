@@ -1,5 +1,6 @@
 #include "meta/title.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -513,7 +514,12 @@ void TitleTask(void*) {
         if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
         ShowTitlePointer();
         if (!told) {
-            ShowTitleLine(recovered.c_str());
+            // One prompt a line.
+            for (size_t from = 0; from < recovered.size();) {
+                const size_t end = std::min(recovered.find('\n', from), recovered.size());
+                ShowTitleLine(recovered.substr(from, end - from).c_str());
+                from = end + 1;
+            }
             told = true;
         }
         int choice;

@@ -15,8 +15,9 @@ struct TitleMenuRequest {
 
 // The title scene as a task: ends asking for MODE_GAME (a loaded game, after
 // the prologue) or MODE_QUIT. At its start, a slot list or player record
-// lost beside saved games is rebuilt (RecoverLostGames) and the one line
-// saying so stands before the main menu.
+// lost beside saved games is rebuilt (RecoverLostGames) and the line saying
+// so (and the one saying what could not be written) stands before the main
+// menu.
 void TitleTask(void* unused);
 
 // Slot screen modes.

@@ -200,3 +200,15 @@ private:
 
     std::vector<uint8_t> bytes_;
 };
+
+// The CRC-32 of the bytes (the polynomial of zip and PNG, 0xEDB88320
+// reflected; "123456789" gives 0xCBF43926): what a file of ours that must
+// prove itself whole carries after its contents.
+inline uint32_t Crc32(std::span<const uint8_t> bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}

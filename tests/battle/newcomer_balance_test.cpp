@@ -68,9 +68,11 @@ TEST_P(NewcomerBalance, ALoneNewHeroWinsMostBattlesBesideTheCapitalAndInItsDunge
     int won[2] = {}, fought = 0;
     std::string lost;
     for (int c = 0; c < kCodes; ++c) {
+        // Unsigned: each pair is two digits, which the compiler can see.
+        const unsigned u = static_cast<unsigned>(c), s = static_cast<unsigned>(scenario);
         char code[11];
-        std::snprintf(code, sizeof code, "%02d%02d%02d%02d%02d", (c * 37 + 11) % 100, (c * 13 + scenario * 7) % 100,
-                      (c * 29 + 5) % 100, (c * 3 + 41) % 100, (c * 53 + 17) % 100);
+        std::snprintf(code, sizeof code, "%02u%02u%02u%02u%02u", (u * 37 + 11) % 100, (u * 13 + s * 7) % 100,
+                      (u * 29 + 5) % 100, (u * 3 + 41) % 100, (u * 53 + 17) % 100);
         WorldBuildRequest request;
         request.scenario = scenario;
         request.difficulty = 2;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -81,7 +80,7 @@ protected:
             RunTaskRound();
             TakeSounds();
         }
-        if (LiveTaskCount() > 0) std::fprintf(stderr, "STILL %d tasks\n", LiveTaskCount());
+        if (LiveTaskCount() > 0) ADD_FAILURE() << LiveTaskCount() << " task(s) outlive the test";
     }
 
     // Party slot `slot` takes roster entry `slot` (or `roster`): a humanoid

@@ -1,6 +1,7 @@
 // The camp menu and its sleep, run as the field runs them: the menu's
 // entries, the sleep with its clock, daily rest and morale, the refusals,
 // and leaving the camp.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "camp/camp_fixture.h"
@@ -47,6 +48,25 @@ TEST_F(CampMenuTest, TheMenuOffersItsNineEntriesAndItsLastClosesTheCamp) {
 
 // The camp's saves on opening and on leaving that fail are said on the
 // screen each time, and the camp goes on.
+// A task that no key ends outlives the test's screens: the test fails
+// (killed later, it would abandon what its stack holds to the next test).
+TEST_F(CampMenuTest, ATaskLeftRunningFailsTheTest) {
+    ASSERT_TRUE(SpawnTask([](void*) {
+        for (;;) WaitFrames(1);
+    }, nullptr, nullptr, nullptr));
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        LeaveTheScreens();
+    }
+    KillAllTasks();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("1 task(s) outlive the test"),
+              std::string::npos);
+}
+
 TEST_F(CampMenuTest, FailedSavesOnOpeningAndLeavingAreSaid) {
     const ScopedGameRoot root(dir_.Path());
     WriteFileBytes(dir_ / "save", {1, 2, 3});  // a file where the save folder goes

@@ -14,6 +14,7 @@
 #include "events/event_records.h"
 #include "events/event_slots.h"
 #include "events/event_steps.h"
+#include "events/script_effects.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
@@ -731,6 +732,19 @@ TEST_F(ScriptRunnerTest, WarpGoesOneCellInwardOfTheLink) {
     EXPECT_EQ(Scenario("\\warp(3)"), 1);
     EXPECT_EQ(gEventSlots[0].request, 0);
     gWorldPlan = saved;
+}
+
+// The unit an \ef "who" number names: 0 unit 0, 1-10 unit w - 1, above 10
+// unit w - 6 (so 10 is the fifth cast actor's slot 9, and 11 the first
+// opponent slot 5 again); nothing past the sixteenth unit, and nothing for
+// a negative number but -1, which names only a fallen main actor (none
+// here).
+TEST(ScriptEffectUnitTest, EachWhoNumberNamesItsUnit) {
+    const struct {
+        int who, unit;
+    } cases[] = {{0, 0},   {1, 0},   {5, 4},   {6, 5},   {9, 8},  {10, 9},  {11, 5},
+                 {12, 6},  {15, 9},  {16, 10}, {21, 15}, {22, -1}, {-1, -1}, {-2, -1}};
+    for (const auto& c : cases) EXPECT_EQ(ScriptEffectUnit(c.who, nullptr), c.unit) << "who " << c.who;
 }
 
 }  // namespace

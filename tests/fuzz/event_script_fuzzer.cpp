@@ -39,7 +39,8 @@ namespace {
 // A script may run long (up to a thousand jumps, each line perhaps waiting
 // for the player), but never stays on one line for longer than its
 // longest wait (a sound of at most 3600 frames, a screen answered within a
-// few hundred): a line held longer waits for ever.
+// few hundred) without a task of its starting or ending: a line held
+// longer waits for ever.
 constexpr int kStallLimit = 20000;
 constexpr int kFrameLimit = 2000000;
 constexpr int kEventNumber = 4;
@@ -112,11 +113,11 @@ void SetUpGame(const std::string& script, bool staged) {
     slot.cursor.occurrence = staged ? 1 : 38;
 }
 
-// The keys that answer every screen a script can open, one let go of each
-// frame: Enter reads a message and a prompt; 1 and 2 answer yes and no
-// (the sort and recruit questions and the dismissal too); 1 to 4 pick a
-// choice; 9 closes a letter and backs out of the sort and dismissal
-// screens.
+// The keys that answer every screen a script can open, pressed and let go
+// as a player does: Enter reads a message and a prompt; 1 and 2 answer yes
+// and no (the sort and recruit questions and the dismissal too); 1 to 4
+// pick a choice; 9 closes a letter and backs out of the sort and dismissal
+// screens and the item lists.
 constexpr int kAnswerKeys[] = {13, 97, 98, 99, 100, 105};
 
 // Runs one step's script in a task, the player answering.
@@ -136,19 +137,27 @@ void RunInTask(bool scenario) {
     if (!SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job)) std::abort();
     FakeInput& input = ThePlatform().input;
     const ScriptLines& lines = (scenario ? gEventScriptRunner : gSideScriptRunner).lines;
-    int line = -1, still = 0;
+    int line = -1, tasks = -1, still = 0;
     for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
-        // One held a frame and let go in the next. Scrambled, not taken in
-        // turn: a screen that comes back after a fixed number of frames
-        // (the sort question after a visit of the lists) would otherwise
-        // meet the same key each time and never be left.
-        const uint32_t scramble = static_cast<uint32_t>(frame) * 2654435761u >> 16;
-        input.down = {kAnswerKeys[scramble % std::size(kAnswerKeys)]};
+        // A key held for a frame, then none for a frame: a screen that takes
+        // a key only once every key is up (the item lists) is answered too,
+        // as a player's presses answer it. Scrambled, not taken in turn: a
+        // screen that comes back after a fixed number of frames (the sort
+        // question after a visit of the lists) would otherwise meet the same
+        // key each time and never be left.
+        const uint32_t scramble = static_cast<uint32_t>(frame / 2) * 2654435761u >> 16;
+        if (frame % 2 == 0)
+            input.down = {kAnswerKeys[scramble % std::size(kAnswerKeys)]};
+        else
+            input.down.clear();
         PollInput();
         RunTaskRound();
+        // A line that starts or ends a task (an effect played again and
+        // again by a loop through it) is not waiting.
         const int now = lines.Count() > 0 ? lines.Current() : -1;
-        still = now == line ? still + 1 : 0;
+        still = now == line && LiveTaskCount() == tasks ? still + 1 : 0;
         line = now;
+        tasks = LiveTaskCount();
         if (still > kStallLimit) {
             std::fprintf(stderr, "the script waits for ever on line %d\n", line);
             std::abort();

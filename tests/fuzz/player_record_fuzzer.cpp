@@ -2,19 +2,21 @@
 // listed slots of that player whose own copies of the record, and the first
 // one's hero (its roster part), are fuzzed too: a record that reads is taken
 // whole and never replaced; a free or unreadable one is made again from
-// copies of a player in use, with the name, gender and counters those copies
-// hold, or else from a hero that reads, by its name and gender alone, with
-// every slot of the player on disk; what is written is what is in memory; a
-// player that cannot be made again is said when games of its are on disk;
-// a game of the player on disk is never shown free, also to a player made
-// again in the entry; and the title's questions about the player stay
-// within their answers.
+// copies of a player in use that prove themselves and name the slot's hero,
+// with the name, gender and counters those copies hold, or else from a hero
+// that reads, by its name and gender alone, with every slot of the player on
+// disk; what is written is what is in memory; a player that cannot be made
+// again is said when games of its are on disk; a game of the player on disk
+// is never shown free, also to a player made again in the entry; and the
+// title's questions about the player stay within their answers.
 //
 // The input: one byte whose low bits say which files are on disk, two bytes
 // of the record's length, the record's bytes, two bytes of the first copy's
 // length, its bytes, two bytes of the hero part's length, its bytes, then
-// the second copy's. An empty input is a good record, two good copies and a
-// good hero, so every change starts from a save as the game writes it.
+// the second copy's (patched copies are sealed with their checksum again,
+// so that their fields are fuzzed behind it). An empty input is a good
+// record, two good copies and a good hero, so every change starts from a
+// save as the game writes it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +49,7 @@ constexpr uint8_t kSeeds[5] = {3, 1, 4, 1, 5};
 
 std::vector<uint8_t> gGoodRecord;
 std::vector<uint8_t> gGoodCopies[2];
-std::vector<uint8_t> gGoodHero;  // part 05c of the first slot
+std::vector<uint8_t> gGoodHero;  // part 05c of both slots, the first's fuzzed
 
 SlotDirEntry GameEntry(int slot) {
     SlotDirEntry entry{};
@@ -76,8 +78,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         entry = SlotDirEntry{};
         std::memset(entry.seeds, 0xFF, sizeof entry.seeds);
     }
-    std::vector<uint8_t> head(kGameRecordSavedSize + kStoryStateSize, 0);
-    std::memcpy(head.data() + offsetof(GameRecord, worldSeeds), kSeeds, sizeof kSeeds);
+    // The first slot's roster as a save writes it, its hero named as the
+    // player; the second slot's the same.
+    AllocRoster();
+    std::strcpy(GetRosterChara(kHeroRosterIndex)->personalName, "Hero");
+    GetRosterChara(kHeroRosterIndex)->templ.gender = kPlayerFemale;
+    const SlotHero hero = RunningGameHero();
+    ByteWriter roster;
+    WriteRosterBlock(&roster);
+    gGoodHero = roster.TakeBytes();
+    FreeRoster();
     PlayerRecord record{};
     std::strcpy(record.name, "Hero");
     record.gender = kPlayerFemale;
@@ -87,22 +97,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int n = 0; n < 2; ++n) {
         const int slot = kSlots[n];
         for (const SlotPart& part : kSlotParts) Put(SlotFileName(kPlayer, slot, part.suffix), nullptr, 0);
+        // Its game record: the seeds, the player and the slot.
+        std::vector<uint8_t> head(kGameRecordSavedSize + kStoryStateSize, 0);
+        std::memcpy(head.data() + offsetof(GameRecord, worldSeeds), kSeeds, sizeof kSeeds);
+        head[offsetof(GameRecord, saveSlot)] = static_cast<uint8_t>(slot);
+        head[offsetof(GameRecord, player)] = kPlayer;
         Put(SlotFileName(kPlayer, slot, "02c"), head.data(), head.size());
+        Put(SlotFileName(kPlayer, slot, "05c"), gGoodHero.data(), gGoodHero.size());
         entries[kPlayer * kSlotsPerPlayer + slot] = GameEntry(slot);
         record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
         record.slotMastery[slot] = 0x9;
         record.weaponUses[slot][2] = static_cast<uint16_t>(10 + n);
-        gGoodCopies[n] = EncodeSlotCopy(GameEntry(slot), record);
+        gGoodCopies[n] = EncodeSlotCopy({kPlayer, static_cast<uint8_t>(slot), GameEntry(slot), record, hero});
     }
-    // The first slot's roster as a save writes it, its hero named as the
-    // player.
-    AllocRoster();
-    std::strcpy(GetRosterChara(kHeroRosterIndex)->personalName, "Hero");
-    GetRosterChara(kHeroRosterIndex)->templ.gender = kPlayerFemale;
-    ByteWriter roster;
-    WriteRosterBlock(&roster);
-    gGoodHero = roster.TakeBytes();
-    FreeRoster();
     const std::vector<uint8_t> list = EncodeSlotDirectory(entries);
     Put("vel10000c", list.data(), list.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
@@ -124,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copies[1] = std::vector<uint8_t>(rest, rest + left);
         if (flags & 8) record = Patched(gGoodRecord, record);
         for (int n = 0; n < 2; ++n)
-            if (flags & (16 << n)) copies[n] = Patched(gGoodCopies[n], copies[n]);
+            if (flags & (16 << n)) copies[n] = Resealed(Patched(gGoodCopies[n], copies[n]));
         if (flags & 64) hero = Patched(gGoodHero, hero);
     }
     const std::string recordName = PlayerRecordFileName(kPlayer);
@@ -152,17 +159,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t onDisk = PlayerSlotsOnDisk(kPlayer);
     if ((onDisk & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
     for (int n = 0; n < 2; ++n) {
+        // A copy of no player: one that proves itself for this slot, or one
+        // of before the checksums.
         SlotCopy copy;
-        const bool noPlayer = !(flags & (2 << n)) && DecodeSlotCopy(copies[n], &copy, nullptr) &&
-                              copy.record.gender == kPlayerFree;
+        const std::vector<uint8_t>& bytes = copies[n];
+        const bool noPlayer =
+            !(flags & (2 << n)) &&
+            ((DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == kPlayer && copy.slot == kSlots[n] &&
+              copy.record.gender == kPlayerFree) ||
+             (bytes.size() == kUncheckedSlotCopySize && std::memcmp(bytes.data(), "VM5E", 4) == 0 &&
+              bytes[4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender)] == kPlayerFree));
         if (((onDisk >> kSlots[n]) & 1) == noPlayer) std::abort();
     }
-    SlotHero heroRead{};
-    const bool heroReadable = DecodeSlotHero(hero, &heroRead, nullptr);
-    if (heroReadable) {
-        if (heroRead.gender != kPlayerMale && heroRead.gender != kPlayerFemale) std::abort();
-        if (std::memchr(heroRead.name, '\0', sizeof heroRead.name) == nullptr || heroRead.name[0] == '\0') std::abort();
+    // The slots' heroes: the first's fuzzed, the second's good.
+    SlotHero heroes[2] = {};
+    const bool heroReadable[2] = {DecodeSlotHero(hero, &heroes[0], nullptr),
+                                  DecodeSlotHero(gGoodHero, &heroes[1], nullptr)};
+    if (!heroReadable[1]) std::abort();
+    for (int n = 0; n < 2; ++n) {
+        if (!heroReadable[n]) continue;
+        if (heroes[n].gender != kPlayerMale && heroes[n].gender != kPlayerFemale) std::abort();
+        if (std::memchr(heroes[n].name, '\0', sizeof heroes[n].name) == nullptr || heroes[n].name[0] == '\0')
+            std::abort();
     }
+    // The hero a player without copies is made again from: the first of
+    // its games on disk that reads.
+    int heroSlot = -1;
+    for (int n = 0; n < 2 && heroSlot < 0; ++n)
+        if (((onDisk >> kSlots[n]) & 1) && heroReadable[n]) heroSlot = n;
 
     const std::string said = RecoverLostGames();
     const PlayerRecord& after = gPlayers[kPlayer];
@@ -177,14 +201,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::memchr(after.name, '\0', sizeof after.name) == nullptr) std::abort();
         const uint16_t mask = after.slotMask;
         if ((mask & onDisk) != onDisk || (mask & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
-        // The copies that stand for their slot's game, the first of a player
-        // in use naming the player.
+        // The copies that stand for their slot's game and name its hero, the
+        // first of a player in use naming the player.
         SlotCopy given[2] = {};
         const SlotCopy* first = nullptr;
-        for (int n = 0; n < 2; ++n)
-            if (ReadSlotCopy(kPlayer, kSlots[n], &given[n], nullptr) && given[n].record.gender != kPlayerFree && !first)
-                first = &given[n];
+        for (int n = 0; n < 2; ++n) {
+            if (!ReadSlotCopy(kPlayer, kSlots[n], &given[n], nullptr) || !heroReadable[n] ||
+                !SlotCopyNamesHero(given[n], heroes[n])) {
+                given[n] = SlotCopy{};
+                continue;
+            }
+            if (given[n].record.gender != kPlayerFree && !first) first = &given[n];
+        }
         if (first) {
+            if (first->hero.gender != after.gender) std::abort();
             if (first->record.gender != after.gender ||
                 std::memcmp(first->record.name, after.name, sizeof after.name - 1) != 0)
                 std::abort();
@@ -195,8 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     std::abort();
         } else {
             // The hero's name and gender, and nothing else the record held.
-            if (!heroReadable || heroRead.gender != after.gender ||
-                std::memcmp(heroRead.name, after.name, sizeof after.name) != 0)
+            if (heroSlot < 0 || heroes[heroSlot].gender != after.gender ||
+                std::memcmp(heroes[heroSlot].name, after.name, sizeof after.name) != 0)
                 std::abort();
             PlayerRecord bare{};
             std::memcpy(bare.name, after.name, sizeof bare.name);
@@ -211,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Not made again: said when games of the player are on disk (then
         // no hero of theirs could be read), else nothing was lost.
         if (said.empty() != (onDisk == 0)) std::abort();
-        if (onDisk & (1u << kSlots[0]) && heroReadable) std::abort();
+        if (heroSlot >= 0) std::abort();
         // A player made again in the entry takes those games.
         gPlayers[kPlayer].gender = kPlayerMale;
         gPlayers[kPlayer].slotMask = PlayerSlotsOnDisk(kPlayer);

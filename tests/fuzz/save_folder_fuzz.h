@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec.h"
 #include "platform/path_resolver.h"
 
 namespace save_folder_fuzz {
@@ -56,6 +57,17 @@ inline std::vector<uint8_t> Get(const std::string& name) {
         while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
         std::fclose(file);
     }
+    return bytes;
+}
+
+// The bytes with their last four made the CRC-32 of the others, as a file
+// that proves itself whole ends: patches sealed so, a copy's fields are
+// fuzzed behind its checksum.
+inline std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes) {
+    if (bytes.size() < 4) return bytes;
+    const size_t body = bytes.size() - 4;
+    const uint32_t crc = Crc32(std::span<const uint8_t>(bytes.data(), body));
+    for (int i = 0; i < 4; ++i) bytes[body + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
     return bytes;
 }
 

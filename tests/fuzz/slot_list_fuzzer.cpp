@@ -1,17 +1,19 @@
 // The slot list as a start reads it, whatever its bytes, beside a saved slot
 // whose own copy of its entry is fuzzed too: the read never takes a list in
 // part, an entry comes either from the list whole or from the slot's copy
-// whole (and only when that copy is of the slot's game), a list that could
-// not be read is never written over by one of empty entries, a list written
+// whole (and only when that copy proves itself: its checksum, the slot it
+// names, fields the game can write, the slot's game), a list that could not
+// be read is never written over by one of empty entries, a list written
 // back reads as it was written, and the title's questions about the slots
 // stay within their answers.
 //
 // The input: one byte of flags (bit 0: no list on disk, bit 1: no copy, bits
 // 2 and 3: the list's and the copy's bytes are patches over good files,
-// three bytes each, a 16-bit offset and the byte; bits 4-7: the player
-// record's slot mask), two bytes of the list's length, the list's bytes,
-// then the copy's. An empty input is a good list and a good copy, so every
-// change starts from a save as the game writes it.
+// three bytes each, a 16-bit offset and the byte, the copy's sealed with
+// its checksum again; bits 4-7: the player record's slot mask), two bytes
+// of the list's length, the list's bytes, then the copy's. An empty input
+// is a good list and a good copy, so every change starts from a save as the
+// game writes it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const SlotPart& part : kSlotParts) Put(SlotFileName(kPlayer, kSlot, part.suffix), nullptr, 0);
     std::vector<uint8_t> head(kGameRecordSavedSize + kStoryStateSize, 0);
     std::memcpy(head.data() + offsetof(GameRecord, worldSeeds), kSeeds, sizeof kSeeds);
+    head[offsetof(GameRecord, saveSlot)] = kSlot;
+    head[offsetof(GameRecord, player)] = kPlayer;
     Put(SlotFileName(kPlayer, kSlot, "02c"), head.data(), head.size());
     SlotDirEntry entries[kSlotDirEntryCount];
     for (SlotDirEntry& entry : entries) {
@@ -74,10 +78,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     entries[kIndex] = GameEntry();
     gGoodList = EncodeSlotDirectory(entries);
-    PlayerRecord record{};
-    record.gender = kPlayerMale;
-    std::strcpy(record.name, "Hero");
-    gGoodCopy = EncodeSlotCopy(GameEntry(), record);
+    SlotCopy copy{};
+    copy.player = kPlayer;
+    copy.slot = kSlot;
+    copy.entry = GameEntry();
+    copy.record.gender = kPlayerMale;
+    std::strcpy(copy.record.name, "Hero");
+    copy.hero.gender = kPlayerMale;
+    std::strcpy(copy.hero.name, "Hero");
+    gGoodCopy = EncodeSlotCopy(copy);
     return 0;
 }
 
@@ -91,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.assign(rest + 2, rest + 2 + length);
         copy.assign(rest + 2 + length, rest + left);
         if (flags & 4) list = Patched(gGoodList, list);
-        if (flags & 8) copy = Patched(gGoodCopy, copy);
+        if (flags & 8) copy = Resealed(Patched(gGoodCopy, copy));
     }
     const bool listThere = !(flags & 1), copyThere = !(flags & 2);
     const std::string copyName = SlotFileName(kPlayer, kSlot, kSlotCopySuffix);
@@ -114,11 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (IsSlotDirEntryEmpty(entry)) continue;
         // Only the saved slot's entry comes back, from its copy whole, and
-        // only a copy of the slot's game.
+        // only a copy of the slot's game that names the slot and holds
+        // values the game writes.
         if (index != kIndex || !copyThere) std::abort();
         SlotCopy taken;
         if (!DecodeSlotCopy(copy, &taken, nullptr) || !SameEntry(entry, taken.entry)) std::abort();
-        if (entry.difficulty < 1 || entry.difficulty > 3) std::abort();
+        if (taken.player != kPlayer || taken.slot != kSlot) std::abort();
+        if (entry.difficulty < 1 || entry.difficulty > 3 || entry.cleared > 1 || entry.level < 1 ||
+            entry.level > 255 || entry.saveCount < 0 || (entry.optionBits & ~(4 | 8 | 16)) != 0)
+            std::abort();
+        if (!std::memchr(entry.scenarioTitle, 0, sizeof entry.scenarioTitle) ||
+            !std::memchr(entry.worldName, 0, sizeof entry.worldName))
+            std::abort();
         if (std::memcmp(entry.seeds, kSeeds, sizeof kSeeds) != 0) std::abort();
     }
 

@@ -127,12 +127,40 @@ TEST_F(ChronicleTest, FailedSavesAndLoadsKeepTheWorkingEntries) {
     capture.Take();
 }
 
-TEST_F(ChronicleTest, ALostAppendIsSaid) {
-    std::filesystem::create_directories(OnDisk("save/vel10102tmp/x"));
+// A folder where the working or the committed file goes would lose every
+// entry, or fail every save: it is moved aside with what it holds (said),
+// the entry is written, and the save commits it.
+TEST_F(ChronicleTest, FoldersWhereTheChronicleGoesAreMovedAside) {
+    for (const char* file : {"save/vel10102tmp", "save/vel10102adv"})
+        std::filesystem::create_directories(OnDisk(std::string(file) + "/x"));
     StderrCapture capture;
     ChronicleFenrir();
-    EXPECT_EQ(capture.Take(), "vm5: cannot add to the chronicle " + OnDisk("save/vel10102tmp") +
-                                  " (Is a directory); the entry is lost\n");
+    const std::string entry = Entry("『野生を解き放った、シルバーウルフは、\r\nフェンリルへとその姿を変化させた』");
+    EXPECT_EQ(Working(), entry);
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    EXPECT_EQ(Committed(), entry);
+    EXPECT_EQ(Working(), "");
+    const std::string tmp = OnDisk("save/vel10102tmp"), adv = OnDisk("save/vel10102adv");
+    EXPECT_EQ(capture.Take(), "vm5: moved the folder " + tmp + " aside as " + tmp +
+                                  ".folder: a save writes its file there\n"
+                                  "vm5: moved the folder " + adv + " aside as " + adv +
+                                  ".folder: a save writes its file there\n");
+    EXPECT_TRUE(PathExists(tmp + ".folder/x"));
+    EXPECT_TRUE(PathExists(adv + ".folder/x"));
+}
+
+// A folder that cannot be moved aside (another stands where it would go):
+// the entry is lost, and that is said.
+TEST_F(ChronicleTest, ALostAppendIsSaid) {
+    std::filesystem::create_directories(OnDisk("save/vel10102tmp/x"));
+    std::filesystem::create_directories(OnDisk("save/vel10102tmp.folder/y"));
+    StderrCapture capture;
+    ChronicleFenrir();
+    const std::string said = capture.Take();
+    EXPECT_NE(said.find("vm5: cannot add to the chronicle " + OnDisk("save/vel10102tmp") +
+                        " (a folder stands there); the entry is lost\n"),
+              std::string::npos)
+        << said;
     std::string whole;
     EXPECT_EQ(ReadChronicle(&whole), 0);
 }

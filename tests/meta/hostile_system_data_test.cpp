@@ -4,6 +4,7 @@
 // file exactly as it was (never 24 phantom slots written over it).
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,30 @@ TEST_F(HostileSystemDataTest, DamagedSeenBitFiles) {
         SaveSystemData();
         ASSERT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")), zukanRead ? zukanBits : badZukan) << i;
         ASSERT_EQ(ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat")), eventsRead ? eventBits : badEvents) << i;
+    }
+}
+
+// A folder where a seen-bit file goes would fail every shut-down: it is
+// moved aside with what it holds (said), and the bits are written.
+TEST_F(HostileSystemDataTest, FoldersWhereSeenBitFilesGoAreMovedAside) {
+    for (const char* file : {"Data/ZukanDsb.dat", "Data/EvFtMkDsb.dat"})
+        std::filesystem::create_directories(OnDisk(std::string(file) + "/x"));
+    StderrCapture capture;
+    LoadSystemData();
+    MarkZukanSeen(5, 17);
+    MarkEventFootprintSeen(299);
+    EXPECT_EQ(SaveSystemData(), 1);
+    std::vector<uint8_t> zukan(kZukanSeenBytes), events(kEventSeenBytes);
+    zukan[2] = 0x02;
+    events[37] = 0x08;
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")), zukan);
+    EXPECT_EQ(ReadFileBytes(OnDisk("Data/EvFtMkDsb.dat")), events);
+    const std::string said = capture.Take();
+    for (const char* file : {"Data/ZukanDsb.dat", "Data/EvFtMkDsb.dat"}) {
+        const std::string path = OnDisk(file);
+        EXPECT_NE(said.find("vm5: moved the folder " + path + " aside as " + path + ".folder"), std::string::npos)
+            << said;
+        EXPECT_TRUE(PathExists(path + ".folder/x"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,12 @@ protected:
     // Player 2 ("ゆうしゃ", male, with endings, events and weapon records)
     // and a game of its in `slot`, saved: the list, the record and the
     // slot's own copy on disk.
-    void MakeGame(int slot, int seed) {
+    void MakeGame(int slot, int seed, int player = kPlayer) {
         FillGame(seed);
+        gGame.player = static_cast<uint8_t>(player);
         gGame.saveSlot = slot;
         std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
-        PlayerRecord& record = gPlayers[kPlayer];
+        PlayerRecord& record = gPlayers[player];
         if (record.gender == kPlayerFree) {
             StoreCp932Field(record.name, sizeof record.name, "ゆうしゃ");
             record.gender = kPlayerMale;
@@ -57,15 +59,15 @@ protected:
         record.slotMastery[slot] = record.mastery;
         // The hero, renamed in the game ("レオン").
         GetRosterChara(kHeroRosterIndex)->templ.gender = GENDER_MALE;
-        ClearSlotDirEntry(kPlayer, slot);
-        SlotDirEntry& entry = EntryOf(slot);
+        ClearSlotDirEntry(player, slot);
+        SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
         std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
         entry.difficulty = 3;
         entry.optionBits = 8 | 16;
         entry.level = 1;
         StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle, "星降る谷の誓い");
         entry.saveCount = 40;
-        ASSERT_EQ(SaveSlotAll(kPlayer, slot, 0), 1);
+        ASSERT_EQ(SaveSlotAll(player, slot, 0), 1);
         ASSERT_EQ(entry.saveCount, 41);
     }
 
@@ -170,13 +172,13 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
             std::filesystem::remove(OnDisk(std::string("save/") + copy));
         } else {
             // A copy of another game (its seeds are not the slot's) is none.
-            WriteFileBytes(OnDisk("save/vel10102ent"),
-                           EncodeSlotCopy([] {
-                               SlotDirEntry other{};
-                               other.difficulty = 1;
-                               return other;
-                           }(),
-                                          gPlayers[kPlayer]));
+            SlotCopy other{};
+            other.player = kPlayer;
+            other.slot = kSlot;
+            std::memcpy(other.entry.seeds, "\1\2\3\4\5", 5);
+            other.entry.difficulty = 1;
+            other.entry.level = 1;
+            WriteFileBytes(OnDisk("save/vel10102ent"), EncodeSlotCopy(other));
         }
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "スロット一覧が失われました。作り直せないゲームも消さずに残してあります。");
@@ -185,8 +187,8 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
         if (*copy) {  // said once a run
             EXPECT_EQ(said, "vm5: the save slot list " + ListPath() +
                                 " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no usable "
-                                "copy of the entry in the slot's files): not loaded, and not written over by a new "
-                                "game, until the list is back\n"
+                                "copy of the entry in the slot's files: " + CopyPath(kSlot) + ": missing): not "
+                                "loaded, and not written over by a new game, until the list is back\n"
                                 "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + ListPath() +
                                 " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
                                 "from; its files are left as they are, and no new game is made over them\n");
@@ -296,8 +298,15 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     EXPECT_EQ(std::memcmp(&copy.entry, &entry, sizeof entry), 0);
     EXPECT_EQ(copy.record.gender, kPlayerFree);
     EXPECT_FALSE(std::filesystem::exists(CopyPath(kOtherSlot)));
-    for (bool recordThere : {true, false}) {
-        SCOPED_TRACE(recordThere);
+    // The copy of no player as written before the copies carried a checksum
+    // (the magic, the entry, a record of zeros) keeps the player deleted too.
+    std::vector<uint8_t> unchecked(kUncheckedSlotCopySize, 0);
+    std::memcpy(unchecked.data(), "VM5E", 4);
+    std::memcpy(unchecked.data() + 4, &entry, sizeof entry);
+    for (int form = 0; form < 3; ++form) {
+        const bool recordThere = form == 0;
+        SCOPED_TRACE(form);
+        if (form == 2) WriteFileBytes(CopyPath(kSlot), unchecked);
         if (!recordThere) std::filesystem::remove(RecordPath());
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "");
@@ -348,7 +357,7 @@ TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
         {"missing, no copies", remove, remove, "missing"},
         {"all zeros, damaged copies",
          [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
-         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(528, 0x56)); }, "empty"},
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(kSlotCopySize, 0x56)); }, "empty"},
         {"a folder, folders for copies", PutFolderAt, PutFolderAt, "a folder, not a file"},
         {"of no gender, copies of another game",
          [](const std::string& path) {
@@ -360,7 +369,7 @@ TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
              SlotCopy copy;
              ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(path), &copy, nullptr));
              copy.entry.seeds[0] = 99;
-             WriteFileBytes(path, EncodeSlotCopy(copy.entry, copy.record));
+             WriteFileBytes(path, EncodeSlotCopy(copy));
          },
          "unreadable"},
     };
@@ -538,49 +547,201 @@ TEST_F(LostSavesTest, CopiesMergeIntoOnePlayer) {
     EXPECT_FALSE(MergePlayerRecordCopies(freeOnly, &merged));
 }
 
-// A copy is taken only whole: its magic and size, then an entry that holds a
-// game of difficulty 1-3 whose seeds are those of the slot's game record.
-TEST_F(LostSavesTest, ACopyIsTakenOnlyWhole) {
-    SlotDirEntry entry{};
-    std::memcpy(entry.seeds, kSeeds, sizeof kSeeds);
-    entry.difficulty = 2;
-    PlayerRecord record{};
-    record.gender = kPlayerFemale;
-    std::vector<uint8_t> bytes = EncodeSlotCopy(entry, record);
-    ASSERT_EQ(bytes.size(), kSlotCopySize);
-    std::vector<uint8_t> head(kGameRecordSavedSize, 0);
-    std::memcpy(head.data() + 43, kSeeds, sizeof kSeeds);
-    SlotCopy copy;
-    std::string why;
-    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why)) << why;
-    EXPECT_TRUE(SlotCopyFitsGame(copy, head, &why)) << why;
-    EXPECT_EQ(copy.record.gender, kPlayerFemale);
+// The list and the record lost in a save folder that cannot be written
+// (full, or read only): both are rebuilt in memory and the game goes on with
+// them, but the title does not say they were made again on disk: it says
+// what was rebuilt and that it could not be written, so it holds for this
+// run only. Nothing is written, each failure is said on standard error. A
+// damaged record that cannot be kept aside is not silently passed over.
+TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const PlayerRecord made = gPlayers[kPlayer];
+    std::filesystem::remove(ListPath());
+    std::filesystem::remove(RecordPath());
+    SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n"
+                           "スロット一覧とプレイヤー２の記録は書き込めなかったため、今回の起動中だけ有効です。");
+    const std::string said = capture.Take();
+    SetGameRoot(dir_.Path());
+    for (const std::string& path : {RecordPath(), ListPath()})
+        EXPECT_NE(said.find("vm5: cannot save " + path + " (cannot make its folder: Read-only file system)"),
+                  std::string::npos)
+            << said;
+    EXPECT_FALSE(std::filesystem::exists(ListPath()));
+    EXPECT_FALSE(std::filesystem::exists(RecordPath()));
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
 
-    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
-    EXPECT_FALSE(DecodeSlotCopy(cut, &copy, &why));
-    EXPECT_EQ(why, "527 bytes, 528 expected");
-    std::vector<uint8_t> wrongMagic = bytes;
-    wrongMagic[0] ^= 1;
-    EXPECT_FALSE(DecodeSlotCopy(wrongMagic, &copy, &why));
+    // A record that cannot be read, and cannot be kept aside either: it is
+    // not written over, the player stays free, and the title says the
+    // record was lost and its game kept.
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    WriteFileBytes(RecordPath(), std::vector<uint8_t>(100, 2));
+    SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
+    StderrCapture keptAside;
+    EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+    keptAside.Take();
+    SetGameRoot(dir_.Path());
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(100, 2));
+}
 
-    struct Case {
-        const char* what;
-        void (*change)(SlotCopy*);
-    } cases[] = {
-        {"its entry holds no game", [](SlotCopy* c) { std::memset(c->entry.seeds, 0xFF, 5); }},
-        {"its entry's seeds are not a scenario code", [](SlotCopy* c) { c->entry.seeds[4] = 100; }},
-        {"its entry's difficulty is not 1-3", [](SlotCopy* c) { c->entry.difficulty = 0; }},
-        {"its player's gender is not one of the game's", [](SlotCopy* c) { c->record.gender = 1; }},
-        {"its entry is not the game of the slot's part 02c", [](SlotCopy* c) { c->entry.seeds[0] = 13; }},
+// A copy stands for its slot's game and player only when it proves itself:
+// with the list and the record lost, each copy below stands in the slot's
+// place. A whole copy gives the entry and the player back as they were. A
+// bit flipped anywhere (its checksum no longer holds), a copy written before
+// copies carried a checksum, a field sealed with a value the game never
+// writes, the copy of the same code in another slot of the player, or of
+// another player's game in the same slot: none is taken, the slot shows a
+// game that cannot be read, and the player comes back from the hero alone.
+// A whole copy of the slot whose hero is not the hero of the slot's roster
+// gives the entry, but not the player.
+TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
+    // Player 1 "たにん" (female) made a game of the same code in the same
+    // slot; player 2 one in another slot too. Their copies are kept, their
+    // files go.
+    StoreCp932Field(gPlayers[0].name, sizeof gPlayers[0].name, "たにん");
+    gPlayers[0].gender = kPlayerFemale;
+    MakeGame(kSlot, 3, 0);
+    const std::vector<uint8_t> otherPlayers = ReadFileBytes(OnDisk("save/" + SlotFileName(0, kSlot, kSlotCopySuffix)));
+    MakeGame(kOtherSlot, 2);
+    const std::vector<uint8_t> otherSlots = ReadFileBytes(CopyPath(kOtherSlot));
+    for (const auto& file : std::filesystem::directory_iterator(OnDisk("save")))
+        std::filesystem::remove_all(file.path());
+    std::memset(gPlayers, 0, sizeof gPlayers);
+
+    MakeGame(kSlot, 1);
+    const SlotDirEntry saved = EntryOf(kSlot);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const std::vector<uint8_t> whole = ReadFileBytes(CopyPath(kSlot));
+    ASSERT_EQ(whole.size(), kSlotCopySize);
+    SlotCopy good;
+    ASSERT_TRUE(DecodeSlotCopy(whole, &good, nullptr));
+    EXPECT_EQ(good.player, kPlayer);
+    EXPECT_EQ(good.slot, kSlot);
+    EXPECT_STREQ(good.hero.name, "レオン");
+    PlayerRecord fromHero{};
+    StoreCp932Field(fromHero.name, sizeof fromHero.name, "レオン");
+    fromHero.gender = kPlayerMale;
+    fromHero.slotMask = 1 << kSlot;
+
+    // Bytes of the copy: offsets of its fields.
+    constexpr size_t kEntry = 6, kRecord = kEntry + sizeof(SlotDirEntry), kHero = kRecord + sizeof(PlayerRecord);
+    auto flipped = [&whole](size_t at, uint8_t bit) {
+        std::vector<uint8_t> bytes = whole;
+        bytes[at] ^= bit;
+        return bytes;
     };
+    auto sealed = [&good](void (*change)(SlotCopy*)) {
+        SlotCopy copy = good;
+        change(&copy);
+        return EncodeSlotCopy(copy);
+    };
+    std::vector<uint8_t> unchecked(whole.begin(), whole.begin() + 4);  // the layout before the checksums
+    unchecked.insert(unchecked.end(), whole.begin() + kEntry, whole.begin() + kHero);
+
+    enum Taken { BOTH, ENTRY_ONLY, NONE };
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Taken taken;
+        std::string why;  // said for a copy the entry is not rebuilt from
+    } cases[] = {
+        {"whole", whole, BOTH, ""},
+        {"a bit of the cleared flag", flipped(kEntry + 5, 0x02), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the difficulty", flipped(kEntry + 6, 0x01), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the options", flipped(kEntry + 10, 0x04), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the level", flipped(kEntry + 14, 0x40), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the title", flipped(kEntry + 18, 0x10), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the player's name", flipped(kRecord, 0x01), NONE, "its checksum does not hold: damaged"},
+        {"a bit of the checksum", flipped(kSlotCopySize - 1, 0x80), NONE, "its checksum does not hold: damaged"},
+        {"written before the checksums", unchecked, NONE, "a copy written before copies carried a checksum"},
+        {"the cleared flag 2", sealed([](SlotCopy* c) { c->entry.cleared = 2; }), NONE,
+         "its entry's cleared flag is not 0 or 1"},
+        {"the difficulty 4", sealed([](SlotCopy* c) { c->entry.difficulty = 4; }), NONE,
+         "its entry's difficulty is not 1-3"},
+        {"the option 2", sealed([](SlotCopy* c) { c->entry.optionBits = 8 | 2; }), NONE,
+         "its entry's options are not among 4, 8 and 16"},
+        {"the level 0", sealed([](SlotCopy* c) { c->entry.level = 0; }), NONE, "its entry's level is not 1-255"},
+        {"the level 256", sealed([](SlotCopy* c) { c->entry.level = 256; }), NONE, "its entry's level is not 1-255"},
+        {"a title without its end", sealed([](SlotCopy* c) { std::memset(c->entry.scenarioTitle, 'A', 21); }), NONE,
+         "its entry's scenario title is not a text"},
+        {"a title of control bytes", sealed([](SlotCopy* c) { c->entry.scenarioTitle[0] = 0x07; }), NONE,
+         "its entry's scenario title is not a text"},
+        {"a world name cut in a character", sealed([](SlotCopy* c) { std::memcpy(c->entry.worldName, "\x82", 2); }),
+         NONE, "its entry's world name is not a text"},
+        {"a save count below 0", sealed([](SlotCopy* c) { c->entry.saveCount = -1; }), NONE,
+         "its entry's save count is below 0"},
+        {"the player's gender 1", sealed([](SlotCopy* c) { c->record.gender = 1; }), NONE,
+         "its player's gender is not one of the game's"},
+        {"a player of no name", sealed([](SlotCopy* c) { c->record.name[0] = '\0'; }), NONE,
+         "its player's name is not a name"},
+        {"a name of ten characters", sealed([](SlotCopy* c) {
+             StoreCp932Field(c->record.name, sizeof c->record.name, "あいうえおかきくけこ");
+         }),
+         NONE, "its player's name is not a name"},
+        {"endings below 0", sealed([](SlotCopy* c) { c->record.endings[2] = -5; }), NONE,
+         "its player's endings reached are below 0"},
+        {"event 300 done", sealed([](SlotCopy* c) { c->record.eventsDone[37] = 0x10; }), NONE,
+         "its player's events done name no event"},
+        {"an event word's ninth bit", sealed([](SlotCopy* c) { c->record.eventsDone[3] = 0x100; }), NONE,
+         "its player's events done name no event"},
+        {"slot 7", sealed([](SlotCopy* c) { c->record.slotMask = 1 << 6; }), NONE, "its player's slots are not 1-6"},
+        {"weapon type 20", sealed([](SlotCopy* c) { c->record.slotMastery[kSlot] = 1 << 20; }), NONE,
+         "its player's mastery names no weapon type"},
+        {"its last four bytes", sealed([](SlotCopy* c) { c->record.reserved456[3] = 1; }), NONE,
+         "its player's record is not one of the game's"},
+        {"the same code in another slot", otherSlots, NONE, "it is the copy of slot 5 of player 2"},
+        {"another player's of the same code and slot", otherPlayers, NONE, "it is the copy of slot 3 of player 1"},
+        {"sealed for another slot", sealed([](SlotCopy* c) { c->slot = kOtherSlot; }), NONE,
+         "it is the copy of slot 5 of player 2"},
+        {"another hero", sealed([](SlotCopy* c) { StoreCp932Field(c->hero.name, sizeof c->hero.name, "たにん"); }),
+         ENTRY_ONLY, ""},
+        {"a player of the other gender", sealed([](SlotCopy* c) { c->record.gender = kPlayerFemale; }), ENTRY_ONLY,
+         ""},
+    };
+    std::set<std::string> told;
     for (const Case& c : cases) {
-        ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
-        c.change(&copy);
-        EXPECT_FALSE(SlotCopyFitsGame(copy, head, &why)) << c.what;
-        EXPECT_EQ(why, c.what);
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(CopyPath(kSlot), c.bytes);
+        std::filesystem::remove(ListPath());
+        std::filesystem::remove(RecordPath());
+        StderrCapture capture;
+        const std::string shown = NextStart();
+        const std::string said = capture.Take();
+        switch (c.taken) {
+        case BOTH:
+            EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+            break;
+        case ENTRY_ONLY:
+            EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。"
+                             "クリア記録は０からです。");
+            break;
+        case NONE:
+            EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。"
+                             "クリア記録は０からです。");
+            // Each reason once a run.
+            if (told.insert(c.why).second) {
+                EXPECT_NE(said.find("(no usable copy of the entry in the slot's files: " + CopyPath(kSlot) + ": " +
+                                    c.why + ")"),
+                          std::string::npos)
+                    << said;
+            }
+            break;
+        }
+        EXPECT_EQ(IsSlotListed(kPlayer, kSlot), c.taken != NONE);
+        EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kSlot), c.taken == NONE);
+        if (c.taken != NONE) {
+            EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
+        }
+        const PlayerRecord& expected = c.taken == BOTH ? made : fromHero;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        // The slot is the player's all the same, and loads.
+        ResetGame();
+        EXPECT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
     }
-    ASSERT_TRUE(DecodeSlotCopy(bytes, &copy, &why));
-    EXPECT_FALSE(SlotCopyFitsGame(copy, std::vector<uint8_t>(40, 0), &why));
 }
 
 // The last flush of the folder fails after every file is in place: the save

@@ -64,7 +64,7 @@ TEST_F(SaveSlotsTest, ASaveWritesTheTwentyFourPartsAtTheirSizes) {
     std::vector<std::string> written = PartNames(1, 3);
     written.insert(written.begin(), "vel10000c");
     written.push_back("vel10103ent");
-    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10103ent")).size(), 528u);
+    EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10103ent")).size(), kSlotCopySize);
     EXPECT_EQ(SaveFolderNames(), written);
     struct Size {
         const char* suffix;

@@ -1,6 +1,7 @@
 // The title's rules that stand apart from its screens: player records on
 // disk, name entry, the scenario code, the seeds rolled from the clock, the
-// scenario list, and the texts of the prologue and the game over.
+// scenario list, and the texts of the prologue and the game over. And the
+// slot screen's choice of a slot for a new game.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +13,12 @@
 #include "meta/new_game_setup.h"
 #include "meta/opening.h"
 #include "meta/player_records.h"
+#include "meta/slot_recovery.h"
+#include "meta/title.h"
 #include "meta/title_common.h"
+#include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "ui/menu_fixture.h"
 
 namespace {
 
@@ -252,6 +257,78 @@ TEST_F(ScenarioListTest, OnlyWholeFilesForThePlayersGenderAreListedInFileOrder) 
     EXPECT_EQ(female[0].number, 2);
     std::filesystem::remove_all(OnDisk("Data"));
     EXPECT_TRUE(ListScenarios(kPlayerMale).empty());
+}
+
+// The slot screen in a game root of its own, run in a task the way the
+// new-game setup runs it.
+class SlotScreenTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+        for (int player = 0; player < kPlayerCount; ++player)
+            for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
+        gTitle = TitleState{};
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+    }
+
+    // The screen's answer after the keys, each pressed and let go in turn;
+    // -1 while it still waits (it is then left with 9, "戻る").
+    int ChoiceAfter(int mode, std::initializer_list<int> keys) {
+        struct Run {
+            int mode;
+            int choice = -1;
+            TitleMenuRequest request{};
+        } run{mode};
+        if (!SpawnTask([](void* r) {
+                Run* run = static_cast<Run*>(r);
+                run->choice = RunSlotScreen(run->mode, &run->request);
+            }, &run, nullptr, nullptr))
+            return -2;
+        Frames(3);
+        for (int key : keys) {
+            Release({key});
+            RunTaskRound();
+            Frames(3);
+        }
+        const int choice = run.choice;
+        for (int i = 0; i < 10 && run.choice < 0; ++i) {
+            Release({kKeypad + 9});
+            RunTaskRound();
+            Frames(3);
+        }
+        EXPECT_EQ(LiveTaskCount(), 0);
+        return choice;
+    }
+
+    static constexpr int kKeypad = 96;
+
+    TempDir dir_;
+    ScopedGameRoot root_{dir_.Path()};
+};
+
+// Slot 3 of the player holds a game that cannot be read (part of its files
+// on disk, no entry in the slot list): a new game is not made over it (its
+// key chooses nothing), while the free slot 4 is chosen.
+TEST_F(SlotScreenTest, ANewGameIsNotMadeOverAGameThatCannotBeRead) {
+    constexpr int kPlayer = 1, kUnreadable = 2;
+    PlayerRecord& record = gPlayers[kPlayer];
+    StoreCp932Field(record.name, sizeof record.name, "ゆうしゃ");
+    record.gender = kPlayerMale;
+    record.slotMask = 1 << kUnreadable;
+    std::filesystem::create_directories(dir_ / "save");
+    WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kUnreadable, "05c")), {1, 2, 3});
+    ASSERT_TRUE(SlotHoldsUnreadableGame(kPlayer, kUnreadable));
+    gTitle.player = kPlayer;
+    EXPECT_EQ(ChoiceAfter(SLOT_SCREEN_NEW_GAME, {kKeypad + kUnreadable + 1}), -1);
+    EXPECT_EQ(ChoiceAfter(SLOT_SCREEN_NEW_GAME, {kKeypad + kUnreadable + 1, kKeypad + kUnreadable + 2}),
+              kUnreadable + 2);
+    // A free slot with no files is chosen at once.
+    std::filesystem::remove(dir_ / ("save/" + SlotFileName(kPlayer, kUnreadable, "05c")));
+    EXPECT_EQ(ChoiceAfter(SLOT_SCREEN_NEW_GAME, {kKeypad + kUnreadable + 1}), kUnreadable + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -89,6 +90,18 @@ TEST(Codec, LittleEndianFieldsBehaveLikeIntegersAtAnyOffset) {
     int32_t value;
     std::memcpy(&value, raw + 1, 4);
     EXPECT_EQ(value, -123450);
+}
+
+// The CRC-32 of zip and PNG, by its published check values: nothing gives
+// 0, "a" 0xE8B7BE43, "123456789" 0xCBF43926; one bit changed changes it.
+TEST(Codec, Crc32GivesThePublishedCheckValues) {
+    auto crc = [](const char* text) {
+        return Crc32(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text), std::strlen(text)));
+    };
+    EXPECT_EQ(crc(""), 0u);
+    EXPECT_EQ(crc("a"), 0xE8B7BE43u);
+    EXPECT_EQ(crc("123456789"), 0xCBF43926u);
+    EXPECT_NE(crc("123456788"), 0xCBF43926u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The tavern's recruiting and parting as the player goes through them by
 // keys: a full party makes room through the dismissal, the member sent away
 // takes a table (or leaves by the door when every table is taken), and the
-// joining itself: purse, feelings, the chronicle.
+// joining itself: purse, feelings, the chronicle. And the bar's drinks.
 #include <cstring>
 #include <functional>
 
@@ -18,6 +18,7 @@
 #include "town/town_fixture.h"
 #include "ui/message_window.h"
 #include "ui/prompt_window.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -271,6 +272,27 @@ TEST_F(TavernTest, TheStoryQuestUnderWayHasItsLore) {
             EXPECT_EQ(lore.rfind("【旅の戦士】\r\n", 0), 0u);
         }
     }
+}
+
+// The bar's first two drinks are named after the world and the town, each
+// without its last two characters, + "の酒": "アルダ王国" gives
+// "アルダの酒", "ベルンハイムの町" "ベルンハイムの酒"; the third is
+// "秘蔵の酒". Whole rows of the drinks' list, with their prices at a town
+// of level 2: 10, (2 + 2) × 10, (2 + 4) × 20.
+TEST_F(TavernTest, TheBarNamesItsDrinksAfterTheWorldAndTheTown) {
+    StoreCp932Field(gWorldMap.rec.mapName, sizeof gWorldMap.rec.mapName, "アルダ王国");
+    StoreCp932Field(Town()->name, sizeof Town()->name, "ベルンハイムの町");
+    Town()->facilityWords[TAVERN_WORD_STOCK] = 3;  // as the month's reset leaves it
+    StartTavern();
+    Press(NumKey(1));
+    ASSERT_TRUE(RunUntil([&] { return Shown("何にするかい？") && MenuShown(); }));
+    const std::string log = ReadFileText(dir_ / "shown.log");
+    for (const char* row : {"アルダの酒", " 10Ｇ", "ベルンハイムの酒", " 40Ｇ", "秘蔵の酒", "120Ｇ"})
+        EXPECT_NE(log.find(" menu: " + Cp932ToUtf8(row) + "\n"), std::string::npos) << Cp932ToUtf8(row) << "\n" << log;
+    Frames(2);
+    Press(NumKey(9));  // 頼まない
+    ASSERT_TRUE(RunUntil([] { return MenuShown(); }));
+    Leave();
 }
 
 }  // namespace
