@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -398,6 +399,33 @@ TEST_P(SampleStories, TheStorysFoeFallsAtTheLastDungeon) {
     EXPECT_EQ(GetRosterEntry(1)->state, ROSTER_ACTIVE);
     EXPECT_EQ(GetRosterEntry(2)->state, ROSTER_ACTIVE);
     EXPECT_EQ(GetRosterEntry(2)->subState, 4);
+}
+
+// The foe is a kind of no level of its own: its numbers are what the seal
+// leaves it before the battle (\prm_set on the scene's first member). Each
+// number a fight reads is set and above zero: its HP, its strength, and the
+// agility and dexterity without which it never dodges and never strikes (a
+// foe that cannot strike and a wounded hero on the party's own orders, who
+// does not strike either, would fight for ever).
+TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
+    ASSERT_EQ(GetRosterChara(1)->templ.level, 0);
+    bool fought = false;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        if (step.fields.actors[0].kind != 22 || step.script1.find("\\bt(") == std::string::npos) continue;
+        fought = true;
+        std::set<int> set;
+        const std::string& script = step.script1;
+        for (size_t at = script.find("\\prm_set("); at != std::string::npos; at = script.find("\\prm_set(", at + 1)) {
+            int value = 0, who = 0, what = 0;
+            ASSERT_EQ(std::sscanf(script.c_str() + at, "\\prm_set(%d,%d,%d)", &value, &who, &what), 3);
+            EXPECT_EQ(who, 6) << "the scene's first member, the foe";
+            EXPECT_GT(value, 0) << what;
+            set.insert(what);
+        }
+        for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
+    }
+    EXPECT_TRUE(fought);
 }
 
 class SideEventWords : public BuiltSample, public ::testing::Test {

@@ -331,7 +331,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
-                                    Do("\\prm_set(24,6,0)") + Do("\\prm_set(4,6,3)") + Do("\\bt(6,5)"));
+                                    Do("\\prm_set(24,6,0)") + Do("\\prm_set(4,6,3)") + Do("\\prm_set(4,6,5)") +
+                                    Do("\\prm_set(4,6,6)") + Do("\\bt(6,5)"));
+        // The foe (roster entry 1) is a kind of no level of its own, whose
+        // numbers are nothing until the seal sets them: HP and strength, and
+        // the agility and dexterity without which it could neither dodge
+        // nor ever strike (a wounded hero on the party's own orders does not
+        // strike either: the fight would never end).
         lair.actor = {22, 0};
         LineStep home = Town(1, 38,
                              Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
@@ -424,7 +430,7 @@ const ScenarioSample& SampleAt(int n) {
             "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
-            {{380, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
+            {{244, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
