@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -108,15 +109,19 @@ struct StoryPlaces {
     int lastDungeon = 0;  // the last dungeon's number in that group
     int warpOut = 0;      // \warp code into the fourth world
     int minion = 0;       // the template of the foe's minion
+    int guards[2] = {};   // the templates of the two who guard the foe in its lair
 };
 
 constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
 constexpr int kMageType = 261;  // the court mage, roster entry 6
+constexpr int kKnightType = 258;  // the king's knight, who goes along to the fourth world
+constexpr int kGuardTier = 4;     // the foe's guards: of the fourth world, a tier above its weakest kinds
 
 struct StepActor {
     uint8_t kind = 0;
     uint16_t a = 0;
+    uint8_t extra = 0;  // a template actor's origin (1-4 met in the world, 5 a companion) and its pose
 };
 
 struct LineStep {
@@ -131,6 +136,7 @@ struct LineStep {
     uint8_t days = 0;      // a real deadline to reach the step the script goes on to; 0 none
     StepActor actor = {};  // the first actor, none when its kind is 0
     StepActor actor2 = {};  // the second, who speaks as 7
+    StepActor actor3 = {};  // the third, who speaks as 8
     uint8_t conditionKind = 0;
     int32_t conditionValue = 0;
 };
@@ -314,9 +320,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
                                 "王宮に仕える$c1(4)が、$ar(4)で待っている。@n$nm_lnd(4)へは、$c1(4)が送ってくれよう。") +
+                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
+                     Ms(8, "この命に代えても、お守りいたします。") + Do("\\pt(3,4,4)") +
                      Say(7, "どうか、皆さまもご無事で。") + Ev(4));
         audience.actor = king;
         audience.actor2 = queen;
+        // The king's knight, near the hero's level, joins as a companion.
+        audience.actor3 = {1, kKnightType, 5};
         LineStep mage = Land(1, 3,
                              Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
                                     "$nm_dun(4)は、その地のどこかにある。") +
@@ -331,14 +341,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
-                                    Do("\\prm_set(24,6,0)") + Do("\\prm_set(4,6,3)") + Do("\\prm_set(4,6,5)") +
-                                    Do("\\prm_set(4,6,6)") + Do("\\bt(6,5)"));
+                                    Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(6,6,5)") +
+                                    Do("\\prm_set(8,6,6)") + Do("\\bt(6,5)"));
         // The foe (roster entry 1) is a kind of no level of its own, whose
         // numbers are nothing until the seal sets them: HP and strength, and
         // the agility and dexterity without which it could neither dodge
         // nor ever strike (a wounded hero on the party's own orders does not
         // strike either: the fight would never end).
         lair.actor = {22, 0};
+        // Two of the fourth world's kinds guard the foe, made near the hero's
+        // level (a pose of an opponent who is no marked target: the fight
+        // goes on to the last of them).
+        lair.actor2 = {1, static_cast<uint16_t>(p.guards[0]), 3};
+        lair.actor3 = {1, static_cast<uint16_t>(p.guards[1]), 3};
         LineStep home = Town(1, 38,
                              Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
                                  Say(0, "王様は、一行の帰還を心から喜ばれた。") +
@@ -384,13 +399,12 @@ std::vector<SinaGroup> EventLine(int k, const char* title, const StoryPlaces& pl
         // waits for the party as long as it takes.
         step.fields.deadlineDays = line.days;
         step.fields.timedFlag = line.days > 0 ? 0 : 1;
-        if (line.actor.kind != 0) {
-            step.fields.actors[0].kind = line.actor.kind;
-            step.fields.actors[0].a = line.actor.a;
-        }
-        if (line.actor2.kind != 0) {
-            step.fields.actors[1].kind = line.actor2.kind;
-            step.fields.actors[1].a = line.actor2.a;
+        // The cast up to its first empty actor.
+        const StepActor cast[] = {line.actor, line.actor2, line.actor3};
+        for (int i = 0; i < 3 && cast[i].kind != 0; ++i) {
+            step.fields.actors[i].kind = cast[i].kind;
+            step.fields.actors[i].a = cast[i].a;
+            step.fields.actors[i].extra = cast[i].extra;
         }
         step.script1 = line.script1;
         if (!line.script2.empty()) {
@@ -546,6 +560,10 @@ StoryPlaces PlacesOf(const ScenarioSample& sample) {
     for (int type = 0; type < kCharaTemplateCount && p.minion == 0; ++type)
         if (CharaMonsterTier(type) == level) p.minion = type;
     if (p.minion == 0) throw std::logic_error("no monster for the foe's minion");
+    // The foe's guards: the first two kinds of their tier.
+    for (int type = 0, n = 0; type < kCharaTemplateCount && n < 2; ++type)
+        if (CharaMonsterTier(type) == kGuardTier) p.guards[n++] = type;
+    if (p.guards[1] == 0) throw std::logic_error("no monsters to guard the foe");
     return p;
 }
 
@@ -626,7 +644,7 @@ Scenario BuildSampleScenario(int n) {
     return s;
 }
 
-std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalArea) {
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool capitalArea) {
     // The ordinary monsters by tier.
     std::vector<int> byTier[kEncounterLevels + 1];
     for (int type = 0; type < kCharaTemplateCount; ++type) {
@@ -648,16 +666,20 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalAre
             EncounterRow& row = rows[static_cast<size_t>(c * kEncounterLevels + level - 1)];
             const int k = variant * 7 + c * 3 + level;
             // Rows 1-3 are what a new hero meets anywhere (a group's level
-            // runs up to two above the hero's): the weakest kind alone,
-            // which never grows past level 1, for every candidate a normal
-            // game draws. In the capital's area, where the story starts,
-            // the kinds stay half a row's level for longer.
-            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level;
-            const int spread = level <= 3 ? 0 : 1;
+            // runs up to two above the hero's): the weakest kinds, which
+            // never grow past level 1, for every plain candidate. Above
+            // them a row's plain kinds are two tiers below its level, so that
+            // a hero of level n meets none above tier n; in the capital's
+            // area, where the story starts, half the row's level.
+            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level - 2;
+            const int spread = tier == 1 ? 0 : 1;
             for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(tier, spread, k + i)), ENCOUNTER_ANY};
             // Harder rows add a night-only candidate and, now and then, a rare
-            // once-only one of a higher tier.
-            row.candidates[3] = {LeU16(pick(level <= 3 ? 1 : tier + 1, spread, k + 5)),
+            // once-only one of a higher tier. The farther worlds' first rows
+            // have a kind of their own there, one tier up: the party sent
+            // there at the first levels meets more than the first world's.
+            const int extraTier = tier > 1 ? tier + 1 : world > 0 ? 2 : 1;
+            row.candidates[3] = {LeU16(pick(extraTier, tier > 1 ? spread : 0, k + 5)),
                                  static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
             row.candidates[4] = {LeU16(pick(std::min(level + 3, kEncounterLevels), 0, k + 11)),
                                  static_cast<uint8_t>(level >= 8 && c % 4 == 1 ? ENCOUNTER_ONCE : ENCOUNTER_ANY)};
@@ -668,6 +690,15 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalAre
 bool IsCapitalAreaTable(const std::string& name) {
     // The first world's first place: "EncSS_01.dat".
     return name.size() > 8 && name.compare(5, 3, "_01") == 0;
+}
+
+int EncounterTableWorld(const std::string& name) {
+    // "EncSS_PP.dat": place PP is world (PP - 1) / 5's.
+    if (name.size() < 8 || name[5] != '_' || !std::isdigit(static_cast<unsigned char>(name[6])) ||
+        !std::isdigit(static_cast<unsigned char>(name[7])))
+        return 0;
+    const int place = (name[6] - '0') * 10 + (name[7] - '0');
+    return place >= 1 ? (place - 1) / 5 : 0;
 }
 
 std::vector<std::string> SampleEncounterFileNames() {
@@ -689,7 +720,7 @@ bool WriteScenarioData(const std::string& root, std::string* error) {
     }
     const std::vector<std::string> tables = SampleEncounterFileNames();
     for (size_t i = 0; i < tables.size(); ++i) {
-        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i), IsCapitalAreaTable(tables[i]));
+        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i), EncounterTableWorld(tables[i]), IsCapitalAreaTable(tables[i]));
         std::vector<uint8_t> bytes(rows.size() * sizeof(EncounterRow));
         std::memcpy(bytes.data(), rows.data(), bytes.size());
         if (!WriteFile(root + "/Data/" + tables[i], bytes, error)) return false;
