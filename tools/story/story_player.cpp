@@ -726,7 +726,13 @@ bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::
         *why = "no way to the castle";
         return false;
     }
-    if (const int bits = FacilityOfOccurrence(occurrence)) {
+    int bits = FacilityOfOccurrence(occurrence);
+    // Entering a facility raises the entering trigger as entering the town
+    // does: the one way to it for a party an event keeps in its town.
+    if (occurrence == kOccurrenceEntering && IsTownEventActive())
+        bits = FACILITY_STORE | FACILITY_STORE2 | FACILITY_INN | FACILITY_INN2 | FACILITY_TAVERN | FACILITY_MAGIC |
+               FACILITY_TEMPLE;
+    if (bits != 0) {
         // In through the facility's door; the visit runs the step. A door
         // walked into again and again without the step answering (a shop
         // that is shut at this hour): about the town a while first.
