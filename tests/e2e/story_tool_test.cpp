@@ -101,6 +101,40 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
     EXPECT_TRUE(std::filesystem::is_empty(root_ + "/save", error));
 }
 
+// Codes of every sample that once ended short: the party of level 1 and the
+// king's knight, sent on by the mage, fell five times on the road to the
+// foe's lair (scenario 0 and 2), and a side event accepted in the capital
+// kept the party in it until a facility was entered (scenario 1). And the
+// lone new hero, unarmed as he starts, survives the groups the field brings
+// beside the capital: he once lost two of three of his first meetings.
+TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
+#ifdef VM5_SANITIZE_BUILD
+    GTEST_SKIP() << "whole stories are played in the normal build";
+#endif
+    const struct {
+        const char* scenario;
+        const char* code;
+    } stories[] = {{"0", "0123456789"}, {"1", "0729517395"}, {"1", "2042648608"}, {"2", "0325476991"}};
+    for (const auto& story : stories) {
+        SCOPED_TRACE(std::string("scenario ") + story.scenario + " code " + story.code);
+        std::vector<std::string> args = Codes(std::string(story.code) + ":1");
+        args[3] = story.scenario;
+        std::string out, err;
+        err_ = &err;
+        ASSERT_EQ(Run(args, &out, 900), 0) << out << err;
+        EXPECT_EQ(out.rfind("code " + std::string(story.code) + " finished ending ", 0), 0u) << out << err;
+    }
+    std::vector<std::string> road = Codes("0123456789:5");
+    road.resize(8);
+    road.push_back("--first-road");
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(road, &out, 900), 0) << out << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_EQ(lines[5], "15 of 15 won") << out;
+}
+
 // The mage waits for a party of six, which no party is: the story cannot
 // go on, and the tool says so at his step, then plays the next code.
 TEST_F(StoryToolTest, AStepThatNeverAnswersIsStuckAtThatStep) {

@@ -509,14 +509,30 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
 
 // Whoever speaks to the party in the ninth line is a story character of the
 // roster, whom the ending gives a card: the king (actor kind 14), the queen
-// (15) and the court mage (16), not a stranger made for the step.
+// (15) and the court mage (16), or a character made for the step who joins
+// the party there as a companion (kind 1, origin 5, offered by \pt), whom
+// the ending counts among the party's. Others made for a step (the foe's
+// guards) never speak.
 TEST(SamplePresets, TheNinthLinesSpeakersAreStoryCharacters) {
+    int joiners = 0;
     for (int n = 0; n < kSampleScenarioCount; ++n) {
         const Scenario sample = BuildSampleScenario(n);
         for (const SinaEventEntry& step : sample.events.lists[8].front().steps)
-            for (const auto& actor : step.fields.actors)
-                EXPECT_TRUE(actor.kind == 0 || (actor.kind >= 14 && actor.kind <= 26)) << "scenario " << n;
+            for (int i = 0; i < static_cast<int>(std::size(step.fields.actors)); ++i) {
+                const auto& actor = step.fields.actors[i];
+                if (actor.kind == 0 || (actor.kind >= 14 && actor.kind <= 26)) continue;
+                const bool speaks = step.script1.find("\\ms(" + std::to_string(6 + i) + ",") != std::string::npos ||
+                                    step.script2.find("\\ms(" + std::to_string(6 + i) + ",") != std::string::npos;
+                const bool joins = step.script1.find("\\pt(" + std::to_string(1 + i) + ",") != std::string::npos;
+                EXPECT_EQ(actor.kind, 1) << "scenario " << n << " actor " << i;
+                if (joins) {
+                    EXPECT_EQ(actor.extra, 5) << "scenario " << n << " actor " << i;
+                    ++joiners;
+                }
+                EXPECT_TRUE(!speaks || joins) << "scenario " << n << " actor " << i << " speaks but is nobody's";
+            }
     }
+    EXPECT_EQ(joiners, kSampleScenarioCount) << "the king's knight joins in every sample";
 }
 
 // The ending gives a card to every story character of roster entries 1-9

@@ -116,7 +116,7 @@ constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
 constexpr int kMageType = 261;  // the court mage, roster entry 6
 constexpr int kKnightType = 258;  // the king's knight, who goes along to the fourth world
-constexpr int kGuardTier = 4;     // the foe's guards: of the fourth world, a tier above its weakest kinds
+constexpr int kGuardTier = 4;     // the foe's guards: of a tier no group of the first rows brings
 
 struct StepActor {
     uint8_t kind = 0;
@@ -349,7 +349,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         // nor ever strike (a wounded hero on the party's own orders does not
         // strike either: the fight would never end).
         lair.actor = {22, 0};
-        // Two of the fourth world's kinds guard the foe, made near the hero's
+        // Two kinds of a higher tier guard the foe, made near the hero's
         // level (a pose of an opponent who is no marked target: the fight
         // goes on to the last of them).
         lair.actor2 = {1, static_cast<uint16_t>(p.guards[0]), 3};
