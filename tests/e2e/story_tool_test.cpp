@@ -101,10 +101,11 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
     EXPECT_TRUE(std::filesystem::is_empty(root_ + "/save", error));
 }
 
-// Codes of every sample that once ended short: the party of level 1 and the
-// king's knight, sent on by the mage, fell five times on the road to the
-// foe's lair (scenario 0 and 2), and a side event accepted in the capital
-// kept the party in it until a facility was entered (scenario 1). And the
+// Codes of every sample that once ended short: the party of level 1, sent
+// on by the mage, fell five times on the road to the foe's lair (scenarios
+// 0 and 2) or on the way home from it (scenario 1), and a side event
+// accepted in the capital kept the party in it until a facility was entered
+// (scenario 1). And the
 // lone new hero, unarmed as he starts, survives the groups the field brings
 // beside the capital: he once lost two of three of his first meetings.
 TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
@@ -114,7 +115,7 @@ TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
     const struct {
         const char* scenario;
         const char* code;
-    } stories[] = {{"0", "0123456789"}, {"1", "0729517395"}, {"1", "2042648608"}, {"2", "0325476991"}};
+    } stories[] = {{"0", "0325476991"}, {"1", "0729517395"}, {"1", "1234567800"}, {"2", "1032547698"}};
     for (const auto& story : stories) {
         SCOPED_TRACE(std::string("scenario ") + story.scenario + " code " + story.code);
         std::vector<std::string> args = Codes(std::string(story.code) + ":1");
