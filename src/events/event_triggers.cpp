@@ -294,13 +294,21 @@ int RunHeldSideEvents() {
 }
 
 int RunHeldEvents() {
-    bool pending = false;
-    for (EventSlot& s : gEventSlots)
+    // One line's script at a time: the runner's lines, its message and its
+    // scene are single. A request left waiting beside the one a trigger just
+    // took (a step whose script is only the end, a camp's sleep) goes when
+    // the one before it is done, never at the same time: two scripts at once
+    // would run each other's lines and leave each line at the other's step.
+    for (const EventSlot& s : gEventSlots)
+        if (s.state == 1 && s.request != 0 && s.go == 1) return 0;
+    for (int slot = kScenarioEventSlots - 1; slot >= 0; --slot) {
+        EventSlot& s = gEventSlots[slot];
         if (s.request != 0) {
             s.go = 1;
-            pending = true;
+            return 0;
         }
-    return pending ? 0 : 1;
+    }
+    return 1;
 }
 
 int SideEventStartThreshold(int base, int level) {

@@ -35,6 +35,7 @@ void InputManager::ClearKeys() {
 }
 
 void InputManager::Poll() {
+    for (ListNode* n = keys_.head; n; n = n->next) static_cast<KeyState*>(n->payload)->asked = false;
     if (!live_) {
         // What happens while the window is inactive never reaches the game.
         DropEdges();
@@ -138,6 +139,11 @@ KeyState* InputManager::FindKey(int virtualKey) const {
     return nullptr;
 }
 
+bool InputManager::WasKeyAsked(int virtualKey) const {
+    const KeyState* key = FindKey(virtualKey);
+    return key && key->asked;
+}
+
 void InputManager::ResetAll() {
     // Only a key held now has a press under way; a key that goes down after
     // the call (even before the next poll sees it) is a new press.
@@ -160,11 +166,13 @@ void PollInput() {
 
 bool IsKeyPressed(int virtualKey) {
     KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
+    if (key) key->asked = true;
     return key && key->state == 1;
 }
 
 bool IsKeyDown(int virtualKey) {
     KeyState* key = gInputManager ? gInputManager->FindKey(virtualKey) : nullptr;
+    if (key) key->asked = true;
     return key && key->state == 2;
 }
 

@@ -24,6 +24,7 @@ struct KeyState {
     int reset = 0;
     bool edgeDown = false;  // where this poll's edges left the key
     bool edgeMoved = false; // an edge changed the key in this poll
+    bool asked = false;     // the game read the key since the last poll
 };
 
 class InputManager {
@@ -41,6 +42,9 @@ public:
     void Enable(bool live);
     KeyState* FindKey(int virtualKey) const;
     void ResetAll();
+    // Whether the game read the key (pressed or held) since the last poll:
+    // what a frame listened for, for a player that is a program.
+    bool WasKeyAsked(int virtualKey) const;
 
     int mouseX = 0;
     int mouseY = 0;

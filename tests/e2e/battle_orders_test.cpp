@@ -1,6 +1,7 @@
 // A battle of the real game binary commanded by hand: a game saved with the
 // hero holding a healing spell and a herb is loaded from the title, the
-// party walks until a wandering group meets it, and at the battle's menus
+// party walks until a wandering group meets it (an adventurer who asks to
+// come along is left), and at the battle's menus
 // the hero is ordered, with the keypad, to cast the spell and then to use
 // the herb. Both acts reach the text log and the battle ends.
 #include <gtest/gtest.h>
@@ -148,10 +149,38 @@ TEST_F(BattleOrdersTest, TheHeroCastsASpellAndUsesAnItemByTheKeypad) {
     std::string load = Presses(&frame, {"Enter", "Num1", "Num1", "Num1", "Enter", "Enter", "Enter"}, 30);
     std::string walk;
     for (int i = 0; i < 150; ++i) walk += Presses(&frame, {i % 2 ? "Num4" : "Num6", "Enter"}, 16);
+    // An adventurer met on the walk asks "どうしますか？" too, over its own
+    // rows: it is left (9, 去る), so that the hero stays alone, and the walk
+    // goes on from a little later, until a battle's top menu asks.
+    const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
     std::string log;
-    ASSERT_EQ(RunGame(load + walk, frame + 60, &log), 0);
-    const int menu = FrameOf(log, " title strip: " + Cp932ToUtf8("どうしますか？"));
-    ASSERT_GT(menu, 0) << "no battle on the walk\n" << log;
+    int menu = -1, talked = 0;
+    for (int left = 0; menu < 0; ++left) {
+        ASSERT_LT(left, 4) << "only adventurers on the walk\n" << log;
+        ASSERT_EQ(RunGame(load + walk, frame + 60, &log), 0);
+        // The first question after the talks already left.
+        int asked = -1;
+        for (size_t at = log.find(ask); at != std::string::npos && asked <= talked; at = log.find(ask, at + 1))
+            asked = FrameOf(log, ask, at);
+        ASSERT_GT(asked, talked) << "no battle on the walk\n" << log;
+        if (log.find("\n" + std::to_string(asked) + " battle: " + Cp932ToUtf8("去る") + "\n") == std::string::npos) {
+            menu = asked;
+            break;
+        }
+        std::string next;
+        bool leaves = false;
+        std::istringstream in(walk);
+        for (std::string line; std::getline(in, line);) {
+            const int at = std::atoi(line.c_str());
+            if (at >= asked && !leaves) {
+                next += std::to_string(asked + 4) + " press Num9\n";
+                leaves = true;
+            }
+            if (at < asked || at >= asked + 40) next += line + "\n";
+        }
+        walk = next;
+        talked = asked;
+    }
 
     // The same run up to the menu, then the orders: 個別命令, the hero, 魔法,
     // its first row, 唱える (no prompt: the hero is the only member to heal),

@@ -972,11 +972,13 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
     Script script(first + kSpacing);
     for (int d : toSquare) script.StepAndConfirm(d, 1);
     // Back and forth; the battles met on the way are fought on their own
-    // and their lines and rewards confirmed.
-    for (int i = 0; i < 60; ++i) {
+    // and their lines and rewards confirmed. A new hero's first battle
+    // against a group may run some thousand frames: the walk goes on long
+    // enough for the field to come back after it.
+    for (int i = 0; i < 120; ++i) {
         script.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
         script.Press("Enter", kLineGap);
-        script.Press("J", kLineGap);  // "行動" when a battle's top menu is up
+        script.Press("J", kLineGap);  // "行動" at a battle's top menu, "加える" at an adventurer's talk
         script.Press("Enter", kLineGap);
     }
     std::string log;
@@ -1018,15 +1020,21 @@ TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
     ASSERT_GT(first, 0);
     Script walk(first + kSpacing);
     for (int d : toSquare) walk.StepAndConfirm(d, 1);
+    // An adventurer met on the way asks the same question as a battle's top
+    // menu: J asks it along and the walk goes on (on the field J does
+    // nothing).
     for (int i = 0; i < 60; ++i) {
         walk.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
         walk.Press("Enter", kLineGap);
+        walk.Press("J", kLineGap);
     }
-    // Where the battle's top menu first asks.
+    // Where the battle's top menu ("行動" among its rows) first asks.
     std::string log;
     ASSERT_EQ(RunGame(walk.Text(), walk.EndFrame(), &log, true, 300), 0);
     const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
-    const size_t asked = log.find(ask);
+    const size_t rows = log.find(" battle: " + Cp932ToUtf8("行動"));
+    ASSERT_NE(rows, std::string::npos) << "no battle on the walk\n" << log;
+    const size_t asked = log.find(ask, rows);
     ASSERT_NE(asked, std::string::npos) << "no battle on the walk\n" << log;
     const size_t lineStart = log.rfind('\n', asked);
     const int menu = std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
@@ -1194,15 +1202,18 @@ TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
     ASSERT_NE(talk, std::string::npos) << "no adventurer met on " << kWalks << " walks\n" << log;
     const size_t back = log.find(" field: ", talk);
     ASSERT_NE(back, std::string::npos) << log;
-    // The newcomer's name in the party bar, after the hero's.
+    // The newcomer's name in the party bar, after the hero's. A name may
+    // hold a full-width space itself (an adventurer's kind, then its own
+    // name): it runs up to the bar's HP.
     const std::string bar = " party bar: ";
+    const std::string hp = Cp932ToUtf8("　HP ");
     const size_t heroLine = log.find(bar);
     ASSERT_NE(heroLine, std::string::npos);
-    const std::string hero = log.substr(heroLine + bar.size(), log.find(Cp932ToUtf8("　"), heroLine + bar.size()) -
-                                                                   heroLine - bar.size());
+    const std::string hero =
+        log.substr(heroLine + bar.size(), log.find(hp, heroLine + bar.size()) - heroLine - bar.size());
     const size_t joinedLine = log.find(bar, talk);
     ASSERT_NE(joinedLine, std::string::npos) << log;
-    const size_t nameEnd = log.find(Cp932ToUtf8("　"), joinedLine + bar.size());
+    const size_t nameEnd = log.find(hp, joinedLine + bar.size());
     const std::string joined = log.substr(joinedLine + bar.size(), nameEnd - joinedLine - bar.size());
     EXPECT_NE(joined, hero);
     EXPECT_LT(frameOf(joinedLine), frameOf(back) + kLineGap) << log;

@@ -1,12 +1,13 @@
 // A sample scenario played as a story in the real binary, headless, with
 // the events on: a walk that follows the ninth event line's steps (the
 // capital's castle gate, the first dungeon of the capital's area, the
-// audience with the king, his mage beside the capital, the foe at the last
-// dungeon of the fourth world, the audience again) reaches the ending
-// through the line's last step, and the end cards say of the king and of the
-// foe what the story told; and a game left to itself for sixty days after
-// the castle gate (resting at the camp in the capital, walking near it)
-// never starts the ending. The walks are planned on the same game built
+// audience with the king, whose knight joins the party there, his mage
+// beside the capital, the foe at the last dungeon of the fourth world, the
+// audience again) reaches the ending through the line's last step, and the
+// end cards say of the king, of the foe and of the knight what the story
+// told; and a game left to itself for sixty days after the castle gate
+// (resting at the camp in the capital, walking near it) never starts the
+// ending. The walks are planned on the same game built
 // here; the game is one whose first side events cannot take a trigger on
 // these walks, so that nothing but the story's own steps stops them.
 #include <gtest/gtest.h>
@@ -219,9 +220,10 @@ protected:
         FreeGameTables();
     }
 
-    // The first game of these codes in which the walks can be planned and
-    // no first side event can take a trigger on them.
-    bool PlanStory(StoryPlan* plan) {
+    // The first game of these codes (after the code `after`, when given) in
+    // which the walks can be planned and no first side event can take a
+    // trigger on them.
+    bool PlanStory(StoryPlan* plan, const std::string& after = "") {
         static const char* const kCodes[] = {"4242424242", "1357924680", "0123456789", "2468013579", "9988776655",
                                              "3141592653", "2718281828", "1122334455", "5566778899", "1212121212",
                                              "2020202020", "3030303030", "4040404040", "5050505050", "6060606060",
@@ -233,7 +235,12 @@ protected:
         // The binary starts on a root without player records: the hero is
         // the default one, whatever another test left here.
         for (PlayerRecord& player : gPlayers) player = PlayerRecord{};
+        bool past = after.empty();
         for (const char* code : kCodes) {
+            if (!past) {
+                past = after == code;
+                continue;
+            }
             FreeWorldData();
             WorldBuildRequest request;
             request.scenario = kScenario;
@@ -474,7 +481,8 @@ protected:
 
     // The story's first road: the gate, the first dungeon of the capital's
     // area (the line's second step) and back to the audience, where the
-    // king's two lines tell its third.
+    // king's three lines tell its third, his knight asks to join ("はい",
+    // 1) and the queen sends the party off.
     static void WalkToTheKing(Script* script, const StoryPlan& plan) {
         WalkToTheGate(script, plan);
         LeaveTheCapital(script, plan);
@@ -488,7 +496,9 @@ protected:
         script->Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
         script->Step(plan.back.back(), 0);
         ToTheAudience(script, plan);
-        script->Confirm(2);
+        script->Confirm(3);
+        script->Press("1", 2 * kLineGap);
+        script->Confirm(1);
         script->Wait(60);
     }
 
@@ -521,6 +531,17 @@ std::string Joined(std::string text) {
     return text;
 }
 
+// The frame of the first log line at frame `from` or later that holds
+// `piece`; -1 when there is none.
+int FirstFrameWith(const std::string& log, const std::string& piece, int from) {
+    for (size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + 1)) {
+        const size_t line = log.rfind('\n', at);
+        const int frame = std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
+        if (frame >= from) return frame;
+    }
+    return -1;
+}
+
 TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     StoryPlan plan;
     ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
@@ -542,15 +563,33 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     script.Confirm(2);
     script.Wait(120);
     // Onto the last dungeon and in: the foe's three lines, and a battle with
-    // the foe the seal holds, fought by "行動" (J) and confirmed lines until
-    // the spell of the line's next step sets the party down at home.
+    // the foe the seal holds and its two guards, fought by "行動" (J) and
+    // confirmed lines until the spell of the line's next step sets the party
+    // down at home.
     script.Steps(std::vector<int>(plan.toLair.begin(), plan.toLair.end() - 1), 1);
     script.Step(plan.toLair.back(), 0);
     script.Press("Enter", 60);
     script.Confirm(3);
-    for (int i = 0; i < 100; ++i) {
+    // How long the fight and its lines last: a run with the fight's keys for
+    // longer than any fight here takes, up to the field at home.
+    constexpr int kLongestBattle = 8000;
+    const int fightFrom = script.Frame();
+    Script probe = script;
+    while (probe.Frame() < fightFrom + kLongestBattle) {
+        probe.Press("J", kLineGap);
+        probe.Press("Enter", kLineGap);
+    }
+    std::string probeLog;
+    ASSERT_EQ(RunGame(plan, probe.Text(), probe.Frame(), &probeLog, 300), 0);
+    const int met = FirstFrameWith(probeLog, " battle: ", fightFrom);
+    ASSERT_GT(met, 0) << "the foe gave no battle\n" << probeLog;
+    const int over = FirstFrameWith(probeLog, " field: ", met);
+    ASSERT_GT(over, 0) << "the battle with the foe did not end with the party at home\n" << probeLog;
+    // The same keys up to the field at home (the last of them closed the
+    // spell's line), then the walk home.
+    while (script.Frame() < over) {
         script.Press("J", kLineGap);
-        script.Press("Enter", kLineGap);
+        if (script.Frame() < over) script.Press("Enter", kLineGap);
     }
     script.Wait(120);
     // Home to the capital and into the audience: the king, the ending.
@@ -616,6 +655,18 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     EXPECT_EQ(kingFate.find(Cp932ToUtf8("死")), std::string::npos) << kingFate;
     ASSERT_FALSE(LineHolding(log, " ending: " + Cp932ToUtf8("サラ姫") + " / ", epilogue, &card).empty()) << log;
     EXPECT_NE(LineHolding(log, " ending: ", log.find('\n', card)).find(Cp932ToUtf8("救出される")), std::string::npos);
+    // The king's knight, asked at the audience and taken along ("はい"),
+    // stands in the party bar and gets a card of his own, alive.
+    size_t asked = 0;
+    ASSERT_FALSE(LineHolding(log, " prompt: " + Cp932ToUtf8("仲間に加えますか？"), 0, &asked).empty()) << log;
+    std::string knight = LineHolding(log, " profile: ", log.rfind(" profile: ", asked));
+    knight = knight.substr(0, knight.find(Cp932ToUtf8("　HP")));
+    ASSERT_FALSE(knight.empty()) << log;
+    EXPECT_FALSE(LineHolding(log, " party bar: " + knight, asked).empty()) << knight << "\n" << log;
+    ASSERT_FALSE(LineHolding(log, " ending: " + knight + " / ", epilogue, &card).empty()) << knight << "\n" << log;
+    const std::string knightFate = Joined(LineHolding(log, " ending: ", log.find('\n', card)));
+    EXPECT_FALSE(knightFate.empty()) << log;
+    EXPECT_EQ(knightFate.find(Cp932ToUtf8("死")), std::string::npos) << knightFate;
     // A card's portrait fills its place at the card's side, 200 x 224 below
     // y 480, in a frame where a card is up (the next portrait slides in some
     // fifty frames before its card).
@@ -681,25 +732,30 @@ std::string ScriptOf(const std::vector<TimedKey>& keys) {
     return text;
 }
 
-// The frame of the first log line at frame `from` or later that holds
-// `piece`; -1 when there is none.
-int FirstFrameWith(const std::string& log, const std::string& piece, int from) {
-    for (size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + 1)) {
-        const size_t line = log.rfind('\n', at);
-        const int frame = std::atoi(log.c_str() + (line == std::string::npos ? 0 : line + 1));
-        if (frame >= from) return frame;
+// The frame of the last log line at frame `from` or later that tells the
+// player something, leaving out the bars' redraws; -1 when there is none.
+int LastToldFrame(const std::string& log, int from) {
+    int last = -1;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const int frame = std::atoi(line.c_str());
+        if (frame < from || line.find(" top bar: ") != std::string::npos ||
+            line.find(" party bar: ") != std::string::npos)
+            continue;
+        last = frame;
     }
-    return -1;
+    return last;
 }
 
 // The story's first road, from the castle gate to the first dungeon of the
 // capital's area and back to the audience, walked by the new hero alone
-// with the wandering groups about. The game is the one the walks are
-// planned on; wherever a group meets the party, the keys the walk had for
-// the frames after the meeting wait until the battle is over, fought by
-// "行動" (J) with its lines confirmed: the game runs again up to each
-// meeting (a run a meeting to see where the next one falls, one to see how
-// long the battle lasts).
+// with the wandering groups about (the king's knight joins only at the
+// audience). The game is one the walks are planned on whose road a group
+// meets; wherever a group meets the party, the keys the walk had for the
+// frames after the meeting wait until the battle and its spoils are over,
+// fought by "行動" (J) with its lines confirmed: the game runs again up to
+// each meeting (a run a meeting to see where the next one falls, one to see
+// how long the battle lasts).
 TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
 #ifdef VM5_SANITIZE_BUILD
     // The battles of the walk are played again and again, a run each: the
@@ -707,23 +763,39 @@ TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
     // sweeps of both.
     GTEST_SKIP() << "the walk among the wandering groups runs in the normal build";
 #endif
+    // The road is short (a few cells each way): on many games no group
+    // comes near it. The walk is the first of the games the walks can be
+    // planned on whose road a group meets.
+    constexpr int kMostGames = 8;
     StoryPlan plan;
-    ASSERT_TRUE(PlanStory(&plan)) << "no game of the codes tried lets the walk through";
-    const int first = FirstFieldFrame(plan);
-    ASSERT_GT(first, 0);
-    Script script(first + kSpacing);
-    WalkToTheKing(&script, plan);
+    std::vector<TimedKey> keys;
+    int end = 0;
+    std::string log;
+    for (int game = 0;; ++game) {
+        ASSERT_LT(game, kMostGames) << "no group met the party on the first road of " << kMostGames
+                                    << " games: the walk proves nothing of the battles";
+        ASSERT_TRUE(PlanStory(&plan, plan.code)) << "no game of the codes tried lets the walk through";
+        encounters_ = false;
+        const int first = FirstFieldFrame(plan);
+        ASSERT_GT(first, 0);
+        Script script(first + kSpacing);
+        WalkToTheKing(&script, plan);
+        encounters_ = true;
+        keys = KeysOf(script.Text());
+        end = script.Frame() + 60;
+        ASSERT_EQ(RunGame(plan, ScriptOf(keys), end, &log, 300), 0);
+        if (FirstFrameWith(log, " battle: ", 0) >= 0) break;
+    }
 
-    encounters_ = true;
     // A lone hero fighting five takes some four thousand frames.
     constexpr int kLongestBattle = 8000;
     constexpr int kMostMeetings = 12;
-    std::vector<TimedKey> keys = KeysOf(script.Text());
-    int end = script.Frame() + 60;
     int from = 0, meetings = 0;
-    std::string log;
-    for (;;) {
-        ASSERT_EQ(RunGame(plan, ScriptOf(keys), end, &log, 300), 0);
+    for (bool ran = true;; ran = false) {
+        // (The game's first run is the one that chose it.)
+        if (!ran) {
+            ASSERT_EQ(RunGame(plan, ScriptOf(keys), end, &log, 300), 0);
+        }
         const int met = FirstFrameWith(log, " battle: ", from);
         if (met < 0) break;
         ASSERT_LT(meetings, kMostMeetings) << "more meetings than a walk this long should have\n" << log;
@@ -743,11 +815,16 @@ TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
         const int over = FirstFrameWith(fightLog, " field: ", met);
         ASSERT_GT(over, 0) << "the battle at frame " << met << " did not end with the party on the field\n"
                            << fightLog;
-        const int shift = over + 90 - met;
-        keys = fight(over);
+        // The spoils are told on the field (the experience, the gold, a
+        // find), each closed by the fight's keys: the walk goes on once the
+        // last of them has had two more.
+        const int spoils = LastToldFrame(fightLog, over);
+        const int resume = std::max(over, spoils) + 4 * kLineGap;
+        const int shift = resume + 90 - met;
+        keys = fight(resume);
         for (TimedKey k : after) keys.push_back({k.frame + shift, k.key});
         end += shift;
-        from = over + 90;
+        from = resume + 90;
     }
     // The road was met by groups, and the hero walked on to the audience:
     // the gate, the seal, the king's words.
@@ -759,6 +836,7 @@ TEST_F(StoryWalkTest, TheStorysFirstRoadIsWalkedWithTheWanderingGroupsAbout) {
         ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << " (" << meetings << " meetings)\n" << log;
         at = next;
     }
+    RecordProperty("code", plan.code);
     RecordProperty("meetings", meetings);
 }
 

@@ -583,6 +583,36 @@ TEST_F(EventSlotsTest, AWarpPutsThePartyInwardOfTheLinkAndSwitchesTheWorld) {
     gCurrentWorld = 0;
 }
 
+// A request left waiting on one line (as a camp's sleep leaves it) and the
+// request a trigger takes on another are served one after the other: each
+// script runs its own lines, waits for its own confirmation, and leaves its
+// own line at the step it names.
+TEST_F(EventSlotsTest, TwoWaitingLinesRunTheirScriptsOneAfterTheOther) {
+    ScenarioLine(5, {{.occurrence = kInn, .script = "\\ms(0,A)\r\n\\wk\r\n\\ev(3)"},
+                     {.occurrence = 1, .script = "\\fn"},
+                     {.occurrence = 1, .script = "\\fn"}});
+    ScenarioLine(8, {{.occurrence = kInn, .script = "\\ms(0,B)\r\n\\wk\r\n\\ms(0,C)\r\n\\wk\r\n\\ev(2)"},
+                     {.occurrence = 1, .script = "\\fn"}});
+    StartEventsForNewGame();
+    StartEventSlotTasks();
+    gEventSlots[5].request = 4;  // taken by an earlier trigger, not yet let go
+    gEventSlots[5].go = 0;
+    ASSERT_EQ(RaiseEventTrigger(104, kInn), 1);
+    bool served = false;
+    for (int frame = 0; frame < 600 && !served; ++frame) {
+        served = RunHeldEvents() != 0;
+        if (frame % 6 == 0) Release({13});
+        else Idle();
+        RunTaskRound();
+    }
+    ASSERT_TRUE(served);
+    Frames(4);
+    EXPECT_EQ(gEventSlots[8].state, 1);
+    EXPECT_EQ(gEventSlots[8].cursor.step, 2);
+    EXPECT_EQ(gEventSlots[5].state, 1);
+    EXPECT_EQ(gEventSlots[5].cursor.step, 3);
+}
+
 TEST_F(EventSlotsTest, AResetSlotForgetsEveryNameOfTheGameBefore) {
     std::memset(gEventSlots[3].actorNames, 'A', sizeof gEventSlots[3].actorNames);
     gEventSlots[3].memberIndex = 2;

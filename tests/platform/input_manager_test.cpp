@@ -75,6 +75,22 @@ TEST_F(InputManagerTest, PressIsReportedOnceInTheFrameAfterRelease) {
     EXPECT_FALSE(IsKeyDown(91));
 }
 
+// What a frame listened for: every key read since the last sample, held or
+// pressed, whether or not it was; the next sample starts afresh.
+TEST_F(InputManagerTest, TheKeysReadSinceTheLastSampleAreAsked) {
+    PollInput();
+    EXPECT_FALSE(manager_.WasKeyAsked(13));
+    IsKeyPressed(13);
+    IsKeyDown(98);
+    EXPECT_TRUE(manager_.WasKeyAsked(13));
+    EXPECT_TRUE(manager_.WasKeyAsked(98));
+    EXPECT_FALSE(manager_.WasKeyAsked(97));
+    EXPECT_FALSE(manager_.WasKeyAsked(91)) << "not one of the game's keys";
+    PollInput();
+    EXPECT_FALSE(manager_.WasKeyAsked(13));
+    EXPECT_FALSE(manager_.WasKeyAsked(98));
+}
+
 TEST_F(InputManagerTest, ResetDropsThePressUnderWay) {
     source_.down = {27};
     PollInput();

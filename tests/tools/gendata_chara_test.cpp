@@ -214,6 +214,16 @@ TEST(CharaDataGenerator, OneOfAKindTypesAreAdventurersTheGameCanMeet) {
     }
 }
 
+// A kind that may join the party and speaks gives its characters names of
+// their own: the end card shows the name over the kind, and a tavern's
+// スプリガン would read "スプリガン / スプリガン".
+TEST(CharaDataGenerator, AdventurersWhoSpeakHaveNamesOfTheirOwn) {
+    for (const CharaTemplate& t : BuildCharaTemplates()) {
+        if (t.joinGold == 0 || IsMonster(t) || t.speechKind != SPEECH_SPEAKS) continue;
+        EXPECT_EQ(t.randomName, 1) << t.type << " " << Name(t);
+    }
+}
+
 TEST(CharaDataGenerator, FormPairsKeepTheirCharacterAcrossTheChange) {
     struct Pair {
         int normal, changed, changedPicture;

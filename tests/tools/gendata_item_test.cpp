@@ -2,6 +2,7 @@
 // Weapon.dat and item.dat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -337,6 +338,38 @@ TEST(GeneratedItemTable, StoryAndFixedItemsHaveFittingKinds) {
         EXPECT_EQ(item(n).scroll, 0) << n;
         EXPECT_EQ(item(n).useVerb, 1) << n;
         EXPECT_EQ(item(n).environment % 2, 0) << n;  // 0, 2, 4, 6: usable in a battle
+    }
+}
+
+// The pieces the first town's stranger gives (and the sword his training
+// makes): a hero below a piece's level counts a third of its values, rounded
+// up. A new hero of level 1 gets from each about what a good piece the shops
+// sell at the first levels gives, not a tenfold attack that makes every
+// later fight a walk-over.
+TEST(GeneratedWeaponTable, TheStrangersGiftsAreWorthAGoodPieceOfTheFirstLevelsToANewHero) {
+    auto third = [](int value) { return (value + 2) / 3; };
+    auto isArmour = [](const WeaponRecord& w) { return w.type >= 20 && w.type <= 22; };
+    // The best attack and defence of what the shops sell at levels 1-4, of
+    // weapons and of armour apart.
+    int bestAttack = 0, bestDefence = 0;
+    for (const WeaponRecord& w : Weapons())
+        if (w.sale != SALE_NEVER && w.level >= 1 && w.level <= 4) {
+            if (isArmour(w)) bestDefence = std::max<int>(bestDefence, w.defence);
+            else bestAttack = std::max<int>(bestAttack, w.attack);
+        }
+    ASSERT_GT(bestAttack, 0);
+    ASSERT_GT(bestDefence, 0);
+    for (int n : {460, 461, 462, 463, 464, 478, 479}) {
+        const WeaponRecord& w = Weapons()[static_cast<size_t>(n)];
+        ASSERT_EQ(w.number, n);
+        EXPECT_GT(w.level, 1) << n;
+        if (isArmour(w)) {
+            EXPECT_GT(third(w.defence), 0) << n;
+            EXPECT_LE(third(w.defence), bestDefence) << n;
+        } else {
+            EXPECT_GT(third(w.attack), 0) << n;
+            EXPECT_LE(third(w.attack), bestAttack) << n;
+        }
     }
 }
 

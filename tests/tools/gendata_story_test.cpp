@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -400,6 +401,33 @@ TEST_P(SampleStories, TheStorysFoeFallsAtTheLastDungeon) {
     EXPECT_EQ(GetRosterEntry(2)->subState, 4);
 }
 
+// The foe is a kind of no level of its own: its numbers are what the seal
+// leaves it before the battle (\prm_set on the scene's first member). Each
+// number a fight reads is set and above zero: its HP, its strength, and the
+// agility and dexterity without which it never dodges and never strikes (a
+// foe that cannot strike and a wounded hero on the party's own orders, who
+// does not strike either, would fight for ever).
+TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
+    ASSERT_EQ(GetRosterChara(1)->templ.level, 0);
+    bool fought = false;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        if (step.fields.actors[0].kind != 22 || step.script1.find("\\bt(") == std::string::npos) continue;
+        fought = true;
+        std::set<int> set;
+        const std::string& script = step.script1;
+        for (size_t at = script.find("\\prm_set("); at != std::string::npos; at = script.find("\\prm_set(", at + 1)) {
+            int value = 0, who = 0, what = 0;
+            ASSERT_EQ(std::sscanf(script.c_str() + at, "\\prm_set(%d,%d,%d)", &value, &who, &what), 3);
+            EXPECT_EQ(who, 6) << "the scene's first member, the foe";
+            EXPECT_GT(value, 0) << what;
+            set.insert(what);
+        }
+        for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
+    }
+    EXPECT_TRUE(fought);
+}
+
 class SideEventWords : public BuiltSample, public ::testing::Test {
 protected:
     void SetUp() override { Build(0); }
@@ -457,8 +485,8 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
         int entry;
         const char* kind;  // the kind's name, or nullptr for a prince: a male kind
     };
-    const Title titles[] = {{2, "ダーナの王"}, {3, "ダーナの王妃"}, {6, "ダーナの王妃"}, {4, "ダーナの姫"},
-                            {5, "ダーナの姫"}, {9, "ダーナの姫"},  {7, nullptr},        {8, nullptr}};
+    const Title titles[] = {{2, "ダーナの王"}, {3, "ダーナの王妃"}, {4, "ダーナの姫"}, {5, "ダーナの姫"},
+                            {9, "ダーナの姫"}, {7, nullptr},        {8, nullptr}};
     for (int n = 0; n < kSampleScenarioCount; ++n) {
         const Scenario sample = BuildSampleScenario(n);
         for (const Title& t : titles) {
@@ -470,7 +498,41 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
             else
                 EXPECT_EQ(kind.gender, GENDER_MALE) << "scenario " << n << " entry " << t.entry;
         }
+        // Entry 6 is the court mage, named by the scenario (a royal's name
+        // would end in 王妃); the ninth line's mage step brings him on.
+        const SinaRosterPreset& mage = sample.roster[ScenarioCharaOfEntry(6)];
+        EXPECT_NE(mage.placement, 0) << "scenario " << n;
+        EXPECT_EQ(Cp932FieldText(templates[mage.type].name, sizeof templates[mage.type].name), "魔術師") << n;
+        EXPECT_EQ(mage.nameGiven, 1) << "scenario " << n;
     }
+}
+
+// Whoever speaks to the party in the ninth line is a story character of the
+// roster, whom the ending gives a card: the king (actor kind 14), the queen
+// (15) and the court mage (16), or a character made for the step who joins
+// the party there as a companion (kind 1, origin 5, offered by \pt), whom
+// the ending counts among the party's. Others made for a step (the foe's
+// guards) never speak.
+TEST(SamplePresets, TheNinthLinesSpeakersAreStoryCharacters) {
+    int joiners = 0;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (const SinaEventEntry& step : sample.events.lists[8].front().steps)
+            for (int i = 0; i < static_cast<int>(std::size(step.fields.actors)); ++i) {
+                const auto& actor = step.fields.actors[i];
+                if (actor.kind == 0 || (actor.kind >= 14 && actor.kind <= 26)) continue;
+                const bool speaks = step.script1.find("\\ms(" + std::to_string(6 + i) + ",") != std::string::npos ||
+                                    step.script2.find("\\ms(" + std::to_string(6 + i) + ",") != std::string::npos;
+                const bool joins = step.script1.find("\\pt(" + std::to_string(1 + i) + ",") != std::string::npos;
+                EXPECT_EQ(actor.kind, 1) << "scenario " << n << " actor " << i;
+                if (joins) {
+                    EXPECT_EQ(actor.extra, 5) << "scenario " << n << " actor " << i;
+                    ++joiners;
+                }
+                EXPECT_TRUE(!speaks || joins) << "scenario " << n << " actor " << i << " speaks but is nobody's";
+            }
+    }
+    EXPECT_EQ(joiners, kSampleScenarioCount) << "the king's knight joins in every sample";
 }
 
 // The ending gives a card to every story character of roster entries 1-9

@@ -50,6 +50,7 @@
 #include "platform/game_rand.h"
 #include "platform/path_resolver.h"
 #include "platform/text_log.h"
+#include "tool_numbers.h"
 #include "world/game_dump.h"
 #include "worldgen/encounter_table.h"
 #include "worldgen/game_tables.h"
@@ -63,14 +64,6 @@ int Usage(const std::string& why) {
                  "[--group N | --dungeon D] [--hero-level L] [--seed K] [--count M] [--log FILE])\n",
                  why.c_str());
     return 2;
-}
-
-bool ParseNumber(const std::string& text, long lo, long hi, long* out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    *out = std::atol(text.c_str());
-    return *out >= lo && *out <= hi;
 }
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
@@ -139,23 +132,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--log") {
             log = value;
         } else if (arg == "--scenario") {
-            if (!ParseNumber(value, 0, 99, &n)) return Usage("the scenario is a number 0-99: " + value);
+            if (!ParseBoundedNumber(value, 0, 99, &n)) return Usage("the scenario is a number 0-99: " + value);
             request.scenario = static_cast<int>(n);
             haveScenario = true;
         } else if (arg == "--difficulty") {
-            if (!ParseNumber(value, 1, 3, &n)) return Usage("the difficulty is 1, 2 or 3: " + value);
+            if (!ParseBoundedNumber(value, 1, 3, &n)) return Usage("the difficulty is 1, 2 or 3: " + value);
             request.difficulty = static_cast<int>(n);
             haveDifficulty = true;
         } else if (arg == "--group") {
-            if (!ParseNumber(value, 0, 9999, &group)) return Usage("the group is a number 0-9999: " + value);
+            if (!ParseBoundedNumber(value, 0, 9999, &group)) return Usage("the group is a number 0-9999: " + value);
         } else if (arg == "--dungeon") {
-            if (!ParseNumber(value, 0, 9999, &dungeon)) return Usage("the dungeon is a number 0-9999: " + value);
+            if (!ParseBoundedNumber(value, 0, 9999, &dungeon)) return Usage("the dungeon is a number 0-9999: " + value);
         } else if (arg == "--hero-level") {
-            if (!ParseNumber(value, 1, 99, &heroLevel)) return Usage("the hero's level is a number 1-99: " + value);
+            if (!ParseBoundedNumber(value, 1, 99, &heroLevel)) return Usage("the hero's level is a number 1-99: " + value);
         } else if (arg == "--seed") {
-            if (!ParseNumber(value, 0, 999999999, &seed)) return Usage("the seed is a number 0-999999999: " + value);
+            if (!ParseBoundedNumber(value, 0, 999999999, &seed)) return Usage("the seed is a number 0-999999999: " + value);
         } else if (arg == "--count") {
-            if (!ParseNumber(value, 1, 100000, &count)) return Usage("the count is a number 1-100000: " + value);
+            if (!ParseBoundedNumber(value, 1, 100000, &count)) return Usage("the count is a number 1-100000: " + value);
         } else {
             return Usage("unknown option " + arg);
         }

@@ -173,6 +173,15 @@ uint8_t Grow(int weight, int tier) {
     return static_cast<uint8_t>(std::clamp((weight * (6 + tier) + 3) / 6, 1, 30));
 }
 
+// A monster is met at about the hero's level whatever its tier, so it grows
+// on the hero's scale: the goddess's blessings give the hero 7 or 8 a level
+// in the stats it is blessed with and 2 to 4 in the others. The weakest
+// kinds grow less than a hero, the strongest several times as much.
+uint8_t MonsterGrow(int weight, int tier) {
+    if (weight == 0) return 0;
+    return static_cast<uint8_t>(std::clamp((weight * (2 + tier) + 3) / 6, 1, 30));
+}
+
 // Speech bits for persons, varied by type so that every manner of speech
 // occurs (0x20 and 0x40 also set the starting age and are given on purpose).
 const uint8_t kSpeechTraits[] = {
@@ -190,7 +199,11 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     CharaTemplate t{};
     t.type = type;
     StoreCp932Field(t.name, sizeof t.name, kind.name);
-    t.randomName = (f & F_RANDOM_NAME) ? 1 : 0;
+    // An adventurer who joins and speaks has a name of its own besides its
+    // kind's: the end cards show both, and "スプリガン / スプリガン" tells
+    // the player nothing of who travelled along.
+    const bool joinsAndSpeaks = kind.role == ROLE_ADVENTURER && !(f & F_BABBLES);
+    t.randomName = (f & F_RANDOM_NAME) || joinsAndSpeaks ? 1 : 0;
     t.appearance = type;
     t.gender = (f & F_FEMALE)    ? GENDER_FEMALE
                : (f & F_ANY_SEX) ? GENDER_RANDOM
@@ -249,7 +262,7 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
         if (magic && k == STAT_KIND_MAX_MP) weight = std::max(weight, 3) + 1;
         if (magic && k == STAT_KIND_INTELLIGENCE) weight = std::min(weight + 2, 6);
         if (!magic && k == STAT_KIND_MAX_MP && monster) weight = 0;
-        t.growth[k] = Grow(weight, kind.tier);
+        t.growth[k] = monster ? MonsterGrow(weight, kind.tier) : Grow(weight, kind.tier);
     }
 
     // Spells: the kind's own magic first, then what its tier adds.
@@ -839,7 +852,10 @@ void AssignFollowers(std::vector<CharaTemplate>& t, const std::vector<uint8_t>& 
         std::stable_sort(types.begin(), types.end(), [&](int a, int b) { return tier[a] < tier[b]; });
         for (size_t i = 0; i < types.size(); ++i) {
             CharaTemplate& kind = t[types[i]];
-            const int weaker = i > 0 ? types[i - 1] : -1;
+            // A weaker kin: of a lower tier, so that the weakest kinds come alone.
+            int weaker = -1;
+            for (size_t j = i; j-- > 0 && weaker < 0;)
+                if (tier[types[j]] < tier[types[i]]) weaker = types[j];
             if (kind.secondFlags & CHARA_FLAG2_CALLS_CREATURE) {
                 kind.followerTypes[0] = static_cast<uint16_t>(kind.type + 1);
             } else if (kind.flags & CHARA_FLAG_PACK) {

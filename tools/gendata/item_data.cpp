@@ -180,6 +180,20 @@ const std::vector<SpecialWeapon>& SpecialWeapons() {
     return kSpecials;
 }
 
+// The six pieces the stranger of the first town offers (and the sword the
+// training makes of his): given to a hero of level 4 at most, they count a
+// third of their value until he reaches their level, so a value from their
+// type and level would multiply a new hero's attack tenfold. Theirs is that
+// of a good piece of the first levels when a third of it counts: some twelve
+// to fifteen more attack for a weapon, five more defence for a gear.
+struct GiftValue {
+    uint16_t number;
+    uint8_t attack, defence;
+};
+const GiftValue kGiftValues[] = {
+    {460, 44, 0}, {461, 26, 6}, {462, 44, 0}, {463, 62, 0}, {464, 0, 14}, {478, 0, 14}, {479, 0, 14},
+};
+
 const SpecialWeapon* FindSpecialWeapon(int n) {
     for (const SpecialWeapon& s : SpecialWeapons())
         if (s.number == n) return &s;
@@ -641,6 +655,11 @@ std::vector<WeaponRecord> BuildWeaponTable() {
         w.number = static_cast<uint16_t>(n);
         if (const SpecialWeapon* s = FindSpecialWeapon(n)) {
             FillWeaponValues(&w, n, s->type, s->level);
+            for (const GiftValue& gift : kGiftValues)
+                if (gift.number == n) {
+                    w.attack = gift.attack;
+                    w.defence = gift.defence;
+                }
             w.qualification = s->qualification;
             w.genderRule = s->genderRule;
             w.material = s->material;

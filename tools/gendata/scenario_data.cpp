@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -72,8 +73,9 @@ struct ScenarioSample {
     // home, the second when it did not (the ninth line chooses).
     std::vector<const char*> texts;
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
-    // story's foe; the king and the queen (2, 3) stay at home, and one royal
-    // child (4 or 7) is carried off by the foe; the other royals are absent.
+    // story's foe; the king and the queen (2, 3) stay at home with the court
+    // mage (6), who sends the party on; one royal child (4 or 7) is carried
+    // off by the foe; the other royals are absent.
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
     WorldSample worlds[kScenarioPlaceCount];
@@ -107,15 +109,19 @@ struct StoryPlaces {
     int lastDungeon = 0;  // the last dungeon's number in that group
     int warpOut = 0;      // \warp code into the fourth world
     int minion = 0;       // the template of the foe's minion
+    int guards[2] = {};   // the templates of the two who guard the foe in its lair
 };
 
 constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
-constexpr int kMageType = 261;
+constexpr int kMageType = 261;  // the court mage, roster entry 6
+constexpr int kKnightType = 258;  // the king's knight, who goes along to the fourth world
+constexpr int kGuardTier = 4;     // the foe's guards: of a tier no group of the first rows brings
 
 struct StepActor {
     uint8_t kind = 0;
     uint16_t a = 0;
+    uint8_t extra = 0;  // a template actor's origin (1-4 met in the world, 5 a companion) and its pose
 };
 
 struct LineStep {
@@ -130,6 +136,7 @@ struct LineStep {
     uint8_t days = 0;      // a real deadline to reach the step the script goes on to; 0 none
     StepActor actor = {};  // the first actor, none when its kind is 0
     StepActor actor2 = {};  // the second, who speaks as 7
+    StepActor actor3 = {};  // the third, who speaks as 8
     uint8_t conditionKind = 0;
     int32_t conditionValue = 0;
 };
@@ -302,8 +309,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                     Say(0, "$ar(2)に足を踏み入れると、入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
                         Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
-        // The king and the queen receive the party together: the queen the
-        // ending gives a card is one the party has met.
+        // The king and the queen receive the party together; the court's
+        // mage is the story character of roster entry 6 (actor kind 16), so
+        // that the ending gives each of them a card of their own.
         const StepActor king{14, 0};
         const StepActor queen{15, 0};
         LineStep audience =
@@ -312,9 +320,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
                                 "王宮に仕える$c1(4)が、$ar(4)で待っている。@n$nm_lnd(4)へは、$c1(4)が送ってくれよう。") +
+                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
+                     Ms(8, "この命に代えても、お守りいたします。") + Do("\\pt(3,4,4)") +
                      Say(7, "どうか、皆さまもご無事で。") + Ev(4));
         audience.actor = king;
         audience.actor2 = queen;
+        // The king's knight, near the hero's level, joins as a companion.
+        audience.actor3 = {1, kKnightType, 5};
         LineStep mage = Land(1, 3,
                              Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
                                     "$nm_dun(4)は、その地のどこかにある。") +
@@ -324,13 +336,24 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(0, "まばゆい光が、一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
                                  Say(0, "光が消えると、一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、またここへ来るがよい。") + Ev(4));
-        mage.actor = {1, kMageType};
+        mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
                                 Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
-                                    Do("\\prm_set(24,6,0)") + Do("\\prm_set(4,6,3)") + Do("\\bt(6,5)"));
+                                    Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(6,6,5)") +
+                                    Do("\\prm_set(8,6,6)") + Do("\\bt(6,5)"));
+        // The foe (roster entry 1) is a kind of no level of its own, whose
+        // numbers are nothing until the seal sets them: HP and strength, and
+        // the agility and dexterity without which it could neither dodge
+        // nor ever strike (a wounded hero on the party's own orders does not
+        // strike either: the fight would never end).
         lair.actor = {22, 0};
+        // Two kinds of a higher tier guard the foe, made near the hero's
+        // level (a pose of an opponent who is no marked target: the fight
+        // goes on to the last of them).
+        lair.actor2 = {1, static_cast<uint16_t>(p.guards[0]), 3};
+        lair.actor3 = {1, static_cast<uint16_t>(p.guards[1]), 3};
         LineStep home = Town(1, 38,
                              Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
                                  Say(0, "王様は、一行の帰還を心から喜ばれた。") +
@@ -376,13 +399,12 @@ std::vector<SinaGroup> EventLine(int k, const char* title, const StoryPlaces& pl
         // waits for the party as long as it takes.
         step.fields.deadlineDays = line.days;
         step.fields.timedFlag = line.days > 0 ? 0 : 1;
-        if (line.actor.kind != 0) {
-            step.fields.actors[0].kind = line.actor.kind;
-            step.fields.actors[0].a = line.actor.a;
-        }
-        if (line.actor2.kind != 0) {
-            step.fields.actors[1].kind = line.actor2.kind;
-            step.fields.actors[1].a = line.actor2.a;
+        // The cast up to its first empty actor.
+        const StepActor cast[] = {line.actor, line.actor2, line.actor3};
+        for (int i = 0; i < 3 && cast[i].kind != 0; ++i) {
+            step.fields.actors[i].kind = cast[i].kind;
+            step.fields.actors[i].a = cast[i].a;
+            step.fields.actors[i].extra = cast[i].extra;
         }
         step.script1 = line.script1;
         if (!line.script2.empty()) {
@@ -422,8 +444,8 @@ const ScenarioSample& SampleAt(int n) {
             "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
-            {{380, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+            {{244, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
             4,
@@ -451,7 +473,7 @@ const ScenarioSample& SampleAt(int n) {
             {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
              "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
             {{245, "黒騎士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, nullptr, 4, 0}},
             7,
@@ -473,7 +495,7 @@ const ScenarioSample& SampleAt(int n) {
             {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
              "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
             {{245, "黒騎士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
-             {238, nullptr, 0, 0}, {239, nullptr, 0, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
+             {238, nullptr, 0, 0}, {kMageType, "魔術師ハーキム", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
              {380, nullptr, 0, 0}},
             4,
@@ -538,6 +560,10 @@ StoryPlaces PlacesOf(const ScenarioSample& sample) {
     for (int type = 0; type < kCharaTemplateCount && p.minion == 0; ++type)
         if (CharaMonsterTier(type) == level) p.minion = type;
     if (p.minion == 0) throw std::logic_error("no monster for the foe's minion");
+    // The foe's guards: the first two kinds of their tier.
+    for (int type = 0, n = 0; type < kCharaTemplateCount && n < 2; ++type)
+        if (CharaMonsterTier(type) == kGuardTier) p.guards[n++] = type;
+    if (p.guards[1] == 0) throw std::logic_error("no monsters to guard the foe");
     return p;
 }
 
@@ -618,7 +644,7 @@ Scenario BuildSampleScenario(int n) {
     return s;
 }
 
-std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalArea) {
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool capitalArea) {
     // The ordinary monsters by tier.
     std::vector<int> byTier[kEncounterLevels + 1];
     for (int type = 0; type < kCharaTemplateCount; ++type) {
@@ -640,16 +666,20 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalAre
             EncounterRow& row = rows[static_cast<size_t>(c * kEncounterLevels + level - 1)];
             const int k = variant * 7 + c * 3 + level;
             // Rows 1-3 are what a new hero meets anywhere (a group's level
-            // runs up to two above the hero's): the weakest kind alone,
-            // which never grows past level 1, for every candidate a normal
-            // game draws. In the capital's area, where the story starts,
-            // the kinds stay half a row's level for longer.
-            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level;
-            const int spread = level <= 3 ? 0 : 1;
+            // runs up to two above the hero's): the weakest kinds, which
+            // never grow past level 1, for every plain candidate. Above
+            // them a row's plain kinds are two tiers below its level, so that
+            // a hero of level n meets none above tier n; in the capital's
+            // area, where the story starts, half the row's level.
+            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level - 2;
+            const int spread = tier == 1 ? 0 : 1;
             for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(tier, spread, k + i)), ENCOUNTER_ANY};
             // Harder rows add a night-only candidate and, now and then, a rare
-            // once-only one of a higher tier.
-            row.candidates[3] = {LeU16(pick(level <= 3 ? 1 : tier + 1, spread, k + 5)),
+            // once-only one of a higher tier. The farther worlds' first rows
+            // have a kind of their own there, one tier up: the party sent
+            // there at the first levels meets more than the first world's.
+            const int extraTier = tier > 1 ? tier + 1 : world > 0 ? 2 : 1;
+            row.candidates[3] = {LeU16(pick(extraTier, tier > 1 ? spread : 0, k + 5)),
                                  static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
             row.candidates[4] = {LeU16(pick(std::min(level + 3, kEncounterLevels), 0, k + 11)),
                                  static_cast<uint8_t>(level >= 8 && c % 4 == 1 ? ENCOUNTER_ONCE : ENCOUNTER_ANY)};
@@ -660,6 +690,15 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalAre
 bool IsCapitalAreaTable(const std::string& name) {
     // The first world's first place: "EncSS_01.dat".
     return name.size() > 8 && name.compare(5, 3, "_01") == 0;
+}
+
+int EncounterTableWorld(const std::string& name) {
+    // "EncSS_PP.dat": place PP is world (PP - 1) / 5's.
+    if (name.size() < 8 || name[5] != '_' || !std::isdigit(static_cast<unsigned char>(name[6])) ||
+        !std::isdigit(static_cast<unsigned char>(name[7])))
+        return 0;
+    const int place = (name[6] - '0') * 10 + (name[7] - '0');
+    return place >= 1 ? (place - 1) / 5 : 0;
 }
 
 std::vector<std::string> SampleEncounterFileNames() {
@@ -681,7 +720,7 @@ bool WriteScenarioData(const std::string& root, std::string* error) {
     }
     const std::vector<std::string> tables = SampleEncounterFileNames();
     for (size_t i = 0; i < tables.size(); ++i) {
-        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i), IsCapitalAreaTable(tables[i]));
+        const std::vector<EncounterRow> rows = BuildSampleEncounterTable(static_cast<int>(i), EncounterTableWorld(tables[i]), IsCapitalAreaTable(tables[i]));
         std::vector<uint8_t> bytes(rows.size() * sizeof(EncounterRow));
         std::memcpy(bytes.data(), rows.data(), bytes.size());
         if (!WriteFile(root + "/Data/" + tables[i], bytes, error)) return false;

@@ -20,13 +20,17 @@ inline constexpr int kSampleScenarioCount = 3;
 // Sample scenario n (0 to kSampleScenarioCount - 1). Deterministic.
 Scenario BuildSampleScenario(int n);
 
-// The encounter table written under a sample's table name, variant i: every
-// row's candidates are ordinary monsters of Chara.dat near the row's level;
-// candidates 0-2 are plain, candidate 3 of some rows only appears at night
-// and candidate 4 of some harder rows only once.
-std::vector<EncounterRow> BuildSampleEncounterTable(int variant, bool capitalArea);
+// The encounter table written under a sample's table name, variant i, for
+// a place of world `world` (0-3): every row's candidates are ordinary
+// monsters of Chara.dat near the row's level; candidates 0-2 are plain,
+// candidate 3 (of a higher tier, and in the farther worlds also in the
+// first rows) of some rows only appears at night and candidate 4 of some
+// harder rows only once.
+std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool capitalArea);
 // Whether an encounter file of the samples is the one of the capital's area.
 bool IsCapitalAreaTable(const std::string& name);
+// The world (0-3) of the places an encounter file of the samples serves.
+int EncounterTableWorld(const std::string& name);
 
 // Every encounter table file name the samples use (without the folder).
 std::vector<std::string> SampleEncounterFileNames();

@@ -8,21 +8,11 @@
 
 #include "platform/headless/input_script.h"
 #include "platform/headless/null_devices.h"
+#include "platform/headless/virtual_clock.h"
 #include "platform/image_file.h"
 #include "platform/quit_signals.h"
 
 namespace {
-
-// Time moves only when the game sleeps, so a frame takes no time and the
-// frame loop's one-millisecond waits carry the clock from frame to frame.
-class VirtualClock : public Clock {
-public:
-    uint32_t NowMs() override { return now_; }
-    void SleepMs(uint32_t ms) override { now_ += ms; }
-
-private:
-    uint32_t now_ = 0;
-};
 
 // Nobody looks at a headless frame except through a dump, so a frame is
 // only counted, and written out when a dump asks for it.

@@ -1,0 +1,158 @@
+// The story's player: a program that plays a new game in the real game as a
+// player would, deciding before every frame what it presses from what the
+// game shows and asks. It walks the field by the keys, answers every
+// question by a rule, lets the party fight every battle by its own orders
+// ("行動"), sleeps at the camp when the hero is worn, saves on the field
+// after every won battle and every step the story takes, and after a lost
+// battle goes back to the title and loads the slot.
+//
+// What it pursues is the adventure's own line (the scenario's ninth event
+// line): the place each of its steps waits at, as the step's words name it
+// (the town, its castle gate or the audience, a dungeon, a marked cell of the
+// land), reached by the field's own ways; the other lines and the side
+// events happen to it on the way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "story/story_backend.h"
+
+// Which answer every question gets: the first, the second (the first where
+// there is only one), or each answer once, the later ones first (a question
+// asked again gets the next answer; its first answer comes last and stays).
+enum AnswerRule { ANSWER_FIRST, ANSWER_SECOND, ANSWER_EACH };
+
+// The whole line to the ending, or the lone hero's first meetings on the
+// road out of the capital.
+enum StoryRun { RUN_WHOLE_STORY, RUN_FIRST_ROAD };
+
+struct StoryOptions {
+    AnswerRule answers = ANSWER_FIRST;
+    StoryRun run = RUN_WHOLE_STORY;
+    int meetings = 3;              // the first road's meetings
+    int deathsPerLeg = 5;          // a leg lost this often loses the code
+    uint32_t legFrames = 360000;   // a leg still unfinished after this many frames is stuck
+    uint32_t battleTurns = 1000;   // a battle still going after this many turns is stuck
+};
+
+enum StoryEnd { END_NONE, END_FINISHED, END_LOST, END_STUCK };
+
+// Meeting outcomes on the first road.
+enum MeetingOutcome { MEETING_WON, MEETING_LOST, MEETING_FLED };
+
+struct StoryLeg {
+    int step = 0;  // the line's step the leg leads to; 0 before the line has begun
+    int battles = 0;
+    int deaths = 0;
+    uint32_t frames = 0;
+};
+
+struct StoryResult {
+    StoryEnd end = END_NONE;
+    std::string leg;   // where the code ended: "ending", or "step<N>" of the line
+    std::string why;   // for stuck and lost: what the player waited for
+    int day = 1;
+    int level = 1;
+    int battles = 0;
+    int deaths = 0;
+    int longestBattle = 0;  // in battle turns
+    std::vector<StoryLeg> legs;
+    std::vector<MeetingOutcome> meetings;
+    std::vector<std::string> notes;  // what the player saw go wrong on the way
+};
+
+class StoryPlayer : public FramePlayer {
+public:
+    explicit StoryPlayer(const StoryOptions& options);
+
+    void BeforeFrame(uint32_t frame) override;
+    void TakeKeyEdges(std::vector<KeyEdge>* edges) override;
+    bool WantsClose() override { return result_.end != END_NONE; }
+
+    const StoryResult& Result() const { return result_; }
+
+private:
+    // What the game asked for in the frame that just ran.
+    struct Asked {
+        bool field = false;      // the field waits for a command
+        bool enter = false;      // a confirmation (or any key)
+        uint16_t slots = 0;      // bit n: menu slot n
+        bool any() const { return field || enter || slots; }
+    };
+
+    // What the player opened a menu for (the camp, to sleep and close it).
+    enum MenuIntent { INTENT_NONE, INTENT_SLEEP, INTENT_LEAVE_CAMP };
+
+    Asked Look() const;
+    void Track();
+    void Decide(const Asked& asked);
+    void Answer(uint16_t slots);
+    void Title(uint16_t slots);
+    void OnField();
+    void StoryGoalStep();
+    void FirstRoadStep();
+    bool Walk(int way);
+    void Tap(int vk, uint32_t wait);
+    void End(StoryEnd end, const std::string& why);
+    StoryLeg& Leg();
+    int LineStep() const;
+
+    // Where the line's current step waits, and the step on the way there.
+    bool StepTowardLineGoal(std::string* why);
+    // To the place of a step in a town by its occurrence: the castle gate or
+    // the audience, a facility's door, a marked cell, or into the town.
+    bool StepTowardTown(int town, int occurrence, int mx, int my, std::string* why);
+    // The step of an event that keeps the party in the town it stands in.
+    bool StepTowardTownEvent();
+    void WanderInTown();
+    // Onto a site of the overland map (a town, a dungeon's entrance) and in.
+    bool StepIntoSite(int (*find)(int, int, int*), int index, bool hidden, const std::string& name, std::string* why);
+    bool StepTowardDungeon(int dungeon, int floor, int x, int y, std::string* why);
+    bool StepOnLand(int x, int y, std::string* why);
+    bool StepInArea(int area, std::string* why);
+    bool LeaveTown(std::string* why);
+    bool LeaveDungeon(std::string* why);
+    // To the stairs toward the entrance (outward) or away from it, and on.
+    bool TakeStairs(bool outward, std::string* why);
+    bool CampSleep();
+    void Wander();
+    // To and fro where the party stands, to let time pass.
+    void PaceHere();
+
+    StoryOptions options_;
+    StoryResult result_;
+    std::vector<KeyEdge> edges_;
+    uint32_t frame_ = 0;
+    uint32_t waitUntil_ = 0;
+    uint32_t lastAsked_ = 0;
+    MenuIntent intent_ = INTENT_NONE;
+    // The line's step last seen and the frame it began.
+    int step_ = -1;
+    uint32_t stepSince_ = 0;
+    // How often the goal's place was reached without the step answering.
+    int arrivals_ = 0;
+    bool saveWanted_ = false;
+    // A battle under way: its kind and its turns so far.
+    bool inBattle_ = false;
+    bool battleFromField_ = false;
+    int battleTurns_ = 0;
+    int battleResult_ = -1;
+    bool lostSeen_ = false;
+    bool reloading_ = false;
+    int wanderWay_ = 0;
+    int awaySteps_ = 0;
+    int detourSteps_ = 0;
+    bool restFirst_ = false;
+    // The party's field kind, place and cell at the last decision on the
+    // field, whether it had just come into that place, and how many
+    // decisions it has stood there.
+    std::array<int, 4> here_ = {-1, -1, -1, -1};
+    bool justEntered_ = false;
+    int stillFor_ = 0;
+    // How often each question (by its words and its answers) was answered.
+    std::map<std::string, int> asked_;
+};
