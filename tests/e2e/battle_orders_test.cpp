@@ -98,6 +98,8 @@ protected:
                     placed = true;
                 }
         ASSERT_TRUE(placed);
+        // Saved as the game saves, with no scene request pending.
+        gGameMode = MODE_NONE;
         ASSERT_TRUE(RecordNewGameSlot(0, 0));
         heroName_ = Cp932ToUtf8(std::string(Cp932FieldText(hero->personalName, kCharaNameSize)));
     }
