@@ -101,10 +101,13 @@ bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* 
     };
     ByteReader in(bytes);
     const bool ours = in.ReadU32() == kSlotCopyMagic;
-    if (ours && bytes.size() == kUncheckedSlotCopySize)
-        return refuse("a copy written before copies carried a checksum");
+    // A copy written before copies carried a checksum has that size, and so
+    // has one of today's cut short there: neither is taken.
     if (bytes.size() != kSlotCopySize)
-        return refuse(std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected");
+        return refuse(std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected" +
+                      (ours && bytes.size() == kUncheckedSlotCopySize
+                           ? " (the size of a copy written before copies carried a checksum)"
+                           : ""));
     if (!ours) return refuse("not a slot's copy");
     const std::span<const uint8_t> checked = bytes.first(kSlotCopyCheckedSize);
     ByteReader sum(bytes.subspan(kSlotCopyCheckedSize));
@@ -286,11 +289,15 @@ bool SlotCopyNamesNoPlayer(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1)) return false;
-    // A copy from before the checksums is taken for this alone: a player
-    // deleted then stays deleted.
-    constexpr size_t kUncheckedGender = 4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender);
+    // A copy from before the checksums is taken for this alone, and only as a
+    // deletion wrote it, its record all zeros: a player deleted then stays
+    // deleted. One of today's cut to that size holds the player's name
+    // there (where the old layout had the gender, it has the name's NUL
+    // padding): it is no copy, and never tells that a game is no one's.
     if (bytes.size() == kUncheckedSlotCopySize)
-        return ByteReader(bytes).ReadU32() == kSlotCopyMagic && bytes[kUncheckedGender] == kPlayerFree;
+        return ByteReader(bytes).ReadU32() == kSlotCopyMagic &&
+               std::all_of(bytes.begin() + kUncheckedSlotCopySize - sizeof(PlayerRecord), bytes.end(),
+                           [](uint8_t byte) { return byte == 0; });
     SlotCopy copy;
     return DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == player && copy.slot == slot &&
            copy.record.gender == kPlayerFree;

@@ -17,6 +17,7 @@
 // so that their fields are fuzzed behind it). An empty input is a good
 // record, two good copies and a good hero, so every change starts from a
 // save as the game writes it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((onDisk & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
     for (int n = 0; n < 2; ++n) {
         // A copy of no player: one that proves itself for this slot, or one
-        // of before the checksums.
+        // of before the checksums as a deletion wrote it (its record all
+        // zeros; a copy of today's cut to that size is none).
         SlotCopy copy;
         const std::vector<uint8_t>& bytes = copies[n];
         const bool noPlayer =
@@ -168,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ((DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == kPlayer && copy.slot == kSlots[n] &&
               copy.record.gender == kPlayerFree) ||
              (bytes.size() == kUncheckedSlotCopySize && std::memcmp(bytes.data(), "VM5E", 4) == 0 &&
-              bytes[4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender)] == kPlayerFree));
+              std::all_of(bytes.end() - sizeof(PlayerRecord), bytes.end(), [](uint8_t b) { return b == 0; })));
         if (((onDisk >> kSlots[n]) & 1) == noPlayer) std::abort();
     }
     // The slots' heroes: the first's fuzzed, the second's good.

@@ -505,6 +505,65 @@ TEST_F(LostSavesTest, FoldersWhereTheCopyAndTheRecordGoDoNotStopASave) {
     EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
 }
 
+// A copy cut to 528 bytes has the size of a copy written before copies
+// carried a checksum, and where that layout held the player's gender it holds
+// a byte of the name's NUL padding: yet it is no copy of a deleted player.
+// With the record lost, the games stay the player's: one copy cut, the
+// player comes back from the other slot's copy with both games; both cut,
+// from the hero with both; the list lost too, both games show as games that
+// cannot be read, kept from a new game. Never free.
+TEST_F(LostSavesTest, ACopyCutToTheOldLayoutsSizeHidesNoGame) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    const std::vector<uint8_t> copies[] = {ReadFileBytes(CopyPath(kSlot)), ReadFileBytes(CopyPath(kOtherSlot))};
+    const PlayerRecord made = gPlayers[kPlayer];
+    const uint16_t both = (1 << kSlot) | (1 << kOtherSlot);
+    const struct Case {
+        const char* what;
+        bool otherCut;
+        bool listLost;
+        const char* shown;
+    } cases[] = {
+        {"one copy cut", false, false, "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。"},
+        {"both copies cut", true, false,
+         "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。"},
+        {"both cut and the list lost", true, true,
+         "スロット一覧とプレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。"
+         "クリア記録は０からです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(ListPath(), list);
+        WriteFileBytes(CopyPath(kOtherSlot), copies[1]);
+        auto cut = [](const std::vector<uint8_t>& copy) {
+            return std::vector<uint8_t>(copy.begin(), copy.begin() + kUncheckedSlotCopySize);
+        };
+        WriteFileBytes(CopyPath(kSlot), cut(copies[0]));
+        if (c.otherCut) WriteFileBytes(CopyPath(kOtherSlot), cut(copies[1]));
+        if (c.listLost) std::filesystem::remove(ListPath());
+        std::filesystem::remove(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), c.shown);
+        const std::string said = capture.Take();
+        if (c.listLost) {
+            EXPECT_NE(said.find(CopyPath(kSlot) + ": 528 bytes, 556 expected"), std::string::npos) << said;
+        }
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), both);
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerMale);
+        EXPECT_EQ(static_cast<uint16_t>(gPlayers[kPlayer].slotMask), both);
+        if (!c.otherCut) {  // as the other slot's copy holds it: no mastery of the slot's own
+            PlayerRecord expected = made;
+            expected.slotMastery[kSlot] = 0;
+            EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        }
+        for (int slot : {kSlot, kOtherSlot}) {
+            EXPECT_NE(IsSlotListed(kPlayer, slot), SlotHoldsUnreadableGame(kPlayer, slot)) << "never free";
+            EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, slot), c.listLost) << "no new game over it";
+        }
+    }
+}
+
 // The record from several copies: the first player's name and gender, its
 // counters at their highest; a copy of another player, or of no player,
 // gives nothing.
@@ -657,7 +716,8 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
         {"a bit of the title", flipped(kEntry + 18, 0x10), NONE, "its checksum does not hold: damaged"},
         {"a bit of the player's name", flipped(kRecord, 0x01), NONE, "its checksum does not hold: damaged"},
         {"a bit of the checksum", flipped(kSlotCopySize - 1, 0x80), NONE, "its checksum does not hold: damaged"},
-        {"written before the checksums", unchecked, NONE, "a copy written before copies carried a checksum"},
+        {"written before the checksums", unchecked, NONE,
+         "528 bytes, 556 expected (the size of a copy written before copies carried a checksum)"},
         {"the cleared flag 2", sealed([](SlotCopy* c) { c->entry.cleared = 2; }), NONE,
          "its entry's cleared flag is not 0 or 1"},
         {"the difficulty 4", sealed([](SlotCopy* c) { c->entry.difficulty = 4; }), NONE,
