@@ -90,8 +90,10 @@ bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* 
 // 0 or 1, difficulty 1-3, options among 4, 8 and 16, a level of 1-255,
 // titles that are text, a save count not below 0; its record is free or a
 // player the game can write (gender 2 or 3, a name of at most nine
-// characters, counters not below 0, only bits the game sets); and the
-// slot's part 02c (`head`, its first 401 bytes or more) holds the same seeds,
+// characters, counters not below 0, only bits the game sets); its hero is
+// male or female with a name of at most nine characters (or, in a copy of no
+// player, all zeros: a deletion that could read no hero); and the slot's
+// part 02c (`head`, its first 401 bytes or more) holds the same seeds,
 // player and slot.
 bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<const uint8_t> head, std::string* why);
 // Reads the slot's copy and checks it against the slot's part 02c.
@@ -113,8 +115,10 @@ bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string*
 bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why);
 
 // Whether the slot's copy tells of a game of no player: the copy a player's
-// deletion leaves, or that of a game made while its player was free; of the
-// copies before the checksums, only one whose record is all zeros.
+// deletion leaves, or that of a game made while its player was free: one
+// whole, of this slot, whose entry is empty or one the game writes and whose
+// hero is one the game writes or none; of the copies before the checksums,
+// only one whose record is all zeros.
 bool SlotCopyNamesNoPlayer(int player, int slot);
 // The player's slots (bit s for slot s) whose files are on disk, at least in
 // part, less those whose copy names no player: the games that are the

@@ -323,6 +323,7 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
     ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
     FillGame(3);
+    GetRosterChara(kHeroRosterIndex)->templ.gender = GENDER_MALE;  // as every game's hero is
     gGame.saveSlot = kOtherSlot;
     std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
     std::memcpy(EntryOf(kOtherSlot).seeds, kSeeds, sizeof kSeeds);
@@ -330,6 +331,63 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
     EXPECT_EQ(NextStart(), "");
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// A copy of no player tells that a game is no one's only when it proves
+// itself as far as such a copy can: whole, of the slot, with an entry empty
+// or one the game writes, and a hero the game writes (or none). Sealed with
+// any other value, it is no copy, and the game stays its player's.
+TEST_F(LostSavesTest, ACopyOfNoPlayerProvesItselfToo) {
+    MakeGame(kSlot, 1);
+    SlotCopy deleted;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &deleted, nullptr));
+    std::memset(&deleted.record, 0, sizeof deleted.record);
+    const struct Case {
+        const char* what;
+        void (*change)(SlotCopy*);
+        bool noOnes;
+    } cases[] = {
+        {"as a deletion writes it", [](SlotCopy*) {}, true},
+        {"with an empty entry", [](SlotCopy* c) { std::memset(c->entry.seeds, 0xFF, sizeof c->entry.seeds); }, true},
+        {"with no hero", [](SlotCopy* c) { c->hero = SlotHero{}; }, true},
+        {"an entry of difficulty 9", [](SlotCopy* c) { c->entry.difficulty = 9; }, false},
+        {"a hero of gender 0", [](SlotCopy* c) { c->hero.gender = 0; }, false},
+        {"a hero of gender 1 with no name", [](SlotCopy* c) { c->hero = SlotHero{{}, 1}; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlotCopy copy = deleted;
+        c.change(&copy);
+        WriteFileBytes(CopyPath(kSlot), EncodeSlotCopy(copy));
+        EXPECT_EQ(SlotCopyNamesNoPlayer(kPlayer, kSlot), c.noOnes);
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), c.noOnes ? 0 : 1 << kSlot);
+    }
+}
+
+// A deletion while neither the slot's copy nor its hero could be read
+// leaves a copy of no player and of no hero: one the game writes, so the
+// list lost gives the slot's entry back from it, and the player stays
+// deleted.
+TEST_F(LostSavesTest, ADeletedPlayersCopyWithoutAHeroStillGivesTheEntry) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry entry = EntryOf(kSlot);
+    const std::vector<uint8_t> hero = ReadFileBytes(HeroPath(kSlot));
+    std::filesystem::remove(HeroPath(kSlot));
+    std::filesystem::remove(CopyPath(kSlot));
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    MarkSlotsOfDeletedPlayer(kPlayer);
+    SlotCopy copy;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
+    EXPECT_EQ(copy.hero.gender, 0);
+    WriteFileBytes(HeroPath(kSlot), hero);
+    std::filesystem::remove(ListPath());
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧が失われていたので、セーブデータから作り直しました。");
+    capture.Take();
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &entry, sizeof entry), 0);
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
 }
 
 // The record lost (missing, all zeros, a folder, of no gender) with the
@@ -753,6 +811,14 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
          "its player's mastery names no weapon type"},
         {"its last four bytes", sealed([](SlotCopy* c) { c->record.reserved456[3] = 1; }), NONE,
          "its player's record is not one of the game's"},
+        {"a hero of gender 0", sealed([](SlotCopy* c) { c->hero.gender = 0; }), NONE,
+         "its hero's gender is not one of the game's"},
+        {"a hero of no name", sealed([](SlotCopy* c) { std::memset(c->hero.name, 0, sizeof c->hero.name); }), NONE,
+         "its hero's name is not a name"},
+        {"a hero's name of ten characters", sealed([](SlotCopy* c) {
+             StoreCp932Field(c->hero.name, sizeof c->hero.name, "あいうえおかきくけこ");
+         }),
+         NONE, "its hero's name is not a name"},
         {"the same code in another slot", otherSlots, NONE, "it is the copy of slot 5 of player 2"},
         {"another player's of the same code and slot", otherPlayers, NONE, "it is the copy of slot 3 of player 1"},
         {"sealed for another slot", sealed([](SlotCopy* c) { c->slot = kOtherSlot; }), NONE,
