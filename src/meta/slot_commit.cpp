@@ -139,15 +139,30 @@ bool FinishWithoutRecord(const std::string& record, const std::vector<std::strin
 }
 }  // namespace
 
+std::string FolderAsideName(const std::string& path, int n) {
+    return path + ".folder" + (n > 1 ? std::to_string(n) : "");
+}
+
 bool ClearFolderInTheWay(const std::string& path) {
     if (::rmdir(path.c_str()) == 0) return true;
-    const std::string aside = path + ".folder";
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        ReportOnce("moved the folder " + path + " aside as " + aside + ": a save writes its file there");
-        return true;
+    // Under the first name nothing stands at: what was moved aside before
+    // stays where it is, and this one goes all the same. (A save that kept
+    // the folder in place would lose the file it writes there, such as the
+    // chronicle's entries, while saying it saved.)
+    std::string why;
+    for (int n = 1; n <= kFolderAsideNames && why.empty(); ++n) {
+        const std::string aside = FolderAsideName(path, n);
+        if (PathExists(aside)) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            ReportOnce("moved the folder " + path + " aside as " + aside + ": a save writes its file there");
+            return true;
+        }
+        why = std::strerror(errno);
     }
-    ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" +
-               std::strerror(errno) + "); saves that write it fail until it is moved");
+    if (why.empty())
+        why = FolderAsideName(path, 1) + " to " + FolderAsideName(path, kFolderAsideNames) + " are all taken";
+    ReportOnce("a folder stands at " + path + ", where a save writes its file, and cannot be moved aside (" + why +
+               "); saves that write it fail until it is moved");
     return false;
 }
 

@@ -65,10 +65,15 @@ int RecoverSaveFolder();
 // disk.
 bool IsFolder(const std::string& path);
 // A folder where a save puts a file (a temporary, a record, the slot list, a
-// player's record) fails that save, and every later one, until it goes: an
-// empty one is removed, any other moved aside as "<path>.folder" (nothing in
-// it is lost; not ".bad", which marks a slot's damaged record), said. `path`
-// is a path on disk. True when it is gone; false when it stays (said).
+// player's record, a slot's copy, the chronicle's files) fails that save, or
+// loses what goes there, until it goes: an empty one is removed, any other
+// moved aside under the first of "<path>.folder", "<path>.folder2" …
+// "<path>.folder<kFolderAsideNames>" that nothing stands at (nothing in it,
+// nor in those moved before, is lost; not ".bad", which marks a slot's
+// damaged record), said. `path` is a path on disk. True when it is gone;
+// false when it stays (said).
+inline constexpr int kFolderAsideNames = 10;
+std::string FolderAsideName(const std::string& path, int n);  // n 1 to kFolderAsideNames
 bool ClearFolderInTheWay(const std::string& path);
 // The same for a game path, when a folder stands there (the folder then
 // flushed): true when none stands there any longer.

@@ -101,10 +101,13 @@ bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* 
     };
     ByteReader in(bytes);
     const bool ours = in.ReadU32() == kSlotCopyMagic;
-    if (ours && bytes.size() == kUncheckedSlotCopySize)
-        return refuse("a copy written before copies carried a checksum");
+    // A copy written before copies carried a checksum has that size, and so
+    // has one of today's cut short there: neither is taken.
     if (bytes.size() != kSlotCopySize)
-        return refuse(std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected");
+        return refuse(std::to_string(bytes.size()) + " bytes, " + std::to_string(kSlotCopySize) + " expected" +
+                      (ours && bytes.size() == kUncheckedSlotCopySize
+                           ? " (the size of a copy written before copies carried a checksum)"
+                           : ""));
     if (!ours) return refuse("not a slot's copy");
     const std::span<const uint8_t> checked = bytes.first(kSlotCopyCheckedSize);
     ByteReader sum(bytes.subspan(kSlotCopyCheckedSize));
@@ -189,6 +192,19 @@ const char* UnwritableRecordField(const PlayerRecord& record) {
     return nullptr;
 }
 
+// The same for the hero the copy was saved with: roster entry 0, male or
+// female and named as a character's name field holds it. A deletion that
+// could read neither the slot's copy nor its hero leaves a copy of no player
+// and of no hero, all zeros.
+const char* UnwritableHeroField(const SlotHero& hero, const PlayerRecord& record) {
+    static constexpr SlotHero kNoHero{};
+    if (record.gender == kPlayerFree && std::memcmp(&hero, &kNoHero, sizeof hero) == 0) return nullptr;
+    if (hero.gender != kPlayerMale && hero.gender != kPlayerFemale) return "its hero's gender is not one of the game's";
+    if (!IsFieldText(hero.name, sizeof hero.name, kCharaNameSize - 1) || hero.name[0] == '\0')
+        return "its hero's name is not a name";
+    return nullptr;
+}
+
 std::string SlotName(int player, int slot) {
     return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
 }
@@ -203,6 +219,7 @@ bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<cons
     if (copy.player != player || copy.slot != slot) return refuse("it is the copy of " + SlotName(copy.player, copy.slot));
     if (const char* what = UnwritableEntryField(copy.entry)) return refuse(what);
     if (const char* what = UnwritableRecordField(copy.record)) return refuse(what);
+    if (const char* what = UnwritableHeroField(copy.hero, copy.record)) return refuse(what);
     if (head.size() < kGameSeedsOffset + sizeof copy.entry.seeds ||
         std::memcmp(head.data() + kGameSeedsOffset, copy.entry.seeds, sizeof copy.entry.seeds) != 0)
         return refuse("its entry is not the game of the slot's part 02c");
@@ -286,14 +303,24 @@ bool SlotCopyNamesNoPlayer(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1)) return false;
-    // A copy from before the checksums is taken for this alone: a player
-    // deleted then stays deleted.
-    constexpr size_t kUncheckedGender = 4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender);
+    // A copy from before the checksums is taken for this alone, and only as a
+    // deletion wrote it, its record all zeros: a player deleted then stays
+    // deleted. One of today's cut to that size holds the player's name
+    // there (where the old layout had the gender, it has the name's NUL
+    // padding): it is no copy, and never tells that a game is no one's.
     if (bytes.size() == kUncheckedSlotCopySize)
-        return ByteReader(bytes).ReadU32() == kSlotCopyMagic && bytes[kUncheckedGender] == kPlayerFree;
+        return ByteReader(bytes).ReadU32() == kSlotCopyMagic &&
+               std::all_of(bytes.begin() + kUncheckedSlotCopySize - sizeof(PlayerRecord), bytes.end(),
+                           [](uint8_t byte) { return byte == 0; });
+    // Of today's, only one that proves itself as far as a copy of no player
+    // can: whole, naming the slot, its entry empty (the list had none when
+    // the player was deleted) or one the game writes, its hero one the game
+    // writes. Any other leaves the game its player's.
     SlotCopy copy;
     return DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == player && copy.slot == slot &&
-           copy.record.gender == kPlayerFree;
+           copy.record.gender == kPlayerFree &&
+           (IsSlotDirEntryEmpty(copy.entry) || !UnwritableEntryField(copy.entry)) &&
+           !UnwritableHeroField(copy.hero, copy.record);
 }
 
 namespace {

@@ -13,7 +13,8 @@
 // (its seeds) of the same player and slot; anything else counts as no copy.
 // Copies written before they carried a checksum count as none too: a lost
 // list or record does not come back from them (the next save of the slot
-// writes a new one).
+// writes a new one). A copy that is not in today's layout never tells that
+// a slot is free, save the one an old deletion left (below).
 //
 // A slot list that is missing, a folder or unreadable, or that lacks the
 // entry of a slot whose files are there, gets the entry back from that copy;
@@ -35,7 +36,11 @@
 // Deleting a player turns its slots' copies into copies of no player (the
 // parts stay, as the title leaves them): a deleted player is not made again
 // from them, nor from its heroes, and a player made in its entry starts
-// with no slot.
+// with no slot. A deletion before the checksums left the old layout with a
+// record of zeros: that still keeps the player deleted. Any other copy of
+// that size (one of today's cut short there holds its player's name where
+// the zeros would be) is no copy: the slot stays its player's, and shows as
+// a game that cannot be read where its entry cannot be rebuilt.
 #pragma once
 
 #include <array>
@@ -64,7 +69,7 @@ inline constexpr size_t kSlotCopyCheckedSize = 4 + 2 + sizeof(SlotDirEntry) + si
 inline constexpr size_t kSlotCopySize = kSlotCopyCheckedSize + 4;
 static_assert(kSlotCopySize == 556);
 // A copy as written before copies carried a checksum (the magic, the entry
-// and the record): counted as none.
+// and the record): counted as none, but for a deletion's (a record of zeros).
 inline constexpr size_t kUncheckedSlotCopySize = 528;
 
 struct SlotCopy {
@@ -85,8 +90,10 @@ bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* 
 // 0 or 1, difficulty 1-3, options among 4, 8 and 16, a level of 1-255,
 // titles that are text, a save count not below 0; its record is free or a
 // player the game can write (gender 2 or 3, a name of at most nine
-// characters, counters not below 0, only bits the game sets); and the
-// slot's part 02c (`head`, its first 401 bytes or more) holds the same seeds,
+// characters, counters not below 0, only bits the game sets); its hero is
+// male or female with a name of at most nine characters (or, in a copy of no
+// player, all zeros: a deletion that could read no hero); and the slot's
+// part 02c (`head`, its first 401 bytes or more) holds the same seeds,
 // player and slot.
 bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<const uint8_t> head, std::string* why);
 // Reads the slot's copy and checks it against the slot's part 02c.
@@ -108,7 +115,10 @@ bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string*
 bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why);
 
 // Whether the slot's copy tells of a game of no player: the copy a player's
-// deletion leaves, or that of a game made while its player was free.
+// deletion leaves, or that of a game made while its player was free: one
+// whole, of this slot, whose entry is empty or one the game writes and whose
+// hero is one the game writes or none; of the copies before the checksums,
+// only one whose record is all zeros.
 bool SlotCopyNamesNoPlayer(int player, int slot);
 // The player's slots (bit s for slot s) whose files are on disk, at least in
 // part, less those whose copy names no player: the games that are the

@@ -310,6 +310,59 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainAndANewGameKeepsItsGames) {
     }
 }
 
+// The player record lost and slot 1's own copy cut to 528 bytes (the size of
+// a copy written before copies carried a checksum): the player comes back
+// from the slot's hero, with slot 1 listed (a new game in slot 2 keeps it),
+// or, with the list lost too, with slot 1 shown as a game that cannot be
+// read: its key does nothing and the new game goes to slot 2. Slot 1's files
+// stay as they were, and the second start shows both games.
+TEST_F(LostSavesTest, ACopyCutToTheOldLayoutsSizeKeepsItsGameFromANewGame) {
+    const struct Case {
+        const char* what;
+        bool listLost;
+        std::string notice;
+        std::string row;
+        std::vector<int> slotKeys;
+    } cases[] = {
+        {"the list kept", false, kRecordFromHero, kFirstGameRow, {2}},
+        {"the list lost", true,
+         "prompt: スロット一覧とプレイヤー１の記録が失われました。作り直せないゲームも消さずに残してあります。"
+         "クリア記録は０からです。\n",
+         kUnreadableRow, {1, 2}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePlayerAndGame("cut" + std::to_string(n++));
+        std::vector<uint8_t> copy = ReadFileBytes(Save("vel10000ent"));
+        ASSERT_EQ(copy.size(), 556u);
+        copy.resize(528);
+        WriteFileBytes(Save("vel10000ent"), copy);
+        std::filesystem::remove(Save("vel1c00"));
+        if (c.listLost) std::filesystem::remove(Save("vel10000c"));
+        std::string output;
+        const std::string first =
+            Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, c.slotKeys), 1200, &output);
+        const size_t notice = Find(first, c.notice);
+        EXPECT_NE(notice, std::string::npos) << first;
+        const size_t named = Find(first, "menu: ゆうしゃ\n", notice);
+        EXPECT_NE(named, std::string::npos) << "the player list names the player: " << first;
+        EXPECT_NE(Find(first, c.row, named), std::string::npos) << first;
+        EXPECT_EQ(SlotOne(), parts_);
+        ASSERT_EQ(ListEntry(1).size(), 64u);
+        EXPECT_EQ(ListEntry(1)[0], 22) << "the new game went to slot 2";
+        const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+        ASSERT_EQ(record.size(), 460u);
+        EXPECT_EQ(record[186], 1 | 2) << "slot 1 stays the player's";
+
+        const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+        EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << "nothing lost the second time: " << second;
+        EXPECT_NE(Find(second, c.row), std::string::npos) << second;
+        EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+        EXPECT_EQ(SlotOne(), parts_);
+    }
+}
+
 // The player record lost with the slot's copy of it and the slot's hero (its
 // roster part gone): the start says the record was lost and the game kept;
 // the player entry is free, and the player made again there sees slot 1 as

@@ -17,6 +17,7 @@
 // so that their fields are fuzzed behind it). An empty input is a good
 // record, two good copies and a good hero, so every change starts from a
 // save as the game writes it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -159,17 +160,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t onDisk = PlayerSlotsOnDisk(kPlayer);
     if ((onDisk & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
     for (int n = 0; n < 2; ++n) {
-        // A copy of no player: one that proves itself for this slot, or one
-        // of before the checksums.
-        SlotCopy copy;
+        // A copy of no player: one of today's, whole, of this slot, its
+        // player free, its entry empty or one the game writes, its hero one
+        // the game writes or none; or one of before the checksums as a
+        // deletion wrote it (its record all zeros; a copy of today's cut to
+        // that size is none). Anything else leaves the game its player's.
         const std::vector<uint8_t>& bytes = copies[n];
-        const bool noPlayer =
-            !(flags & (2 << n)) &&
-            ((DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == kPlayer && copy.slot == kSlots[n] &&
-              copy.record.gender == kPlayerFree) ||
-             (bytes.size() == kUncheckedSlotCopySize && std::memcmp(bytes.data(), "VM5E", 4) == 0 &&
-              bytes[4 + sizeof(SlotDirEntry) + offsetof(PlayerRecord, gender)] == kPlayerFree));
-        if (((onDisk >> kSlots[n]) & 1) == noPlayer) std::abort();
+        const bool there = !(flags & (2 << n));
+        const bool noOnes = !((onDisk >> kSlots[n]) & 1);
+        if (there && bytes.size() == kUncheckedSlotCopySize) {
+            const bool deletion =
+                std::memcmp(bytes.data(), "VM5E", 4) == 0 &&
+                std::all_of(bytes.end() - sizeof(PlayerRecord), bytes.end(), [](uint8_t b) { return b == 0; });
+            if (noOnes != deletion) std::abort();
+            continue;
+        }
+        SlotCopy copy;
+        const bool ofNoPlayer = there && DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == kPlayer &&
+                                copy.slot == kSlots[n] && copy.record.gender == kPlayerFree;
+        const SlotHero& hero = copy.hero;
+        const bool noHero = hero.gender == 0 && std::all_of(std::begin(hero.name), std::end(hero.name),
+                                                            [](char c) { return c == 0; });
+        const bool heroWritten = noHero || ((hero.gender == kPlayerMale || hero.gender == kPlayerFemale) &&
+                                            hero.name[0] != '\0' && std::memchr(hero.name, 0, kCharaNameSize));
+        const SlotDirEntry& entry = copy.entry;
+        const bool entryWritten =
+            IsSlotDirEntryEmpty(entry) || (entry.difficulty >= 1 && entry.difficulty <= 3 && entry.cleared <= 1 &&
+                                           entry.level >= 1 && entry.level <= 255 && entry.saveCount >= 0);
+        if (noOnes && !(ofNoPlayer && heroWritten && entryWritten)) std::abort();
+        // One as a deletion writes it (the good copy's entry and hero, or
+        // none) is no one's.
+        SlotCopy good;
+        if (!DecodeSlotCopy(gGoodCopies[n], &good, nullptr)) std::abort();
+        const bool asDeleted = ofNoPlayer &&
+                               (IsSlotDirEntryEmpty(entry) || std::memcmp(&entry, &good.entry, sizeof entry) == 0) &&
+                               (noHero || std::memcmp(&hero, &good.hero, sizeof hero) == 0);
+        if (asDeleted && !noOnes) std::abort();
     }
     // The slots' heroes: the first's fuzzed, the second's good.
     SlotHero heroes[2] = {};

@@ -14,6 +14,7 @@
 // of the list's length, the list's bytes, then the copy's. An empty input
 // is a good list and a good copy, so every change starts from a save as the
 // game writes it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/chara.h"
 #include "gamedata/game_record.h"
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
@@ -136,6 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !std::memchr(entry.worldName, 0, sizeof entry.worldName))
             std::abort();
         if (std::memcmp(entry.seeds, kSeeds, sizeof kSeeds) != 0) std::abort();
+        // Its hero too: male or female and named, or none in a copy of no
+        // player.
+        const SlotHero& hero = taken.hero;
+        const bool noHero = taken.record.gender == kPlayerFree && hero.gender == 0 &&
+                            std::all_of(std::begin(hero.name), std::end(hero.name), [](char c) { return c == 0; });
+        if (!noHero && ((hero.gender != kPlayerMale && hero.gender != kPlayerFemale) || hero.name[0] == '\0' ||
+                        !std::memchr(hero.name, 0, kCharaNameSize)))
+            std::abort();
     }
 
     // The title's questions.

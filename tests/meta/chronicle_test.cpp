@@ -129,31 +129,47 @@ TEST_F(ChronicleTest, FailedSavesAndLoadsKeepTheWorkingEntries) {
 
 // A folder where the working or the committed file goes would lose every
 // entry, or fail every save: it is moved aside with what it holds (said),
-// the entry is written, and the save commits it.
+// under the first name free, the entry is written, and the save commits it.
 TEST_F(ChronicleTest, FoldersWhereTheChronicleGoesAreMovedAside) {
-    for (const char* file : {"save/vel10102tmp", "save/vel10102adv"})
-        std::filesystem::create_directories(OnDisk(std::string(file) + "/x"));
-    StderrCapture capture;
-    ChronicleFenrir();
-    const std::string entry = Entry("『野生を解き放った、シルバーウルフは、\r\nフェンリルへとその姿を変化させた』");
-    EXPECT_EQ(Working(), entry);
-    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
-    EXPECT_EQ(Committed(), entry);
-    EXPECT_EQ(Working(), "");
     const std::string tmp = OnDisk("save/vel10102tmp"), adv = OnDisk("save/vel10102adv");
-    EXPECT_EQ(capture.Take(), "vm5: moved the folder " + tmp + " aside as " + tmp +
-                                  ".folder: a save writes its file there\n"
-                                  "vm5: moved the folder " + adv + " aside as " + adv +
-                                  ".folder: a save writes its file there\n");
-    EXPECT_TRUE(PathExists(tmp + ".folder/x"));
-    EXPECT_TRUE(PathExists(adv + ".folder/x"));
+    const struct Case {
+        const char* what;
+        int taken;  // names already taken, moved aside before
+    } cases[] = {{"nothing aside yet", 0}, {"one moved aside before", 1}, {"all but the last taken", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {tmp, adv}) {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path + "/x");
+            FreeEveryFolderAsideName(path);
+            for (int n = 1; n <= c.taken; ++n) std::filesystem::create_directories(FolderAsideName(path, n) + "/y");
+        }
+        StderrCapture capture;
+        ChronicleFenrir();
+        const std::string entry =
+            Entry("『野生を解き放った、シルバーウルフは、\r\nフェンリルへとその姿を変化させた』");
+        ASSERT_FALSE(std::filesystem::is_directory(tmp)) << "moved aside: " << capture.Take();
+        EXPECT_EQ(Working(), entry);
+        ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+        ASSERT_FALSE(std::filesystem::is_directory(adv)) << "moved aside: " << capture.Take();
+        EXPECT_EQ(Committed(), entry) << "the save keeps the entry it says it saved";
+        EXPECT_EQ(Working(), "");
+        const std::string tmpAside = FolderAsideName(tmp, c.taken + 1), advAside = FolderAsideName(adv, c.taken + 1);
+        EXPECT_EQ(capture.Take(), "vm5: moved the folder " + tmp + " aside as " + tmpAside +
+                                      ": a save writes its file there\n"
+                                      "vm5: moved the folder " + adv + " aside as " + advAside +
+                                      ": a save writes its file there\n");
+        EXPECT_TRUE(PathExists(tmpAside + "/x"));
+        EXPECT_TRUE(PathExists(advAside + "/x"));
+        for (int n = 1; n <= c.taken; ++n) EXPECT_TRUE(PathExists(FolderAsideName(adv, n) + "/y"));
+    }
 }
 
-// A folder that cannot be moved aside (another stands where it would go):
-// the entry is lost, and that is said.
+// A folder that cannot be moved aside (something stands at every name it
+// would go to): the entry is lost, and that is said.
 TEST_F(ChronicleTest, ALostAppendIsSaid) {
     std::filesystem::create_directories(OnDisk("save/vel10102tmp/x"));
-    std::filesystem::create_directories(OnDisk("save/vel10102tmp.folder/y"));
+    TakeEveryFolderAsideName(OnDisk("save/vel10102tmp"));
     StderrCapture capture;
     ChronicleFenrir();
     const std::string said = capture.Take();

@@ -323,6 +323,7 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
     ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
     FillGame(3);
+    GetRosterChara(kHeroRosterIndex)->templ.gender = GENDER_MALE;  // as every game's hero is
     gGame.saveSlot = kOtherSlot;
     std::memcpy(gGame.worldSeeds, kSeeds, sizeof kSeeds);
     std::memcpy(EntryOf(kOtherSlot).seeds, kSeeds, sizeof kSeeds);
@@ -330,6 +331,63 @@ TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     ASSERT_EQ(SaveSlotAll(kPlayer, kOtherSlot, 0), 1);
     EXPECT_EQ(NextStart(), "");
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+}
+
+// A copy of no player tells that a game is no one's only when it proves
+// itself as far as such a copy can: whole, of the slot, with an entry empty
+// or one the game writes, and a hero the game writes (or none). Sealed with
+// any other value, it is no copy, and the game stays its player's.
+TEST_F(LostSavesTest, ACopyOfNoPlayerProvesItselfToo) {
+    MakeGame(kSlot, 1);
+    SlotCopy deleted;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &deleted, nullptr));
+    std::memset(&deleted.record, 0, sizeof deleted.record);
+    const struct Case {
+        const char* what;
+        void (*change)(SlotCopy*);
+        bool noOnes;
+    } cases[] = {
+        {"as a deletion writes it", [](SlotCopy*) {}, true},
+        {"with an empty entry", [](SlotCopy* c) { std::memset(c->entry.seeds, 0xFF, sizeof c->entry.seeds); }, true},
+        {"with no hero", [](SlotCopy* c) { c->hero = SlotHero{}; }, true},
+        {"an entry of difficulty 9", [](SlotCopy* c) { c->entry.difficulty = 9; }, false},
+        {"a hero of gender 0", [](SlotCopy* c) { c->hero.gender = 0; }, false},
+        {"a hero of gender 1 with no name", [](SlotCopy* c) { c->hero = SlotHero{{}, 1}; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlotCopy copy = deleted;
+        c.change(&copy);
+        WriteFileBytes(CopyPath(kSlot), EncodeSlotCopy(copy));
+        EXPECT_EQ(SlotCopyNamesNoPlayer(kPlayer, kSlot), c.noOnes);
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), c.noOnes ? 0 : 1 << kSlot);
+    }
+}
+
+// A deletion while neither the slot's copy nor its hero could be read
+// leaves a copy of no player and of no hero: one the game writes, so the
+// list lost gives the slot's entry back from it, and the player stays
+// deleted.
+TEST_F(LostSavesTest, ADeletedPlayersCopyWithoutAHeroStillGivesTheEntry) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry entry = EntryOf(kSlot);
+    const std::vector<uint8_t> hero = ReadFileBytes(HeroPath(kSlot));
+    std::filesystem::remove(HeroPath(kSlot));
+    std::filesystem::remove(CopyPath(kSlot));
+    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    MarkSlotsOfDeletedPlayer(kPlayer);
+    SlotCopy copy;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
+    EXPECT_EQ(copy.hero.gender, 0);
+    WriteFileBytes(HeroPath(kSlot), hero);
+    std::filesystem::remove(ListPath());
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧が失われていたので、セーブデータから作り直しました。");
+    capture.Take();
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &entry, sizeof entry), 0);
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
 }
 
 // The record lost (missing, all zeros, a folder, of no gender) with the
@@ -505,6 +563,65 @@ TEST_F(LostSavesTest, FoldersWhereTheCopyAndTheRecordGoDoNotStopASave) {
     EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
 }
 
+// A copy cut to 528 bytes has the size of a copy written before copies
+// carried a checksum, and where that layout held the player's gender it holds
+// a byte of the name's NUL padding: yet it is no copy of a deleted player.
+// With the record lost, the games stay the player's: one copy cut, the
+// player comes back from the other slot's copy with both games; both cut,
+// from the hero with both; the list lost too, both games show as games that
+// cannot be read, kept from a new game. Never free.
+TEST_F(LostSavesTest, ACopyCutToTheOldLayoutsSizeHidesNoGame) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    const std::vector<uint8_t> copies[] = {ReadFileBytes(CopyPath(kSlot)), ReadFileBytes(CopyPath(kOtherSlot))};
+    const PlayerRecord made = gPlayers[kPlayer];
+    const uint16_t both = (1 << kSlot) | (1 << kOtherSlot);
+    const struct Case {
+        const char* what;
+        bool otherCut;
+        bool listLost;
+        const char* shown;
+    } cases[] = {
+        {"one copy cut", false, false, "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。"},
+        {"both copies cut", true, false,
+         "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。"},
+        {"both cut and the list lost", true, true,
+         "スロット一覧とプレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。"
+         "クリア記録は０からです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(ListPath(), list);
+        WriteFileBytes(CopyPath(kOtherSlot), copies[1]);
+        auto cut = [](const std::vector<uint8_t>& copy) {
+            return std::vector<uint8_t>(copy.begin(), copy.begin() + kUncheckedSlotCopySize);
+        };
+        WriteFileBytes(CopyPath(kSlot), cut(copies[0]));
+        if (c.otherCut) WriteFileBytes(CopyPath(kOtherSlot), cut(copies[1]));
+        if (c.listLost) std::filesystem::remove(ListPath());
+        std::filesystem::remove(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), c.shown);
+        const std::string said = capture.Take();
+        if (c.listLost) {
+            EXPECT_NE(said.find(CopyPath(kSlot) + ": 528 bytes, 556 expected"), std::string::npos) << said;
+        }
+        EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), both);
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerMale);
+        EXPECT_EQ(static_cast<uint16_t>(gPlayers[kPlayer].slotMask), both);
+        if (!c.otherCut) {  // as the other slot's copy holds it: no mastery of the slot's own
+            PlayerRecord expected = made;
+            expected.slotMastery[kSlot] = 0;
+            EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        }
+        for (int slot : {kSlot, kOtherSlot}) {
+            EXPECT_NE(IsSlotListed(kPlayer, slot), SlotHoldsUnreadableGame(kPlayer, slot)) << "never free";
+            EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, slot), c.listLost) << "no new game over it";
+        }
+    }
+}
+
 // The record from several copies: the first player's name and gender, its
 // counters at their highest; a copy of another player, or of no player,
 // gives nothing.
@@ -657,7 +774,8 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
         {"a bit of the title", flipped(kEntry + 18, 0x10), NONE, "its checksum does not hold: damaged"},
         {"a bit of the player's name", flipped(kRecord, 0x01), NONE, "its checksum does not hold: damaged"},
         {"a bit of the checksum", flipped(kSlotCopySize - 1, 0x80), NONE, "its checksum does not hold: damaged"},
-        {"written before the checksums", unchecked, NONE, "a copy written before copies carried a checksum"},
+        {"written before the checksums", unchecked, NONE,
+         "528 bytes, 556 expected (the size of a copy written before copies carried a checksum)"},
         {"the cleared flag 2", sealed([](SlotCopy* c) { c->entry.cleared = 2; }), NONE,
          "its entry's cleared flag is not 0 or 1"},
         {"the difficulty 4", sealed([](SlotCopy* c) { c->entry.difficulty = 4; }), NONE,
@@ -693,6 +811,14 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
          "its player's mastery names no weapon type"},
         {"its last four bytes", sealed([](SlotCopy* c) { c->record.reserved456[3] = 1; }), NONE,
          "its player's record is not one of the game's"},
+        {"a hero of gender 0", sealed([](SlotCopy* c) { c->hero.gender = 0; }), NONE,
+         "its hero's gender is not one of the game's"},
+        {"a hero of no name", sealed([](SlotCopy* c) { std::memset(c->hero.name, 0, sizeof c->hero.name); }), NONE,
+         "its hero's name is not a name"},
+        {"a hero's name of ten characters", sealed([](SlotCopy* c) {
+             StoreCp932Field(c->hero.name, sizeof c->hero.name, "あいうえおかきくけこ");
+         }),
+         NONE, "its hero's name is not a name"},
         {"the same code in another slot", otherSlots, NONE, "it is the copy of slot 5 of player 2"},
         {"another player's of the same code and slot", otherPlayers, NONE, "it is the copy of slot 3 of player 1"},
         {"sealed for another slot", sealed([](SlotCopy* c) { c->slot = kOtherSlot; }), NONE,

@@ -12,10 +12,21 @@
 #include "gamedata/game_record.h"
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
+#include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "meta/system_data.h"
 #include "platform/task.h"
 #include "support/test_support.h"
+
+// Something at every name a folder standing at `path` (a path on disk)
+// would be moved aside under: that folder then stays where it is.
+inline void TakeEveryFolderAsideName(const std::string& path) {
+    for (int n = 1; n <= kFolderAsideNames; ++n) std::filesystem::create_directories(FolderAsideName(path, n) + "/y");
+}
+// Removes what TakeEveryFolderAsideName put there.
+inline void FreeEveryFolderAsideName(const std::string& path) {
+    for (int n = 1; n <= kFolderAsideNames; ++n) std::filesystem::remove_all(FolderAsideName(path, n));
+}
 
 class GameRootTest : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
 #include "meta/system_data.h"
+#include "meta_test_fixture.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
 #include "worldgen/game_tables.h"
@@ -232,16 +233,17 @@ TEST_F(NewGameSlotTest, TheOldGameKeepsItsTextsUntilTheNewGameIsSaved) {
     EXPECT_EQ(folder(), old);  // a crash before the first save loses nothing
     ASSERT_FALSE(PendingGameTexts().empty());
     // The prologue's temporary cannot be made (a folder stands there, and
-    // another where it would be moved aside): the commit is abandoned.
+    // something at every name it would be moved aside under): the commit is
+    // abandoned.
     const std::filesystem::path blocker = dir_ / ("save/" + SlotFileName(kPlayer, kSlot, "19c") + ".new");
     std::filesystem::create_directories(blocker / "x");
-    std::filesystem::create_directories(blocker.string() + ".folder/x");
+    TakeEveryFolderAsideName(blocker.string());
     {
         StderrCapture capture;
         EXPECT_EQ(RecordNewGameSlot(kPlayer, kSlot), 0);
     }
     std::filesystem::remove_all(blocker);
-    std::filesystem::remove_all(blocker.string() + ".folder");
+    FreeEveryFolderAsideName(blocker.string());
     EXPECT_EQ(folder(), old);
     EXPECT_TRUE(PendingGameTexts().empty());
 

@@ -111,21 +111,22 @@ TEST_F(SaveSlotsTest, AFailedSaveIsSaidOnceAndKeepsTheOldSlot) {
 }
 
 // A part whose temporary cannot be put down (a folder stands where it goes,
-// and another where it would be moved aside) leaves the whole old slot, no
-// temporaries and the directory entry as it was.
+// and something at every name it would be moved aside under) leaves the
+// whole old slot, no temporaries and the directory entry as it was.
 TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
     ASSERT_EQ(SaveSlotAll(1, 3, 0), 1);
     const auto old = SlotOnDisk(1, 3);
     const std::vector<uint8_t> directory = DirectoryBytes();
     gGame.musicVolumeStep = 1;  // something to tell the new slot by
-    std::filesystem::create_directories(OnDisk("save/vel1010317c.new/inside"));
-    std::filesystem::create_directories(OnDisk("save/vel1010317c.new.folder/inside"));
+    const std::string blocked = OnDisk("save/vel1010317c.new");
+    std::filesystem::create_directories(blocked + "/inside");
+    TakeEveryFolderAsideName(blocked);
     StderrCapture capture;
     EXPECT_EQ(SaveSlotAll(1, 3, 0), 0);
     const std::string said = capture.Take();
-    EXPECT_NE(said.find("vm5: a folder stands at " + OnDisk("save/vel1010317c.new") +
-                        ", where a save writes its file, and cannot be moved aside (Directory not empty); saves "
-                        "that write it fail until it is moved\n"),
+    EXPECT_NE(said.find("vm5: a folder stands at " + blocked + ", where a save writes its file, and cannot be moved "
+                        "aside (" + blocked + ".folder to " + blocked + ".folder10 are all taken); saves that write "
+                        "it fail until it is moved\n"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("vel1010317c.new: cannot create it: Is a directory); the slot on disk stays as it was"),
@@ -137,7 +138,8 @@ TEST_F(SaveSlotsTest, APartThatCannotBeWrittenLeavesTheWholeOldSlot) {
     expected.push_back("vel10000c");  // the list written with the first save
     expected.push_back("vel10103ent");  // and the slot's own copy of its entry
     expected.push_back("vel1010317c.new");
-    expected.push_back("vel1010317c.new.folder");
+    for (int n = 1; n <= kFolderAsideNames; ++n)
+        expected.push_back(std::filesystem::path(FolderAsideName(blocked, n)).filename().string());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(SaveFolderNames(), expected);  // only the folders in the way are left
 }

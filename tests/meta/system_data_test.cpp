@@ -269,7 +269,7 @@ TEST_F(SystemDataTest, UnreadableSeenBitFilesAreKeptUntilReplacedAndThenKeptAsid
 // the game goes on, and the entries in memory are kept over the file.
 TEST_F(SystemDataTest, FailedWritesAreSaidOnceWithThePathAndTheReason) {
     std::filesystem::create_directories(OnDisk("save/vel10000c/inside"));
-    std::filesystem::create_directories(OnDisk("save/vel10000c.folder/inside"));
+    TakeEveryFolderAsideName(OnDisk("save/vel10000c"));
     StderrCapture capture;
     LoadSystemData();
     gSlotDirectory[0].seeds[0] = 1;
@@ -278,13 +278,14 @@ TEST_F(SystemDataTest, FailedWritesAreSaidOnceWithThePathAndTheReason) {
     EXPECT_EQ(gSlotDirectory[0].seeds[0], 1) << "newer than the file";
     EXPECT_EQ(SaveSystemData(), 0);
     std::string said = capture.Take();
-    EXPECT_EQ(said, "vm5: a folder stands at " + OnDisk("save/vel10000c") +
-                        ", where a save writes its file, and cannot be moved aside (Directory not empty); saves that "
-                        "write it fail until it is moved\n");
+    const std::string list = OnDisk("save/vel10000c");
+    EXPECT_EQ(said, "vm5: a folder stands at " + list + ", where a save writes its file, and cannot be moved aside (" +
+                        list + ".folder to " + list + ".folder10 are all taken); saves that write it fail until it "
+                        "is moved\n");
     EXPECT_FALSE(PathExists(OnDisk("save/vel10000c.tmp")));
     EXPECT_EQ(ReadFileBytes(OnDisk("Data/ZukanDsb.dat")).size(), 51u);  // the rest was written
     // With the folder moved, the next write puts the entries in place.
-    std::filesystem::remove_all(OnDisk("save/vel10000c.folder"));
+    FreeEveryFolderAsideName(OnDisk("save/vel10000c"));
     EXPECT_EQ(SaveSystemData(), 1);
     EXPECT_EQ(ReadFileBytes(OnDisk("save/vel10000c")).at(2), 1);
     EXPECT_TRUE(std::filesystem::exists(OnDisk("save/vel10000c.folder/inside")));
