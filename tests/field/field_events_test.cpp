@@ -589,6 +589,12 @@ TEST_F(FieldEventsTest, PlaceClassesByDungeonKindAndTheTenPercentDraw) {
     Member();
     StandOn(DCELL_FLOOR);
     DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    // The built world is the suite's: its kind goes back afterwards.
+    struct KindBack {
+        DungeonRecord* dungeon;
+        decltype(DungeonRecord::kind) kind;
+        ~KindBack() { dungeon->kind = kind; }
+    } back{dungeon, dungeon->kind};
     struct Case {
         int kind, placeClass;
         bool drawsZero;
