@@ -354,6 +354,7 @@ void PlaceHiddenTown() {
     town->x = gFieldState.overlandX;
     town->y = gFieldState.overlandY;
     WriteTownBlock(*town, false);
+    NoteSiteUnderParty();  // the party stands on it now
 }
 
 void RemoveHiddenTown() {

@@ -1,8 +1,8 @@
 // Moves that set the party down on the overland map without a step (a
 // retreat's step back, the boarding of the rainbow bridge, the world switch
-// of a scenario's warp): from the first frame after, the top bar names the
-// cell the party stands on, as a step onto it would, and not the place it
-// came from.
+// of a scenario's warp) and the hidden town's gate put under it: from the
+// first frame after, the top bar names the cell the party stands on, as a
+// step onto it would, and not the place it came from.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "events/event_slots.h"
 #include "field/camp_map_effects.h"
 #include "field/field_state.h"
+#include "field/overland_moves.h"
 #include "field/wandering_groups.h"
 #include "gamedata/game_record.h"
 #include "platform/text_log.h"
@@ -20,6 +21,7 @@
 #include "support/test_world.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_fixture.h"
+#include "worldgen/kingdoms.h"
 
 namespace {
 
@@ -119,6 +121,15 @@ TEST_F(FieldPlacesTest, AfterAMoveWithoutAStepTheTopBarNamesTheCellUnderTheParty
              gEventSlots[0].request = 0;
          },
          "西の丘"},
+        // The story's hidden town, whose gate an item calls up where the
+        // party stands (the town of index group count - 2: here the first).
+        {"the hidden town's gate", FIELD_OVERLAND, 5, 5, SITE_NONE,
+         [] {
+             PerWorld(0).groupCount = 2;
+             GetTownRecord(0)->hidden = 1;
+             PlaceHiddenTown();
+         },
+         "ミドルの町"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
