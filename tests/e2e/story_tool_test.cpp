@@ -34,7 +34,8 @@ protected:
         ++runs_;
         // The tool's standard error goes to a file of its own: the shell's
         // redirection is the simplest way to part the two streams.
-        std::string command = std::string(VM5_STORY_TOOL);
+        // exec: a time limit's kill reaches the tool itself.
+        std::string command = "exec " + std::string(VM5_STORY_TOOL);
         for (const std::string& a : args) command += " '" + a + "'";
         command += " > '" + outPath + "' 2> '" + errPath + "'";
         GameProcess run = Start({"-c", command}, dir_ / ("shell" + std::to_string(runs_) + ".txt"), "/bin/sh");

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,6 +195,7 @@ StoryResult PlayCode(const StoryRunRequest& request, const std::string& workFold
     if (pipe(pipeFds) != 0) return Stuck(std::string("no pipe: ") + std::strerror(errno));
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(pipeFds[0]);
@@ -201,6 +203,9 @@ StoryResult PlayCode(const StoryRunRequest& request, const std::string& workFold
         return Stuck(std::string("cannot start the game's process: ") + std::strerror(errno));
     }
     if (child == 0) {
+        // A game never outlives the tool that plays it (a tool killed by a
+        // test's time limit would leave it playing its leg to the end).
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(pipeFds[0]);
         PlayInChild(request, workFolder, pipeFds[1]);
     }
