@@ -115,11 +115,14 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
 
 // Codes of every sample that once ended short: the party of level 1, sent
 // on by the mage, fell five times on the road to the foe's lair (scenarios
-// 0 and 2) or on the way home from it (scenario 1), and a side event
-// accepted in the capital kept the party in it until a facility was entered
-// (scenario 1). And the
-// lone new hero, unarmed as he starts, survives the groups the field brings
-// beside the capital: he once lost two of three of his first meetings.
+// 0 and 2) or on the way home from it (scenario 1), a side event accepted
+// in the capital kept the party in it until a facility was entered
+// (scenario 1), and after a fall to the foe the player loaded the game and
+// walked the same keys into the same group at the same frame, four falls
+// of five one battle (scenario 2, 6817191331): he now rests and walks
+// another way first. And the lone new hero, unarmed as he starts, survives
+// the groups the field brings beside the capital: he once lost two of three
+// of his first meetings.
 TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
 #ifdef VM5_SANITIZE_BUILD
     GTEST_SKIP() << "whole stories are played in the normal build";
@@ -127,7 +130,8 @@ TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
     const struct {
         const char* scenario;
         const char* code;
-    } stories[] = {{"0", "0325476991"}, {"1", "0729517395"}, {"1", "1234567800"}, {"2", "1032547698"}};
+    } stories[] = {{"0", "0325476991"}, {"1", "0729517395"}, {"1", "1234567800"}, {"2", "1032547698"},
+                   {"2", "6817191331"}};
     for (const auto& story : stories) {
         SCOPED_TRACE(std::string("scenario ") + story.scenario + " code " + story.code);
         std::vector<std::string> args = Codes(std::string(story.code) + ":1");
@@ -191,13 +195,12 @@ TEST_F(StoryToolTest, AnEndingThatNeverEndsIsNoFinishedStory) {
 }
 
 // The foe at her lair made stronger than any party of the story (999 HP,
-// strength, agility and dexterity): the party falls to her. After a fall the player rests before
-// going on (he once walked the same keys into the same battle at the same
-// frame, four falls of five one battle), and meeting her again with the
-// hero no stronger, orders the party off the field. A fall to the same foe
-// on the same cell with the hero at the same level is one defeat: the
-// deaths count each defeat once, the falls every lost game.
-TEST_F(StoryToolTest, AfterAFallThePlayerRestsAndFleesTheBattleItLost) {
+// strength, agility and dexterity): the party falls to her. Meeting her
+// again with the hero no stronger, the player orders the party off the
+// field, and grows a level before trying again. A fall to the same foe on
+// the same cell with the hero at the same level is one defeat: the deaths
+// count each defeat once, the falls every lost game.
+TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
 #ifdef VM5_SANITIZE_BUILD
     GTEST_SKIP() << "whole stories are played in the normal build";
 #endif
@@ -233,15 +236,11 @@ TEST_F(StoryToolTest, AfterAFallThePlayerRestsAndFleesTheBattleItLost) {
                        " different defeats, on the way to step 5"),
               std::string::npos)
         << err;
-    // After the first fall: a sleep at the camp before the next battle, and
-    // a battle in which the party is ordered off the field.
+    // After the first fall, a battle in which the party is ordered off the
+    // field.
     const std::string log = ReadFileText(logs + "/7182818284.log");
     const size_t fell = log.find(" gameover: ");
     ASSERT_NE(fell, std::string::npos) << log;
-    const size_t slept = log.find("ただいま睡眠中です。", fell);
-    const size_t nextBattle = log.find(" battle: 行動", fell);
-    ASSERT_NE(slept, std::string::npos) << log.substr(fell);
-    EXPECT_LT(slept, nextBattle) << log.substr(fell);
     EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);
 }
 

@@ -679,22 +679,19 @@ void StoryPlayer::OnField() {
         PaceHere();
         return;
     }
-    // After a fall: a worn hero first into a town near by, where no group
-    // comes; a night at the camp (when the day still allows one); then about
-    // the place until the hero is whole again.
+    // After a fall, a worn hero rests: into a town near by, where no group
+    // comes, a night at the camp (when the day still allows one), then about
+    // the place until he is whole again.
+    if (restAfterFall_ > 0 && HeroHpPercent() >= kRestedPercent) restAfterFall_ = 0;
     if (restAfterFall_ > 0) {
         --restAfterFall_;
-        const bool whole = HeroHpPercent() >= kRestedPercent;
-        if (!whole && kind == FIELD_OVERLAND && StepTowardRestingTown()) return;
+        if (kind == FIELD_OVERLAND && StepTowardRestingTown()) return;
         if (!sleptAfterFall_) {
             sleptAfterFall_ = true;
             if (CampSleep()) return;
         }
-        if (!whole) {
-            PaceHere();
-            return;
-        }
-        restAfterFall_ = 0;
+        PaceHere();
+        return;
     }
     // After a lost battle, before going on: about the land where the game
     // was loaded, as a player who fell looks for easier fights first.
