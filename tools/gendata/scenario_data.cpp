@@ -479,7 +479,8 @@ std::string EncounterFileName(int scenario, int place) {
 // which "王国" follows on the map. A second name, the world's name, ends in
 // a word of two characters (大陸, 群島, ...), which the game-over text leaves
 // out ("ヴェルモラン　”リュミエ”は、"); a random name in its place would have
-// no room left for the word.
+// no room left for the word. The first world is an archipelago: the
+// prologue may call it an island or a country ("幻の島", "幻の国").
 const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
@@ -493,7 +494,7 @@ const ScenarioSample& SampleAt(int n) {
              {380, nullptr, 0, 0}},
             4,
             {
-                {"①", "ティルナノーグ大陸", 1, 0, {1, 4, 0}, 0, -1,
+                {"①", "ティルナノーグ群島", 1, 0, {1, 4, 0}, 0, -1,
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
                 {"アルヴァ", "シエナ群島", 1, 0, {1, 0, 0}, 0, -1,
                  {{4, {{0, 3, 40, 2}}}, {6, {{1, 3, 30}}, true}, {8, {{3, 4, 40}}}}},
@@ -521,7 +522,7 @@ const ScenarioSample& SampleAt(int n) {
              {245, nullptr, 4, 0}},
             7,
             {
-                {"エルシア", "リュミエ大陸", 1, 0, {2, 0, 0}, 0, -1,
+                {"エルシア", "リュミエ群島", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
                 {"②", "フォルナ群島", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
                 {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 2, 2,
@@ -543,7 +544,7 @@ const ScenarioSample& SampleAt(int n) {
              {380, nullptr, 0, 0}},
             4,
             {
-                {"③", "サハリア砂海", 0, 0, {3, 0, 5}, 0, -1,
+                {"③", "サハリア群島", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
                   {3, {{3, 4, 40}}},
                   {5, {{2, 3, 30}, {0, 3, 30, 0, 3}}},
