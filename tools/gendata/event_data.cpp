@@ -598,12 +598,19 @@ std::string OneLine(const char* text) {
 
 EventFootprintText DescribeSampleEvent(int n) {
     const EventPlan plan = PlanEvent(n);
+    EventFootprintText text;
+    if (n == kJoinerRecord) {
+        text.name = "旅立つ仲間";
+        text.lines = {"仲間の一人が、一人で旅立ちたいと言い出した。",
+                      "全" + FullWidthNumber(static_cast<int>(plan.steps.size())) + "段の出来事。",
+                      "一人で旅立った仲間が、戻ってきた。"};
+        return text;
+    }
     const Errand& errand = *plan.errand;
     // The events of the same errand are told apart by number.
     int same = 0;
     for (int m = 0; m < n; ++m)
-        if (PlanEvent(m).errand == &errand) ++same;
-    EventFootprintText text;
+        if (m != kJoinerRecord && PlanEvent(m).errand == &errand) ++same;
     text.name = std::string(errand.name) + "　其の" + FullWidthNumber(same + 1);
     text.lines.push_back(errand.sight);
     if (plan.steps.size() > 1) text.lines.push_back(OneLine(errand.question));
