@@ -231,7 +231,10 @@ protected:
                                              "2020202020", "3030303030", "4040404040", "5050505050", "6060606060",
                                              "7070707070", "8080808080", "9090909090", "1010101010", "1231231231",
                                              "1618033988", "1414213562", "1732050807", "2236067977", "5772156649",
-                                             "6931471805", "3010299956", "4771212547", "8314462618", "6022140857"};
+                                             "6931471805", "3010299956", "4771212547", "8314462618", "6022140857",
+                                             // Worlds the walk fits since each kind has pictures of its own.
+                                             "2310959292", "7055813198", "7022958677", "6859741975", "8099614589",
+                                             "9413453931", "3435108555"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         // The binary starts on a root without player records: the hero is
@@ -503,7 +506,7 @@ protected:
     // The story's first road: the gate, the first dungeon of the capital's
     // area (the line's second step) and back to the audience, where the
     // king's three lines tell its third, his knight asks to join ("はい",
-    // 1) and the queen sends the party off.
+    // 1), vows to protect the party and the queen sends it off.
     static void WalkToTheKing(Script* script, const StoryPlan& plan) {
         WalkToTheGate(script, plan);
         LeaveTheCapital(script, plan);
@@ -519,7 +522,7 @@ protected:
         ToTheAudience(script, plan);
         script->Confirm(3);
         script->Press("1", 2 * kLineGap);
-        script->Confirm(1);
+        script->Confirm(2);
         script->Wait(60);
     }
 

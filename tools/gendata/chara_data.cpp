@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "gendata/kind_pictures.h"
 #include "gendata/output_files.h"
 #include "platform/cp932.h"
 
@@ -906,6 +907,7 @@ const Catalogue& GetCatalogue() {
             c.monsterTier[type] = kMonsters[i].tier;
         }
         ApplyFixedDetails(c.templates);
+        AssignKindPictures(c.templates);
         AssignFollowers(c.templates, c.monsterTier);
         return c;
     }();

@@ -26,7 +26,7 @@ struct Scene {
     Spot spot;
     const char* sight;     // what the party comes upon
     uint8_t askerKind;
-    uint16_t askerPicture;  // the template (kind 1) or the picture (kinds 2-10)
+    uint16_t askerPicture;  // the template (kind 1), or whose picture a townsperson shows (kinds 2-10)
     const char* meeting;   // how the asker comes to the party ($c1 names it)
     const char* request;   // what it asks, in its own words
     const char* question;  // the question the party answers
@@ -532,8 +532,11 @@ EventRecord BuildRecord(int n) {
         if (n == kJoinerRecord && k > 0) f.actors[1].kind = 13;  // the joining character's place
         if (!planned.Linked()) {
             actor.kind = fights ? 1 : planned.scene->askerKind;
-            actor.a = static_cast<uint16_t>(fights ? monsters[static_cast<size_t>(n + k) % monsters.size()]
-                                                   : planned.scene->askerPicture);
+            const int asker = planned.scene->askerPicture;
+            const int monster = monsters[static_cast<size_t>(n + k) % monsters.size()];
+            actor.a = static_cast<uint16_t>(fights                            ? monster
+                                            : planned.scene->askerKind == 1 ? asker
+                                                                            : BuildCharaTemplates()[asker].appearance);
             actor.b = static_cast<uint16_t>(1 + n % 20);
         } else {
             // The answer goes on with the question's scene: its asker stays
