@@ -14,6 +14,7 @@
 #include "ui/hud_bars.h"
 #include "ui/message_window.h"
 #include "ui/mouse_pointer.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 #include "ui/text_marks.h"
 
@@ -37,6 +38,9 @@ std::string NameOf(const CharaRecord* rec) {
     if (!rec) return {};
     return std::string(rec->personalName, strnlen(rec->personalName, kCharaNameSize));
 }
+
+// The name ⑳ stands for.
+std::string LeaderName() { return GetSpeechWord(1, kLeaderNameMark); }
 
 // Every ● of the text replaced by the name.
 std::string WithName(const char* text, const std::string& name) {
@@ -196,6 +200,9 @@ void ShowLetterArrivalLine() { ShowFieldNarration("ファルコンから手紙�
 
 void ShowMemberSpeech(const char* text, int partySlot, int timed) {
     if (!text || !IsInsideTask()) return;
+    // Broken at its phrases where the balloon would cut a word.
+    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {LeaderName()});
+    text = laidOut.c_str();
     int layout = 2;
     int anchor = partySlot - 4;
     if (partySlot >= 0 && partySlot <= 4) {
@@ -222,6 +229,8 @@ void ShowMemberSpeech(const char* text, int partySlot, int timed) {
 
 void ShowStoryNarration(const char* text) {
     if (!text || !IsInsideTask()) return;
+    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {NameOf(GetRosterChara(0))});
+    text = laidOut.c_str();
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, kStoryLayout, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
