@@ -118,14 +118,16 @@ int HighestOrRandom(Value value, bool talker) {
 // babbles instead (five to ten symbols): of `symbol` when the line has one for
 // it, which then comes first when it means something (a chest, a direction),
 // else of the line itself.
-void Say(int slot, const char* text, const char* symbol) {
+// `name`: a name the line holds (a key's), kept whole by the layout.
+void Say(int slot, const char* text, const char* symbol, const std::string& name = {}) {
     const CharaRecord* rec = MemberAt(slot);
     if (!rec || !text) return;
     const char* source = Speaks(rec) || !symbol ? text : symbol;
     const char* spoken = SpeechTextFor(rec, source);
     const std::string line = spoken ? spoken : source;
     FreeSpeechText();
-    ShowMemberSpeech(line.c_str(), slot, 1);
+    ShowMemberSpeech(LaidOutForMessage(line, MESSAGE_SIZE_AUTO, {LeaderName(), name, SpeakerSelfWord(rec)}).c_str(), slot,
+                     1);
 }
 
 // The same, but a member who cannot speak shows `shown` as it is.
@@ -348,12 +350,12 @@ void SayRefusingToGo(int slot) { Say(slot, "①、いや④！", nullptr); }
 void SayLockedDoor(const char* keyName) {
     if (gGame.inputMode != kModeKeysOnly) ResetAllKeys();
     const int slot = PickAnyTalker();
-    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の錠が下りている②。").c_str(), nullptr);
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の錠が下りている②。").c_str(), nullptr, keyName ? keyName : "");
 }
 
 void SayDoorOpened(const char* keyName) {
     const int slot = PickAnyTalker();
-    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の鍵で扉が開いた②！").c_str(), nullptr);
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の鍵で扉が開いた②！").c_str(), nullptr, keyName ? keyName : "");
 }
 
 void NarrateTearThrown() {
