@@ -16,6 +16,7 @@
 #include "platform/task.h"
 #include "ui/message_window.h"
 #include "ui/mouse_pointer.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 
 BattleSpeechRequest gBattleSpeech;
@@ -154,14 +155,17 @@ void CopyText(char (&to)[512], const char* text) {
     std::snprintf(to, sizeof to, "%s", text ? text : "");
 }
 
-// The shown text: the line in the speaker's manner of speech, or exactly.
+// The shown text: the line in the speaker's manner of speech, or exactly,
+// broken at its phrases where the balloon would cut a word.
 void ExpandInto(char (&to)[512], const CharaRecord* speaker, const char* line, int expand) {
+    std::string said = line ? line : "";
     if (expand) {
-        CopyText(to, SpeechTextFor(speaker, line));
+        const char* spoken = SpeechTextFor(speaker, line);
+        said = spoken ? spoken : "";
         FreeSpeechText();
-    } else {
-        CopyText(to, line);
     }
+    CopyText(to, LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(speaker)})
+                     .c_str());
 }
 
 void SpeechBubbleTask(void* argument) {

@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ int RunFarewellScene(const BattleRequest* request) {
         const Line& line = exchange.lines[i];
         const int u = speakers[line.who];
         if (u == kNoUnit) continue;
-        SpeakAndConfirm(UnitChara(u), line.text, nullptr, kLineLayout, line.who + 1);
+        SpeakAndConfirm(nullptr, SpokenLine(UnitChara(u), line.text).c_str(), nullptr, kLineLayout, line.who + 1);
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/game_rand.h"
 #include "ui/list_pager.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 
 namespace {
@@ -204,9 +205,11 @@ void SayEquipComment(int partySlot, int result) {
     }
     const char* spoken = SpeechTextForMember(partySlot, line);
     if (!spoken) return;
+    // Broken at its phrases where the balloon would cut a word.
+    const std::string laidOut = LaidOutForMessage(spoken, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(partySlot))});
     MessageRequest request;
     int done = 0;
-    InitMessageRequest(&request, 0, partySlot + 1, MESSAGE_SIZE_AUTO, spoken, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
+    InitMessageRequest(&request, 0, partySlot + 1, MESSAGE_SIZE_AUTO, laidOut.c_str(), MESSAGE_WAIT_CONFIRM, 0, 0, &done);
     ShowMessage(&request);
     while (done != 0) WaitFrames(1);
 }

@@ -19,6 +19,7 @@
 #include "ui/command_buttons.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
+#include "ui/phrase_breaks.h"
 #include "worldgen/letters.h"
 #include "worldgen/scenario.h"
 
@@ -170,8 +171,12 @@ LetterPage::LetterPage(int letterId) {
     const LetterRecord* letter = FindLetter(letterId);
     if (!letter) return;
     if (CreateSprite(&paper_)) paper_->Place(kCellLetterPaper, 288, 104, kPageDepth);
-    char* body = new char[kLetterBodySize + 1];
-    const std::string text = Field(letter->body, sizeof letter->body);
+    // The body as written, broken at its phrases where a name's length (the
+    // hero's, a town's) would make the wrap cut a word.
+    const std::string text =
+        BreakAtPhrases(Field(letter->body, sizeof letter->body), kLetterWrap, WindowWrap::kBytes,
+                       {Field(letter->addressee, sizeof letter->addressee), Field(letter->sender, sizeof letter->sender)});
+    char* body = new char[text.size() + 1];
     std::memcpy(body, text.c_str(), text.size() + 1);
     WrapText(&body, kLetterWrap);
     const std::string to = Field(letter->addressee, sizeof letter->addressee) +

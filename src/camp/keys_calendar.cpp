@@ -10,12 +10,14 @@
 #include "field/camp_map_effects.h"
 #include "gamedata/dungeon_keys.h"
 #include "gamedata/game_record.h"
+#include "gamedata/party.h"
 #include "platform/sprite.h"
 #include "platform/text_log.h"
 #include "ui/command_buttons.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 
 namespace {
@@ -141,9 +143,11 @@ void KeyHintTask(void* argument) {
     const int user = request->itemArg;
     const char* spoken = SpeechTextForMember(user, text.c_str());
     if (!spoken) return;
+    // Broken at its phrases where a key's name would make the balloon cut a word.
+    const std::string laidOut = LaidOutForMessage(spoken, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(user))});
     MessageRequest message;
     int done = 0;
-    InitMessageRequest(&message, 1, user + 1, MESSAGE_SIZE_AUTO, spoken, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
+    InitMessageRequest(&message, 1, user + 1, MESSAGE_SIZE_AUTO, laidOut.c_str(), MESSAGE_WAIT_CONFIRM, 0, 0, &done);
     ShowMessage(&message);
     while (done != 0) WaitFrames(1);
 }

@@ -7,6 +7,7 @@
 #include "platform/sprite.h"
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
+#include "ui/phrase_breaks.h"
 #include "worldgen/letters.h"
 
 namespace {
@@ -46,7 +47,12 @@ int ShowLetterPanel(int letterId) {
     Print(&gAddressee,
           Field(letter->addressee, sizeof letter->addressee) + Field(letter->honorific, sizeof letter->honorific) + "へ",
           336, 168);
-    Print(&gBody, WrapTextString(Field(letter->body, sizeof letter->body), kBodyWidth), 352, 200);
+    // The body as written, broken at its phrases where a name's length (the
+    // hero's, a town's) would make the wrap cut a word.
+    const std::string body = BreakAtPhrases(Field(letter->body, sizeof letter->body), kBodyWidth, WindowWrap::kBytes,
+                                            {Field(letter->addressee, sizeof letter->addressee),
+                                             Field(letter->sender, sizeof letter->sender)});
+    Print(&gBody, WrapTextString(body, kBodyWidth), 352, 200);
     if (letter->returned != 1) {
         char line[64];
         std::snprintf(line, sizeof line, "%18sより", Field(letter->sender, sizeof letter->sender).c_str());

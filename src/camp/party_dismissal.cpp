@@ -22,6 +22,7 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 
@@ -209,7 +210,8 @@ void CarryOut(DismissRun* run) {
     } else {
         text = SpeechTextForMember(slot, kAnswers[outcome]);
     }
-    if (text) SayAndWait(run->request->layout, slot, text);
+    // Broken at its phrases where the balloon would cut a word.
+    if (text) SayAndWait(run->request->layout, slot, LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(chara)}).c_str());
     if (outcome == DISMISS_REFUSES) {
         SetState(run, run->request->mode == 1 ? DISMISS_CHOOSE : DISMISS_REFUSED);
         return;

@@ -25,13 +25,14 @@
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
+#include "town/fortune.h"
 #include "ui/command_buttons.h"
 #include "ui/hud_bars.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
-#include "town/fortune.h"
 #include "ui/speech_marks.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
@@ -635,7 +636,18 @@ void Talk() {
         case TALK_SAY: {
             const int partner = GetCampTalkChoice();
             const std::string text = CampTalkText(partner, gTalkTopic);
-            if (!text.empty()) SayAndWait(0, partner, text.c_str());
+            // Broken at its phrases where the balloon would cut a word; the
+            // party's names (the members talked of) kept whole.
+            std::string names[kPartySlotCount];
+            for (int slot = 0; slot < kPartySlotCount; ++slot) {
+                CharaRecord* member = nullptr;
+                if (TryGetPartyChara(slot, &member) != kPartySlotEmpty && member)
+                    names[slot] = Cp932FieldText(member->personalName, kCharaNameSize);
+            }
+            const std::string laidOut =
+                LaidOutForMessage(text, MESSAGE_SIZE_AUTO,
+                                  {names[0], names[1], names[2], names[3], names[4], SpeakerSelfWord(GetPartyChara(partner))});
+            if (!text.empty()) SayAndWait(0, partner, laidOut.c_str());
             gSubScreenStep = TALK_TOPIC;
             break;
         }

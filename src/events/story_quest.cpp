@@ -26,6 +26,7 @@
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 
 namespace {
@@ -89,7 +90,10 @@ int AskGiftChoice() {
     return choice;
 }
 
-void Say(const char* text) { SayAndWait(3, 0, text); }
+// Broken at its phrases where the window would cut a word.
+void Say(const char* text) {
+    if (text) SayAndWait(3, 0, LaidOutForMessage(text).c_str());
+}
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "platform/task.h"
 #include "ui/menu_choice.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/text_marks.h"
 #include "worldgen/place_records.h"
 #include "worldgen/world_map.h"
@@ -77,12 +78,13 @@ void MarkSeen(const CharaRecord* rec) {
     if (rec) MarkZukanSeen(rec->templ.type, rec->templ.appearance);
 }
 
-void Narrate(const std::string& text) { SpeakAndConfirm(nullptr, text.c_str(), nullptr, 3, 0); }
+// Every line is broken at its phrases where the window would cut a word.
+void Narrate(const std::string& text) { SpeakAndConfirm(nullptr, SpokenLine(nullptr, text).c_str(), nullptr, 3, 0); }
 // A voice from nowhere, in the balloon below the top bar.
-void Voice(const std::string& text) { SpeakAndConfirm(nullptr, text.c_str(), nullptr, 2, 1); }
+void Voice(const std::string& text) { SpeakAndConfirm(nullptr, SpokenLine(nullptr, text).c_str(), nullptr, 2, 1); }
 void SpeakAsMember(int index, const std::string& text) {
     const uint32_t slot = FindPartySlot(index);
-    SpeakAndConfirm(QuestChara(index), text.c_str(), nullptr, slot == kPartySlotEmpty ? 3 : 1,
+    SpeakAndConfirm(nullptr, SpokenLine(QuestChara(index), text).c_str(), nullptr, slot == kPartySlotEmpty ? 3 : 1,
                     slot == kPartySlotEmpty ? 0 : static_cast<int>(slot) + 1);
 }
 
@@ -553,9 +555,10 @@ void PlayBeastScene() {
     const std::string name = NameOf(rec);
     CharaRecord* leader = GetPartyChara(0);
     Narrate("懐柔の鎖は砕け散った\r\n");
-    if (leader) SpeakAndConfirm(leader, (name + "！！").c_str(), nullptr, 1, 1);
+    if (leader) SpeakAndConfirm(nullptr, SpokenLine(leader, name + "！！").c_str(), nullptr, 1, 1);
     Narrate(Replace("●の内側から抑えられた野生が目を覚ます", "●", name));
-    SpeakAndConfirm(leader, Replace("●はフェンリルへと姿を変え、⑳目がけて襲い掛かった！！", "●", name).c_str(), nullptr, 3, 0);
+    SpeakAndConfirm(nullptr, SpokenLine(leader, Replace("●はフェンリルへと姿を変え、⑳目がけて襲い掛かった！！", "●", name)).c_str(),
+                    nullptr, 3, 0);
     const int32_t chain = TakeRosterSlot(member, SLOT_WEAPON1 + 4);
     if (chain >= 0) SetItemState(chain, 0);
     HideFieldView();
@@ -626,8 +629,8 @@ int CheckBeastCalmed() {
 
 void RunBeastBattleSpeech() {
     const CharaRecord* beast = QuestChara(gStoryQuest.q6Member);
-    SpeakAndConfirm(beast, "グ……ウ……", nullptr, 2, 1);
-    SpeakAndConfirm(beast, "私は…そうか……⑳⑥、すまない", nullptr, 2, 1);
+    SpeakAndConfirm(nullptr, SpokenLine(beast, "グ……ウ……").c_str(), nullptr, 2, 1);
+    SpeakAndConfirm(nullptr, SpokenLine(beast, "私は…そうか……⑳⑥、すまない").c_str(), nullptr, 2, 1);
 }
 
 namespace {

@@ -29,12 +29,13 @@
 #include "platform/file_io.h"
 #include "platform/game_rand.h"
 #include "platform/path_resolver.h"
-#include "platform/report.h"
 #include "platform/renderer.h"
+#include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
 #include "ui/hud_bars.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
@@ -97,7 +98,10 @@ bool DungeonOverlandCell(int dungeon, int* x, int* y) {
     return true;
 }
 
-void Narrate(const char* text) { SayAndWait(3, 0, text); }
+// Broken at its phrases where the window would cut a word.
+void Narrate(const char* text) {
+    if (text) SayAndWait(3, 0, LaidOutForMessage(text).c_str());
+}
 
 const char* const kFirstOffers[4] = {
     nullptr,

@@ -24,6 +24,7 @@
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -39,17 +40,22 @@ bool AddressedAsMale() {
     return player >= 0 && player < kPlayerCount ? gPlayers[player].gender == kPlayerMale : false;
 }
 
+std::string HeroName() {
+    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    return hero ? std::string(hero->personalName, strnlen(hero->personalName, sizeof hero->personalName)) : "";
+}
+
 std::string WithHero(const char* text) {
     char* heap = NewHeapText(text);
-    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
-    const std::string name = hero ? std::string(hero->personalName, strnlen(hero->personalName, sizeof hero->personalName)) : "";
-    ReplaceMarkInText(std::strlen(heap), &heap, "■", name.c_str());
+    ReplaceMarkInText(std::strlen(heap), &heap, "■", HeroName().c_str());
     std::string out = heap;
     delete[] heap;
     return out;
 }
 
-void Narrate(const std::string& text) { SayAndWait(3, 0, text.c_str()); }
+// Broken at its phrases where the window would cut a word: the hero's name
+// at its longest does not part "…技巧を、" from "…に授けたまえ…。".
+void Narrate(const std::string& text) { SayAndWait(3, 0, LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {HeroName()}).c_str()); }
 
 int AskBlessing(const std::string& keys) {
     static const char* const kLabels[kMenuSlotCount] = {"",     "剛健", "技巧", "叡智", "秀麗",
@@ -195,11 +201,6 @@ bool AreSphinxAnswersRight(const std::vector<SphinxQuestion>& riddle, const std:
 }
 
 namespace {
-
-std::string HeroName() {
-    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
-    return hero ? std::string(hero->personalName, strnlen(hero->personalName, sizeof hero->personalName)) : "";
-}
 
 // ★ the hero's name, ○ "達" for a party of more than one.
 std::string WithParty(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 
 namespace {
 
@@ -129,16 +130,21 @@ FieldSceneRequest* StoryStageRequest() { return gStage.handle != 0 ? &gStage.req
 
 void SayOnStage(int place, const char* text, const char* name) {
     const CharaRecord* actor = StoryStageActor(place);
+    if (!text) return;
+    // Broken at its phrases where the window would cut a word.
+    const std::string line = SpokenLine(actor, text, name);
     if (actor)
-        SpeakAndConfirm(actor, text, name, 2, place);
+        SpeakAndConfirm(nullptr, line.c_str(), nullptr, 2, place);
     else
-        SpeakAndConfirm(nullptr, text, name, 3, 0);
+        SpeakAndConfirm(nullptr, line.c_str(), nullptr, 3, 0);
 }
 
 int AskOnStage(const char* text) {
     MessageRequest request{};
     int done = 0;
-    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
+    const std::string laidOut = LaidOutForMessage(text ? text : "");
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text ? laidOut.c_str() : nullptr, MESSAGE_WAIT_KEEP_OPEN, 0,
+                       1, &done);
     ShowMessage(&request);
     static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
     MenuLayout layout;

@@ -20,6 +20,7 @@
 #include "town/tavern.h"
 #include "ui/facility_rules.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 #include "ui/text_marks.h"
 #include "worldgen/letters.h"
@@ -156,10 +157,13 @@ void PlayTrainingReturnScene() {
     AddToLineup(member);
     PlaceAdventurerFigure(member);
     ShowCharaProfile(rec, 0, 0);
-    SpeakAndConfirm(rec,
-                    "⑳⑥！①④！①、●④。\r\n修行のおかげで、セントクレイモアーを使いこなせるようになったん④。\r\n"
-                    "また①を仲間にして③！",
-                    NameOf(rec).c_str(), 3, 0);
+    SpeakAndConfirm(nullptr,
+                    SpokenLine(rec,
+                               "⑳⑥！①④！①、●④。\r\n修行のおかげで、セントクレイモアーを使いこなせるようになったん④。\r\n"
+                               "また①を仲間にして③！",
+                               NameOf(rec).c_str())
+                        .c_str(),
+                    nullptr, 3, 0);
     const int joins = RecruitCharacterFlow(CONTEXT_TAVERN, 1, 0, rec, nullptr, nullptr);
     CloseCharaProfile();
     RemoveFromLineup(member);

@@ -14,6 +14,7 @@
 #include "meta/save_slots.h"
 #include "platform/task.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 
 PendingStoryScene gPendingStoryScene = {STORY_SCENE_NONE, 0, -1};
 int32_t gStoryScenePending = 0;
@@ -89,10 +90,12 @@ void TrainingDeparture() {
     const uint32_t slot = FindPartySlot(member);
     CharaRecord* rec = GetRosterChara(member);
     if (slot == kPartySlotEmpty || !rec) return;
-    SpeakAndConfirm(rec,
-                    "⑳⑥。①、修行に出る事にした②。\r\nこのセントクレイモアーは、今の①じゃ、使いこなす事は無理④。\r\n"
-                    "だけど、①はこの剣を使いこなしたいん④！\r\nだから、この剣を扱えるようになるために、修行にでる②。\r\n"
-                    "それじゃ！",
+    SpeakAndConfirm(nullptr,
+                    SpokenLine(rec,
+                               "⑳⑥。①、修行に出る事にした②。\r\nこのセントクレイモアーは、今の①じゃ、使いこなす事は無理④。\r\n"
+                               "だけど、①はこの剣を使いこなしたいん④！\r\nだから、この剣を扱えるようになるために、修行にでる②。\r\n"
+                               "それじゃ！")
+                        .c_str(),
                     nullptr, 1, static_cast<int>(slot) + 1);
     RemovePartyMember(static_cast<int>(slot));
     CompactPartySlots();

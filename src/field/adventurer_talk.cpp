@@ -39,6 +39,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_keys.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/sound_effects.h"
 #include "ui/speech_marks.h"
 #include "worldgen/encounter_table.h"
@@ -76,7 +77,11 @@ bool Speaks(const CharaRecord* chara) { return chara && chara->templ.speechKind 
 // The met character's line in its own manner of speech.
 void MetSays(const EncounterRequest& request, const char* text) {
     const char* line = SpeechTextFor(request.met, text);
-    ShowTalkLine(line ? line : text, 0, 1);
+    // Laid out with the met one's word for itself kept whole ("わしは|…").
+    ShowTalkLine(LaidOutForMessage(line ? line : text, MESSAGE_SIZE_AUTO,
+                                   {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(request.met)})
+                     .c_str(),
+                 0, 1);
 }
 
 void MetSaysRaw(const char* text) { ShowTalkLine(text, 0, 1); }
@@ -255,7 +260,7 @@ TalkAbilitySource FindAbility(const CharaRecord* rec, int effect) {
 // for a charm, 1 when it took.
 int Act(EncounterRequest* request, const TalkMemberRow& row, int slot, int ability) {
     const char* said = SpeechTextFor(row.chara, "①が魔法をかける②。");
-    ShowTalkLine(said ? said : "", slot, 0);
+    ShowTalkLine(LaidOutForMessage(said ? said : "", MESSAGE_SIZE_AUTO, {SpeakerSelfWord(row.chara)}).c_str(), slot, 0);
     int32_t stop = 0;
     StartBattleMessageTask(&stop);
     const TalkAbilitySource& source = ability == ABILITY_INSIGHT ? row.insight : row.charm;
@@ -457,6 +462,9 @@ void FillTalkMemberTable(TalkMemberRow rows[5], int* insightCount, int* charmCou
 
 void ShowTalkLine(const char* text, int memberSlot, int fromMet) {
     if (!text || !*text) return;
+    // Broken at its phrases where the balloon would cut a word.
+    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark)});
+    text = laidOut.c_str();
     if (fromMet)
         SayAndWait(kMetLayout, 0, text);
     else

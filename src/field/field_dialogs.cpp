@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/battle_request.h"
-#include "camp/party_dismissal.h"
 #include "camp/letter_panel.h"
+#include "camp/party_dismissal.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
 #include "field/treasure.h"
@@ -19,6 +19,7 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/letters.h"
@@ -215,7 +216,7 @@ int ArrangePartyForRecruit(int contextCode, int profileFlag, int /*promptPositio
         // party stays as it was and the question comes back.
         if (open && !kept.empty()) {
             const char* text = joining ? SpeechTextFor(joining, kept.c_str()) : nullptr;
-            reopened = text ? text : kept;
+            reopened = LaidOutForMessage(text ? text : kept.c_str());  // broken at its phrases
             open->text = reopened.c_str();
             open->keepOpen = 1;
             ShowMessage(open);

@@ -14,6 +14,7 @@
 #include "ui/hud_bars.h"
 #include "ui/message_window.h"
 #include "ui/mouse_pointer.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 #include "ui/text_marks.h"
 
@@ -37,6 +38,9 @@ std::string NameOf(const CharaRecord* rec) {
     if (!rec) return {};
     return std::string(rec->personalName, strnlen(rec->personalName, kCharaNameSize));
 }
+
+// The name ⑳ stands for.
+std::string LeaderName() { return GetSpeechWord(1, kLeaderNameMark); }
 
 // Every ● of the text replaced by the name.
 std::string WithName(const char* text, const std::string& name) {
@@ -114,14 +118,16 @@ int HighestOrRandom(Value value, bool talker) {
 // babbles instead (five to ten symbols): of `symbol` when the line has one for
 // it, which then comes first when it means something (a chest, a direction),
 // else of the line itself.
-void Say(int slot, const char* text, const char* symbol) {
+// `name`: a name the line holds (a key's), kept whole by the layout.
+void Say(int slot, const char* text, const char* symbol, const std::string& name = {}) {
     const CharaRecord* rec = MemberAt(slot);
     if (!rec || !text) return;
     const char* source = Speaks(rec) || !symbol ? text : symbol;
     const char* spoken = SpeechTextFor(rec, source);
     const std::string line = spoken ? spoken : source;
     FreeSpeechText();
-    ShowMemberSpeech(line.c_str(), slot, 1);
+    ShowMemberSpeech(LaidOutForMessage(line, MESSAGE_SIZE_AUTO, {LeaderName(), name, SpeakerSelfWord(rec)}).c_str(), slot,
+                     1);
 }
 
 // The same, but a member who cannot speak shows `shown` as it is.
@@ -196,6 +202,9 @@ void ShowLetterArrivalLine() { ShowFieldNarration("ファルコンから手紙�
 
 void ShowMemberSpeech(const char* text, int partySlot, int timed) {
     if (!text || !IsInsideTask()) return;
+    // Broken at its phrases where the balloon would cut a word.
+    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {LeaderName()});
+    text = laidOut.c_str();
     int layout = 2;
     int anchor = partySlot - 4;
     if (partySlot >= 0 && partySlot <= 4) {
@@ -222,6 +231,8 @@ void ShowMemberSpeech(const char* text, int partySlot, int timed) {
 
 void ShowStoryNarration(const char* text) {
     if (!text || !IsInsideTask()) return;
+    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {NameOf(GetRosterChara(0))});
+    text = laidOut.c_str();
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, kStoryLayout, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
@@ -339,12 +350,12 @@ void SayRefusingToGo(int slot) { Say(slot, "①、いや④！", nullptr); }
 void SayLockedDoor(const char* keyName) {
     if (gGame.inputMode != kModeKeysOnly) ResetAllKeys();
     const int slot = PickAnyTalker();
-    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の錠が下りている②。").c_str(), nullptr);
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の錠が下りている②。").c_str(), nullptr, keyName ? keyName : "");
 }
 
 void SayDoorOpened(const char* keyName) {
     const int slot = PickAnyTalker();
-    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の鍵で扉が開いた②！").c_str(), nullptr);
+    if (slot >= 0) Say(slot, (std::string(keyName ? keyName : "") + "の鍵で扉が開いた②！").c_str(), nullptr, keyName ? keyName : "");
 }
 
 void NarrateTearThrown() {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
@@ -16,6 +17,7 @@
 #include "platform/path_resolver.h"
 #include "platform/report.h"
 #include "platform/word_wrap.h"
+#include "ui/phrase_breaks.h"
 #include "ui/text_marks.h"
 
 const char* const kChronicleTemplates[kChronicleTemplateCount] = {
@@ -137,8 +139,15 @@ void WriteEntry(int number, std::initializer_list<Mark> marks) {
     if (path.empty() || number < 0 || number >= kChronicleTemplateCount) return;
     const std::string entry = ChronicleDateHeader() + "\r\n" + kChronicleTemplates[number] + "\r\n\r\n";
     char* text = NewHeapText(entry);
-    for (const Mark& mark : marks) ReplaceMarkInText(std::strlen(text), &text, mark.mark, mark.name.c_str());
-    const std::string wrapped = WrapTextString(text, kChronicleWrapBytes);
+    std::vector<std::string_view> names;
+    for (const Mark& mark : marks) {
+        ReplaceMarkInText(std::strlen(text), &text, mark.mark, mark.name.c_str());
+        names.push_back(mark.name);
+    }
+    // Broken at its phrases first, so that no name's length makes the wrap
+    // cut a word or leave "、" alone on a line.
+    const std::string wrapped =
+        WrapTextString(BreakAtPhrases(text, kChronicleWrapBytes, WindowWrap::kBytes, names), kChronicleWrapBytes);
     delete[] text;
     AppendTextToFile(path, wrapped);
 }

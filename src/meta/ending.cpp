@@ -18,9 +18,9 @@
 #include "meta/slot_directory.h"
 #include "meta/title_common.h"
 #include "platform/file_io.h"
-#include "platform/path_resolver.h"
 #include "platform/game_rand.h"
 #include "platform/input_manager.h"
+#include "platform/path_resolver.h"
 #include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
@@ -28,6 +28,7 @@
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
 #include "ui/menu_keys.h"
+#include "ui/phrase_breaks.h"
 #include "ui/text_marks.h"
 #include "worldgen/game_texts.h"
 
@@ -390,7 +391,10 @@ std::string FateText(int code) {
     }
 }
 
-std::string FateLineAsShown(std::string_view expanded) { return WrapTextKeepingClosingMarks(expanded, 26); }
+std::string FateLineAsShown(std::string_view expanded, const std::vector<std::string_view>& names) {
+    return WrapTextKeepingClosingMarks(BreakAtPhrases(expanded, kFateLineBytes, WindowWrap::kKeepingClosingMarks, names),
+                                       kFateLineBytes);
+}
 
 int IsFateDeath(int code) {
     const int i = FateRosterIndex(code);
@@ -619,7 +623,9 @@ void FateCard(void* argument) {
     LogShownText("ending", shown);
     char* heap = NewHeapText(FateText(card->code));
     ExpandEpilogueMarks(std::strlen(heap), &heap, i);
-    const std::string fate = FateLineAsShown(heap);
+    const CharaRecord& hero = Chara(0);
+    const std::string heroName(hero.personalName, strnlen(hero.personalName, sizeof hero.personalName));
+    const std::string fate = FateLineAsShown(heap, {name, heroName});
     delete[] heap;
     while (!card->movieEnded && StageIs(ENDING_FATES)) WaitFrames(1);
     Sprite* line = nullptr;

@@ -69,8 +69,11 @@ std::string FateText(int code);
 // A card's fate line, its marks expanded, as the card shows it: 26 bytes a
 // line, a closing mark kept on the line it closes (as the message window
 // and the prologue keep it: "余念がない" and its "。" are never parted by a
-// name's length).
-std::string FateLineAsShown(std::string_view expanded);
+// name's length), broken at its phrases where a name's length would make
+// the wrap cut a word ("…王国にて、健 / 在。"); the names given are kept
+// whole.
+inline constexpr int kFateLineBytes = 26;
+std::string FateLineAsShown(std::string_view expanded, const std::vector<std::string_view>& names = {});
 // 1 when the character of the card died: its portrait plays to the end.
 int IsFateDeath(int code);
 // The portrait movie's number for the card.

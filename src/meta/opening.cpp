@@ -7,10 +7,12 @@
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
 #include "meta/scenes.h"
 #include "meta/slot_directory.h"
 #include "meta/title_common.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/input_manager.h"
 #include "platform/path_resolver.h"
 #include "platform/renderer.h"
@@ -21,6 +23,7 @@
 #include "platform/text_log.h"
 #include "platform/word_wrap.h"
 #include "ui/menu_keys.h"
+#include "ui/phrase_breaks.h"
 #include "ui/sound_effects.h"
 #include "ui/text_marks.h"
 #include "worldgen/game_texts.h"
@@ -167,8 +170,13 @@ void PrologueTextScroll(void*) {
     ReadPrologue(&value, &text);
     char* heap = NewHeapText(text);
     ExpandPartyNameMarks(std::strlen(heap), &heap);
-    // Set as Japanese is: no line begins with a closing mark.
-    const std::string wrapped = WrapTextKeepingClosingMarks(heap, 48);
+    // Set as Japanese is: no line begins with a closing mark, and a line
+    // breaks at a phrase where a name's length would make the wrap cut a
+    // word (the castle's, the lands', the hero's).
+    const CharaRecord* hero = GetRosterChara(0);
+    const std::string heroName = hero ? std::string(Cp932FieldText(hero->personalName, kCharaNameSize)) : "";
+    const std::string wrapped =
+        WrapTextKeepingClosingMarks(BreakAtPhrases(heap, 48, WindowWrap::kKeepingClosingMarks, {heroName}), 48);
     delete[] heap;
     const std::vector<std::string> lines = PrologueLines(wrapped);
     if (!wrapped.empty()) LogShownText("prologue", wrapped);

@@ -28,6 +28,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "worldgen/place_records.h"
 
@@ -337,7 +338,9 @@ void ShowFacilityPopup(int portraitCell, const char* text, int reuse) {
         if (gPopupPortrait) gPopupPortrait->Place(portraitCell, x + kPortraitDx, y + kPortraitDy, kPortraitDepth);
     }
     if (!gPopupWindow || !text) return;
-    const std::string wrapped = WrapTextString(text, kPopupWrap);
+    // Broken at its phrases where a price or a name would make the wrap cut
+    // a word.
+    const std::string wrapped = WrapTextString(BreakAtPhrases(text, kPopupWrap, WindowWrap::kBytes), kPopupWrap);
     gPopupWindow->ClearText();
     gPopupWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), x + kPopupTextDx, y + kPopupTextDy);
     LogShownText("keeper", text);

@@ -7,9 +7,9 @@
 #include "camp/camp_lists.h"
 #include "camp/sub_screen.h"
 #include "events/event_queries.h"
-#include "events/training_letters.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
+#include "events/training_letters.h"
 #include "field/field_state.h"
 #include "gamedata/conditions.h"
 #include "gamedata/game_record.h"
@@ -37,6 +37,7 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/row_sort.h"
 #include "ui/speech_marks.h"
@@ -141,7 +142,7 @@ HaggleResult HaggleRoomPrice(uint32_t* price) {
         const char* line = Rand() % 2 == 0 ? "⑤、まけて③。" : "お願い④⑤、まけて③。";
         const char* said = SpeechTextForMember(slot, line);
         if (said) {
-            const std::string text(said);
+            const std::string text = LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
             SayAndWait(0, slot, text.c_str());
         }
         const bool royal = RoyalInParty() != 0;
@@ -415,7 +416,7 @@ void InnLeave() {
     if (rec->templ.speechKind == SPEECH_SPEAKS) line = (rec->templ.traits & 0x08) ? kTired[Rand() % 4] : kRested[Rand() % 4];
     const char* said = SpeechTextForMember(slot, line);
     if (said) {
-        const std::string text(said);
+        const std::string text = LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
         SayAndWait(0, slot, text.c_str());
     }
 }

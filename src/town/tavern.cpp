@@ -30,16 +30,17 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
+#include "town/chara_profile.h"
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
 #include "town/party_joining.h"
-#include "town/chara_profile.h"
 #include "town/tavern_bar.h"
 #include "town/town_common.h"
 #include "ui/command_buttons.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/encounter_table.h"
@@ -137,7 +138,7 @@ void TavernEntryChatter() {
     if (rec->templ.speechKind == SPEECH_SPEAKS) line = (rec->templ.traits & 0x80) ? Rand() % 4 : 4 + Rand() % 4;
     const char* said = SpeechTextForMember(slot, kLines[line]);
     if (said) {
-        const std::string text(said);
+        const std::string text = LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
         SayAndWait(0, slot, text.c_str());
     }
 }
@@ -191,7 +192,7 @@ void TavernMainMenu() {
 void Say(int slot, const char* line) {
     const char* said = SpeechTextForMember(slot, line);
     if (!said) return;
-    const std::string text(said);
+    const std::string text = LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
     SayAndWait(0, slot, text.c_str());
 }
 
@@ -211,7 +212,11 @@ int OfferCandidate(int rosterIndex, bool last) {
     }
     ShowCharaProfile(rec, 0, 0);
     Sprite* box = nullptr;
-    if (greeting.size() > 80)
+    // Broken at its phrases where the box (58 or 40 bytes a line) would cut
+    // a word.
+    const bool wide = greeting.size() > 80;
+    greeting = BreakAtPhrases(greeting, wide ? 58 : 40, WindowWrap::kBytes, {GetSpeechWord(1, kLeaderNameMark)});
+    if (wide)
         ShowCaptionBoxWide(&box, 264, 224, greeting.c_str());
     else
         ShowCaptionBox(&box, 336, 224, greeting.c_str());

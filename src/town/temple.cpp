@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "camp/sub_screen.h"
 #include "events/event_queries.h"
 #include "events/event_triggers.h"
 #include "events/field_triggers.h"
@@ -19,7 +20,6 @@
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
-#include "camp/sub_screen.h"
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
@@ -27,6 +27,7 @@
 #include "ui/command_buttons.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/speech_marks.h"
 #include "worldgen/dungeon_floor.h"
 #include "worldgen/place_records.h"
@@ -224,7 +225,7 @@ void HouseTask(void*) {
             const int slot = Rand() % count;
             const char* line = SpeechTextForMember(slot, "誰もいないみたい④。");
             if (line) {
-                const std::string said(line);
+                const std::string said = LaidOutForMessage(line, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
                 SayAndWait(0, slot, said.c_str());
             }
         }

@@ -1,6 +1,7 @@
 #include "town/town_common.h"
 
 #include <cstring>
+#include <string>
 
 #include "events/event_queries.h"
 #include "field/field_dialogs.h"
@@ -14,7 +15,9 @@
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
+#include "ui/speech_marks.h"
 #include "worldgen/place_records.h"
 
 namespace {
@@ -27,6 +30,11 @@ Sprite* gBackground = nullptr;
 [[maybe_unused]] const int kBackgroundKept = KeepSpriteHandles(&gBackground, 1);
 MessageRequest gMessage{};
 int gMessageDone = 0;
+// The text the open message shows, broken at its phrases where the window
+// would cut a word: it lives as long as the window (two in turn, so that a
+// window slow to close still reads its own).
+std::string gMessageTexts[2];
+int gMessageTextTurn = 0;
 
 }  // namespace
 
@@ -49,7 +57,10 @@ Sprite* GetFacilityBackgroundSprite() { return gBackground; }
 void ShowFacilityMessage(const char* text, int size, bool closeNow) {
     if (!text || !*text) return;
     CloseFacilityMessage();
-    InitMessageRequest(&gMessage, kFacilityLayout, 0, size, text, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &gMessageDone);
+    gMessageTextTurn ^= 1;
+    std::string& shown = gMessageTexts[gMessageTextTurn];
+    shown = LaidOutForMessage(text, size, {GetSpeechWord(1, kLeaderNameMark)});
+    InitMessageRequest(&gMessage, kFacilityLayout, 0, size, shown.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1, &gMessageDone);
     ShowMessage(&gMessage);
     WaitForConfirm(0, PROMPT_MESSAGE, 0, nullptr);
     if (closeNow) CloseFacilityMessage();

@@ -30,10 +30,11 @@
 #include "ui/hud_bars.h"
 #include "ui/list_pager.h"
 #include "ui/list_pages.h"
-#include "ui/menu_keys.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
+#include "ui/menu_keys.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/place_records.h"
@@ -287,7 +288,9 @@ void ChooseTargetSlot(int mode, int group) {
         const MenuSlotCode choice = RunMenuPoll(keys, &kPlaceLayout, labels);
         if (choice == MENU_SLOT_9) break;
         if (group == TRADE_GROUP_WEAPON && RefuseWeaponChange(gTrade.receiver)) {
-            SayAndWait(0, gTrade.receiver, SpeechTextForMember(gTrade.receiver, "①はこのままでいい②。"));
+            if (const char* said = SpeechTextForMember(gTrade.receiver, "①はこのままでいい②。"))
+                SayAndWait(0, gTrade.receiver,
+                           LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(gTrade.receiver))}).c_str());
             continue;
         }
         TakeItem(mode, group, gTrade.item, gTrade.rowKind, gTrade.receiver, choice - 1);
@@ -614,7 +617,9 @@ void ShowTradeScreen(int titleCell, int portraitCell) {
 
 void ShowTradeCaption(const char* text) {
     if (!gTradeWindow || !text) return;
-    const std::string wrapped = WrapTextString(text, 20);
+    // Broken at its phrases where a name or a price would make the wrap cut
+    // a word.
+    const std::string wrapped = WrapTextString(BreakAtPhrases(text, 20, WindowWrap::kBytes), 20);
     gTradeWindow->ClearText();
     gTradeWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), 104, 272);
     LogShownText("keeper", text);

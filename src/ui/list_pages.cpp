@@ -15,6 +15,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_hover.h"
 #include "ui/menu_keys.h"
+#include "ui/phrase_breaks.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ constexpr int kNameListX = 496, kNameListY0 = 128;
 constexpr int kPanelX = 688, kPanelY = 136;
 constexpr int kPanelLabelX = 688, kPanelValueX = 776, kPanelLineY0 = 176, kPanelLineStep = 20;
 constexpr int kPanelDescriptionY = 336;
-constexpr int kDescriptionWrap = 32;
+constexpr int kDescriptionWrap = kItemDescriptionLineBytes;
 constexpr int kEquipSlotsX = 176, kEquipSlotsY = 120;
 
 // Icon cells.
@@ -365,7 +366,9 @@ void ShowItemDetailPanel(int id, int kind) {
             cell = kCellSealedIcon;
             values[0] = kSealedName;
             for (int i = 1; i < 7; ++i) values[i] = kUnknownText;
-            description = kSealedDescription;
+            // Broken after its comma and full stop, not where the panel's
+            // 32 bytes fall ("…巻物。封 / 印が…").
+            description = BreakAtPhrases(kSealedDescription, kDescriptionWrap, WindowWrap::kBytes);
         } else {
             if (kind == ROW_KIND_SPELL)
                 cell = kCellSpellIcon;

@@ -17,6 +17,9 @@
 
 class Sprite;
 
+// The detail panel's description is wrapped every this many bytes.
+inline constexpr int kItemDescriptionLineBytes = 32;
+
 // The sprites the list pages keep between calls; the page arrows are the
 // menu toolkit's (gMenuWidgets), which the hover polls light.
 struct ListPageSprites {

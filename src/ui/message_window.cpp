@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamedata/game_record.h"
+#include "gamedata/party.h"
 #include "platform/cp932.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
@@ -16,6 +17,7 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_widgets.h"
 #include "ui/mouse_pointer.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "ui/text_marks.h"
@@ -307,6 +309,8 @@ int IsMessageWindowClosed() { return gMessageWindowOpen ? 0 : 1; }
 
 std::string MessageWindowText(const char* text, int size) { return MessagePages(text, size).wrapped; }
 
+int MessageWindowWrapBytes(const char* text, int size) { return kSizes[SizeInUseFor(text, size)].wrapBytes; }
+
 MessageRequest* GetOpenMessageRequest() { return gMessageWindowOpen ? gRunningRequest : nullptr; }
 
 void MessageWindowTask(void* request) {
@@ -369,8 +373,10 @@ void SayByRandomMember(const char* text) {
     const char* line = SpeechTextForMember(slot, text);
     if (!line) return;
     // The shared speech buffer may be rebuilt by any task while the window
-    // shows the line: the window shows a copy of its own.
-    const std::string copy(line);
+    // shows the line: the window shows a copy of its own, broken at its
+    // phrases where the member's words would make the balloon cut a word.
+    const std::string copy = LaidOutForMessage(
+        line, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(GetPartyChara(slot))});
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, 0, slot + 1, MESSAGE_SIZE_AUTO, copy.c_str(), MESSAGE_WAIT_CONFIRM, 0, 0, &done);

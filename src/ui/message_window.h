@@ -116,6 +116,9 @@ void GetMessagePage(const char* text, int size, int page, char* out);
 // the text): wrapped at the width of the size it draws with, every page's
 // lines one after the other. A line the window had to break shows as two.
 std::string MessageWindowText(const char* text, int size);
+// The bytes a line of the text holds in the window of that size (0: the size
+// the window chooses from the text).
+int MessageWindowWrapBytes(const char* text, int size);
 // Where a window of the layout and size class 1-4 stands: its frame and
 // its balloon tail (the tail is (0, 0) for the layouts without one). 0, with
 // nothing written, for a layout outside 0-7, a size outside 1-4, or a

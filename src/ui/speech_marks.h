@@ -40,6 +40,7 @@ inline constexpr uint8_t kSpeechMarkFirstTrail = 0x40;
 inline constexpr uint8_t kSpeechMarkLastTrail = 0x53;
 inline constexpr int kSpeechWordCount = 19;  // marks ① to ⑲; ⑳ is the leader's name
 inline constexpr int kLeaderNameMark = 20;
+inline constexpr int kFirstPersonMark = 1;  // ①, the speaker's word for itself
 // ⑥, the address of the player character: a sister's form when she is female.
 inline constexpr int kPlayerAddressMark = 6;
 inline constexpr int kBabbleSymbolCount = 15;

@@ -169,8 +169,11 @@ protected:
     bool Shown(const char* text) {
         return ReadFileText(dir_ / "shown.log").find(Cp932ToUtf8(text)) != std::string::npos;
     }
+    // Across the log's marks of a window's line breaks: a line breaks where
+    // its names and words make it, not where a test looks.
     int CountShown(const char* text) {
-        const std::string log = ReadFileText(dir_ / "shown.log");
+        std::string log = ReadFileText(dir_ / "shown.log");
+        for (size_t at; (at = log.find(" / ")) != std::string::npos;) log.erase(at, 3);
         const std::string needle = Cp932ToUtf8(text);
         int n = 0;
         for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;

@@ -462,6 +462,32 @@ protected:
     }
 };
 
+// The prayer names the hero: "…肉体を、" and "Ｓｏｒａに授けたまえ…。" fill
+// 42 bytes of the window's 40, and its wrap put "Ｓｏｒ / ａに授けたまえ". The
+// line breaks after the comma instead, and the window adds no break.
+TEST_F(GoddessTest, ThePrayerBreaksAfterItsCommaWhateverTheHerosName) {
+    StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "Ｓｏｒａ");
+    std::string prayer, shown;
+    LightSeen seen;
+    bool chosen = false;
+    Watch([] { PlayGoddessScene(); },
+          [&](uint32_t frame) {
+              if (const MessageRequest* open = GetOpenMessageRequest();
+                  open && open->text && std::string(open->text).find("授けたまえ") != std::string::npos) {
+                  prayer = open->text;
+                  shown = MessageWindowText(open->text, open->size);
+              }
+              if (!chosen && BlessingsOffered()) {
+                  chosen = true;
+                  return kKeypad1;  // 剛健
+              }
+              return frame % 20 == 0 ? kEnter : 0;
+          },
+          &seen);
+    EXPECT_EQ(Cp932ToUtf8(prayer), Cp932ToUtf8("邪悪な影をも打ち倒す剛健な肉体を、\r\nＳｏｒａに授けたまえ…。"));
+    EXPECT_EQ(Cp932ToUtf8(shown), Cp932ToUtf8(prayer));
+}
+
 // Seeded with 1 the stream begins 41, 18467, 6334, 26500, 19169, 15724, 11478,
 // 29358, 26962, 24464, 5705, 28145, 23281, 16827, 9961, 491. The first
 // sparkle comes at once from the first two: (41 % 864, 18467 % 320 + 150).

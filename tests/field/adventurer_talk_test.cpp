@@ -261,6 +261,19 @@ TEST_F(AdventurerTalkTest, AnEagerAdventurerJoinsAtOnceAndOneAt180IsAsked) {
     EXPECT_TRUE(Shown("立ち去った。"));
 }
 
+// A willing adventurer's greeting in its balloon of 20-byte lines: "俺も一緒
+// に冒険したいぜ！" is 24 bytes, and the window's wrap left "ぜ！" alone. It
+// breaks after a phrase, and the window adds no break of its own.
+TEST_F(AdventurerTalkTest, TheGreetingsBalloonBreaksAtAPhrase) {
+    PartyOf(1);
+    const int g = MeetAdventurer(140);
+    EnemyGroup* group = nullptr;
+    ASSERT_TRUE(GetEnemyGroup(g, &group));
+    group->members[0].templ.traits = 0x06;  // 俺 and ぜ
+    Meet(g, {kNum9});
+    EXPECT_TRUE(Shown("message: 俺も一緒に / 冒険したいぜ！"));
+}
+
 TEST_F(AdventurerTalkTest, AskingToJoinNeedsAScoreOfAHundred) {
     struct Case {
         int affinity;

@@ -30,9 +30,17 @@ TEST_F(ChronicleTest, AnEntryIsTheDatedTemplateWithItsNames) {
     EXPECT_FALSE(PathExists(OnDisk("save/vel10102adv")));  // nothing is committed before a save
 }
 
-TEST_F(ChronicleTest, LongLinesBreakEvery48Bytes) {
+// A line longer than 48 bytes breaks after the phrase that fills it, so a
+// long name never leaves the wrap a word to cut ("…を無事 / 救出』"); a
+// name longer than a line is still broken every 48 bytes.
+TEST_F(ChronicleTest, LongLinesBreakAtAPhraseOrElseEvery48Bytes) {
     ChronicleRescued("アイウエオカキクケコサシスセソタチツテト", 1);
-    EXPECT_EQ(Working(), Entry("『アイウエオカキクケコサシスセソタチツテトを無事\r\n救出』"));
+    ChroniclePassage("アディミフィナ王国", "ラフォディーアオロロ王国", 2);
+    ChronicleRescued("アイウエオカキクケコサシスセソタチツテトナニヌネノ", 1);
+    EXPECT_EQ(Working(), Entry("『アイウエオカキクケコサシスセソタチツテトを\r\n無事救出』") +
+                             Entry("『ラフォディーアオロロ王国と\r\nアディミフィナ王国を、\r\n"
+                                   "隔てていた岩が消滅、通行可能となる』") +
+                             Entry("『アイウエオカキクケコサシスセソタチツテトナニヌ\r\nネノを無事救出』"));
 }
 
 // The marks are replaced in the order of the writer's names, so a mark in an

@@ -217,11 +217,24 @@ TEST_F(EndingFatesTest, FateLinesFollowTheRules) {
     EXPECT_EQ(Cp932ToUtf8(FateText(0)), Cp932ToUtf8(std::string(GetRosterNameForEnding(5)) + "の消息をたどる。"));
 }
 
-// A card's line is 13 characters wide: a town of nine characters would put
-// the "。" of "余念がない。" alone on the third line; it stays on its line.
-TEST(EndingFateLine, AClosingMarkStaysOnTheLineItCloses) {
-    const std::string shown = FateLineAsShown("アディミフィナの町にて、今日も剣術の鍛練に余念がない。");
-    EXPECT_EQ(Cp932ToUtf8(shown), Cp932ToUtf8("アディミフィナの町にて、今\r\n日も剣術の鍛練に余念がない。\r\n"));
+// A card's line is 13 characters wide: a closing mark stays on the line it
+// closes, and a line breaks after a comma or a phrase where the names' length
+// would make the wrap cut a word ("…町にて、今 / 日も…", "…王国にて、健 /
+// 在。", "…撲滅す / べく…", "…ゆうし / ゃの…").
+TEST(EndingFateLine, ALineBreaksAtAPhraseAndKeepsItsClosingMark) {
+    const struct {
+        const char* fate;
+        const char* shown;
+    } kCases[] = {
+        {"アディミフィナの町にて、今日も剣術の鍛練に余念がない。",
+         "アディミフィナの町にて、\r\n今日も剣術の鍛練に\r\n余念がない。"},
+        {"アディミフィナ王国にて、健在。", "アディミフィナ王国にて、\r\n健在。"},
+        {"魔女ヴェルダの残党を撲滅すべく国中を渡り歩く。", "魔女ヴェルダの残党を\r\n撲滅すべく国中を渡り歩く。\r\n"},
+        {"死霊戦士の塔にて、ゆうしゃの正義の刃に倒れる。", "死霊戦士の塔にて、\r\nゆうしゃの正義の刃に倒れる。\r\n"},
+        {"その後も、冒険を求めて旅をする。", "その後も、\r\n冒険を求めて旅をする。"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Cp932ToUtf8(FateLineAsShown(c.fate, {"ゆうしゃ"})), Cp932ToUtf8(c.shown)) << Cp932ToUtf8(c.fate);
 }
 
 TEST_F(EndingFatesTest, DeathsPlayThePortraitToItsEndAndPortraitsFollowTheirNumbers) {

@@ -11,6 +11,7 @@
 
 #include "field/field_state.h"
 #include "gamedata/game_record.h"
+#include "gamedata/roster.h"
 #include "meta/opening.h"
 #include "meta/slot_directory.h"
 #include "platform/clock.h"
@@ -161,6 +162,46 @@ int TextPixels(const std::vector<uint16_t>& frame, int y0, int y1) {
             n += (p >> 11) > 20 && ((p >> 5) & 63) > 40 && (p & 31) > 20;
         }
     return n;
+}
+
+// The generated sentences break at a comma or between phrases where the
+// names' length would make the 48-byte wrap cut a word: the wrap put
+// "…中央にウリミーデ山 / 塊の峰を…" and "…アレクサンドリアナは混乱 / していた。".
+TEST(PrologueFrames, TheGeneratedSentencesBreakAtTheirPhrases) {
+    TempDir dir;
+    const CopiedGameRoot root(dir / "game");
+    ASSERT_TRUE(root.Ready());
+    FakeMenuInput input;
+    HeadlessFrames run(dir.Path(), {}, &input);
+    ASSERT_TRUE(run.Ready());
+    PublishClock(&run.Backend().GetClock());
+    std::memset(static_cast<void*>(&gGame), 0, sizeof gGame);
+    gGame.player = 0;
+    gGame.saveSlot = 1;
+    for (int p = 0; p < kPlayerCount; ++p)
+        for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
+    AllocRoster();
+    StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "アレクサンドリアナ");
+    StagePrologueFile(0, "　北西にデビフォーの森を育み、中央にウリミーデ山塊の峰を頂くこの地の名は、ナフォーディン王国。\r\n"
+                         "　馴染み深い光景を前に、★は混乱していた。");
+    int running = 1;
+    StartPrologue(&running);
+    for (uint32_t frame = 1; frame <= 3; ++frame) {
+        SetCurrentFrame(frame);
+        PollInput();
+        RunTaskRound();
+        run.Present();
+    }
+    const std::string log = run.TakeLog();
+    EXPECT_NE(log.find(Cp932ToUtf8("　北西にデビフォーの森を育み、 / 中央にウリミーデ山塊の峰を頂くこの地の名は、 / "
+                                   "ナフォーディン王国。 / 　馴染み深い光景を前に、 / アレクサンドリアナは混乱していた。")),
+              std::string::npos)
+        << log;
+    PublishClock(nullptr);
+    RunToTheEnd(run, input, 3, running);
+    run.Shutdown();
+    FreeRoster();
+    DiscardPendingGameTexts();
 }
 
 // The prologue's text scrolls up through the middle band of the backdrop

@@ -39,6 +39,17 @@ bool IsFullWidthText(std::string_view text) {
     return true;
 }
 
+// Lines of full-width text parted by CR LF (the description laid out for
+// the detail panel).
+bool IsFullWidthLines(std::string_view text) {
+    for (;;) {
+        const size_t at = text.find("\r\n");
+        if (!IsFullWidthText(text.substr(0, at))) return false;
+        if (at == std::string_view::npos) return true;
+        text.remove_prefix(at + 2);
+    }
+}
+
 template <typename Record>
 void ExpectNamedAndDescribed(const std::vector<Record>& table, const char* what) {
     std::set<std::string_view> names;
@@ -50,7 +61,7 @@ void ExpectNamedAndDescribed(const std::vector<Record>& table, const char* what)
         std::string_view text = Cp932FieldText(r.description, sizeof r.description);
         EXPECT_LT(name.size(), sizeof r.name);  // NUL-ended within the field
         EXPECT_TRUE(IsFullWidthText(name)) << Cp932ToUtf8(name);
-        EXPECT_TRUE(IsFullWidthText(text)) << Cp932ToUtf8(text);
+        EXPECT_TRUE(IsFullWidthLines(text)) << Cp932ToUtf8(text);
         EXPECT_TRUE(text.ends_with("。")) << Cp932ToUtf8(text);
         EXPECT_TRUE(names.insert(name).second) << "name used twice: " << Cp932ToUtf8(name);
     }

@@ -5,8 +5,9 @@
 // manner of speech; the window's own wrap must then add no break: the
 // message window (its size chosen from the text, or the tavern's large
 // one), the letters, the journal of rumours heard, the prologue and the
-// ending's rolls, the chronicle. Texts shown without a wrap (the staff roll,
-// the collections' lines) fit their fields and their roll.
+// ending's rolls, the chronicle, the item detail panel (the weapon and item
+// descriptions). Texts shown without a wrap (the staff roll, the collections'
+// and the encyclopedia's lines) fit their fields and their roll.
 //
 // Each source of texts is a row of kSources; a new source is a new row.
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "gendata/chara_data.h"
 #include "gendata/collection_data.h"
 #include "gendata/event_data.h"
+#include "gendata/item_data.h"
 #include "gendata/rand_msg_data.h"
 #include "gendata/scenario_data.h"
 #include "meta/chronicle.h"
@@ -33,6 +35,7 @@
 #include "platform/word_wrap.h"
 #include "script_reading.h"
 #include "support/test_support.h"
+#include "ui/list_pages.h"
 #include "ui/message_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/event_table.h"
@@ -159,6 +162,7 @@ enum class Window {
     Journal,  // the journal of rumours heard: the speaker, then 40 bytes a line
     Prologue, // 48 bytes a line, a closing mark kept on its line
     Roll,     // the ending's rolls: 48 bytes a line
+    Panel,    // the item detail panel's description
 };
 
 const char* WindowName(Window w) {
@@ -169,6 +173,7 @@ const char* WindowName(Window w) {
     case Window::Journal: return "the journal";
     case Window::Prologue: return "the prologue";
     case Window::Roll: return "the ending's roll";
+    case Window::Panel: return "the item detail panel";
     }
     return "";
 }
@@ -193,6 +198,7 @@ std::string Shown(const std::string& text, Window w) {
     }
     case Window::Prologue: return WrapTextKeepingClosingMarks(text, 48);
     case Window::Roll: return WrapTextString(text, 48);
+    case Window::Panel: return WrapTextString(text, kItemDescriptionLineBytes);
     }
     return text;
 }
@@ -349,6 +355,16 @@ void Rumours(Collected* out) {
         }
 }
 
+// The descriptions of the weapon and item tables, in the detail panel.
+void Descriptions(Collected* out) {
+    for (const WeaponRecord& w : BuildWeaponTable())
+        out->texts.push_back({"weapon " + std::to_string(w.number),
+                              std::string(Cp932FieldText(w.description, sizeof w.description)), Window::Panel});
+    for (const ItemRecord& r : BuildItemTable())
+        out->texts.push_back({"item " + std::to_string(r.number),
+                              std::string(Cp932FieldText(r.description, sizeof r.description)), Window::Panel});
+}
+
 using Source = void (*)(Collected*);
 const struct {
     const char* name;
@@ -358,6 +374,7 @@ const struct {
     {"the scenarios' event lines", ScenarioLines},
     {"the scenarios' texts and chronicle", ScenarioTexts},
     {"the rumours", Rumours},
+    {"the weapon and item descriptions", Descriptions},
 };
 
 TEST(SampleTextWidths, EveryLineFitsTheWindowThatShowsIt) {
@@ -393,8 +410,23 @@ TEST(SampleTextWidths, TheStaffRollIsCentredOnLinesOfOneWidth) {
     }
 }
 
-// The collections' lines stand one to a row, each whole in its field.
+// The collections' lines stand one to a row, each whole in its field: the
+// event footprints', and the encyclopedia's description, place and activity.
 TEST(SampleTextWidths, TheCollectionsLinesFitTheirFields) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    for (const ZukanRecord& record : BuildZukanRecords(templates)) {
+        const std::string name(Cp932FieldText(record.name, sizeof record.name));
+        const auto whole = [&](const std::string& text) {
+            // Stored cut at the field's end, it would fill the field.
+            return text.size() + 1 < kZukanLineSize && text.find("\r\n") == std::string::npos;
+        };
+        for (int k = 0; k < kZukanLineCount; ++k)
+            EXPECT_TRUE(whole(std::string(Cp932FieldText(record.lines[k], kZukanLineSize))))
+                << Cp932ToUtf8(name) << " line " << k;
+        EXPECT_LT(Cp932FieldText(record.place, sizeof record.place).size() + 1, sizeof record.place) << Cp932ToUtf8(name);
+        EXPECT_LT(Cp932FieldText(record.activity, sizeof record.activity).size() + 1, sizeof record.activity)
+            << Cp932ToUtf8(name);
+    }
     for (int n = 0; n < kEventRecordCount; ++n) {
         const EventFootprintText text = DescribeSampleEvent(n);
         EXPECT_LT(text.name.size(), sizeof(EvFtMkRecord::name)) << n;

@@ -10,6 +10,8 @@
 #include "gendata/output_files.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
+#include "ui/list_pages.h"
+#include "ui/phrase_breaks.h"
 
 namespace {
 
@@ -20,9 +22,18 @@ void StoreText(char* field, size_t width, std::string_view text) {
     StoreCp932Field(field, width, text);
 }
 
-// Appends a sentence when the whole of it still fits the field.
+// A description as the detail panel shows it: broken after a full stop,
+// a comma or a phrase where the panel's lines of 32 bytes would cut a word.
+std::string PanelText(std::string_view text) {
+    return BreakAtPhrases(text, kItemDescriptionLineBytes, WindowWrap::kBytes);
+}
+
+void StoreDescription(char* field, size_t width, std::string_view text) { StoreText(field, width, PanelText(text)); }
+
+// Appends a sentence when the whole of it, laid out for the panel, still
+// fits the field.
 void AppendIfFits(std::string* text, std::string_view more, size_t width) {
-    if (text->size() + more.size() < width) text->append(more);
+    if (PanelText(*text + std::string(more)).size() < width) text->append(more);
 }
 
 int32_t RoundPrice(int64_t price) {
@@ -495,7 +506,7 @@ void FillSpell(ItemRecord* r, const SpellRun& run, int runIndex, int k, bool scr
     if (run.first == 49 || run.first == 52 || run.first == 180) r->qualification = 1;  // hero fairies only
     std::string text = run.sentence;
     if (scroll) AppendIfFits(&text, "呪文が記された巻物。", sizeof r->description);
-    StoreText(r->description, sizeof r->description, text);
+    StoreDescription(r->description, sizeof r->description, text);
 }
 
 // One item of the fixed numbers: a tool, potion, instrument, scroll or story
@@ -616,7 +627,7 @@ const char* const kGems[] = {"ルビー", "サファイア", "エメラルド", 
 
 void FillFixedItem(ItemRecord* r, const FixedItem& f) {
     StoreText(r->name, sizeof r->name, f.name);
-    StoreText(r->description, sizeof r->description, f.text);
+    StoreDescription(r->description, sizeof r->description, f.text);
     r->level = f.level;
     r->effect = f.effect;
     r->environment = f.environment;
@@ -672,7 +683,7 @@ std::vector<WeaponRecord> BuildWeaponTable() {
             w.discard = s->discard;
             w.sale = s->sale;
             StoreText(w.name, sizeof w.name, s->name);
-            StoreText(w.description, sizeof w.description, s->text);
+            StoreDescription(w.description, sizeof w.description, s->text);
             w.price = RoundPrice(int64_t{WeaponPrice(w)} * 2);
             continue;
         }
@@ -691,7 +702,7 @@ std::vector<WeaponRecord> BuildWeaponTable() {
     for (int n = 0; n < kWeaponCount; ++n) {
         WeaponRecord& w = table[n];
         if (!FindSpecialWeapon(n))
-            StoreText(w.description, sizeof w.description, WeaponDescription(w, (w.level - 1) / 4));
+            StoreDescription(w.description, sizeof w.description, WeaponDescription(w, (w.level - 1) / 4));
     }
     return table;
 }
@@ -738,7 +749,7 @@ std::vector<ItemRecord> BuildItemTable() {
                            static_cast<uint8_t>(1 + form * 3 + gem % 3), 1, 0, (form + 1) * (gem + 2) * 150, "", ""};
         FillFixedItem(&table[n], valuable);
         StoreText(table[n].name, sizeof table[n].name, name);
-        StoreText(table[n].description, sizeof table[n].description, kGemTexts[form]);
+        StoreDescription(table[n].description, sizeof table[n].description, kGemTexts[form]);
     }
     // The summoning items call the creature whose type their record keeps
     // in the last two bytes of the description field.
