@@ -1,0 +1,153 @@
+// The balance of the sample data as a player meets it: which kinds a hero
+// of a level meets at each difficulty, and what the battles on the first
+// roads pay against what the capital sells and the story lines ask for.
+// The group-level table and the gold award are the game's rules; the
+// tables, kinds, prices and places are our data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gamedata/chara.h"
+#include "gamedata/item_tables.h"
+#include "gendata/chara_data.h"
+#include "gendata/item_data.h"
+#include "gendata/output_files.h"
+#include "gendata/scenario_data.h"
+#include "support/test_support.h"
+#include "worldgen/encounter_table.h"
+#include "worldgen/scenario.h"
+
+namespace {
+
+constexpr int kMaxHeroLevel = 30;
+constexpr int kInnStayOccurrence = 12;
+
+// The group levels the group-level rule gives a hero of level h in a place
+// of level p at difficulty d (1 easy, 2 normal, 3 hard), clamped to 1..23:
+// the rule's table band by band, each band's draw at its ends.
+std::pair<int, int> GroupLevels(int d, int h, int p) {
+    int lo = 0, hi = 0;
+    if (h >= 2 * p + 6) {
+        lo = hi = h - 4 + d;  // H - 3, H - 2, H - 1
+    } else if (h >= 2 * p + 4) {
+        lo = d == 1 ? h - 3 : h - 4 + d;  // H - 1 - (0..2); H - 2 + (0..2); H - 1 + (0..2)
+        hi = lo + 2;
+    } else if (h >= 2 * p) {
+        lo = h - 4 + d;  // H - 3, H - 2, H - 1, + (0..4)
+        hi = lo + 4;
+    } else {
+        lo = h - 2 + d;  // H - 1, H, H + 1, + (0..2)
+        hi = lo + 2;
+    }
+    return {std::clamp(lo, 1, kEncounterLevels), std::clamp(hi, 1, kEncounterLevels)};
+}
+
+// For each row level 1..23, the lowest hero level that meets it at
+// difficulty d anywhere (the rule reads a hero of level 20 in the last
+// dungeon of all worlds, whatever his own).
+std::vector<int> WeakestHeroMeetingRow(int d) {
+    std::vector<int> weakest(kEncounterLevels + 1, kMaxHeroLevel + 1);
+    for (int h = 1; h <= kMaxHeroLevel; ++h)
+        for (int p = 0; p <= kEncounterLevels; ++p) {
+            const auto [lo, hi] = GroupLevels(d, h, p);
+            for (int r = lo; r <= hi; ++r) weakest[r] = std::min(weakest[r], h);
+        }
+    return weakest;
+}
+
+// Every encounter table the samples write, read back as the game reads it.
+struct WrittenTable {
+    std::string name;
+    std::vector<EncounterRow> rows;
+};
+std::vector<WrittenTable> WrittenTables() {
+    TempDir dir;
+    std::string error;
+    EXPECT_TRUE(MakeFolder(dir / "Data", &error)) << error;
+    EXPECT_TRUE(WriteScenarioData(dir.Path(), &error)) << error;
+    std::vector<WrittenTable> tables;
+    AllocEncounterTable(kEncounterRowCount);
+    for (const std::string& name : SampleEncounterFileNames()) {
+        EXPECT_EQ(ReadEncounterTable(dir / ("Data/" + name), kEncounterRowCount, 0), 1) << name;
+        tables.push_back({name, std::vector<EncounterRow>(gEncounterTable.begin(), gEncounterTable.end())});
+    }
+    FreeEncounterTable();
+    return tables;
+}
+
+const std::vector<CharaTemplate>& Templates() {
+    static const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    return templates;
+}
+
+// The mean award of one defeated opponent of level a and gold factor b:
+// rand() mod (((a + 1)² ÷ 2) × b), even over its values, plus
+// ((a + 1)⁴ × b) ÷ 2000, divisions truncating.
+double MeanGoldAward(int a, int b) {
+    const int span = (a + 1) * (a + 1) / 2 * b;
+    const int fixed = (a + 1) * (a + 1) * (a + 1) * (a + 1) * b / 2000;
+    return (span - 1) / 2.0 + fixed;
+}
+
+TEST(SampleBalance, TenBattlesOnTheFirstRoadsPayTheCapitalsCheapestGearAndAStoryLinesNight) {
+    // The award worked out by hand: a level-1 opponent of factor 6 draws
+    // modulo ((1 + 1)² ÷ 2) × 6 = 12, 0-11, 5.5 on average, and adds
+    // 2⁴ × 6 ÷ 2000 = 0; one of level 9 and factor 3 draws modulo
+    // (10² ÷ 2) × 3 = 150, 74.5 on average, and adds 10⁴ × 3 ÷ 2000 = 15.
+    EXPECT_DOUBLE_EQ(MeanGoldAward(1, 6), 5.5);
+    EXPECT_DOUBLE_EQ(MeanGoldAward(9, 3), 89.5);
+
+    // The capital keeps in stock the ordinary goods (never sold back) of
+    // the first level; the cheapest weapon or armour among them.
+    int cheapest = 0;
+    for (const WeaponRecord& w : BuildWeaponTable())
+        if (w.level == 1 && w.sale == SALE_NEVER && (cheapest == 0 || w.price < cheapest)) cheapest = w.price;
+    ASSERT_GT(cheapest, 0);
+
+    // The first roads: the first world's tables, the rows a new hero meets
+    // at the normal difficulty, each of the four kinds it draws alike. A
+    // battle is counted as won over one kind of the row, the least it can
+    // be; a kind of no level of its own takes the row's.
+    const std::vector<int> weakest = WeakestHeroMeetingRow(2);
+    double poorest = 0;
+    std::string where;
+    for (const WrittenTable& table : WrittenTables()) {
+        if (EncounterTableWorld(table.name) != 0) continue;
+        for (int c = 0; c < kEncounterClasses; ++c)
+            for (int level = 1; level <= kEncounterLevels && weakest[level] == 1; ++level) {
+                double sum = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const CharaTemplate& kind = Templates().at(table.rows[c * kEncounterLevels + level - 1].candidates[i].type);
+                    sum += MeanGoldAward(kind.level ? kind.level : level, kind.goldFactor);
+                }
+                if (where.empty() || sum / 4 < poorest) {
+                    poorest = sum / 4;
+                    where = table.name + " class " + std::to_string(c) + " row " + std::to_string(level);
+                }
+            }
+    }
+    ASSERT_FALSE(where.empty());
+    EXPECT_GE(10 * poorest, cheapest) << where << " pays " << poorest << " a battle; the cheapest piece costs "
+                                      << cheapest;
+
+    // A night a story line asks for at an inn of the first world, for a
+    // hero alone ((town level + 1) × 5 Ｇ), is paid by half of those battles.
+    int nights = 0;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario scenario = BuildSampleScenario(n);
+        for (const std::vector<SinaGroup>& line : scenario.events.lists)
+            for (const SinaGroup& group : line)
+                for (const SinaEventEntry& step : group.steps) {
+                    if (step.fields.occurrence != kInnStayOccurrence || step.fields.worldNumber != 1) continue;
+                    const int level = scenario.places[0].members.at(step.fields.areaNumber - 1).level;
+                    ++nights;
+                    EXPECT_LE((level + 1) * 5, 5 * poorest) << "scenario " << n << ", a night in area "
+                                                             << step.fields.areaNumber;
+                }
+    }
+    EXPECT_GT(nights, 0);
+}
+
+}  // namespace
