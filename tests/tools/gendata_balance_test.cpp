@@ -91,6 +91,40 @@ double MeanGoldAward(int a, int b) {
     return (span - 1) / 2.0 + fixed;
 }
 
+TEST(SampleBalance, NoHeroMeetsAKindAboveHisLevelsTierAtAnyDifficulty) {
+    // At the hard difficulty a hero of level 1 meets rows 2-4; at the easy
+    // one, rows up to his level + 1.
+    EXPECT_EQ(WeakestHeroMeetingRow(3)[4], 1);
+    EXPECT_EQ(WeakestHeroMeetingRow(3)[5], 2);
+    EXPECT_EQ(WeakestHeroMeetingRow(2)[4], 2);
+    EXPECT_EQ(WeakestHeroMeetingRow(1)[3], 2);
+
+    // The rule the tables keep: of the kinds a difficulty draws (the first
+    // three at the easy one, four at the normal, five at the hard), a hero
+    // of level n meets no plain kind (candidates 0-2) above tier n, and
+    // none of the harder difficulties' own kinds (3 and 4, by night or once
+    // only or not) above tier n + 1.
+    const std::vector<WrittenTable> tables = WrittenTables();
+    for (int d = 1; d <= 3; ++d) {
+        const std::vector<int> weakest = WeakestHeroMeetingRow(d);
+        const int drawn = d + 2;
+        int faults = 0;
+        for (const WrittenTable& table : tables)
+            for (int c = 0; c < kEncounterClasses; ++c)
+                for (int level = 1; level <= kEncounterLevels; ++level)
+                    for (int i = 0; i < drawn; ++i) {
+                        const int type = table.rows[c * kEncounterLevels + level - 1].candidates[i].type;
+                        const int bound = weakest[level] + (i < 3 ? 0 : 1);
+                        if (CharaMonsterTier(type) <= bound) continue;
+                        if (++faults <= 5)
+                            ADD_FAILURE() << "difficulty " << d << ", " << table.name << " class " << c << " row "
+                                          << level << " candidate " << i << ": tier " << CharaMonsterTier(type)
+                                          << " met by a hero of level " << weakest[level];
+                    }
+        EXPECT_EQ(faults, 0) << "difficulty " << d;
+    }
+}
+
 TEST(SampleBalance, TenBattlesOnTheFirstRoadsPayTheCapitalsCheapestGearAndAStoryLinesNight) {
     // The award worked out by hand: a level-1 opponent of factor 6 draws
     // modulo ((1 + 1)² ÷ 2) × 6 = 12, 0-11, 5.5 on average, and adds
