@@ -12,6 +12,7 @@
 #include "field/camp_map_effects.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/overland_moves.h"
 #include "field/wandering_groups.h"
 #include "gamedata/conditions.h"
 #include "gamedata/equipment.h"
@@ -158,6 +159,8 @@ void Escape() {
             gFieldState.overlandY = out->y;
         }
         gFieldState.dungeonIndex = index;
+        // On the entrance, whichever way the party came into the dungeon.
+        NoteSiteUnderParty();
     }
     ClearFieldEnemyGroups();
     UpdateFieldViewOrigin();

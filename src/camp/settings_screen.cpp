@@ -112,11 +112,12 @@ uint8_t ClampChoice(int value, int highest) { return static_cast<uint8_t>(std::c
 
 // Rows of choices with the chosen one of each marked, a key cursor on a
 // row's chosen choice and a mouse hover on any choice. The key cursor and the
-// hover share one mark, which follows whichever moved last: a key, or the
-// pointer moving onto a choice (a pointer at rest over a choice does not take
-// the mark back from the keys, so the row that 4 and 6 change is always the
-// marked one). A locked row keeps its texts but has no buttons, no mark, no
-// cursor and takes no clicks.
+// hover are one mark, which follows whichever moved last: a key, or the
+// pointer moving onto a choice, which takes the keys' cursor to that row (a
+// pointer at rest over a choice does not take the mark back from the keys).
+// So the row that 4 and 6 change, and the row 8 and 2 move from, is always
+// the marked one. A locked row keeps its texts but has no buttons, no mark,
+// no cursor and takes no clicks.
 class ChoiceGrid {
 public:
     ChoiceGrid(const GridRow* rows, int rowCount, uint8_t* choices, int lockedRow, bool keys, bool mouse)
@@ -167,7 +168,12 @@ public:
         if (choice != MENU_NONE || !mouse_) return -1;
         int row = -1, column = -1;
         const bool onChoice = hovered == MENU_NONE && HitChoice(x, y, &row, &column);
-        if (pointerMoved) pointerLeads_ = onChoice;
+        if (pointerMoved) {
+            pointerLeads_ = onChoice;
+            // The mark is the keys' cursor: where the pointer puts it, the
+            // next 8, 2, 4 or 6 goes on from.
+            if (onChoice && keys_) cursorRow_ = row;
+        }
         if (onChoice && IsKeyPressed(kVkLeftButton)) {
             PlaySe72();
             if (keys_) cursorRow_ = row;

@@ -12,6 +12,7 @@
 #include "field/field_markers.h"
 #include "field/field_state.h"
 #include "field/field_view.h"
+#include "field/overland_moves.h"
 #include "field/wandering_groups.h"
 #include "platform/task.h"
 #include "worldgen/place_records.h"
@@ -213,6 +214,9 @@ void SwitchWorldIfRequested(int slot) {
     }
     gCurrentScene = FIELD_OVERLAND;
     gFieldState.fieldKind = FIELD_OVERLAND;
+    // The place the party left (the lair it warped out of) is no longer
+    // under it.
+    NoteSiteUnderParty();
     UpdateFieldViewOrigin();
     ClearFieldEnemyGroups();
 }

@@ -367,6 +367,7 @@ void StepForwardOverland() {
     if (!gWorldMap.OnMap(x, y)) return;
     gFieldState.overlandX = x;
     gFieldState.overlandY = y;
+    NoteSiteUnderParty();
     UpdateFieldViewOrigin();
 }
 

@@ -269,21 +269,26 @@ void RunOverlandMove(int direction) {
     gFieldCommand.cls = CMDCLASS_MOVE;
     gFieldCommand.code = KIND_CODE_OVERLAND;
     gFieldCommand.moved = 1;
+    NoteSiteUnderParty();
+    if (back) SwitchWorld(partner - 1, back->x, back->y);
+}
+
+void NoteSiteUnderParty() {
+    const int x = gFieldState.overlandX, y = gFieldState.overlandY;
     gFieldState.siteKind = SITE_NONE;
     int index = 0, linkPartner = 0;
-    if (FindDungeonEntranceAt(tx, ty, &index)) {
+    if (FindDungeonEntranceAt(x, y, &index)) {
         gFieldState.siteKind = SITE_DUNGEON;
         gFieldState.dungeonIndex = index;
     }
-    if (FindTownAt(tx, ty, &index)) {
+    if (FindTownAt(x, y, &index)) {
         gFieldState.siteKind = SITE_TOWN;
         gFieldState.townIndex = index;
     }
-    if (FindFinalDungeonLinkAt(tx, ty, &linkPartner)) {
+    if (FindFinalDungeonLinkAt(x, y, &linkPartner)) {
         gFieldState.siteKind = SITE_DUNGEON;
         gFieldState.dungeonIndex = JoiningDungeonIndex();
     }
-    if (back) SwitchWorld(partner - 1, back->x, back->y);
 }
 
 void RunOverlandAct(int code) {
@@ -349,6 +354,7 @@ void PlaceHiddenTown() {
     town->x = gFieldState.overlandX;
     town->y = gFieldState.overlandY;
     WriteTownBlock(*town, false);
+    NoteSiteUnderParty();  // the party stands on it now
 }
 
 void RemoveHiddenTown() {

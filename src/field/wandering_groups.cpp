@@ -689,6 +689,7 @@ void StepBackAfterRetreat(const BattleRequest* request) {
             *x = tx;
             *y = ty;
             *facing = direction;
+            if (gFieldState.fieldKind == FIELD_OVERLAND) NoteSiteUnderParty();
         }
     }
     UpdateFieldViewOrigin();

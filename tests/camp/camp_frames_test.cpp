@@ -216,6 +216,7 @@ TEST_F(CampFrames, TheSettingsMarkFollowsTheKeyOrThePointerWhicheverMovedLast) {
     gGame.inputMode = INPUT_KEYS_MOUSE;
     gGame.animationSpeed = 2;  // row 0: "普通", the second choice
     gGame.messageSpeed = 4;    // row 1: "最速", the fifth
+    gGame.battleMessageSpeed = 2;  // row 2: "普通", the third
     keys_.mx = 512;
     keys_.my = 384;
     StartScreen(StartSettingsScreen);
@@ -225,7 +226,7 @@ TEST_F(CampFrames, TheSettingsMarkFollowsTheKeyOrThePointerWhicheverMovedLast) {
     auto marked = [this](int row, int x, int bytes) {
         return Count(Shown(), Box{x + 38, 138 + 32 * row + 6, 8 * bytes, 16}, kRed) > 10;
     };
-    const int kRowZeroNormal = 514, kRowOneFastest = 778, kBgm1 = 426, kRowThreeLow = 514;
+    const int kRowZeroNormal = 514, kRowOneFastest = 778, kBgm1 = 426, kRowThreeLow = 514, kRowTwoNormal = 602;
     EXPECT_TRUE(marked(0, kRowZeroNormal, 4)) << "the keys' cursor starts on row 0";
     EXPECT_FALSE(marked(7, kBgm1, 8)) << "the pointer at rest takes no mark";
     Key(NumKey(2));
@@ -237,11 +238,49 @@ TEST_F(CampFrames, TheSettingsMarkFollowsTheKeyOrThePointerWhicheverMovedLast) {
     EXPECT_TRUE(marked(3, kRowThreeLow, 2)) << "the pointer moved onto a choice last";
     EXPECT_FALSE(marked(1, kRowOneFastest, 4));
     Key(NumKey(8));
-    EXPECT_TRUE(marked(0, kRowZeroNormal, 4)) << "8 moved the cursor from row 1 to row 0";
+    EXPECT_TRUE(marked(2, kRowTwoNormal, 4)) << "8 moved the cursor up from row 3, where the pointer took it";
     EXPECT_FALSE(marked(3, kRowThreeLow, 2)) << "the pointer rests where it was";
+    EXPECT_FALSE(marked(0, kRowZeroNormal, 4));
     Key(NumKey(9));
     for (int i = 0; i < 20 && request_.running; ++i) Frame();
     EXPECT_EQ(request_.running, 0);
+}
+
+// Keys and mouse: the pointer moving onto a choice takes the keys' cursor
+// with it, so the next 4 or 6 changes the row the player sees marked. 2
+// twice puts the cursor on "戦闘メッセージ速度"; the pointer then moves onto
+// "ＳＥ設定" "小"; 4 lowers the effects from "最大" to "大" and leaves the
+// battle messages at "普通". Before, 4 changed the unmarked row 2 and the
+// mark jumped back there.
+TEST_F(CampFrames, ThePointerTakesTheKeysCursorToTheRowItMarks) {
+    gGame.inputMode = INPUT_KEYS_MOUSE;
+    gGame.battleMessageSpeed = 2;  // "普通"
+    gGame.effectVolumeStep = 4;    // "最大"
+    keys_.mx = 1000;
+    keys_.my = 700;
+    StartScreen(StartSettingsScreen);
+    constexpr uint16_t kRed = 0xF800;
+    auto marked = [this](int row, int x, int bytes) {
+        return Count(Shown(), Box{x + 38, 138 + 32 * row + 6, 8 * bytes, 16}, kRed) > 10;
+    };
+    const int kNormal = 602, kLow = 514, kHigh = 690, kSlow = 514;
+    Key(NumKey(2));
+    Key(NumKey(2));
+    EXPECT_TRUE(marked(2, kNormal, 4)) << "the cursor on 戦闘メッセージ速度";
+    keys_.mx = kLow + 10;
+    keys_.my = 138 + 32 * 4 + 10;
+    Frames(2);
+    EXPECT_TRUE(marked(4, kLow, 2)) << "the pointer marks ＳＥ設定 小";
+    EXPECT_FALSE(marked(2, kNormal, 4));
+    Key(NumKey(4));
+    EXPECT_TRUE(marked(4, kHigh, 2)) << "4 lowered ＳＥ設定 to 大, and the mark is on it";
+    EXPECT_FALSE(marked(2, kSlow, 4)) << "戦闘メッセージ速度 did not change";
+    EXPECT_FALSE(marked(2, kNormal, 4));
+    Key(NumKey(9));
+    for (int i = 0; i < 20 && request_.running; ++i) Frame();
+    EXPECT_EQ(request_.running, 0);
+    EXPECT_EQ(gGame.effectVolumeStep, 3);
+    EXPECT_EQ(gGame.battleMessageSpeed, 2);
 }
 
 }  // namespace

@@ -269,18 +269,27 @@ TEST_F(ItemUseTest, ThePathPavingTakesTheThreeByThreeBlockAroundTheParty) {
     EXPECT_EQ(gWorldMap.Cell(21, 21).overlay, 0);
 }
 
+// Out onto the entrance, which the top bar names at once, however the party
+// came into the dungeon (here from the town, whose cell it no longer stands on).
 TEST_F(ItemUseTest, TheEscapeLeadsOutOfTheDungeonToItsEntrance) {
     DungeonRecord* dungeon = GetDungeonRecord(0);
+    dungeon->place = kOnWorldMap;
     dungeon->x = 14;
     dungeon->y = 17;
     gFieldState.fieldKind = FIELD_DUNGEON;
     gFieldState.dungeonIndex = 0;
+    gFieldState.siteKind = SITE_TOWN;
+    gFieldState.townIndex = 0;
     gWorldPlan.inTownDungeon = -1;
     const int32_t scroll = Tool(222, "脱出の巻物", 1, 5, 1);  // action code 0xF9
     RunUse([&] { UseItemInCamp(0, -1, -1, ItemUseOf(scroll)); });
     EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
     EXPECT_EQ(gFieldState.overlandX, 14);
     EXPECT_EQ(gFieldState.overlandY, 17);
+    CreateTopBarTexts();
+    UpdateTopBarTexts();
+    EXPECT_EQ(Text(GetTopBarText(1)), "北の迷宮");
+    DestroyTopBarTexts();
 }
 
 }  // namespace

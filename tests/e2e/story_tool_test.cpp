@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kStoryLine = 8;
 constexpr int kMageStep = 4;
+constexpr int kLairStep = 5;
 
 class StoryToolTest : public ::testing::Test {
 protected:
@@ -34,7 +35,8 @@ protected:
         ++runs_;
         // The tool's standard error goes to a file of its own: the shell's
         // redirection is the simplest way to part the two streams.
-        std::string command = std::string(VM5_STORY_TOOL);
+        // exec: a time limit's kill reaches the tool itself.
+        std::string command = "exec " + std::string(VM5_STORY_TOOL);
         for (const std::string& a : args) command += " '" + a + "'";
         command += " > '" + outPath + "' 2> '" + errPath + "'";
         GameProcess run = Start({"-c", command}, dir_ / ("shell" + std::to_string(runs_) + ".txt"), "/bin/sh");
@@ -89,12 +91,22 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
         const int longest = std::atoi(lines[0].substr(lines[0].rfind(' ') + 1).c_str());
         EXPECT_LE(longest, 300) << lines[0];
         EXPECT_EQ(lines[1], "1 of 1 finished");
-        // The game's own text log of what the player was shown, to the end.
+        // The game's own text log of what the player was shown, to the end:
+        // the line's last words, then the ending played through (the hero's
+        // fate card, the staff roll, the completed scenario saved) and the
+        // title's menu again.
         const std::string log = ReadFileText(logs + "/" + code + ".log");
         EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+ message: ")));
-        EXPECT_NE(log.find("長い旅は終わりを迎えた"), std::string::npos);
         EXPECT_NE(log.find("まだだ"), std::string::npos);
+        size_t at = 0;
+        for (const char* shown : {"長い旅は終わりを迎えた", " ending: ゆうしゃ / ", " title: そして、平和がおとずれた。",
+                                  " title: このシナリオをセーブしますか？", " ending: しばらくお持ちください。",
+                                  " title: メインメニュー"}) {
+            at = log.find(shown, at);
+            ASSERT_NE(at, std::string::npos) << shown << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        }
         EXPECT_NE(err.find("code " + code + " leg step5 battles "), std::string::npos) << err;
+        EXPECT_TRUE(std::regex_search(err, std::regex("code " + code + " ending frames [0-9]+ cards [1-9]"))) << err;
     }
     // A tool never writes into the root's saves.
     std::error_code error;
@@ -103,11 +115,14 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
 
 // Codes of every sample that once ended short: the party of level 1, sent
 // on by the mage, fell five times on the road to the foe's lair (scenarios
-// 0 and 2) or on the way home from it (scenario 1), and a side event
-// accepted in the capital kept the party in it until a facility was entered
-// (scenario 1). And the
-// lone new hero, unarmed as he starts, survives the groups the field brings
-// beside the capital: he once lost two of three of his first meetings.
+// 0 and 2) or on the way home from it (scenario 1), a side event accepted
+// in the capital kept the party in it until a facility was entered
+// (scenario 1), and after a fall to the foe the player loaded the game and
+// walked the same keys into the same group at the same frame, four falls
+// of five one battle (scenario 2, 6817191331): he now rests and walks
+// another way first. And the lone new hero, unarmed as he starts, survives
+// the groups the field brings beside the capital: he once lost two of three
+// of his first meetings.
 TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
 #ifdef VM5_SANITIZE_BUILD
     GTEST_SKIP() << "whole stories are played in the normal build";
@@ -115,7 +130,8 @@ TEST_F(StoryToolTest, EverySampleFinishesAndTheFirstRoadIsSurvived) {
     const struct {
         const char* scenario;
         const char* code;
-    } stories[] = {{"0", "0325476991"}, {"1", "0729517395"}, {"1", "1234567800"}, {"2", "1032547698"}};
+    } stories[] = {{"0", "0325476991"}, {"1", "0729517395"}, {"1", "1234567800"}, {"2", "1032547698"},
+                   {"2", "6817191331"}};
     for (const auto& story : stories) {
         SCOPED_TRACE(std::string("scenario ") + story.scenario + " code " + story.code);
         std::vector<std::string> args = Codes(std::string(story.code) + ":1");
@@ -156,6 +172,120 @@ TEST_F(StoryToolTest, AStepThatNeverAnswersIsStuckAtThatStep) {
     EXPECT_EQ(lines[1].rfind("code 7283828385 ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "0 of 2 finished");
     EXPECT_NE(err.find("step4: the step never answers on its cell"), std::string::npos) << err;
+}
+
+// An ending that does not come back to the title (here a staff roll so long
+// that it would take hours) is no finished story: the code is stuck in the
+// ending, at the stage that stood still.
+TEST_F(StoryToolTest, AnEndingThatNeverEndsIsNoFinishedStory) {
+#ifdef VM5_SANITIZE_BUILD
+    GTEST_SKIP() << "whole stories are played in the normal build";
+#endif
+    std::string staff;
+    for (int i = 0; i < 1000; ++i) staff += "staff " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(WriteFileAtomically(root_ + "/Data/Stuff.dat", staff.data(), staff.size()), 1);
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(Codes("7182818284:1"), &out, 300), 0) << out << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0].rfind("code 7182818284 stuck ending ", 0), 0u) << out << err;
+    EXPECT_EQ(lines[1], "0 of 1 finished");
+    EXPECT_NE(err.find("ending: the ending stood at its staff roll for "), std::string::npos) << err;
+}
+
+// The foe at her lair made stronger than any party of the story (999 HP,
+// strength, agility and dexterity): the party falls to her. Meeting her
+// again with the hero no stronger, the player orders the party off the
+// field, and grows a level before trying again. A fall to the same foe on
+// the same cell with the hero at the same level is one defeat: the deaths
+// count each defeat once, the falls every lost game.
+TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
+#ifdef VM5_SANITIZE_BUILD
+    GTEST_SKIP() << "whole stories are played in the normal build";
+#endif
+    Scenario sample = BuildSampleScenario(0);
+    std::string& lair = sample.events.lists[kStoryLine][0].steps[kLairStep - 1].script1;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\prm_set(40,6,0)", "\\prm_set(999,6,0)"},
+                                   {"\\prm_set(8,6,3)", "\\prm_set(999,6,3)"},
+                                   {"\\prm_set(6,6,5)", "\\prm_set(999,6,5)"},
+                                   {"\\prm_set(8,6,6)", "\\prm_set(999,6,6)"}}) {
+        const size_t at = lair.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        lair.replace(at, from.size(), to);
+    }
+    const std::vector<uint8_t> bytes = EncodeScenario(sample);
+    ASSERT_EQ(WriteFileAtomically(root_ + "/Data/Sina00.dat", bytes.data(), bytes.size()), 1);
+    std::vector<std::string> args = Codes("7182818284:1");
+    const std::string logs = dir_ / "logs";
+    args.insert(args.end(), {"--log", logs});
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(args, &out, 600), 0) << out << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    ASSERT_EQ(lines[0].rfind("code 7182818284 lost step5 ", 0), 0u) << out << err;
+    std::smatch leg;
+    ASSERT_TRUE(std::regex_search(err, leg, std::regex("leg step5 battles [0-9]+ deaths ([0-9]+) falls ([0-9]+) ")))
+        << err;
+    const int deaths = std::stoi(leg[1]), falls = std::stoi(leg[2]);
+    EXPECT_GE(deaths, 1);
+    EXPECT_GE(falls, deaths);
+    EXPECT_NE(lines[0].find(" deaths " + std::to_string(deaths) + " "), std::string::npos) << lines[0];
+    EXPECT_NE(err.find("the party fell " + std::to_string(falls) + " times, " + std::to_string(deaths) +
+                       " different defeats, on the way to step 5"),
+              std::string::npos)
+        << err;
+    // After the first fall, a battle in which the party is ordered off the
+    // field.
+    const std::string log = ReadFileText(logs + "/7182818284.log");
+    const size_t fell = log.find(" gameover: ");
+    ASSERT_NE(fell, std::string::npos) << log;
+    EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);
+}
+
+// "まだだ" to the king's mage, every time (the second answer of every
+// question): the story can never go on. The same answer to the same
+// question with nothing changed ends the code as stuck within a minute of
+// play (3,600 frames), naming the question; it once answered him for the
+// whole leg, 3,008 times.
+TEST_F(StoryToolTest, TheSameAnswerWithNothingChangedIsStuckAndSaysTheQuestion) {
+    std::vector<std::string> args = Codes("7182818284:1");
+    args[9] = "second";
+    const std::string logs = dir_ / "logs";
+    args.insert(args.end(), {"--log", logs});
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(args, &out, 120), 0) << out << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0].rfind("code 7182818284 stuck step4 ", 0), 0u) << out << err;
+    EXPECT_NE(err.find("step4: the question \"支度はよいか？\" got the answer 2 "), std::string::npos) << err;
+    // From his first question to the last frame of the game.
+    const std::string log = ReadFileText(logs + "/7182818284.log");
+    const size_t asked = log.find("支度はよいか？");
+    ASSERT_NE(asked, std::string::npos) << log;
+    const int first = std::atoi(log.c_str() + log.rfind('\n', asked) + 1);
+    const int last = std::atoi(log.c_str() + log.rfind('\n', log.size() - 2) + 1);
+    EXPECT_LE(last - first, 3600) << log.substr(log.rfind('\n', asked));
+}
+
+// The first road is the lone new hero's: the stranger in the first town
+// offers him a gift on this code's way to the gate, and he takes none.
+TEST_F(StoryToolTest, TheFirstRoadsHeroTakesNoGift) {
+    std::vector<std::string> args = Codes("1941638507:1");
+    args[3] = "1";
+    args.resize(8);
+    const std::string logs = dir_ / "logs";
+    args.insert(args.end(), {"--first-road", "--log", logs});
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(args, &out, 300), 0) << out << err;
+    const std::string log = ReadFileText(logs + "/1941638507.log");
+    const size_t offered = log.find("汝の求めしは何れか？");
+    ASSERT_NE(offered, std::string::npos) << "no gift offered on this road\n" << log;
+    EXPECT_NE(log.find("己の力のみを信じる、それもまた汝の道なり。", offered), std::string::npos) << log.substr(offered);
+    EXPECT_EQ(log.find("汝にこの", offered), std::string::npos) << log.substr(offered);
 }
 
 TEST_F(StoryToolTest, BadArgumentsAreOneLineAndStatusTwo) {

@@ -181,6 +181,8 @@ struct StoryPlan {
     std::vector<int> toMage;     // overland: from the capital onto the mage's cell
     std::vector<int> toLair;     // fourth world: from where the spell sets the party down onto the last dungeon
     std::vector<int> home;       // first world: from where the spell sets it down again onto the capital
+    std::string homeWorld;       // the first world's name, and the land where that spell sets the party
+    std::string homeLand;        // down, as the top bar names them (UTF-8)
     Cell near;                   // a plain cell beside the capital, and one beside it,
     int nearStep = -1;           // for the days of waiting
     int pace = -1;
@@ -335,6 +337,9 @@ protected:
         if (!FindWorldLinkPosition(homeB + 1, 1, 1, &back.x, &back.y)) return false;
         plan->home = PlanGrid(w, h, back, IsPlain, onto(capital), &found);
         if (!found) return false;
+        plan->homeWorld = Cp932ToUtf8(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+        plan->homeLand = Cp932ToUtf8(LandNameAt(back));
+        if (plan->homeLand.empty()) return false;
         // Two plain cells side by side next to the capital, in its area.
         for (int d = 0; d < 4 && plan->nearStep < 0; ++d) {
             const Cell a{capital.x + kDx[d], capital.y + kDy[d]};
@@ -373,6 +378,22 @@ protected:
         *a = code / 3;
         *b = code % 3 < *a ? code % 3 : code % 3 + 1;
         return true;
+    }
+
+    // The land the top bar names for a plain cell of the current map: the
+    // special area its terrain is, else the land of its region.
+    static std::string LandNameAt(Cell c) {
+        const int terrain = GetWorldTerrain(c.x, c.y);
+        int land = -1;
+        if (terrain >= TERRAIN_SPECIAL_SEA && terrain <= TERRAIN_SPECIAL_WATER) {
+            land = terrain - TERRAIN_SPECIAL_SEA;
+        } else {
+            const int r = RegionIndexAt(c.x, c.y);
+            if (r >= 0 && static_cast<size_t>(r) < gWorldMap.regions.size())
+                land = gWorldMap.regions[static_cast<size_t>(r)].nameIndex;
+        }
+        if (land < 0 || land >= kLandNameCount) return "";
+        return std::string(Cp932FieldText(gWorldMap.rec.landNames[land], kLandNameSize));
     }
 
     static int AreaAt(Cell c) {
@@ -585,6 +606,14 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     ASSERT_GT(met, 0) << "the foe gave no battle\n" << probeLog;
     const int over = FirstFrameWith(probeLog, " field: ", met);
     ASSERT_GT(over, 0) << "the battle with the foe did not end with the party at home\n" << probeLog;
+    // From the first frame at home the top bar names the land where the
+    // spell set the party down, not the lair it left.
+    size_t fight = probeLog.find(" battle: ");
+    while (fight != std::string::npos && std::atoi(probeLog.c_str() + probeLog.rfind('\n', fight) + 1) < met)
+        fight = probeLog.find(" battle: ", fight + 1);
+    const std::string homeBar = LineHolding(probeLog, " top bar: " + plan.homeWorld, fight);
+    EXPECT_EQ(homeBar.rfind(plan.homeWorld + Cp932ToUtf8("　") + plan.homeLand + Cp932ToUtf8("　"), 0), 0u)
+        << homeBar << "\n" << probeLog;
     // The same keys up to the field at home (the last of them closed the
     // spell's line), then the walk home.
     while (script.Frame() < over) {

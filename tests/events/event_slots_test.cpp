@@ -613,6 +613,44 @@ TEST_F(EventSlotsTest, TwoWaitingLinesRunTheirScriptsOneAfterTheOther) {
     EXPECT_EQ(gEventSlots[5].cursor.step, 3);
 }
 
+// The other order: a higher line takes a request while a lower line's
+// script runs (here a second trigger, raised while line 5 waits for its
+// confirmation). The top-down scan would let line 8 go at once, beside line
+// 5; it waits until line 5's script is done. (Both requests waiting at once,
+// whichever line holds which, the scan already serves one at a time.)
+TEST_F(EventSlotsTest, ARequestTakenOnAHigherLineWhileALowerLinesScriptRunsWaitsForIt) {
+    constexpr int kStore = 5;
+    ScenarioLine(5, {{.occurrence = kInn, .script = "\\ms(0,A)\r\n\\wk\r\n\\ev(3)"},
+                     {.occurrence = 1, .script = "\\fn"},
+                     {.occurrence = 1, .script = "\\fn"}});
+    ScenarioLine(8, {{.occurrence = kStore, .script = "\\ms(0,B)\r\n\\wk\r\n\\ms(0,C)\r\n\\wk\r\n\\ev(2)"},
+                     {.occurrence = 1, .script = "\\fn"}});
+    StartEventsForNewGame();
+    StartEventSlotTasks();
+    ASSERT_EQ(RaiseEventTrigger(104, kInn), 1);
+    EXPECT_EQ(gEventSlots[8].request, 0) << "line 8's step is not at the inn";
+    bool served = false, taken = false;
+    for (int frame = 0; frame < 600 && !served; ++frame) {
+        served = RunHeldEvents() != 0;
+        if (!taken && gEventSlots[5].go == 1) {
+            Frames(1);  // line 5's script is under way, waiting for its confirmation
+            ASSERT_EQ(RaiseEventTrigger(104, kStore), 1);
+            ASSERT_EQ(gEventSlots[8].request, 4);
+            taken = true;
+        }
+        if (frame % 6 == 3) Release({13});
+        else Idle();
+        RunTaskRound();
+    }
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(served);
+    Frames(4);
+    EXPECT_EQ(gEventSlots[5].state, 1);
+    EXPECT_EQ(gEventSlots[5].cursor.step, 3);
+    EXPECT_EQ(gEventSlots[8].state, 1);
+    EXPECT_EQ(gEventSlots[8].cursor.step, 2);
+}
+
 TEST_F(EventSlotsTest, AResetSlotForgetsEveryNameOfTheGameBefore) {
     std::memset(gEventSlots[3].actorNames, 'A', sizeof gEventSlots[3].actorNames);
     gEventSlots[3].memberIndex = 2;

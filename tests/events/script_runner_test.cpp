@@ -628,6 +628,49 @@ TEST_F(ScriptRunnerTest, OnlyTheCommandAfterABattleRebuildsTheScene) {
     }
 }
 
+// A loop that goes round with nothing said or asked (an effect played again
+// and again) is stopped once it has gone round for more than 600 frames,
+// rather than after its thousand jumps (some 90,000 frames of one effect);
+// a short one runs out, and one that speaks each time round goes on however
+// long it takes.
+TEST_F(ScriptRunnerTest, AQuietLoopIsStoppedAfterTenSecondsAndATalkingOneIsNot) {
+    Member();
+    SetOccurrence(SCRIPT_SIDE, kAnywhere);
+    const std::string round = "\\fset($f_1,0)\r\n#Label loop\r\n\\fadd($f_1,1)\r\n\\ef(8,1,1)\r\n";
+    const struct {
+        const char* what;
+        std::string script;
+        int result, passes;  // passes -1: stopped, somewhere past 600 frames
+        bool stopped;
+    } cases[] = {
+        {"for ever", round + "\\goto(loop)", 1, -1, true},
+        {"three times", round + "\\if($f_1,<,3,loop,out)\r\n#Label out\r\n\\ev(3)", 3, 3, false},
+        {"talking", round + "\\ms(0,A)\r\n\\wk\r\n\\if($f_1,<,12,loop,out)\r\n#Label out\r\n\\ev(3)", 3, 12,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearScriptFlags();
+        StderrCapture said;
+        const uint64_t from = TaskRoundCount();
+        EXPECT_EQ(Side(c.script), c.result);
+        const uint64_t frames = TaskRoundCount() - from;
+        const bool stopped = said.Take().find("goes round a loop") != std::string::npos;
+        EXPECT_EQ(stopped, c.stopped);
+        if (c.passes >= 0) {
+            EXPECT_EQ(gScriptFlags[0], c.passes);
+        } else {
+            // Each time round plays the effect for some frames: past the 600
+            // frames after the first time round, and before the next.
+            const int per = static_cast<int>(frames) / gScriptFlags[0];
+            EXPECT_GT(per, 10) << "the effect plays";
+            EXPECT_GT(frames, 600u);
+            EXPECT_LE(frames, 600u + 2u * static_cast<unsigned>(per) + 10u) << gScriptFlags[0] << " times round";
+        }
+        if (c.passes == 12) EXPECT_GT(frames, 600u) << "longer than a quiet loop may go round";
+    }
+}
+
 TEST_F(ScriptRunnerTest, AStagedMemberLeavesThroughTheDirector) {
     Member(5, 50, "アル");
     Member(5, 50, "ベル");

@@ -13,11 +13,13 @@
 #include "battle/battle_pacing.h"
 #include "battle/battle_request.h"
 #include "camp/camp_sleep.h"
+#include "field/camp_map_effects.h"
 #include "field/dungeon_moves.h"
 #include "field/enemy_groups.h"
 #include "events/story_sage.h"
 #include "field/field_state.h"
 #include "field/field_task.h"
+#include "field/field_view.h"
 #include "worldgen/world_generator.h"
 #include "field/party_cell_meetings.h"
 #include "field/step_events.h"
@@ -589,6 +591,12 @@ TEST_F(FieldEventsTest, PlaceClassesByDungeonKindAndTheTenPercentDraw) {
     Member();
     StandOn(DCELL_FLOOR);
     DungeonRecord* dungeon = GetDungeonRecord(gFieldState.dungeonIndex);
+    // The built world is the suite's: its kind goes back afterwards.
+    struct KindBack {
+        DungeonRecord* dungeon;
+        decltype(DungeonRecord::kind) kind;
+        ~KindBack() { dungeon->kind = kind; }
+    } back{dungeon, dungeon->kind};
     struct Case {
         int kind, placeClass;
         bool drawsZero;
@@ -792,6 +800,52 @@ TEST_F(FieldEventsTest, ALinkBesideThePartyIsToldOnlyByAnAbleMember) {
         RunInTask([] { SenseSurroundings(); });
         EXPECT_EQ(shown.Holds("ワープ"), conditions == 0) << conditions;
     }
+}
+
+// A hidden dungeon found on the overland map is told by the word of its own
+// name ("…の迷宮" is found as a 迷宮, never as a cave), whether the step's
+// sensing finds it beside the party or the camp's search finds it in view.
+TEST_F(FieldEventsTest, AFoundDungeonIsToldByTheWordOfItsName) {
+    const char* const kWords[] = {"迷宮", "洞窟", "遺跡", "塔"};
+    CharaRecord* finder = Member();
+    std::set<int> kinds;
+    for (int d = FirstDungeonOfWorld(); d <= LastDungeonOfWorld(); ++d) {
+        DungeonRecord* dungeon = GetDungeonRecord(d);
+        if (!dungeon || dungeon->place != kOnWorldMap || d == JoiningDungeonIndex() ||
+            !kinds.insert(dungeon->kind).second)
+            continue;
+        const std::string word(DungeonKindWord(dungeon->kind));
+        ASSERT_NE(std::string(Cp932FieldText(dungeon->name, kPlaceNameSize)).find(word), std::string::npos)
+            << "dungeon " << d << " of kind " << static_cast<int>(dungeon->kind) << " is named otherwise";
+        const DungeonRecord before = *dungeon;
+        const struct {
+            const char* by;
+            std::function<void()> find;
+        } sites[] = {
+            {"sensing", [] { SenseSurroundings(); }},
+            {"the camp's search", [finder] { SearchSurroundings(600, finder); }},
+        };
+        for (const auto& site : sites) {
+            SCOPED_TRACE(std::string(site.by) + ", dungeon kind " + std::to_string(before.kind));
+            CopyWorldMapFromSlot(0);
+            dungeon->hidden = 1;
+            gFieldState.fieldKind = FIELD_OVERLAND;
+            gCurrentScene = FIELD_OVERLAND;
+            gFieldState.overlandX = dungeon->x + (dungeon->x > 0 ? -1 : 1);
+            gFieldState.overlandY = dungeon->y;
+            UpdateFieldViewOrigin();
+            ShownTexts shown;
+            RunInTask(site.find);
+            EXPECT_EQ(dungeon->hidden, 0);
+            for (const char* other : kWords)
+                EXPECT_EQ(shown.Holds(std::string(other) + "が") || shown.Holds(std::string(other) + "を"),
+                          word == other)
+                    << Cp932ToUtf8(other);
+        }
+        *dungeon = before;
+    }
+    CopyWorldMapFromSlot(0);
+    EXPECT_EQ(kinds.count(0), 1u) << "a dungeon of kind 0, named a 迷宮, in the first world";
 }
 
 TEST_F(FieldEventsTest, NoSurpriseWhileThePartyEffectRuns) {

@@ -37,10 +37,11 @@
 namespace {
 
 // A script may run long (up to a thousand jumps, each line perhaps waiting
-// for the player), but never stays on one line for longer than its
-// longest wait (a sound of at most 3600 frames, a screen answered within a
-// few hundred) without a task of its starting or ending: a line held
-// longer waits for ever.
+// for the player; a loop that goes round without a word to the player is
+// stopped by the runner within some 600 frames), but never stays on one
+// line for longer than its longest wait (a sound of at most 3600 frames, a
+// screen answered within a few hundred) without a task of its starting or
+// ending: a line held longer waits for ever.
 constexpr int kStallLimit = 20000;
 constexpr int kFrameLimit = 2000000;
 constexpr int kEventNumber = 4;

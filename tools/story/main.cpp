@@ -8,18 +8,23 @@
 // every two-digit seed one higher: 0123456789, 0224466890, ...) headless
 // in the game itself, frame by frame on its virtual clock, with a player of
 // its own that presses the keys: the adventure's own line from the goddess
-// to the ending, with the wandering groups about, every battle fought by the
-// party's own orders, and after a lost battle the slot loaded again. Prints
-// one line a code:
+// through the ending back to the title, with the wandering groups about,
+// every battle fought by the party's own orders (one lost before, with the
+// hero no stronger, fled), and after a fall the slot loaded again and a rest
+// before going on. Prints one line a code:
 //   code NNNNNNNNNN finished|lost|stuck <leg> day D level L battles B deaths K longest-battle T
-// (five lost battles on the way to one step lose the code; a code that
-// cannot go on is stuck at the step it waited for), then "S of N finished".
-// Standard error gets each leg's battles and deaths and why a code stopped.
-// --answers chooses the answer of every question (each: every answer of a
-// question once, the later ones first). --log writes each code's text log,
-// as the game's --text-log writes it, to DIR/NNNNNNNNNN.log. --first-road
-// instead walks the lone new hero out of the capital and prints the outcome
-// of his first three meetings with the wandering groups, then "W of M won".
+// (finished: the ending played to its cards and the title; K counts
+// different defeats: five of them, or fifteen falls, on the way to one step
+// lose the code; a code that cannot go on is stuck at the step it waited
+// for, or in the ending), then "S of N finished". Standard error gets each
+// leg's battles, deaths and falls, the ending's frames and cards, and why a
+// code stopped. --answers chooses the answer of every question (each: every
+// answer of a question once, the later ones first); the same answer to the
+// same question a third time with nothing changed is a stuck code. --log
+// writes each code's text log, as the game's --text-log writes it, to
+// DIR/NNNNNNNNNN.log. --first-road instead walks the lone new hero (he takes
+// no gift and no companion) out of the capital and prints the outcome of his
+// first three meetings with the wandering groups, then "W of M won".
 // Nothing is written under the root: each game runs on a copy of it in a
 // temporary folder. Exits 0 with the summary, 2 for bad arguments.
 #include <unistd.h>

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "battle/battle_command_phase.h"
+#include "battle/battle_field.h"
 #include "battle/battle_kind.h"
 #include "battle/battle_state.h"
 #include "battle/battle_turns.h"
@@ -15,13 +16,17 @@
 #include "events/field_triggers.h"
 #include "events/event_slots.h"
 #include "events/side_slots.h"
+#include "events/story_quest.h"
 #include "field/dungeon_moves.h"
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "field/town_moves.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
+#include "gamedata/party.h"
 #include "gamedata/roster.h"
+#include "meta/ending.h"
+#include "meta/slot_directory.h"
 #include "platform/cp932.h"
 #include "platform/input_manager.h"
 #include "story/story_paths.h"
@@ -54,13 +59,42 @@ constexpr int kCampClose = 9;
 // Frames the game may ask for nothing (a movie, a long scene, the goddess's
 // light) before the player gives up.
 constexpr uint32_t kSilenceFrames = 30000;
+// A stage of the ending that lasts longer (ten minutes of play) hangs: a
+// roll takes 80 frames a line of its text, a fate card some 450 frames.
+constexpr uint32_t kEndingStageFrames = 36000;
+// The ending's stages by name, for a code that stopped in one.
+const char* EndingStageName(int stage) {
+    switch (stage) {
+    case ENDING_EPILOGUE_MOVIE: return "epilogue movie";
+    case ENDING_TEXT: return "ending text";
+    case ENDING_CHRONICLE: return "chronicle roll";
+    case ENDING_FATES: return "fate cards";
+    case ENDING_STAFF_ROLL: return "staff roll";
+    case ENDING_CONFIRM: return "save confirmation";
+    case ENDING_FINAL_SAVE: return "final save";
+    case ENDING_CLOSING_MOVIE: return "closing movie";
+    default: return "start";
+    }
+}
 // The goal's place reached this often without the step answering.
 constexpr int kArrivalsBeforeStuck = 6;
 // Tries on the field without the party's cell changing before it is stuck
 // (a town it may not leave, a wall in the way).
 constexpr int kStillDecisions = 300;
-// Steps about the land after each lost battle on a leg, before going on.
+// Steps about the land after each fall on a leg, before going on.
 constexpr int kDetourStepsPerDeath = 20;
+// A question given the same answer this often, with the story, the party
+// and the world as they were at the first, is a loop: the code is stuck.
+constexpr int kSameAnswers = 3;
+// The party order that leaves the field, and how often a battle gets it.
+constexpr int kRetreatOrder = 3;
+constexpr int kRetreatOrders = 4;
+// After a fall the hero rests until he has this much of his HP, for at most
+// so many decisions (a poisoned hero regains none).
+constexpr int kRestedPercent = 90;
+constexpr int kRestDecisions = 1000;
+// A town this many steps away or nearer is where a worn hero rests.
+constexpr int kRestingTownSteps = 60;
 // Steps a player walks off before coming back to a step that did not answer.
 constexpr int kAwaySteps = 12;
 
@@ -133,7 +167,7 @@ void StoryPlayer::End(StoryEnd end, const std::string& why) {
     if (result_.end != END_NONE) return;
     result_.end = end;
     result_.why = why;
-    result_.leg = end == END_FINISHED ? "ending" : "step" + std::to_string(std::max(step_, 0));
+    result_.leg = inEnding_ ? "ending" : "step" + std::to_string(std::max(step_, 0));
     result_.level = HeroLevel();
     result_.day = static_cast<int>(gGame.clock / kDayLength) + 1;
     if (Trace()) std::fprintf(stderr, "%u end %d %s\n", frame_, end, why.c_str());
@@ -174,7 +208,8 @@ void StoryPlayer::BeforeFrame(uint32_t frame) {
     Track();
     if (result_.end != END_NONE || frame < waitUntil_) return;
     const Asked asked = Look();
-    if (asked.any()) {
+    // The ending's rolls ask for nothing: its stages have their own bound.
+    if (asked.any() || inEnding_) {
         lastAsked_ = frame;
     } else if (frame - lastAsked_ > kSilenceFrames && lastAsked_ > 0) {
         End(END_STUCK, "the game asked for nothing");
@@ -185,8 +220,15 @@ void StoryPlayer::BeforeFrame(uint32_t frame) {
 
 void StoryPlayer::Track() {
     const int scene = gCurrentScene;
-    if (options_.run == RUN_WHOLE_STORY && (scene == SCENE_ENDING || gGameMode == MODE_ENDING)) {
-        End(END_FINISHED, "");
+    if (options_.run == RUN_WHOLE_STORY && !inEnding_ && (scene == SCENE_ENDING || gGameMode == MODE_ENDING)) {
+        inEnding_ = true;
+        endingSince_ = frame_;
+        endingStage_ = 0;
+        endingStageSince_ = frame_;
+        if (Trace()) std::fprintf(stderr, "%u ending asked for\n", frame_);
+    }
+    if (inEnding_) {
+        TrackEnding();
         return;
     }
     // The line's steps: each its own leg.
@@ -199,6 +241,7 @@ void StoryPlayer::Track() {
         stepSince_ = frame_;
         arrivals_ = 0;
         saveWanted_ = true;
+        trainToLevel_ = 0;
         if (Trace()) std::fprintf(stderr, "%u line step %d\n", frame_, step);
     }
     if (step_ >= 1) ++Leg().frames;
@@ -214,7 +257,9 @@ void StoryPlayer::Track() {
         battleFromField_ = gBattleKind.kind <= 4;
         ++result_.battles;
         ++Leg().battles;
-        if (Trace()) std::fprintf(stderr, "%u battle kind %d\n", frame_, gBattleKind.kind);
+        BattleBegins();
+        if (Trace())
+            std::fprintf(stderr, "%u battle kind %d%s\n", frame_, gBattleKind.kind, flee_ ? ", lost before: flee" : "");
     }
     if (inBattle_) {
         battleTurns_ = std::max(battleTurns_, static_cast<int>(GetTurnCounter()));
@@ -232,8 +277,11 @@ void StoryPlayer::Track() {
         inBattle_ = false;
         result_.longestBattle = std::max(result_.longestBattle, battleTurns_);
         if (battleResult_ == 0 || battleResult_ == 32 || battleResult_ == 33) saveWanted_ = true;
-        // Fled from a story's battle: rest before the step is tried again.
+        lastBattleLost_ = battleResult_ == 255;
+        // Fled from a story's battle: rest before the step is tried again,
+        // and when it had beaten the party, grow stronger first.
         if (battleResult_ == 16 && !battleFromField_) restFirst_ = true;
+        if (battleResult_ == 16 && !battleFromField_ && flee_) trainToLevel_ = battleSight_.level + 1;
         if (battleTurns_ == 0 && battleResult_ == 0)
             result_.notes.push_back("frame " + std::to_string(frame_) + ": a battle won before any turn (kind " +
                                     std::to_string(static_cast<int>(gBattleKind.kind)) + ")");
@@ -251,25 +299,135 @@ void StoryPlayer::Track() {
     // A lost battle: the game over, then the title.
     if (scene == SCENE_GAMEOVER && !lostSeen_) {
         lostSeen_ = true;
+        Fall();
+        if (result_.end != END_NONE) return;
+    }
+    if (scene == SCENE_FIELD && reloading_) {
+        // Loaded again after a fall: what a player does then, and each time
+        // a little differently (the load brings back the same moment): rests
+        // until the hero is whole, then walks about, a longer way and in
+        // another direction after each fall on this leg.
+        restAfterFall_ = kRestDecisions;
+        sleptAfterFall_ = false;
+        detourSteps_ = kDetourStepsPerDeath * Leg().falls;
+        wanderWay_ = Leg().falls % 4;
+    }
+    if (scene == SCENE_FIELD) lostSeen_ = reloading_ = false;
+    if (frame_ - stepSince_ > options_.legFrames) End(END_STUCK, "the leg took too long");
+}
+
+std::array<int, 4> StoryPlayer::Place() const {
+    const int kind = gFieldState.fieldKind;
+    int x = 0, y = 0;
+    GetPartyPosition(&x, &y);
+    const int place = kind == FIELD_TOWN ? static_cast<int>(gFieldState.townIndex)
+                      : kind == FIELD_DUNGEON ? static_cast<int>(gFieldState.dungeonIndex) * 100 + gFieldState.floor
+                                              : gCurrentWorld;
+    return {kind, place, x, y};
+}
+
+void StoryPlayer::BattleBegins() {
+    BattleSight sight;
+    sight.step = step_;
+    for (int u = kFirstOpponentUnit; u < kFirstOpponentUnit + kSideUnitCount; ++u) {
+        const BattleUnit& unit = Unit(u);
+        if (unit.present && unit.chara) sight.kinds.push_back(unit.chara->templ.type);
+    }
+    std::sort(sight.kinds.begin(), sight.kinds.end());
+    sight.place = Place();
+    sight.level = HeroLevel();
+    battleSight_ = sight;
+    lastBattleLost_ = false;
+    fleeOrdered_ = false;
+    fleeOrders_ = 0;
+    // Opponents of the kinds that beat the party on this leg, the hero no
+    // stronger than then: off the field. The first road measures how the
+    // lone hero fares: he fights every meeting.
+    flee_ = false;
+    if (options_.run == RUN_WHOLE_STORY)
+        for (const BattleSight& d : defeats_)
+            flee_ = flee_ ||
+                    (d.step == sight.step && !d.kinds.empty() && d.kinds == sight.kinds && sight.level <= d.level);
+}
+
+void StoryPlayer::Fall() {
+    StoryLeg& leg = Leg();
+    ++leg.falls;
+    intent_ = INTENT_NONE;
+    reloading_ = true;
+    // The load goes back to an earlier moment: the answers since are undone.
+    sameAnswers_.clear();
+    // The battle that ended the game, or, for a fall outside a battle, the
+    // place alone.
+    BattleSight sight = battleSight_;
+    if (!lastBattleLost_) {
+        sight = BattleSight{};
+        sight.step = step_;
+        sight.place = Place();
+        sight.level = HeroLevel();
+    }
+    lastBattleLost_ = false;
+    const bool metBefore = std::find(defeats_.begin(), defeats_.end(), sight) != defeats_.end();
+    if (!metBefore) {
+        defeats_.push_back(sight);
+        ++leg.deaths;
         ++result_.deaths;
-        ++Leg().deaths;
-        intent_ = INTENT_NONE;
-        reloading_ = true;
-        detourSteps_ = kDetourStepsPerDeath * Leg().deaths;
-        if (Trace()) std::fprintf(stderr, "%u game over\n", frame_);
-        if (options_.run == RUN_WHOLE_STORY && Leg().deaths >= options_.deathsPerLeg) {
-            End(END_LOST, "the party fell " + std::to_string(Leg().deaths) + " times on the way to step " +
-                              std::to_string(step_));
+    }
+    if (Trace()) std::fprintf(stderr, "%u game over%s\n", frame_, metBefore ? " (a defeat met before)" : "");
+    if (options_.run != RUN_WHOLE_STORY) return;
+    if (leg.deaths >= options_.deathsPerLeg || leg.falls >= options_.fallsPerLeg)
+        End(END_LOST, "the party fell " + std::to_string(leg.falls) + " times, " + std::to_string(leg.deaths) +
+                          " different defeats, on the way to step " + std::to_string(step_));
+}
+
+void StoryPlayer::TrackEnding() {
+    result_.endingFrames = frame_ - endingSince_;
+    // Back at the title: the ending is over. It played when it went through
+    // every stage to the closing movie (the save question answered "はい",
+    // the completed scenario saved on the way).
+    if (gCurrentScene == SCENE_TITLE && gGameMode != MODE_ENDING) {
+        std::string missing;
+        for (int stage : {ENDING_EPILOGUE_MOVIE, ENDING_TEXT, ENDING_CHRONICLE, ENDING_FATES, ENDING_STAFF_ROLL,
+                          ENDING_CONFIRM, ENDING_FINAL_SAVE, ENDING_CLOSING_MOVIE})
+            if (!(endingStagesSeen_ & (1u << stage))) missing += " " + std::string(EndingStageName(stage));
+        if (!missing.empty()) {
+            End(END_STUCK, "the ending went back to the title without its" + missing);
             return;
         }
+        const int player = gGame.player, slot = gGame.saveSlot;
+        if (player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer ||
+            gSlotDirectory[player * kSlotsPerPlayer + slot].cleared != 1) {
+            End(END_STUCK, "the ending's save of the completed scenario did not mark the slot cleared");
+            return;
+        }
+        End(END_FINISHED, "");
+        return;
     }
-    if (scene == SCENE_FIELD || scene == FIELD_DUNGEON || scene == FIELD_TOWN) lostSeen_ = reloading_ = false;
-    if (frame_ - stepSince_ > options_.legFrames) End(END_STUCK, "the leg took too long");
+    const int stage = GetEndingStage();
+    if (stage != endingStage_) {
+        endingStage_ = stage;
+        endingStageSince_ = frame_;
+        if (stage > 0 && stage < 32) endingStagesSeen_ |= 1u << stage;
+        if (Trace()) std::fprintf(stderr, "%u ending stage %d\n", frame_, stage);
+    }
+    if (frame_ - endingStageSince_ > kEndingStageFrames)
+        End(END_STUCK, "the ending stood at its " + std::string(EndingStageName(endingStage_)) + " for " +
+                           std::to_string(kEndingStageFrames) + " frames");
 }
 
 void StoryPlayer::Decide(const Asked& given) {
     const int scene = gCurrentScene;
     Asked asked = given;
+    if (inEnding_) {
+        // The ending asks whether to save the completed scenario, and again
+        // to be sure: yes, as a player who has finished it does; Enter ends
+        // the closing movie.
+        if ((asked.slots & 2u) && (asked.slots & 4u))
+            Tap(kVkNum0 + 1, 8);
+        else if (asked.enter)
+            Tap(kVkEnter, 4);
+        return;
+    }
     // While the turns run, 0 stops them for new orders: the party goes on.
     if (IsCommandPhaseRunning() && gCommandPhaseFlags.state == PHASE_RUNNING) asked.slots &= static_cast<uint16_t>(~1u);
     if (scene == SCENE_TITLE) {
@@ -280,6 +438,7 @@ void StoryPlayer::Decide(const Asked& given) {
         OnField();
         return;
     }
+    if (scene == SCENE_BATTLE && flee_ && OrderRetreat(given.slots)) return;
     if (scene == SCENE_BATTLE && gCommandPhaseFlags.state == PHASE_TOP_MENU && gCommandPhaseFlags.menuActive &&
         (asked.slots & 2)) {
         Tap(kVkNum0 + 1, 4);  // 行動
@@ -290,6 +449,71 @@ void StoryPlayer::Decide(const Asked& given) {
         return;
     }
     if (asked.enter) Tap(kVkEnter, 4);
+}
+
+bool StoryPlayer::OrderRetreat(uint16_t slots) {
+    const CommandPhaseFlags& phase = gCommandPhaseFlags;
+    const BattleUnit& hero = Unit(kHeroUnit);
+    // A hit may make a unit drop its orders: the menus again ("再指令"), and
+    // the orders again, a few times a battle.
+    if (phase.state == PHASE_RUNNING && fleeOrdered_ && fleeOrders_ < kRetreatOrders && hero.present &&
+        hero.command != CMD_LEAVE && (slots & 1u)) {
+        fleeOrdered_ = false;
+        Tap(kVkNum0, 4);
+        return true;
+    }
+    if (!phase.menuActive) return false;
+    if (fleeOrders_ >= kRetreatOrders) {
+        flee_ = false;
+        return false;
+    }
+    switch (phase.state) {
+    case PHASE_TOP_MENU:
+        if (fleeOrdered_ || !(slots & 4u)) return false;
+        Tap(kVkNum0 + 2, 4);  // 全体命令
+        return true;
+    case PHASE_PARTY_ORDER: {
+        // The orders' rows follow the player's settings: the row of 撤退.
+        int row = 0, n = 0;
+        for (int i = 0; i < 8 && n < 3; ++i) {
+            const int code = gGame.commandTable1[i];
+            if (code < 1 || code > 3) continue;
+            ++n;
+            if (code == kRetreatOrder) row = n;
+        }
+        if (row == 0 || !(slots & (1u << row))) {
+            flee_ = false;
+            Tap(kVkNum0 + 9, 4);  // 取消
+            return true;
+        }
+        // Counted here: a retreat the battle refuses brings this menu back.
+        ++fleeOrders_;
+        Tap(kVkNum0 + row, 4);
+        return true;
+    }
+    case PHASE_PARTY_RETREAT: {
+        // The open side nearest to the hero (his cell is row × 16 + column).
+        const int row = hero.cell / 16, column = hero.cell % 16;
+        const struct {
+            int side, distance, key;
+        } sides[4] = {{EXIT_NORTH, row, 8}, {EXIT_WEST, column, 4}, {EXIT_EAST, 15 - column, 6},
+                      {EXIT_SOUTH, 15 - row, 2}};
+        int best = -1;
+        for (int i = 0; i < 4; ++i)
+            if (IsExitOpen(sides[i].side) && (slots & (1u << sides[i].key)) &&
+                (best < 0 || sides[i].distance < sides[best].distance))
+                best = i;
+        if (best < 0) {
+            flee_ = false;
+            Tap(kVkNum0 + 9, 4);  // 取消: no way off this field
+            return true;
+        }
+        fleeOrdered_ = true;
+        Tap(kVkNum0 + sides[best].key, 4);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 void StoryPlayer::Answer(uint16_t slots) {
@@ -314,9 +538,16 @@ void StoryPlayer::Answer(uint16_t slots) {
     const char* prompt = GetPromptWindowText(&kind);
     const MessageRequest* message = GetOpenMessageRequest();
     const std::string words = prompt ? prompt : message && message->text ? message->text : "";
-    // A character the story offers joins.
+    // A character the story offers joins; on the first road the hero goes
+    // alone ("いいえ").
     if (words.find("仲間に加え") != std::string::npos && has(1)) {
-        Tap(kVkNum0 + 1, 8);
+        Tap(kVkNum0 + (options_.run == RUN_FIRST_ROAD && has(2) ? 2 : 1), 8);
+        return;
+    }
+    // The stranger's gift in the first town: on the first road the hero
+    // takes none ("なし").
+    if (options_.run == RUN_FIRST_ROAD && IsGiftDue() && has(9)) {
+        Tap(kVkNum0 + 9, 8);
         return;
     }
     // A menu nobody asked for, with a way back: back.
@@ -333,7 +564,47 @@ void StoryPlayer::Answer(uint16_t slots) {
     case ANSWER_EACH: pick = static_cast<size_t>(times) + 1 < choices.size() ? static_cast<size_t>(times) + 1 : 0; break;
     }
     if (Trace()) std::fprintf(stderr, "%u question [%s] slots %x: answer %d\n", frame_, Utf8(words.c_str()).c_str(), slots, choices[pick]);
+    // The same answer again to the same question, and nothing moved since
+    // it was first given: a player going round in circles.
+    if (!words.empty()) {
+        const std::vector<int> story = StoryNow();
+        SameAnswer& same = sameAnswers_[key];
+        if (same.times > 0 && same.answer == choices[pick] && same.story == story) {
+            if (++same.times >= kSameAnswers) {
+                // The question's words on one line, as the log writes them.
+                std::string asked = Utf8(words.c_str());
+                for (size_t at = asked.find_first_of("\r\n"); at != std::string::npos;
+                     at = asked.find_first_of("\r\n")) {
+                    const bool pair = asked[at] == '\r' && at + 1 < asked.size() && asked[at + 1] == '\n';
+                    asked.replace(at, pair ? 2 : 1, " / ");
+                }
+                End(END_STUCK, "the question \"" + asked + "\" got the answer " + std::to_string(choices[pick]) + " " +
+                                   std::to_string(same.times) + " times in " + std::to_string(frame_ - same.since) +
+                                   " frames, and nothing changed");
+                return;
+            }
+        } else {
+            same = SameAnswer{choices[pick], story, 1, frame_};
+        }
+    }
     Tap(kVkNum0 + choices[pick], 8);
+}
+
+std::vector<int> StoryPlayer::StoryNow() const {
+    std::vector<int> story;
+    for (const EventSlot& s : gEventSlots) {
+        story.push_back(s.state);
+        story.push_back(s.cursor.step);
+    }
+    for (const SideEventSlot& s : gSideEventSlots) {
+        story.push_back(s.state);
+        story.push_back(s.eventNumber);
+        story.push_back(s.cursor.step);
+    }
+    for (int slot = 0; slot < kPartySlotCount; ++slot)
+        story.push_back(static_cast<int>(static_cast<uint32_t>(gParty.members[slot])));
+    story.push_back(gCurrentWorld);
+    return story;
 }
 
 void StoryPlayer::Title(uint16_t slots) {
@@ -369,13 +640,8 @@ bool StoryPlayer::CampSleep() {
 void StoryPlayer::OnField() {
     // Where the party stands: a place it has just come into, and how long it
     // has stood on one cell however it tried to go on.
-    const int kind = gFieldState.fieldKind;
-    int x = 0, y = 0;
-    GetPartyPosition(&x, &y);
-    const int place = kind == FIELD_TOWN ? static_cast<int>(gFieldState.townIndex)
-                      : kind == FIELD_DUNGEON ? static_cast<int>(gFieldState.dungeonIndex) * 100 + gFieldState.floor
-                                              : gCurrentWorld;
-    const std::array<int, 4> here = {kind, place, x, y};
+    const std::array<int, 4> here = Place();
+    const int kind = here[0], place = here[1], x = here[2], y = here[3];
     justEntered_ = kind != here_[0] || place != here_[1];
     stillFor_ = here == here_ ? stillFor_ + 1 : 0;
     here_ = here;
@@ -413,12 +679,37 @@ void StoryPlayer::OnField() {
         PaceHere();
         return;
     }
+    // After a fall, a worn hero rests: into a town near by, where no group
+    // comes, a night at the camp (when the day still allows one), then about
+    // the place until he is whole again.
+    if (restAfterFall_ > 0 && HeroHpPercent() >= kRestedPercent) restAfterFall_ = 0;
+    if (restAfterFall_ > 0) {
+        --restAfterFall_;
+        if (kind == FIELD_OVERLAND && StepTowardRestingTown()) return;
+        if (!sleptAfterFall_) {
+            sleptAfterFall_ = true;
+            if (CampSleep()) return;
+        }
+        PaceHere();
+        return;
+    }
     // After a lost battle, before going on: about the land where the game
     // was loaded, as a player who fell looks for easier fights first.
     if (detourSteps_ > 0 && gFieldState.fieldKind == FIELD_OVERLAND) {
         --detourSteps_;
         Wander();
         return;
+    }
+    // Fled from a story's battle that had beaten the party: out onto the
+    // land to fight its groups until the hero has grown a level.
+    if (trainToLevel_ > HeroLevel()) {
+        std::string why;
+        if (kind == FIELD_OVERLAND) {
+            Wander();
+            return;
+        }
+        if (kind == FIELD_TOWN ? LeaveTown(&why) : LeaveDungeon(&why)) return;
+        trainToLevel_ = 0;
     }
     if (StepTowardTownEvent()) return;
     if (options_.run == RUN_FIRST_ROAD)
@@ -450,6 +741,21 @@ void StoryPlayer::FirstRoadStep() {
         return;
     }
     Wander();
+}
+
+bool StoryPlayer::StepTowardRestingTown() {
+    auto town = [](int cx, int cy) {
+        int index = -1;
+        const TownRecord* rec = FindTownAt(cx, cy, &index) ? GetTownRecord(index) : nullptr;
+        return rec && rec->hidden == 0;
+    };
+    if (town(gFieldState.overlandX, gFieldState.overlandY)) {
+        Tap(kVkEnter, 6);
+        return true;
+    }
+    int length = 0;
+    const int way = OverlandStepToward(town, &length);
+    return way != kNoWay && length <= kRestingTownSteps && Walk(way);
 }
 
 void StoryPlayer::PaceHere() {

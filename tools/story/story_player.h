@@ -2,9 +2,11 @@
 // player would, deciding before every frame what it presses from what the
 // game shows and asks. It walks the field by the keys, answers every
 // question by a rule, lets the party fight every battle by its own orders
-// ("行動"), sleeps at the camp when the hero is worn, saves on the field
-// after every won battle and every step the story takes, and after a lost
-// battle goes back to the title and loads the slot.
+// ("行動") but one it lost before with the hero no stronger (fled), sleeps
+// at the camp when the hero is worn, saves on the field after every won
+// battle and every step the story takes, and after a lost battle goes back
+// to the title, loads the slot and rests before going on. It plays the
+// ending through to the title.
 //
 // What it pursues is the adventure's own line (the scenario's ninth event
 // line): the place each of its steps waits at, as the step's words name it
@@ -34,7 +36,8 @@ struct StoryOptions {
     AnswerRule answers = ANSWER_FIRST;
     StoryRun run = RUN_WHOLE_STORY;
     int meetings = 3;              // the first road's meetings
-    int deathsPerLeg = 5;          // a leg lost this often loses the code
+    int deathsPerLeg = 5;          // this many different defeats on a leg lose the code
+    int fallsPerLeg = 15;          // and so do this many falls on it, alike or not
     uint32_t legFrames = 360000;   // a leg still unfinished after this many frames is stuck
     uint32_t battleTurns = 1000;   // a battle still going after this many turns is stuck
 };
@@ -47,7 +50,8 @@ enum MeetingOutcome { MEETING_WON, MEETING_LOST, MEETING_FLED };
 struct StoryLeg {
     int step = 0;  // the line's step the leg leads to; 0 before the line has begun
     int battles = 0;
-    int deaths = 0;
+    int deaths = 0;  // different defeats
+    int falls = 0;   // every lost game, a defeat met again among them
     uint32_t frames = 0;
 };
 
@@ -58,11 +62,13 @@ struct StoryResult {
     int day = 1;
     int level = 1;
     int battles = 0;
-    int deaths = 0;
+    int deaths = 0;         // different defeats, summed over the legs
     int longestBattle = 0;  // in battle turns
     std::vector<StoryLeg> legs;
     std::vector<MeetingOutcome> meetings;
     std::vector<std::string> notes;  // what the player saw go wrong on the way
+    uint32_t endingFrames = 0;       // from the ending's request to the title
+    int cards = 0;                   // the fate cards the log holds
 };
 
 class StoryPlayer : public FramePlayer {
@@ -84,11 +90,29 @@ private:
         bool any() const { return field || enter || slots; }
     };
 
+    // A battle as the player saw it begin: two falls are one defeat when
+    // they match (the same leg, the same kinds of opponents, the party on the
+    // same cell of the same map, the hero at the same level).
+    struct BattleSight {
+        int step = 0;
+        std::vector<int> kinds;                        // the opponents' character types, sorted
+        std::array<int, 4> place = {-1, -1, -1, -1};  // field kind, map, cell
+        int level = 0;                                 // the hero's
+        bool operator==(const BattleSight&) const = default;
+    };
+
     // What the player opened a menu for (the camp, to sleep and close it).
     enum MenuIntent { INTENT_NONE, INTENT_SLEEP, INTENT_LEAVE_CAMP };
 
     Asked Look() const;
+    std::array<int, 4> Place() const;
+    void BattleBegins();
+    void Fall();
+    // The party's orders to leave the field, menu by menu; false when the
+    // menus on screen are not the ones it needs.
+    bool OrderRetreat(uint16_t slots);
     void Track();
+    void TrackEnding();
     void Decide(const Asked& asked);
     void Answer(uint16_t slots);
     void Title(uint16_t slots);
@@ -120,6 +144,9 @@ private:
     bool TakeStairs(bool outward, std::string* why);
     bool CampSleep();
     void Wander();
+    // Onto the land's nearest town that shows, and in; false when none is
+    // near.
+    bool StepTowardRestingTown();
     // To and fro where the party stands, to let time pass.
     void PaceHere();
 
@@ -147,6 +174,22 @@ private:
     int awaySteps_ = 0;
     int detourSteps_ = 0;
     bool restFirst_ = false;
+    // After a fall: rest (a night at the camp, then about the place) until
+    // the hero is whole again, at most this many more decisions.
+    int restAfterFall_ = 0;
+    bool sleptAfterFall_ = false;
+    // Fled from a story's battle that beat the party: about the land until
+    // the hero reaches this level.
+    int trainToLevel_ = 0;
+    // The battle under way, the last one lost, and the defeats met.
+    BattleSight battleSight_;
+    bool lastBattleLost_ = false;
+    std::vector<BattleSight> defeats_;
+    // This battle is one the party lost before, the hero no stronger: it
+    // leaves the field (ordered, and how often the orders were given).
+    bool flee_ = false;
+    bool fleeOrdered_ = false;
+    int fleeOrders_ = 0;
     // The party's field kind, place and cell at the last decision on the
     // field, whether it had just come into that place, and how many
     // decisions it has stood there.
@@ -155,4 +198,23 @@ private:
     int stillFor_ = 0;
     // How often each question (by its words and its answers) was answered.
     std::map<std::string, int> asked_;
+    // What moves the story on: the event lines' and side events' steps, the
+    // party's members, the world.
+    std::vector<int> StoryNow() const;
+    // Each question's last answer, the story when it was first given so,
+    // how often since, and the frame it was first given.
+    struct SameAnswer {
+        int answer = -1;
+        std::vector<int> story;
+        int times = 0;
+        uint32_t since = 0;
+    };
+    std::map<std::string, SameAnswer> sameAnswers_;
+    // The ending, once the line asked for it: the stages it has shown (bit n
+    // stage n), the stage now and the frame each began.
+    bool inEnding_ = false;
+    uint32_t endingSince_ = 0;
+    int endingStage_ = 0;
+    uint32_t endingStageSince_ = 0;
+    uint32_t endingStagesSeen_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,9 +57,10 @@ std::string Encode(const StoryResult& r) {
     out << "leg " << r.leg << "\n";
     out << "why " << r.why << "\n";
     out << "numbers " << r.day << " " << r.level << " " << r.battles << " " << r.deaths << " " << r.longestBattle
-        << "\n";
+        << " " << r.endingFrames << " " << r.cards << "\n";
     for (const StoryLeg& leg : r.legs)
-        out << "legrec " << leg.step << " " << leg.battles << " " << leg.deaths << " " << leg.frames << "\n";
+        out << "legrec " << leg.step << " " << leg.battles << " " << leg.deaths << " " << leg.falls << " " << leg.frames
+            << "\n";
     for (MeetingOutcome m : r.meetings) out << "meeting " << static_cast<int>(m) << "\n";
     for (const std::string& note : r.notes) out << "note " << note << "\n";
     return out.str();
@@ -82,10 +84,10 @@ bool Decode(const std::string& text, StoryResult* r) {
         } else if (word == "why") {
             r->why = rest;
         } else if (word == "numbers") {
-            values >> r->day >> r->level >> r->battles >> r->deaths >> r->longestBattle;
+            values >> r->day >> r->level >> r->battles >> r->deaths >> r->longestBattle >> r->endingFrames >> r->cards;
         } else if (word == "legrec") {
             StoryLeg leg;
-            values >> leg.step >> leg.battles >> leg.deaths >> leg.frames;
+            values >> leg.step >> leg.battles >> leg.deaths >> leg.falls >> leg.frames;
             r->legs.push_back(leg);
         } else if (word == "note") {
             r->notes.push_back(rest);
@@ -96,6 +98,45 @@ bool Decode(const std::string& text, StoryResult* r) {
         }
     }
     return ended;
+}
+
+// The name of the player, which the hero takes.
+constexpr const char* kHeroName = "ゆうしゃ";
+
+// What the log shows of an ending the player saw through to the title: its
+// fate cards (a line with the name, the title and the age of each character
+// the party came to know, but the foe, who has no age), the hero's last. A
+// code whose log holds no card for the hero, or lost lines, did not finish.
+void CheckEndingLog(const std::string& logPath, StoryResult* result) {
+    if (TextLogFailed()) {
+        result->end = END_STUCK;
+        result->why = "the text log lost lines, so it cannot show the ending";
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadPlainFile(logPath, &bytes, 256u << 20, &why)) {
+        result->end = END_STUCK;
+        result->why = "the text log cannot be read (" + why + ")";
+        return;
+    }
+    const std::string log(bytes.begin(), bytes.end());
+    const std::string card = " ending: ", age = Cp932ToUtf8("歳"), hero = card + Cp932ToUtf8(kHeroName) + " / ";
+    bool heroCard = false;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(card);
+        if (at == std::string::npos || line.size() < age.size() ||
+            line.compare(line.size() - age.size(), age.size(), age) != 0 || line.find(" / ", at) == std::string::npos)
+            continue;
+        ++result->cards;
+        heroCard = heroCard || line.compare(at, hero.size(), hero) == 0;
+    }
+    if (!heroCard) {
+        result->end = END_STUCK;
+        result->why = "the ending went back to the title, but the log holds no fate card of the hero (" +
+                      std::to_string(result->cards) + " cards)";
+    }
 }
 
 // The player whose game it is, as a newcomer makes one at the title before
@@ -111,7 +152,7 @@ void MakeThePlayer(int scenario) {
     PlayerRecord& player = gPlayers[0];
     player = PlayerRecord{};
     player.gender = heroine ? kPlayerFemale : kPlayerMale;
-    StoreCp932Field(player.name, sizeof player.name, "ゆうしゃ");
+    StoreCp932Field(player.name, sizeof player.name, kHeroName);
     if (!SavePlayerRecord(0)) std::fprintf(stderr, "vm5-story: the player's record could not be written\n");
 }
 
@@ -121,9 +162,11 @@ void MakeThePlayer(int scenario) {
     MakeThePlayer(request.scenario);
     StoryPlayer player(request.options);
     StoryBackend backend(&player);
-    if (!request.logPath.empty() && !OpenTextLog(request.logPath))
-        std::fprintf(stderr, "vm5-story: cannot write the log %s (%s)\n", request.logPath.c_str(),
-                     std::strerror(errno));
+    // The log is kept whether asked for or not: it shows what the ending
+    // showed.
+    const std::string logPath = request.logPath.empty() ? runRoot + "/story.log" : request.logPath;
+    if (!OpenTextLog(logPath))
+        std::fprintf(stderr, "vm5-story: cannot write the log %s (%s)\n", logPath.c_str(), std::strerror(errno));
     LaunchOptions launch;
     launch.lockFolder = runRoot;
     launch.fullscreen = false;
@@ -134,6 +177,7 @@ void MakeThePlayer(int scenario) {
     const int status = RunGame(launch, backend);
     CloseTextLog();
     StoryResult result = player.Result();
+    if (result.end == END_FINISHED && request.options.run == RUN_WHOLE_STORY) CheckEndingLog(logPath, &result);
     if (result.end == END_NONE) {
         result.end = END_STUCK;
         result.why = "the game ended by itself (status " + std::to_string(status) + ")";
@@ -194,6 +238,7 @@ StoryResult PlayCode(const StoryRunRequest& request, const std::string& workFold
     if (pipe(pipeFds) != 0) return Stuck(std::string("no pipe: ") + std::strerror(errno));
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(pipeFds[0]);
@@ -201,6 +246,9 @@ StoryResult PlayCode(const StoryRunRequest& request, const std::string& workFold
         return Stuck(std::string("cannot start the game's process: ") + std::strerror(errno));
     }
     if (child == 0) {
+        // A game never outlives the tool that plays it (a tool killed by a
+        // test's time limit would leave it playing its leg to the end).
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(pipeFds[0]);
         PlayInChild(request, workFolder, pipeFds[1]);
     }
@@ -257,7 +305,11 @@ std::string StoryLegLines(const std::string& code, const StoryResult& r) {
     std::string text;
     for (const StoryLeg& leg : r.legs)
         text += "code " + code + " leg step" + std::to_string(leg.step) + " battles " + std::to_string(leg.battles) +
-                " deaths " + std::to_string(leg.deaths) + " frames " + std::to_string(leg.frames) + "\n";
+                " deaths " + std::to_string(leg.deaths) + " falls " + std::to_string(leg.falls) + " frames " +
+                std::to_string(leg.frames) + "\n";
+    if (r.endingFrames > 0)
+        text += "code " + code + " ending frames " + std::to_string(r.endingFrames) + " cards " +
+                std::to_string(r.cards) + "\n";
     for (const std::string& note : r.notes) text += "code " + code + " note: " + note + "\n";
     if (r.end != END_FINISHED && !r.why.empty()) text += "code " + code + " " + r.leg + ": " + r.why + "\n";
     return text;
