@@ -91,6 +91,57 @@ double MeanGoldAward(int a, int b) {
     return (span - 1) / 2.0 + fixed;
 }
 
+// The mean gold of one opponent of a kind met in a row: a kind of no level
+// of its own takes the group's, the row's.
+double KindGold(int type, int rowLevel) {
+    const CharaTemplate& kind = Templates().at(type);
+    return MeanGoldAward(kind.level ? kind.level : rowLevel, kind.goldFactor);
+}
+
+// The mean gold a group adds after its head, by the group rule with every
+// member defeated: for each of the head's two follower kinds a follower with
+// 70 % and then another with 50 %, then with (5 - members) × 10 % one more
+// kind of the row (each of the first `drawn` alike), which heads the next
+// pass; five members at most.
+double FollowersGold(const EncounterRow& row, int rowLevel, int drawn, int head, int members) {
+    struct Branch {
+        double chance;
+        int members;
+        double gold;
+    };
+    std::vector<Branch> branches = {{1.0, members, 0.0}};
+    for (const uint16_t follower : Templates().at(head).followerTypes) {
+        if (follower == kNoCharaType) continue;
+        const double gold = KindGold(follower, rowLevel);
+        std::vector<Branch> next;
+        for (const Branch& b : branches) {
+            if (b.members >= 5) {
+                next.push_back(b);
+                continue;
+            }
+            next.push_back({b.chance * 0.3, b.members, b.gold});
+            if (b.members + 1 >= 5) {
+                next.push_back({b.chance * 0.7, b.members + 1, b.gold + gold});
+                continue;
+            }
+            next.push_back({b.chance * 0.35, b.members + 1, b.gold + gold});
+            next.push_back({b.chance * 0.35, b.members + 2, b.gold + 2 * gold});
+        }
+        branches = next;
+    }
+    double sum = 0;
+    for (const Branch& b : branches) {
+        sum += b.chance * b.gold;
+        if (b.members >= 5) continue;
+        const double more = b.chance * (5 - b.members) * 0.1 / drawn;
+        for (int i = 0; i < drawn; ++i) {
+            const int type = row.candidates[i].type;
+            sum += more * (KindGold(type, rowLevel) + FollowersGold(row, rowLevel, drawn, type, b.members + 1));
+        }
+    }
+    return sum;
+}
+
 TEST(SampleBalance, NoHeroMeetsAKindAboveHisLevelsTierAtAnyDifficulty) {
     // At the hard difficulty a hero of level 1 meets rows 2-4; at the easy
     // one, rows up to his level + 1.
@@ -126,11 +177,11 @@ TEST(SampleBalance, NoHeroMeetsAKindAboveHisLevelsTierAtAnyDifficulty) {
 }
 
 TEST(SampleBalance, TenBattlesOnTheFirstRoadsPayTheCapitalsCheapestGearAndAStoryLinesNight) {
-    // The award worked out by hand: a level-1 opponent of factor 6 draws
-    // modulo ((1 + 1)² ÷ 2) × 6 = 12, 0-11, 5.5 on average, and adds
-    // 2⁴ × 6 ÷ 2000 = 0; one of level 9 and factor 3 draws modulo
+    // The award worked out by hand: a level-1 opponent of factor 4 draws
+    // modulo ((1 + 1)² ÷ 2) × 4 = 8, 0-7, 3.5 on average, and adds
+    // 2⁴ × 4 ÷ 2000 = 0; one of level 9 and factor 3 draws modulo
     // (10² ÷ 2) × 3 = 150, 74.5 on average, and adds 10⁴ × 3 ÷ 2000 = 15.
-    EXPECT_DOUBLE_EQ(MeanGoldAward(1, 6), 5.5);
+    EXPECT_DOUBLE_EQ(MeanGoldAward(1, 4), 3.5);
     EXPECT_DOUBLE_EQ(MeanGoldAward(9, 3), 89.5);
 
     // The capital keeps in stock the ordinary goods (never sold back) of
@@ -141,9 +192,8 @@ TEST(SampleBalance, TenBattlesOnTheFirstRoadsPayTheCapitalsCheapestGearAndAStory
     ASSERT_GT(cheapest, 0);
 
     // The first roads: the first world's tables, the rows a new hero meets
-    // at the normal difficulty, each of the four kinds it draws alike. A
-    // battle is counted as won over one kind of the row, the least it can
-    // be; a kind of no level of its own takes the row's.
+    // at the normal difficulty; a group led by each of the four kinds it
+    // draws alike, with its followers, all defeated.
     const std::vector<int> weakest = WeakestHeroMeetingRow(2);
     double poorest = 0;
     std::string where;
@@ -151,11 +201,11 @@ TEST(SampleBalance, TenBattlesOnTheFirstRoadsPayTheCapitalsCheapestGearAndAStory
         if (EncounterTableWorld(table.name) != 0) continue;
         for (int c = 0; c < kEncounterClasses; ++c)
             for (int level = 1; level <= kEncounterLevels && weakest[level] == 1; ++level) {
+                const EncounterRow& row = table.rows[c * kEncounterLevels + level - 1];
                 double sum = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const CharaTemplate& kind = Templates().at(table.rows[c * kEncounterLevels + level - 1].candidates[i].type);
-                    sum += MeanGoldAward(kind.level ? kind.level : level, kind.goldFactor);
-                }
+                for (int i = 0; i < 4; ++i)
+                    sum += KindGold(row.candidates[i].type, level) +
+                           FollowersGold(row, level, 4, row.candidates[i].type, 1);
                 if (where.empty() || sum / 4 < poorest) {
                     poorest = sum / 4;
                     where = table.name + " class " + std::to_string(c) + " row " + std::to_string(level);
