@@ -390,6 +390,8 @@ std::string FateText(int code) {
     }
 }
 
+std::string FateLineAsShown(std::string_view expanded) { return WrapTextKeepingClosingMarks(expanded, 26); }
+
 int IsFateDeath(int code) {
     const int i = FateRosterIndex(code);
     if (State(i) == 6) return Cause(i) == 10 ? 1 : 0;
@@ -617,8 +619,7 @@ void FateCard(void* argument) {
     LogShownText("ending", shown);
     char* heap = NewHeapText(FateText(card->code));
     ExpandEpilogueMarks(std::strlen(heap), &heap, i);
-    WrapText(&heap, 26);
-    const std::string fate = heap;
+    const std::string fate = FateLineAsShown(heap);
     delete[] heap;
     while (!card->movieEnded && StageIs(ENDING_FATES)) WaitFrames(1);
     Sprite* line = nullptr;

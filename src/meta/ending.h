@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/roster.h"
@@ -65,6 +66,11 @@ std::vector<uint8_t> BuildFateSequence();
 // The fate line of a card with its ■ filled (the epilogue marks not yet
 // expanded); the draws it needs are made as its rules are reached.
 std::string FateText(int code);
+// A card's fate line, its marks expanded, as the card shows it: 26 bytes a
+// line, a closing mark kept on the line it closes (as the message window
+// and the prologue keep it: "余念がない" and its "。" are never parted by a
+// name's length).
+std::string FateLineAsShown(std::string_view expanded);
 // 1 when the character of the card died: its portrait plays to the end.
 int IsFateDeath(int code);
 // The portrait movie's number for the card.

@@ -305,6 +305,8 @@ void ShowMessage(MessageRequest* req) {
 
 int IsMessageWindowClosed() { return gMessageWindowOpen ? 0 : 1; }
 
+std::string MessageWindowText(const char* text, int size) { return MessagePages(text, size).wrapped; }
+
 MessageRequest* GetOpenMessageRequest() { return gMessageWindowOpen ? gRunningRequest : nullptr; }
 
 void MessageWindowTask(void* request) {

@@ -15,6 +15,8 @@
 // cooperative task.
 #pragma once
 
+#include <string>
+
 struct CharaRecord;
 class Sprite;
 
@@ -110,6 +112,10 @@ int CountMessagePages(const char* text, int size);
 // the text's last with its CR LF. Nothing beyond the buffer is written: an
 // overlong page is cut at a character boundary.
 void GetMessagePage(const char* text, int size, int page, char* out);
+// The text as the window lays it out for a request of that size (0: from
+// the text): wrapped at the width of the size it draws with, every page's
+// lines one after the other. A line the window had to break shows as two.
+std::string MessageWindowText(const char* text, int size);
 // Where a window of the layout and size class 1-4 stands: its frame and
 // its balloon tail (the tail is (0, 0) for the layouts without one). 0, with
 // nothing written, for a layout outside 0-7, a size outside 1-4, or a

@@ -215,13 +215,7 @@ void PrologueIsland(std::string* text) {
     }
     *text += sea.substr(0, end);
     *text += "海に浮かぶ幻の";
-    // The draw chooses between an island and a country; a land whose own
-    // name says what it is (a 大陸, a 砂海) is an island only when that name
-    // ends in 島, so that the sentence never calls a continent an island.
-    // The draw is made all the same: the worlds after it must not change.
-    const bool island = Rand() % 2 == 0;
-    const std::string_view land = Cp932FieldText(gWorldMap.rec.secondName, kWorldNameSize);
-    *text += island && (land.empty() || land.ends_with("島")) ? "島" : "国";
+    *text += Rand() % 2 == 0 ? "島" : "国";
     *text += MapName();
     *text += "。";
 }

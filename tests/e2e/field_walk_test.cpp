@@ -733,9 +733,19 @@ TEST_F(FieldWalkTest, ADungeonWalkSpringsATrapAndFightsTheMonsterOfAChest) {
         EXPECT_NE(log.find(Cp932ToUtf8("倒れた"), battle), std::string::npos) << log;
         return;
     }
-    // ... a won battle pays and leaves the party on the chest's cell.
     FieldState saved{};
     ASSERT_TRUE(SavedFieldState(&saved));
+    // ... a hero near his end may leave the field on his own: the retreat
+    // steps the party back off the chest, with nothing paid ...
+    const size_t fled = log.find(Cp932ToUtf8("逃げた"), battle);
+    if (fled != std::string::npos && fled < log.find(" field: ", battle)) {
+        EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_DUNGEON) << log;
+        EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);
+        EXPECT_EQ(std::abs(saved.dungeonX - inside.chest.x) + std::abs(saved.dungeonY - inside.chest.y), 1) << log;
+        EXPECT_EQ(log.find(Cp932ToUtf8("経験値を得た"), battle), std::string::npos) << log;
+        return;
+    }
+    // ... a won battle pays and leaves the party on the chest's cell.
     EXPECT_EQ(static_cast<int>(saved.fieldKind), FIELD_DUNGEON) << log;
     EXPECT_EQ(static_cast<int>(saved.dungeonIndex), walk.index);
     EXPECT_EQ(static_cast<int>(saved.floor), inside.floor);

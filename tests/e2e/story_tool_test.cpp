@@ -272,20 +272,30 @@ TEST_F(StoryToolTest, TheSameAnswerWithNothingChangedIsStuckAndSaysTheQuestion) 
 
 // The first road is the lone new hero's: the stranger in the first town
 // offers him a gift on this code's way to the gate, and he takes none.
+// Codes of the sample data whose first road passes the stranger who offers
+// his gifts (where he stands is drawn with the world: a change of the data
+// may move him off these roads, which the test then says).
 TEST_F(StoryToolTest, TheFirstRoadsHeroTakesNoGift) {
-    std::vector<std::string> args = Codes("1941638507:1");
-    args[3] = "1";
+    const char* const kCodes[] = {"3557790123", "3658800224", "3759810325"};
+    std::vector<std::string> args = Codes(std::string(kCodes[0]) + ":3");
+    args[3] = "2";
     args.resize(8);
     const std::string logs = dir_ / "logs";
     args.insert(args.end(), {"--first-road", "--log", logs});
     std::string out, err;
     err_ = &err;
     ASSERT_EQ(Run(args, &out, 300), 0) << out << err;
-    const std::string log = ReadFileText(logs + "/1941638507.log");
-    const size_t offered = log.find("汝の求めしは何れか？");
-    ASSERT_NE(offered, std::string::npos) << "no gift offered on this road\n" << log;
-    EXPECT_NE(log.find("己の力のみを信じる、それもまた汝の道なり。", offered), std::string::npos) << log.substr(offered);
-    EXPECT_EQ(log.find("汝にこの", offered), std::string::npos) << log.substr(offered);
+    int offers = 0;
+    for (const char* code : kCodes) {
+        const std::string log = ReadFileText(logs + "/" + code + ".log");
+        const size_t offered = log.find("汝の求めしは何れか？");
+        if (offered == std::string::npos) continue;
+        ++offers;
+        EXPECT_NE(log.find("己の力のみを信じる、それもまた汝の道なり。", offered), std::string::npos)
+            << code << "\n" << log.substr(offered);
+        EXPECT_EQ(log.find("汝にこの", offered), std::string::npos) << code << "\n" << log.substr(offered);
+    }
+    EXPECT_GT(offers, 0) << "no gift offered on these roads: pick codes whose road passes the stranger";
 }
 
 TEST_F(StoryToolTest, BadArgumentsAreOneLineAndStatusTwo) {

@@ -217,6 +217,13 @@ TEST_F(EndingFatesTest, FateLinesFollowTheRules) {
     EXPECT_EQ(Cp932ToUtf8(FateText(0)), Cp932ToUtf8(std::string(GetRosterNameForEnding(5)) + "の消息をたどる。"));
 }
 
+// A card's line is 13 characters wide: a town of nine characters would put
+// the "。" of "余念がない。" alone on the third line; it stays on its line.
+TEST(EndingFateLine, AClosingMarkStaysOnTheLineItCloses) {
+    const std::string shown = FateLineAsShown("アディミフィナの町にて、今日も剣術の鍛練に余念がない。");
+    EXPECT_EQ(Cp932ToUtf8(shown), Cp932ToUtf8("アディミフィナの町にて、今\r\n日も剣術の鍛練に余念がない。\r\n"));
+}
+
 TEST_F(EndingFatesTest, DeathsPlayThePortraitToItsEndAndPortraitsFollowTheirNumbers) {
     const struct {
         int index, state, cause, portrait, code;

@@ -6,6 +6,7 @@
 
 #include "gendata/chara_data.h"
 #include "gendata/collection_data.h"
+#include "gendata/event_data.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST(GendataCollections, EveryNamedTemplateHasItsEncyclopediaRecord) {
 
 TEST(GendataCollections, EverySideEventHasItsFootprint) {
     const std::vector<EvFtMkRecord> records = BuildEvFtMkRecords(BuildCharaTemplates());
+    const std::vector<EventRecord> events = BuildEventTable();
     ASSERT_EQ(records.size(), static_cast<size_t>(kEvFtMkRecordCount));
     for (int n = 0; n < kEvFtMkRecordCount; ++n) {
         SCOPED_TRACE(n);
@@ -43,7 +45,9 @@ TEST(GendataCollections, EverySideEventHasItsFootprint) {
         EXPECT_FALSE(RecordText(record.name).empty());
         EXPECT_TRUE(Terminated(record.name, sizeof record.name));
         for (const auto& line : record.lines) EXPECT_TRUE(Terminated(line, kEvFtMkLineSize));
-        EXPECT_NE(record.pictures[0], -1);  // every event has a character
+        // Whoever the first step brings on is shown (the event of a member
+        // who goes off alone brings on nobody else).
+        EXPECT_EQ(record.pictures[0] != -1, events[static_cast<size_t>(n)].steps[0].fields.actors[0].kind != 0);
         for (const auto& picture : record.pictures) EXPECT_TRUE(picture == -1 || (picture >= 0 && picture < 400));
     }
 }

@@ -16,7 +16,10 @@
 // new row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "events/event_steps.h"
 #include "events/script_language.h"
 #include "events/side_slots.h"
+#include "gamedata/rand_msg.h"
 #include "gendata/scenario_data.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
@@ -75,6 +79,7 @@ struct RuleStep {
 struct RuleEvent {
     std::string name;
     bool side = false;
+    int randMsg = -1;  // a side event's record of rumours
     std::vector<RuleStep> steps;
     const RuleStep& Step(int n) const { return steps[static_cast<size_t>(n - 1)]; }
     bool Has(int n) const { return n >= 1 && n <= static_cast<int>(steps.size()); }
@@ -85,6 +90,8 @@ RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& nam
     RuleEvent event;
     event.name = name;
     event.side = policy.kind == SCRIPT_SIDE;
+    if (event.side)
+        if (const EventRecord* record = GetEventRecord(gSideEventSlots[slot].eventNumber)) event.randMsg = record->head.randMsg;
     const int count = ScriptStepCount(policy, slot);
     for (int n = 1; n <= count; ++n) {
         RuleStep step;
@@ -329,19 +336,25 @@ std::string AskerBelongsThere(const RuleEvent&, const RuleStep& s) {
 std::string SceneFitsThePlace(const RuleEvent&, const RuleStep& s) {
     struct Sign {
         const char* word;
-        int place;  // 1 land, 2 dungeon, 3 town, else a facility occasion's bit + 10
+        // 1 land, 2 dungeon, 3 town, 4 a spot of a town's streets, else a
+        // facility occasion's bit + 10
+        int place;
     };
     static const Sign kSigns[] = {
         {"街道", 1},     {"道端", 1},         {"森の入口", 1},   {"川べり", 1},       {"見張り台", 1},
-        {"野の", 1},     {"通路", 2},         {"暗がり", 2},     {"広場", 3},         {"宿の裏手", 3},
-        {"町外れ", 3},   {"城下の町で", 3},   {"帳場", 10},      {"宿屋の主人が", 10}, {"宿屋の娘", 10},
+        {"野の", 1},     {"通路", 2},         {"暗がり", 2},     {"広場", 4},         {"宿の裏手", 4},
+        {"町外れ", 4},   {"城下の町で", 3},   {"帳場", 10},      {"宿屋の主人が", 10}, {"宿屋の娘", 10},
         {"神殿の", 14},  {"酒場の客が", 13}, {"よろず屋の主人が", 11}, {"魔術の館の主が", 12},
     };
     const std::string& words = *s.own.script1;
     for (const Sign& sign : kSigns) {
         if (!HasWord(words, sign.word)) continue;
-        const bool fits = sign.place < 10 ? (sign.place == 3 ? IsTownKind(s.placeKind) : s.placeKind == sign.place)
-                                          : IsTownKind(s.placeKind) && FacilityOf(s.occurrence) == sign.place - 10;
+        // A spot of the streets is where the party stands only on a step
+        // it walks to: entering (4) comes at the town's gate and at the door
+        // of every facility.
+        const bool fits = sign.place == 4   ? IsTownKind(s.placeKind) && s.occurrence != 4
+                          : sign.place < 10 ? (sign.place == 3 ? IsTownKind(s.placeKind) : s.placeKind == sign.place)
+                                            : IsTownKind(s.placeKind) && FacilityOf(s.occurrence) == sign.place - 10;
         if (!fits)
             return std::string("tells of \"") + Cp932ToUtf8(sign.word) + "\" at place kind " +
                    std::to_string(s.placeKind) + ", occasion " + std::to_string(s.occurrence);
@@ -377,15 +390,197 @@ std::string SpeakersAreOnStage(const RuleEvent&, const RuleStep& s) {
 
 // An answer to a yes-or-no question goes on with the question's scene:
 // the one who asked stays on the stage (and on the strip of the cast), as
-// the actor the question's step keeps.
+// the actor the question's step keeps (or the one it brought back itself).
 std::string AskerStaysForTheAnswer(const RuleEvent& e, const RuleStep& s) {
     for (int n : s.answers) {
         if (!e.Has(n) || !e.Step(n).linked) continue;
-        const int kind = s.own.actors[0].kind;
-        if (kind == 0 || kind == 255) continue;
+        const EventActorEntry& asker = s.own.actors[0];
+        if (asker.kind == 0 || asker.kind == 255) continue;
+        const int a = asker.kind == 12 ? asker.a : s.number, b = asker.kind == 12 ? asker.b : 1;
         const EventActorEntry& kept = e.Step(n).own.actors[0];
-        if (kept.kind != 12 || kept.a != s.number || kept.b != 1)
+        if (kept.kind != 12 || kept.a != a || kept.b != b)
             return "its asker leaves the stage for the answer, step " + std::to_string(n);
+    }
+    return "";
+}
+
+// --- Words that follow on ------------------------------------------------------------------
+
+// The texts of a script's messages (\ms), in order.
+std::vector<std::string> MessagesOf(const std::string& script) {
+    std::vector<std::string> out;
+    for (size_t at = script.find("\\ms("); at != std::string::npos; at = script.find("\\ms(", at + 1)) {
+        const size_t comma = script.find(',', at), end = script.find("\r\n", at);
+        if (comma < end) out.push_back(script.substr(comma + 1, end - comma - 1));
+    }
+    return out;
+}
+
+bool Fights(const RuleStep& s) { return HasWord(*s.own.script1, "\\bt("); }
+
+// A side event is one errand, asked by one person: its first step brings
+// the asker on (no fight), and every later step that brings someone of the
+// event onto its stage brings that one back (the actor the first step
+// keeps), unless a monster blocks the way there; the joining character of
+// an event is the member who went away.
+std::string OneAskerCarriesTheErrand(const RuleEvent&, const RuleStep& s) {
+    if (s.number == 1) return Fights(s) ? "the first step opens with a fight" : "";
+    if (s.linked || Fights(s)) return "";
+    const EventActorEntry& actor = s.own.actors[0];
+    if (actor.kind == 0 || actor.kind == 255 || actor.kind == 13) return "";
+    if (actor.kind == 12 && actor.a == 1 && actor.b == 1) return "";
+    return "brings on another person (actor kind " + std::to_string(actor.kind) + ") than the first step's asker";
+}
+
+// A message with the step numbers of its actors' names left out.
+std::string WithoutSteps(std::string text) {
+    for (size_t at = text.find("$c"); at != std::string::npos; at = text.find("$c", at + 1)) {
+        const size_t open = at + 3, close = text.find(')', open);
+        if (open < text.size() && text[open] == '(' && close != std::string::npos) text.replace(open, close - open + 1, "(#)");
+    }
+    return text;
+}
+
+// The opening of an event, the first step's message that brings its asker
+// on, is told once, whoever a later step's asker is.
+std::string TheOpeningIsToldOnce(const RuleEvent& e, const RuleStep& s) {
+    if (s.number == 1) return "";
+    std::string opening;
+    for (const std::string& said : MessagesOf(*e.Step(1).own.script1))
+        if (opening.empty() && HasWord(said, "$c1(")) opening = WithoutSteps(said);
+    if (opening.empty()) return "";
+    for (const std::string& said : MessagesOf(s.words))
+        if (WithoutSteps(said) == opening) return "tells the opening of step 1 again";
+    return "";
+}
+
+// A step of the land that says the party is in its land ($ar of its own
+// step) happens only in that land's region (occurrence 2); one that comes by
+// chance anywhere in the area (occurrence 1) may come in any land of it.
+std::string NamesItsLandOnlyWhereItHappens(const RuleEvent&, const RuleStep& s) {
+    if (s.placeKind != 1 || s.linked || s.occurrence == 2 || s.occurrence == 3) return "";
+    if (HasWord(*s.own.script1, "$ar(" + std::to_string(s.number) + ")"))
+        return "names its own land while it comes anywhere in the area";
+    return "";
+}
+
+// A side step may come at any point of the journey: its words tell nothing
+// of how far the story has gone.
+std::string HoldsAtAnyPointOfTheJourney(const RuleEvent&, const RuleStep& s) {
+    static const char* const kStages[] = {"始めたばかり", "旅立ったばかり", "駆け出し", "旅の終わり"};
+    for (const char* word : kStages)
+        if (HasWord(s.words, word)) return std::string("tells of the journey's stage: ") + Cp932ToUtf8(word);
+    return "";
+}
+
+// The words that send the party on name the kind of place it goes to: a
+// town where they say so.
+std::string GoesWhereTheWordsSay(const RuleEvent& e, const RuleStep& s) {
+    static const char* const kToTown[] = {"町まで", "町へ向か", "町へ運"};
+    for (const RuleStep& from : e.steps) {
+        const std::vector<int> after = WaitingAfter(e, from);
+        if (std::find(after.begin(), after.end(), s.number) == after.end()) continue;
+        for (const char* word : kToTown)
+            if (HasWord(*from.own.script1, word) && !IsTownKind(s.placeKind))
+                return "step " + std::to_string(from.number) + " says \"" + Cp932ToUtf8(word) + "\", and it waits at place kind " +
+                       std::to_string(s.placeKind);
+    }
+    return "";
+}
+
+// The speech marks follow words they fit: the sentence particle (②: ぞ,
+// よ, わ ...) a verb or an adjective, the copula (④: だ, です, なの ...) a
+// noun, never a verb's or an adjective's ending ("積んであるです").
+std::string MarksFollowWordsTheyFit(const RuleEvent&, const RuleStep& s) {
+    for (const std::string& said : MessagesOf(s.words)) {
+        for (size_t i = 0, prev = 0; i + 1 < said.size(); prev = i, i += IsCp932LeadByte(static_cast<uint8_t>(said[i])) ? 2 : 1) {
+            const auto b0 = static_cast<uint8_t>(said[i]), b1 = static_cast<uint8_t>(said[i + 1]);
+            if (i == 0 || b0 != 0x87 || (b1 != 0x41 && b1 != 0x43)) continue;
+            const std::string before = said.substr(prev, i - prev);
+            const bool kana = before.size() == 2 && static_cast<uint8_t>(before[0]) == 0x82 &&
+                              static_cast<uint8_t>(before[1]) >= 0x9F;
+            static const char* const kEndings[] = {"う", "く", "ぐ", "す", "つ", "ぬ", "ぶ", "む", "る", "た", "い", "だ"};
+            const bool ending = std::any_of(std::begin(kEndings), std::end(kEndings),
+                                            [&](const char* k) { return before == k; });
+            if (b1 == 0x43 && ending) return "④ after \"" + Cp932ToUtf8(before) + "\" in " + Cp932ToUtf8(said);
+            if (b1 == 0x41 && !kana) return "② after \"" + Cp932ToUtf8(before) + "\" in " + Cp932ToUtf8(said);
+        }
+    }
+    return "";
+}
+
+// Two-character words of kanji or katakana in a text.
+std::set<std::string> WordsOf(const std::string& text) {
+    std::set<std::string> words;
+    auto isWord = [](const std::string& c) {
+        const auto b0 = static_cast<uint8_t>(c[0]), b1 = static_cast<uint8_t>(c[1]);
+        return b0 >= 0x88 || (b0 == 0x83 && b1 <= 0x96);  // kanji, katakana
+    };
+    for (size_t i = 0; i + 3 < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1) {
+        if (!IsCp932LeadByte(static_cast<uint8_t>(text[i])) || !IsCp932LeadByte(static_cast<uint8_t>(text[i + 2]))) continue;
+        const std::string a = text.substr(i, 2), b = text.substr(i + 2, 2);
+        if (isWord(a) && isWord(b)) words.insert(a + b);
+    }
+    return words;
+}
+
+// A side event's rumours (its record of random messages) tell of its
+// errand: every line shares a word with the event's first step, and the
+// story lines say where it begins and who asks.
+std::string RumoursTellOfTheErrand(const RuleEvent& e, const RuleStep& s) {
+    if (s.number != 1 || e.randMsg < 0) return "";
+    const RandMsgRecord* record = nullptr;
+    if (!GetRandMsgRecord(e.randMsg, &record) || !record) return "has no rumours";
+    const std::set<std::string> own = WordsOf(*s.own.script1);
+    for (int line = 0; line < kRandMsgTexts; ++line) {
+        std::string text(Cp932FieldText(record->texts[line], kRandMsgTextSize));
+        if (line >= 5 && line <= 7) text = text.substr(std::min(text.size(), text.find("】") + 2));
+        const std::set<std::string> words = WordsOf(text);
+        if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return own.count(w) != 0; }))
+            return "rumour " + std::to_string(line) + " tells of something else: " + Cp932ToUtf8(text);
+    }
+    const EventActorEntry& asker = s.own.actors[0];
+    if (!HasWord(record->texts[6], "$ar(1)")) return "the story lines do not say where it begins";
+    if (asker.kind >= 1 && asker.kind <= 11 && !HasWord(record->texts[7], "$c1(1)"))
+        return "the story lines do not say who asks";
+    return "";
+}
+
+// A road a line opens is one the worlds have: the link of the command's
+// kind between its two worlds (the mountain's or the gate's on the side
+// that holds it), and the world the chronicle says it leads to ("×への道")
+// lies beyond, farther from the first world than the side it is opened
+// from.
+std::string OpensARoadTheWorldsHave(const RuleEvent&, const RuleStep& s) {
+    static const struct {
+        const char* command;
+        int kind;
+    } kRoads[] = {{"\\eap_mnt(", 2}, {"\\eap_brc(", 3}, {"\\eap_shr(", 4}, {"\\eap_brg(", 5}};
+    // Each world's distance from the first over the links.
+    int distance[kWorldCount] = {0, -1, -1, -1};
+    for (int round = 0; round < kWorldCount; ++round)
+        for (int w = 0; w < kWorldCount; ++w)
+            for (const WorldLink& link : gWorldPlan.worlds[w].links)
+                if (distance[w] >= 0 && link.partner >= 1 && link.partner <= kWorldCount &&
+                    distance[link.partner - 1] < 0)
+                    distance[link.partner - 1] = distance[w] + 1;
+    for (const auto& road : kRoads) {
+        const std::string& script = *s.own.script1;
+        const size_t at = script.find(road.command);
+        if (at == std::string::npos) continue;
+        const int code = std::atoi(script.c_str() + at + std::strlen(road.command));
+        const int a = code / 3, b = code % 3 < a ? code % 3 : code % 3 + 1;
+        if (a < 0 || a >= kWorldCount || b < 0 || b >= kWorldCount) return "opens a road of no pair of worlds";
+        bool found = false;
+        for (const WorldLink& link : gWorldPlan.worlds[a].links)
+            found = found || (link.partner == b + 1 && link.kind == road.kind &&
+                              (road.kind > 3 || link.originMark != 0));
+        if (!found)
+            return "opens a road of kind " + std::to_string(road.kind) + " from world " + std::to_string(a) +
+                   " to world " + std::to_string(b) + " that the worlds do not have";
+        if (distance[b] <= distance[a])
+            return "says the road of kind " + std::to_string(road.kind) + " leads to world " + std::to_string(b) +
+                   ", which is no farther than world " + std::to_string(a);
     }
     return "";
 }
@@ -405,6 +600,14 @@ const Rule kRules[] = {
     {"a reminder never stands before its next step", true, true, ReminderLeavesTheWayOpen},
     {"every speaker of the cast on stage", true, true, SpeakersAreOnStage},
     {"the asker stays on stage for the answer", true, true, AskerStaysForTheAnswer},
+    {"one asker carries a side event's errand", true, false, OneAskerCarriesTheErrand},
+    {"the opening is told once", true, false, TheOpeningIsToldOnce},
+    {"a step of the land names its own land only where it happens", true, true, NamesItsLandOnlyWhereItHappens},
+    {"words that hold at any point of the journey", true, false, HoldsAtAnyPointOfTheJourney},
+    {"the party goes where the words say", true, true, GoesWhereTheWordsSay},
+    {"speech marks follow words they fit", true, true, MarksFollowWordsTheyFit},
+    {"the rumours tell of the errand", true, false, RumoursTellOfTheErrand},
+    {"a road opened is one the worlds have, toward the land beyond", false, true, OpensARoadTheWorldsHave},
 };
 
 // --- The games ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // The generated Data/RandMsg.dat: its size and layout, and full-width
-// Japanese lines that the game's reader takes back whole.
+// Japanese lines (with the script marks a side event's slot fills: "@n" and
+// its variables) that the game's reader takes back whole.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "events/script_language.h"
 #include "gamedata/rand_msg.h"
 #include "gendata/output_files.h"
 #include "gendata/rand_msg_data.h"
@@ -21,6 +23,16 @@ bool IsFullWidthText(std::string_view text) {
     return true;
 }
 
+// Names of a slot's variables, full-width.
+ScriptNames Names() {
+    ScriptNames names;
+    names.stepPlace = [](void*, int, std::string* out) { out->append("名前"); };
+    names.stepOccurrence = [](void*, int, std::string* out) { out->append("名前"); };
+    names.actorName = [](void*, int, int, std::string* out) { out->append("名前"); };
+    names.memberName = [](void*, int, std::string* out) { out->append("名前"); };
+    return names;
+}
+
 TEST(GeneratedRandMsg, EveryRecordHoldsTenFullWidthLines) {
     const std::vector<RandMsgRecord> table = BuildRandMsgTable();
     ASSERT_EQ(table.size(), size_t{kRandMsgCount});
@@ -30,7 +42,15 @@ TEST(GeneratedRandMsg, EveryRecordHoldsTenFullWidthLines) {
         for (int k = 0; k < kRandMsgTexts; ++k) {
             const std::string_view text = Cp932FieldText(table[n].texts[k], kRandMsgTextSize);
             EXPECT_LT(text.size(), kRandMsgTextSize);  // NUL-ended within the field
-            EXPECT_TRUE(IsFullWidthText(text)) << Cp932ToUtf8(text);
+            // Filled as the game fills it, every line is full-width.
+            std::string filled;
+            ASSERT_EQ(ExpandMessage(kSideScriptPolicy, std::string(text) + ")", Names(), &filled), 1)
+                << Cp932ToUtf8(text);
+            for (size_t start = 0, end = 0; end != std::string::npos; start = end + 2) {
+                end = filled.find("\r\n", start);
+                EXPECT_TRUE(IsFullWidthText(filled.substr(start, end == std::string::npos ? end : end - start)))
+                    << Cp932ToUtf8(text);
+            }
             EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(text)), text);
         }
         // The three story lines are told one after another: each says something new.

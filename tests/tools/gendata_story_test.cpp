@@ -585,4 +585,16 @@ TEST(SampleWorldNames, EveryWorldHasItsOwnNamesAndTheGameOverTextKeepsThem) {
     }
 }
 
+// The prologue draws whether the first world is an island or a country
+// ("海に浮かぶ幻の島" or "幻の国"): its land is an archipelago, which both
+// words fit.
+TEST(SampleWorldNames, TheFirstWorldMayBeCalledAnIslandOrACountry) {
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const SinaPlaceHead& head = BuildSampleScenario(n).places[0].head;
+        const std::string second(Cp932FieldText(head.secondName, sizeof head.secondName));
+        EXPECT_TRUE(second.ends_with("群島") || second.ends_with("諸島") || second.ends_with("列島"))
+            << "scenario " << n << ": " << Cp932ToUtf8(second);
+    }
+}
+
 }  // namespace

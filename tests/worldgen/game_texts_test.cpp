@@ -248,23 +248,25 @@ TEST_F(PrologueTest, TheIslandSentenceTakesTheSeaNameUpToItsSea) {
     EXPECT_EQ(text.rfind("　ここは、大洋海に浮かぶ幻の", 0), 0u);
 }
 
-TEST_F(PrologueTest, TheIslandSentenceCallsALandAnIslandOnlyWhereItsNameSaysSo) {
-    // The seed of the test above draws "島"; a land named a continent is a
-    // country, one named an archipelago stays an island.
+TEST_F(PrologueTest, TheIslandSentenceDrawsAnIslandOrACountry) {
+    // One draw, rand() % 2: 0 an island, 1 a country, whatever the land's
+    // own name says. Seeded with 0 the stream's first state is
+    // 0 * 214013 + 2531011 = 2531011, whose draw (2531011 >> 16) & 0x7FFF is
+    // 38, even; seeded with 1 it is 2745024, whose draw is 41, odd.
     StoreCp932Field(gWorldMap.rec.landNames[3], kLandNameSize, "紺碧海の果て");
+    StoreCp932Field(gWorldMap.rec.secondName, kWorldNameSize, "ノルディア大陸");
     const struct {
-        const char* land;
+        uint32_t seed;
         const char* text;
     } kCases[] = {
-        {"ノルディア大陸", "　ここは、紺碧海に浮かぶ幻の国アルム王国。"},
-        {"シエナ群島", "　ここは、紺碧海に浮かぶ幻の島アルム王国。"},
+        {0, "　ここは、紺碧海に浮かぶ幻の島アルム王国。"},
+        {1, "　ここは、紺碧海に浮かぶ幻の国アルム王国。"},
     };
     for (const auto& c : kCases) {
-        StoreCp932Field(gWorldMap.rec.secondName, kWorldNameSize, c.land);
-        SRand(SeedFor({0}));
+        SRand(c.seed);
         std::string text;
         PrologueIsland(&text);
-        EXPECT_EQ(Cp932ToUtf8(text), Cp932ToUtf8(c.text)) << Cp932ToUtf8(c.land);
+        EXPECT_EQ(Cp932ToUtf8(text), Cp932ToUtf8(c.text)) << c.seed;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gendata/chara_data.h"
+#include "gendata/event_errands.h"
 #include "gendata/output_files.h"
 #include "platform/codec.h"
 
@@ -11,89 +12,12 @@ namespace {
 // The record whose steps hand a member over to the event and back.
 constexpr int kJoinerRecord = 18;
 
-// Where a scene is met: the open land, a town's streets, its inn, its
-// temple, a dungeon's depths.
-enum class Spot { Open, Street, Inn, Temple, Depths };
-
-// A scene a step opens with, and the one who asks something of the party
-// there: the actor of the step's cast who speaks (actor 1), a character of
-// a template (kind 1) or a townsperson of the default names (kinds 2-10,
-// a the picture), each one who belongs where the scene is met. Its words
-// carry speech marks only where they read as the mark means: ① before a
-// particle, ② and ④ ending a sentence, ③ after the verb it asks for.
-struct Scene {
-    const char* name;      // the footprint's name of the scene
-    Spot spot;
-    const char* sight;     // what the party comes upon
-    uint8_t askerKind;
-    uint16_t askerPicture;  // the template (kind 1) or the picture (kinds 2-10)
-    const char* meeting;   // how the asker comes to the party ($c1 names it)
-    const char* request;   // what it asks, in its own words
-    const char* question;  // the question the party answers
-    const char* accept;    // what the party does when it says yes
-    const char* decline;   // and when it says no
-    const char* thanks;    // the end, at the event's last step
-};
-
-// Narrow literals here are Shift-JIS already. "$c1(#)" stands for the
-// step's own asker and is given the step's number.
-const Scene kScenes[] = {
-    {"立ち往生の荷車", Spot::Open, "街道の脇で、荷車の車輪が外れて立ち往生している。", 1, 278,
-     "困り顔の$c1(#)が、一行に声をかけてきた。", "①の荷車を、町まで押すのを手伝って③。大事な荷物が積んである④。",
-     "手を貸してもらえないだろうか？", "一行は、荷車を押す手伝いを引き受けた。", "一行は、先を急ぐからと断った。",
-     "荷車は、無事に町へ着いた。"},
-    {"道端の折れ矢", Spot::Open, "道端に、折れた矢が何本も落ちている。", 1, 266, "矢を拾い集めていた$c1(#)が、顔を上げた。",
-     "仲間が、この先で魔物に襲われた②。", "助けに行くのを、手伝ってもらえないか？", "一行は、助けに向かうことにした。",
-     "一行は、力になれないと答えた。", "襲われた仲間は、無事に助け出された。"},
-    {"見張り台の老騎士", Spot::Open, "古い見張り台の上から、老騎士が手招きしている。", 1, 258,
-     "見張り台から降りてきた$c1(#)が、話しかけてきた。", "近ごろ、この辺りで怪しい影を見かける②。",
-     "様子を見てきてもらえないだろうか？", "一行は、怪しい影を探ることにした。", "一行は、今は無理だと答えた。",
-     "怪しい影の正体は、ただの迷い鹿だった。"},
-    {"野の祠", Spot::Open, "野の片隅の古びた祠に、花が供えられている。", 1, 265, "祠の前で祈っていた$c1(#)が、顔を上げた。",
-     "この祠の神様に、遠くの村の供え物を届けて③。", "頼まれてはもらえないだろうか？", "一行は、供え物を預かった。",
-     "一行は、丁寧に断った。", "供え物は、無事に祠へ届けられた。"},
-    {"道しるべの紋章", Spot::Open, "道しるべの石に、見慣れぬ紋章が刻まれている。", 1, 256,
-     "紋章を調べていた$c1(#)が、一行に気づいた。", "この紋章の主を、ずっと探している②。", "心当たりを探してもらえないか？",
-     "一行は、紋章の主を探すことにした。", "一行は、心当たりはないと答えた。", "紋章の主の行方が、ようやく分かった。"},
-    {"子供たちの騒ぎ", Spot::Street, "宿の裏手で、子供たちが何かを囲んで騒いでいる。", 4, 385,
-     "子供たちの中から、$c1(#)が駆け寄ってきた。", "迷い込んだ子犬の飼い主を、一緒に探して③！", "手伝ってくれないかな？",
-     "一行は、子犬の飼い主を探すことにした。", "一行は、子供たちに手を振って別れた。", "子犬は、飼い主のもとへ帰っていった。"},
-    {"吟遊詩人の歌", Spot::Street, "町の広場で、吟遊詩人が古い歌を歌っている。", 1, 281,
-     "歌い終えた$c1(#)が、一行に歩み寄ってきた。", "この歌に出てくる古い宝の話を、確かめてみたい②。",
-     "一緒に来てもらえないだろうか？", "一行は、歌の宝を確かめに行くことにした。", "一行は、歌の礼だけを言って別れた。",
-     "歌の宝の話は、本当だった。"},
-    {"石垣の灯り", Spot::Street, "町外れの石垣の陰から、かすかな灯りがもれている。", 7, 384,
-     "灯りのそばに座っていた$c1(#)が、一行を呼び止めた。", "①の占いに、あなたがたの行く先が出ている②。",
-     "占いの続きを、聞いていかないか？", "一行は、占いの続きを聞くことにした。", "一行は、占いを聞かずに立ち去った。",
-     "占いのとおり、道は開けた。"},
-    {"宿屋の忘れ物", Spot::Inn, "宿屋の主人が、帳場で古い包みを手に思案している。", 2, 352,
-     "帳場の$c1(#)が、一行に気づいて手招きした。", "泊まり客が、この包みを忘れていった②。持ち主に届けて③。",
-     "引き受けてもらえないだろうか？", "一行は、包みを預かった。", "一行は、宿屋の主人に断りを言った。",
-     "包みは、無事に持ち主の手に渡った。"},
-    {"宿屋の娘の首飾り", Spot::Inn, "帳場の奥で、宿屋の娘がすすり泣いている。", 3, 353,
-     "涙をぬぐいながら、$c1(#)が一行のもとへやって来た。", "母の形見の首飾りを、なくしてしまった②。", "一緒に探してもらえないかな？",
-     "一行は、首飾りを探すことにした。", "一行は、力になれないと謝った。", "首飾りは、無事に娘の手に戻った。"},
-    {"神殿の祈り", Spot::Temple, "神殿の奥で、神官が静かに祈りを捧げている。", 6, 384,
-     "祈りを終えた$c1(#)が、一行に目を留めた。", "遠くの村に、この祈りの言葉を届けて③。", "頼まれてはもらえないだろうか？",
-     "一行は、祈りの言葉を預かった。", "一行は、丁寧に断った。", "祈りの言葉は、無事に村へ届けられた。"},
-    {"神殿の鐘", Spot::Temple, "神殿の鐘に、大きなひびが入っている。", 6, 384, "鐘を見上げていた$c1(#)が、ため息をついた。",
-     "新しい鐘を鋳るための銀を、探して③。", "力を貸してもらえないだろうか？", "一行は、銀を探すことにした。",
-     "一行は、今は無理だと答えた。", "神殿に、新しい鐘の音が響いた。"},
-    {"暗がりの声", Spot::Depths, "暗がりの奥から、助けを呼ぶ声が聞こえる。", 1, 266,
-     "壁にもたれていた$c1(#)が、弱々しく顔を上げた。", "仲間とはぐれてしまった②。外まで連れ出して③。",
-     "手を貸してもらえないか？", "一行は、手を貸すことにした。", "一行は、先を急ぐからと断った。",
-     "はぐれた仲間とも、無事に会えた。"},
-    {"通路の古文字", Spot::Depths, "通路の壁に、古い文字がびっしりと刻まれている。", 1, 283,
-     "壁の前で考え込んでいた$c1(#)が、振り向いた。", "この文字を、最後まで読み解きたい②。", "手伝ってもらえないだろうか？",
-     "一行は、文字を読み解く手伝いをすることにした。", "一行は、先を急ぐからと断った。",
-     "壁の文字は、古い宝のありかを示していた。"},
-};
-
-// The n-th scene (going round) of those met at the spot.
-const Scene& SceneAt(Spot spot, int n) {
-    std::vector<const Scene*> at;
-    for (const Scene& scene : kScenes)
-        if (scene.spot == spot) at.push_back(&scene);
+// The n-th errand (going round) of those whose first step is met at the
+// spot.
+const Errand& ErrandAt(Spot spot, int n) {
+    std::vector<const Errand*> at;
+    for (const Errand& errand : SampleErrands())
+        if (errand.spot == spot) at.push_back(&errand);
     return *at[static_cast<size_t>(n) % at.size()];
 }
 
@@ -106,7 +30,7 @@ std::string FullWidthNumber(int value) {
     return text;
 }
 
-// A scene's words for step `step`: its "$c1(#)" names that step's asker.
+// An errand's words for step `step`: its "$c1(#)" names that step's asker.
 std::string ForStep(const char* text, int step) {
     std::string out = text;
     for (size_t at = out.find("(#)"); at != std::string::npos; at = out.find("(#)", at))
@@ -149,6 +73,12 @@ struct Where {
     int occurrence;  // 1 by chance, 3 a marked cell, 4 entering (in a town also after any visit), 6 the inn, 9 the temple
 };
 
+Spot SpotOf(const Where& where) {
+    if (where.place == Place::Land) return Spot::Open;
+    if (where.place == Place::Dungeon) return Spot::Depths;
+    return where.occurrence == 6 ? Spot::Inn : where.occurrence == 9 ? Spot::Temple : Spot::Street;
+}
+
 // The first step: nothing has told the party where to go yet, so it waits
 // where every player of its world comes. In the first world the capital
 // (its inn, its temple, its streets) or the open land; beyond it the open
@@ -165,16 +95,21 @@ Where FirstPlace(int n, int world) {
     }
 }
 
-// A later step, where the words of the step before send the party.
-Where LaterPlace(int n, int k, int world) {
+// A later step, where the errand sends the party: the first of the round
+// from the step's turn whose spot the errand goes to.
+Where LaterPlace(int n, int k, int world, unsigned spots) {
     static const Where kFirstWorld[] = {{Place::Land, 1},    {Place::Capital, 6}, {Place::Town, 4},
                                         {Place::Dungeon, 4}, {Place::Capital, 9}, {Place::Land, 1},
                                         {Place::Town, 6},    {Place::Dungeon, 1}, {Place::Capital, 4}};
     static const Where kBeyond[] = {{Place::Land, 1}, {Place::Town, 4},    {Place::Dungeon, 4}, {Place::Town, 6},
                                     {Place::Land, 1}, {Place::Dungeon, 1}, {Place::Town, 9}};
-    const int i = n + 2 * k;
-    return world == 0 ? kFirstWorld[static_cast<size_t>(i) % std::size(kFirstWorld)]
-                      : kBeyond[static_cast<size_t>(i) % std::size(kBeyond)];
+    const Where* round = world == 0 ? kFirstWorld : kBeyond;
+    const size_t size = world == 0 ? std::size(kFirstWorld) : std::size(kBeyond);
+    for (size_t i = 0; i < size; ++i) {
+        const Where& where = round[(static_cast<size_t>(n + 2 * k) + i) % size];
+        if (spots & SpotBit(SpotOf(where))) return where;
+    }
+    return round[0];
 }
 
 int LocationKindOf(Place place) {
@@ -188,12 +123,6 @@ int LocationKindOf(Place place) {
 
 // The area value: the capital's own; any area of the world for the rest.
 int AreaValueOf(Place place, int world) { return place == Place::Capital ? 1 : 21 + world; }
-
-Spot SpotOf(const Where& where) {
-    if (where.place == Place::Land) return Spot::Open;
-    if (where.place == Place::Dungeon) return Spot::Depths;
-    return where.occurrence == 6 ? Spot::Inn : where.occurrence == 9 ? Spot::Temple : Spot::Street;
-}
 
 // The ordinary monsters of the first tiers, for the steps that fight.
 const std::vector<int>& WeakMonsters() {
@@ -220,10 +149,12 @@ enum class Form {
     YesNo,         // the answer leads to one of the two steps after
 };
 
+// The first step brings on the one who asks: it never opens with a fight.
 Form FormOf(int n, int k) {
     static const Form kForms[8] = {Form::Ask,     Form::PartySize, Form::TimeOfDay, Form::Fight,
                                    Form::Measured, Form::Tested,   Form::Companion, Form::YesNo};
-    return kForms[static_cast<size_t>(n + k) % 8];
+    const Form form = kForms[static_cast<size_t>(n + k) % 8];
+    return k == 0 && form == Form::Fight ? Form::Ask : form;
 }
 
 // One step as planned: what it does (its form, or a linked answer to the
@@ -239,12 +170,13 @@ struct StepPlan {
     int conditionValue = 0;
     int effect = 0;
     int mask = 0;
-    const Scene* scene = nullptr;
     bool Linked() const { return kind == Yes || kind == No; }
 };
 
+// An event: one errand from its first step to its last.
 struct EventPlan {
     int world = 0;
+    const Errand* errand = nullptr;
     bool timed = false;  // a deadline to reach each next step
     int days = 0;
     std::vector<StepPlan> steps;
@@ -258,6 +190,7 @@ constexpr int kClosableFacilities[3] = {2 << 1, 2 << 2, 2 << 6};
 EventPlan PlanEvent(int n) {
     EventPlan plan;
     plan.world = EventWorld(n);
+    plan.errand = &ErrandAt(SpotOf(FirstPlace(n, plan.world)), n);
     // A quarter of the events give the party 10-29 days to reach each next
     // step (timed flag 0); the others wait as long as it takes (flag 1).
     plan.timed = n % 4 == 0;
@@ -285,7 +218,6 @@ EventPlan PlanEvent(int n) {
             const StepPlan& asked = out[static_cast<size_t>(k - (step.kind == StepPlan::Yes ? 1 : 2))];
             step.where = {Place::Same, 18};
             step.area = asked.area;
-            step.scene = asked.scene;
             continue;
         }
         if (k == 0)
@@ -293,9 +225,8 @@ EventPlan PlanEvent(int n) {
         else if (keptInTown)
             step.where = {Place::Same, 4};
         else
-            step.where = LaterPlace(n, k, plan.world);
+            step.where = LaterPlace(n, k, plan.world, plan.errand->later);
         step.area = keptInTown ? out[static_cast<size_t>(k - 1)].area : AreaValueOf(step.where.place, plan.world);
-        step.scene = &SceneAt(SpotOf(step.where), n + k);
         keptInTown = false;
         // A later step now and then waits for the leader's level (never
         // against a deadline) or for a time of day; the words that send the
@@ -316,7 +247,8 @@ EventPlan PlanEvent(int n) {
         const bool goesOn = step.kind == StepPlan::GoOn && !question;
         const bool nextWaits = k + 1 < steps && !out[static_cast<size_t>(k + 1)].Linked();
         const bool town = step.where.place == Place::Capital || step.where.place == Place::Town;
-        if (goesOn && town && nextWaits && !plan.timed && n != kJoinerRecord && (n + k) % 3 == 0) {
+        const bool streets = (plan.errand->later & SpotBit(Spot::Street)) != 0;
+        if (goesOn && town && nextWaits && streets && !plan.timed && n != kJoinerRecord && (n + k) % 3 == 0) {
             step.effect = 4;
             keptInTown = true;
         } else if (goesOn && town && (n + k) % 4 == 1) {
@@ -343,101 +275,166 @@ std::string GoLine(const EventPlan& plan, int number) {
                               (spot == Spot::Inn ? "の宿屋" : spot == Spot::Temple ? "の神殿" : "");
     const std::string within = plan.timed ? FullWidthNumber(plan.days) + "日のうちに" : "";
     if (next.conditionKind == 1)
-        return place + "へは、$nm(1)がレベル" + FullWidthNumber(next.conditionValue) + "になってから向かおう。";
+        return place + "へは、@n$nm(1)がレベル" + FullWidthNumber(next.conditionValue) + "になってから向かおう。";
     if (next.conditionKind == 15)
-        return place + "へは、" + (within.empty() ? "" : within + "、") + kTimes[next.conditionValue % 4] +
+        return place + "へは、@n" + (within.empty() ? "" : within + "、") + kTimes[next.conditionValue % 4] +
                "になってから向かおう。";
     return within.empty() ? place + "へ向かおう。" : place + "へ、" + within + "向かおう。";
 }
 
+// How the asker meets the party again at a later step, by where it is;
+// `together` when it came along from the step before.
+std::string Arrival(const Where& where, int step, bool together) {
+    const std::string asker = "$c1(" + Num(step) + ")";
+    const std::string place = "$ar(" + Num(step) + ")";
+    if (together) {
+        switch (SpotOf(where)) {
+        case Spot::Open: return asker + "と共に、@n道を進んだ。";
+        case Spot::Inn: return asker + "と共に、@n宿屋に着いた。";
+        case Spot::Temple: return asker + "と共に、@n神殿に着いた。";
+        case Spot::Street:
+        case Spot::Depths: return asker + "と共に、@n" + place + "に着いた。";
+        }
+    }
+    switch (SpotOf(where)) {
+    case Spot::Open: return "道の途中で、@n" + asker + "が待っていた。";
+    case Spot::Inn: return "宿屋の帳場で、@n" + asker + "が待っていた。";
+    case Spot::Temple: return "神殿の入口で、@n" + asker + "が待っていた。";
+    case Spot::Street:
+    case Spot::Depths: return place + "で、@n" + asker + "が待っていた。";
+    }
+    return "";
+}
+
+// Whether the asker came along from the step before step k (0-based): that
+// step's answer took it into the party.
+bool CameAlong(const EventPlan& plan, int k) {
+    if (k < 1) return false;
+    const StepPlan& before = plan.steps[static_cast<size_t>(k - 1)];
+    return before.kind == StepPlan::GoOn && before.form == Form::Companion;
+}
+
+// The asker's words on how the errand stands at later step `turn`: the
+// errand's own, and between them words any errand may have.
+std::string Progress(const Errand& errand, int turn) {
+    static const char* const kAny[4] = {"手がかりは、@n少しずつ集まってきた②。", "ここまで来れば、@nあと一息④。",
+                                        "あなたがたのおかげで、@nずいぶん先へ進めた②。", "ここでの用は、@nもう済んだ②。"};
+    return turn % 2 == 0 ? errand.progress[static_cast<size_t>(turn / 2) % 3] : kAny[static_cast<size_t>(turn / 2) % 4];
+}
+
 // The question, the choice and what each answer leads to: step `next`, or
-// the end of the event. `extraYes` runs before the party goes on.
-std::string Choice(const EventPlan& plan, const Scene& scene, int next, const std::string& extraYes = "") {
-    std::string s = Ms("6", scene.question);
-    s += Do("\\select(2,引き受ける,take,断る,turn)");
-    s += Do("#Label take") + extraYes + Say("0", std::string(scene.accept) + "@n" + GoLine(plan, next));
+// the end of the event. `extraYes` runs before the party goes on. At the
+// first step the errand is asked; at a later one whether to go on with it.
+std::string Choice(const EventPlan& plan, int k, int next, const std::string& extraYes = "") {
+    const Errand& errand = *plan.errand;
+    const int step = k + 1;
+    const bool first = k == 0;
+    std::string s = Ms("6", first ? errand.question : "もう少し、@n手を貸してもらえないだろうか？");
+    s += Do(first ? "\\select(2,引き受ける,take,断る,turn)" : "\\select(2,手を貸す,take,手を引く,turn)");
+    s += Do("#Label take") + extraYes +
+         Say("0", std::string(first ? errand.accept : "一行は、引き続き手を貸すことにした。") + "@n" + GoLine(plan, next));
     s += Do("\\ev(" + Num(next) + ")");
-    s += Do("#Label turn") + Say("0", scene.decline) + Do("\\fn");
+    s += Do("#Label turn") +
+         Say("0", first ? ForStep(errand.decline, step) : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ向かった。") +
+         Do("\\fn");
     return s;
 }
 
-// The scene's opening: what the party sees, who comes and what it asks.
-std::string Opening(const Scene& scene, int step) {
-    return Say("0", std::string(scene.sight) + "@n" + ForStep(scene.meeting, step)) + Say("6", scene.request);
+// The step's opening: at the first step what the party sees, who comes and
+// what it asks; at a later one the asker meeting the party again and how
+// the errand stands. `turn` counts the later steps.
+std::string Opening(const EventPlan& plan, int k, int turn) {
+    const Errand& errand = *plan.errand;
+    const int step = k + 1;
+    const StepPlan& planned = plan.steps[static_cast<size_t>(k)];
+    if (k == 0)
+        return Say("0", std::string(errand.sight) + "@n" + ForStep(errand.meeting, step)) + Say("6", errand.request);
+    return Say("0", Arrival(planned.where, step, CameAlong(plan, k))) + Say("6", Progress(errand, turn));
 }
 
 // Script 1 of step k (0-based) that leads on to step `next`. `fights` says
 // a battle can be fought there.
-std::string GoOnScript(const EventPlan& plan, int k, int next, bool fights) {
+std::string GoOnScript(const EventPlan& plan, int k, int next, int turn, bool fights) {
     const StepPlan& planned = plan.steps[static_cast<size_t>(k)];
-    const Scene& scene = *planned.scene;
     const int step = k + 1;
     std::string s;
     switch (planned.form) {
-    case Form::Ask: return Opening(scene, step) + Choice(plan, scene, next);
+    case Form::Ask: return Opening(plan, k, turn) + Choice(plan, k, next);
     case Form::PartySize:
-        s = Opening(scene, step);
+        s = Opening(plan, k, turn);
         s += Do("\\if($party,>=,2,many,alone)");
-        s += Do("#Label many") + Say("2", "皆で力を合わせれば、なんとかなる②。") + Do("\\goto(ask)");
-        s += Do("#Label alone") + Say("0", "一人旅の身だが、見過ごすわけにもいかない。");
-        s += Do("#Label ask") + Choice(plan, scene, next);
+        s += Do("#Label many") + Say("2", "皆で力を合わせれば、@nなんとかなる②。") + Do("\\goto(ask)");
+        s += Do("#Label alone") + Say("0", "一人旅の身だが、@n見過ごすわけにもいかない。");
+        s += Do("#Label ask") + Choice(plan, k, next);
         return s;
     case Form::TimeOfDay:
-        s = Say("0", "$time、$ar(" + Num(step) + ")でのことだった。@n" + scene.sight);
+        s = Say("0", "辺りは、@nすっかり$timeの気配だった。");
         s += Do("\\fset($f_2,$day)") + Do("\\fadd($f_2,3)") + Do("\\fmul($f_2,2)") + Do("\\fdiv($f_2,4)") +
              Do("\\fsub($f_2,1)");
-        s += Say("0", ForStep(scene.meeting, step)) + Say("6", scene.request) + Choice(plan, scene, next);
+        s += Opening(plan, k, turn) + Choice(plan, k, next);
         return s;
     case Form::Fight:
         if (fights) {
-            s = Say("0", "$c1(" + Num(step) + ")が、行く手を塞いだ！@nここを切り抜けたら、" + GoLine(plan, next));
+            s = Say("0", "$c1(" + Num(step) + ")が、行く手を塞いだ！@nここを切り抜けて、@n" + GoLine(plan, next));
             s += Do("\\ef(9,6,1)") + Do("\\bt(" + Num(next) + ",0)");
             return s;
         }
-        s = Say("0", scene.sight) + Do("\\sestart(40)") + Say("0", "遠くで、鐘の音が響いた。");
-        s += Say("0", ForStep(scene.meeting, step)) + Say("6", scene.request) + Choice(plan, scene, next);
+        s = Do("\\sestart(40)") + Say("0", "遠くで、@n鐘の音が響いた。");
+        s += Opening(plan, k, turn) + Choice(plan, k, next);
         return s;
     case Form::Measured:
-        s = Opening(scene, step);
+        s = Opening(plan, k, turn);
         s += Do("\\char_status($f_3,1,18)") + Do("\\if($f_3,>=,10,veteran,novice)");
-        s += Do("#Label veteran") + Say("6", "腕の立つ方とお見受けしました。") + Do("\\goto(on)");
-        s += Do("#Label novice") + Say("6", "まだ旅を始めたばかりのようですね。");
-        s += Do("#Label on") + Choice(plan, scene, next);
+        s += Do("#Label veteran") + Say("6", "見たところ、@n腕の立つ方々のようですね。") + Do("\\goto(on)");
+        s += Do("#Label novice") + Say("6", "見たところ、@nまだ腕を磨いている途中のようですね。");
+        s += Do("#Label on") + Choice(plan, k, next);
         return s;
     case Form::Tested:
-        s = Opening(scene, step) + Say("0", "まずは、一行の力を試すことになった。");
+        s = Opening(plan, k, turn) + Say("0", "まずは、@n一行の力を試すことになった。");
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
-        s += Do("#Label strong") + Say("0", "一行は、難なく力を示した。");
+        s += Do("#Label strong") + Say("0", "一行は、@n難なく力を示した。");
         s += Do("\\if($party,>=,2,pair,done)");
-        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の息も、ぴったりだった。") + Do("\\de(1,2,2)") + Do("\\goto(done)");
-        s += Do("#Label weak") + Say("0", "力は及ばなかったが、休むうちに@n$nm(1)の傷が少し癒えた。") + Do("\\st(1,10)");
-        s += Do("#Label done") + Choice(plan, scene, next);
+        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の、@n息もぴったりだった。") + Do("\\de(1,2,2)") +
+             Do("\\goto(done)");
+        s += Do("#Label weak") + Say("0", "力は及ばなかったが、@n休むうちに$nm(1)の傷が少し癒えた。") + Do("\\st(1,10)");
+        s += Do("#Label done") + Choice(plan, k, next);
         return s;
     case Form::Companion:
-        s = Opening(scene, step);
-        s += Choice(plan, scene, next,
-                    Do("\\np(1)") + Say("0", "$c1(" + Num(step) + ")が、しばらく一行に同行することになった。"));
+        s = Opening(plan, k, turn);
+        s += Choice(plan, k, next,
+                    Do("\\np(1)") + Say("0", "$c1(" + Num(step) + ")が、@nしばらく一行に同行することになった。"));
         return s;
     case Form::YesNo:
         // Answered by the two linked steps after this one.
-        return Opening(scene, step) + Ms("6", scene.question) + Do("\\yn(" + Num(step + 1) + "," + Num(step + 2) + ")");
+        return Opening(plan, k, turn) + Ms("6", k == 0 ? plan.errand->question : "もう少し、@n手を貸してもらえないだろうか？") +
+               Do("\\yn(" + Num(step + 1) + "," + Num(step + 2) + ")");
     }
     return s;
 }
 
-// The two linked steps that follow a yes-or-no question: yes goes on to
-// step `next`, no ends the event.
-std::string YesScript(const EventPlan& plan, const Scene& scene, int next) {
-    return Say("0", std::string(scene.accept) + "@n" + GoLine(plan, next)) + Do("\\ev(" + Num(next) + ")");
+// The two linked steps that follow a yes-or-no question asked at step
+// `asked` (0-based): yes goes on to step `next`, no ends the event.
+std::string YesScript(const EventPlan& plan, int asked, int next) {
+    const std::string accept = asked == 0 ? plan.errand->accept : "一行は、引き続き手を貸すことにした。";
+    return Say("0", accept + "@n" + GoLine(plan, next)) + Do("\\ev(" + Num(next) + ")");
 }
-std::string NoScript(const Scene& scene) { return Say("0", scene.decline) + Do("\\fn"); }
+std::string NoScript(const EventPlan& plan, int asked, int step) {
+    const std::string decline = asked == 0 ? ForStep(plan.errand->decline, step)
+                                           : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ向かった。";
+    return Say("0", decline) + Do("\\fn");
+}
 
-// Script 1 of the last step (k, 0-based): its scene, its thanks, a reward
-// chosen by the record, then the end.
-std::string LastScript(int n, const Scene& scene, int k, int steps) {
+// Script 1 of the last step (k, 0-based): the errand done, the asker's
+// thanks, a reward chosen by the record, then the end.
+std::string LastScript(int n, const EventPlan& plan, int k, int turn, int steps) {
     const int step = k + 1;
-    std::string s = Opening(scene, step);
-    s += Say("0", std::string("一行は、力を貸した。@n") + scene.thanks) + Say("6", "本当に助かった②。礼を受け取って③。");
+    const Errand& errand = *plan.errand;
+    std::string s;
+    if (k == 0)
+        s = Opening(plan, k, turn) + Say("0", "一行は、力を貸した。");
+    else
+        s = Say("0", Arrival(plan.steps[static_cast<size_t>(k)].where, step, CameAlong(plan, k)));
+    s += Say("0", ForStep(errand.done, step)) + Say("6", "本当に助かった②。@n礼を受け取って③。");
     switch (n % 8) {
     case 0:
         s += Do("\\fset($f_1," + Num(steps) + ")") + Do("\\if($f_1,>=,3,more,less)");
@@ -447,25 +444,26 @@ std::string LastScript(int n, const Scene& scene, int k, int steps) {
     case 1: s += Do("\\gt(1," + Num(10 + n % 100) + ")") + Do("\\gt(5," + Num(1 + n % 4) + ")"); break;
     case 2:
         s += Do("\\gt(0," + Num(1 + n % 150) + ")");
-        s += Say("0", "一行は礼の品を受け取り、代わりに路銀を少し分けてやった。") + Do("\\lo(2," + Num(5 + n % 10) + ")");
+        s += Say("0", "一行は礼の品を受け取り、@n代わりに路銀を少し分けてやった。") + Do("\\lo(2," + Num(5 + n % 10) + ")");
         break;
     case 3:
         s += Do("\\gt(3," + Num(2 + n % 5) + ")");
-        s += Say("0", "ほっとしたのか、$nm(1)の魔力が少し戻った。") + Do("\\st(1,12)");
+        s += Say("0", "ほっとしたのか、@n$nm(1)の魔力が少し戻った。") + Do("\\st(1,12)");
         break;
     case 4:
-        s += Say("0", "$c1(" + Num(step) + ")が、礼の手紙を書いてくれた。");
+        s += Say("0", "$c1(" + Num(step) + ")が、@n礼の手紙を書いてくれた。");
         s += Do("\\lt($c1(" + Num(step) + "),あの時は世話になった。@nまた会おう。)");
-        s += Say("0", "別の頼み事の噂も、聞こえてきた。") + Do("\\eset(" + Num((n * 37) % 300) + ")");
+        s += Say("0", "別の頼み事の噂も、@n聞こえてきた。") + Do("\\eset(" + Num((n * 37) % 300) + ")");
         break;
     case 5:
-        s += Say("0", "$c1(" + Num(step) + ")は、一行の旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
+        s += Say("0", "$c1(" + Num(step) + ")は、@n一行の旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
         break;
     case 6:
+        s += Say("6", "ところで、旅の品を一つ、@n分けてもらえないだろうか？");
         s += Do("\\if_scan($f_5,20,0,=," + Num(10 + n % 100) + ")") + Do("\\if($f_5,=,1,give,keep)");
-        s += Do("#Label give") + Say("0", "一行は、頼まれていた品を$c1(" + Num(step) + ")に渡した。") +
+        s += Do("#Label give") + Say("0", "一行は、@nちょうど持っていた品を$c1(" + Num(step) + ")に分けてやった。") +
              Do("\\lo(1," + Num(10 + n % 100) + ")") + Do("\\goto(end)");
-        s += Do("#Label keep") + Say("0", "頼まれていた品は、手元になかった。") + Do("#Label end");
+        s += Do("#Label keep") + Say("0", "あいにく、@nその品は持ち合わせていなかった。") + Do("#Label end");
         break;
     default: s += Do("\\gt(2," + Num(30 * steps) + ")"); break;
     }
@@ -480,20 +478,21 @@ std::string ReminderScript(const EventPlan& plan, int next) {
 }
 
 // The joiner record's steps: a member asks leave to go alone, and comes
-// back later (the joining character's commands).
+// back later (the joining character's commands). Its later steps' cast is
+// the member away, who speaks as the cast's first (\ms 6).
 std::string JoinerScript(const EventPlan& plan, int k, int steps) {
     if (k == 0)
-        return Do("\\if($party,>=,2,ask,alone)") + Do("#Label alone") + Say("0", "辺りは、静まり返っていた。") +
-               Do("\\fn") + Do("#Label ask") + Say("2", "少し一人で考えたいことがある②。") +
-               Ms("2", "しばらく、一人で行かせてもらえないか？") +
+        return Do("\\if($party,>=,2,ask,alone)") + Do("#Label alone") + Say("0", "辺りは、@n静まり返っていた。") +
+               Do("\\fn") + Do("#Label ask") + Say("2", "少し一人で、@n考えたいことがある②。") +
+               Ms("2", "しばらく、@n一人で行かせてもらえないか？") +
                Do("\\select(2,行かせる,let,引き止める,keep)") + Do("#Label let") +
-               Say("0", "$nm(2)は、一人で旅立っていった。@nまた会うために、" + GoLine(plan, 2)) +
-               Do("\\by(2)") + Do("\\ev(2)") + Do("#Label keep") + Say("0", "$nm(2)は、思いとどまった。") + Do("\\fn");
+               Say("0", "$nm(2)は、一人で旅立っていった。@nまた会うために、@n" + GoLine(plan, 2)) +
+               Do("\\by(2)") + Do("\\ev(2)") + Do("#Label keep") + Say("0", "$nm(2)は、@n思いとどまった。") + Do("\\fn");
     if (k + 1 < steps)
         return Say("0", "仲間の姿は、まだない。@n" + GoLine(plan, k + 2)) + Do("\\re(1)") +
                Do("\\ev(" + Num(k + 2) + ")");
-    return Say("0", "一人で旅立った仲間が、戻ってきた。") + Do("\\cb(1)") + Say("7", "待たせた②。") +
-           Say("0", "もう一度、一行に迎えるかどうか決めなければ。") + Do("\\pt(2,0,0)") + Do("\\fn");
+    return Say("0", "一人で旅立った仲間が、@n戻ってきた。") + Do("\\cb(1)") + Say("6", "待たせた②。") +
+           Say("0", "もう一度、@n一行に迎えるかどうか決めなければ。") + Do("\\pt(1,0,0)") + Do("\\fn");
 }
 
 EventRecord BuildRecord(int n) {
@@ -507,6 +506,7 @@ EventRecord BuildRecord(int n) {
     record.head.startChance = static_cast<uint16_t>(20 + (n * 37) % 101);
     const std::vector<int>& monsters = WeakMonsters();
     record.head.stepCount = static_cast<uint8_t>(steps);
+    int turn = 0;  // the later steps that are not answers, in turn
     for (int k = 0; k < steps; ++k) {
         const StepPlan& planned = plan.steps[static_cast<size_t>(k)];
         EventEntry& step = record.steps[static_cast<size_t>(k)];
@@ -527,30 +527,37 @@ EventRecord BuildRecord(int n) {
         const bool staged = !IsFacilityOccurrence(planned.where.occurrence);
         const bool fights = planned.kind == StepPlan::GoOn && planned.form == Form::Fight && staged &&
                             (planned.where.place == Place::Land || planned.where.place == Place::Dungeon);
-        // The cast: the one who asks, or the monster that blocks the way.
+        // The cast: the one who asks (at the first step made, later the same
+        // one again, kept from the first step), or the monster that blocks
+        // the way. The joiner record's is the member away, after the first.
         EventActorEntry& actor = f.actors[0];
-        if (n == kJoinerRecord && k > 0) f.actors[1].kind = 13;  // the joining character's place
-        if (!planned.Linked()) {
-            actor.kind = fights ? 1 : planned.scene->askerKind;
-            actor.a = static_cast<uint16_t>(fights ? monsters[static_cast<size_t>(n + k) % monsters.size()]
-                                                   : planned.scene->askerPicture);
+        if (n == kJoinerRecord) {
+            if (k > 0) actor.kind = 13;
+        } else if (fights) {
+            actor.kind = 1;
+            actor.a = static_cast<uint16_t>(monsters[static_cast<size_t>(n + k) % monsters.size()]);
+            actor.b = static_cast<uint16_t>(1 + n % 20);
+        } else if (k == 0) {
+            actor.kind = plan.errand->askerKind;
+            actor.a = plan.errand->askerPicture;
             actor.b = static_cast<uint16_t>(1 + n % 20);
         } else {
-            // The answer goes on with the question's scene: its asker stays
-            // on the stage (the actor kept from the question's step).
             actor.kind = 12;
-            actor.a = static_cast<uint16_t>(planned.kind == StepPlan::Yes ? k : k - 1);
+            actor.a = 1;
             actor.b = 1;
         }
         // A yes-or-no question's answers are the two steps after it.
         const int next = planned.form == Form::YesNo ? k + 4 : k + 2;
+        // The question the linked answers follow.
+        const int asked = planned.kind == StepPlan::Yes ? k - 1 : k - 2;
         std::string first;
         switch (planned.kind) {
-        case StepPlan::GoOn: first = GoOnScript(plan, k, next, fights); break;
-        case StepPlan::Yes: first = YesScript(plan, *planned.scene, k + 3); break;
-        case StepPlan::No: first = NoScript(*planned.scene); break;
-        case StepPlan::Last: first = LastScript(n, *planned.scene, k, steps); break;
+        case StepPlan::GoOn: first = GoOnScript(plan, k, next, turn, fights); break;
+        case StepPlan::Yes: first = YesScript(plan, asked, k + 3); break;
+        case StepPlan::No: first = NoScript(plan, asked, k + 1); break;
+        case StepPlan::Last: first = LastScript(n, plan, k, turn, steps); break;
         }
+        if (k > 0 && !planned.Linked()) ++turn;
         if (n == kJoinerRecord) first = JoinerScript(plan, k, steps);
         // A reminder only where the party comes back on purpose (a town's
         // streets or facilities, a dungeon's entrance), not at a chance of
@@ -581,21 +588,46 @@ EventRecord BuildRecord(int n) {
 
 }  // namespace
 
+// A line of the errand's words as the footprints show it: one line, no
+// marks of the message texts.
+std::string OneLine(const char* text) {
+    std::string line = ForStep(text, 1);
+    for (size_t at = line.find("@n"); at != std::string::npos; at = line.find("@n")) line.erase(at, 2);
+    return line;
+}
+
 EventFootprintText DescribeSampleEvent(int n) {
     const EventPlan plan = PlanEvent(n);
-    const Scene& scene = *plan.steps.front().scene;
-    // The events that open with the same scene are told apart by number.
+    EventFootprintText text;
+    if (n == kJoinerRecord) {
+        text.name = "旅立つ仲間";
+        text.lines = {"仲間の一人が、一人で旅立ちたいと言い出した。",
+                      "全" + FullWidthNumber(static_cast<int>(plan.steps.size())) + "段の出来事。",
+                      "一人で旅立った仲間が、戻ってきた。"};
+        return text;
+    }
+    const Errand& errand = *plan.errand;
+    // The events of the same errand are told apart by number.
     int same = 0;
     for (int m = 0; m < n; ++m)
-        if (PlanEvent(m).steps.front().scene == &scene) ++same;
-    EventFootprintText text;
-    text.name = std::string(scene.name) + "　其の" + FullWidthNumber(same + 1);
-    text.lines.push_back(scene.sight);
-    if (plan.steps.size() > 1) text.lines.push_back(scene.question);
+        if (m != kJoinerRecord && PlanEvent(m).errand == &errand) ++same;
+    text.name = std::string(errand.name) + "　其の" + FullWidthNumber(same + 1);
+    text.lines.push_back(errand.sight);
+    if (plan.steps.size() > 1) text.lines.push_back(OneLine(errand.question));
     text.lines.push_back("全" + FullWidthNumber(static_cast<int>(plan.steps.size())) + "段の出来事。");
-    text.lines.push_back(plan.steps.back().scene->thanks);
+    std::string done = errand.done;
+    text.lines.push_back(done.substr(0, done.find("@n")));
     return text;
 }
+
+const char* SampleEventRumour(int n, int clause) {
+    static const char* const kJoiner[3] = {"仲間と別れて、@n一人で旅をする者がいる", "一人で旅立った者が、@n仲間のもとへ戻ってくる",
+                                           "一人で旅立った者を、@n仲間が待っている"};
+    if (n == kJoinerRecord) return kJoiner[static_cast<size_t>(clause) % 3];
+    return PlanEvent(n).errand->rumours[static_cast<size_t>(clause) % 3];
+}
+
+bool SampleEventHasAsker(int n) { return n != kJoinerRecord; }
 
 std::vector<EventRecord> BuildEventTable() {
     std::vector<EventRecord> table;

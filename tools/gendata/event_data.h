@@ -3,11 +3,12 @@
 // language.
 //
 // Record n uses 1 + n % 16 steps, so every step count from 1 to 16 occurs;
-// its random-message record is n. Each step's first script tells a short
-// scene and asks whether to go on (the next step) or leave (the event
-// ends); the last step rewards the party and ends the event. Some steps
-// carry a second script, some set the second-script flag with no script
-// (length 0).
+// its random-message record is n. An event is one errand (event_errands.h):
+// its first step brings on the one who asks and asks whether to help; each
+// later step meets that one again, tells how the errand stands and asks
+// whether to go on (the next step) or leave (the event ends); the last step
+// ends the errand, rewards the party and ends the event. Some steps carry a
+// second script, some set the second-script flag with no script (length 0).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,12 @@ struct EventFootprintText {
     std::vector<std::string> lines;
 };
 EventFootprintText DescribeSampleEvent(int n);
+
+// Clause 0-2 of the rumours of sample event n's errand (two lines, "@n"
+// between them, each to be followed by "らしい").
+const char* SampleEventRumour(int n, int clause);
+// Whether sample event n's first step has someone who asks ($c1(1)).
+bool SampleEventHasAsker(int n);
 
 // The 300 records. Deterministic.
 std::vector<EventRecord> BuildEventTable();

@@ -1,9 +1,11 @@
 // The sample Data/RandMsg.dat: 300 records of random messages, one for each
 // side event of Event.dat, in the exact 4,016-byte layout the game reads.
 //
-// Every text is a full-width Shift-JIS line built from the record's number:
-// five rumours, three story lines told in turn, the words of the event's
-// character met on the road and a line heard in a town facility.
+// Record n tells of side event n's errand, in full-width Shift-JIS with the
+// script marks a side event's slot fills ("@n", $ar(1), $c1(1)): five
+// rumours, three story lines told in turn (each with its teller before the
+// first line break, for the journal), the words of someone met on the road
+// and the body of a letter.
 #pragma once
 
 #include <cstdint>

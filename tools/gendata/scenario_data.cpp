@@ -110,6 +110,15 @@ struct StoryPlaces {
     int warpOut = 0;      // \warp code into the fourth world
     int minion = 0;       // the template of the foe's minion
     int guards[2] = {};   // the templates of the two who guard the foe in its lair
+    // The roads the side lines open, by link kind 2-5 (the rock, the wall,
+    // the shrine, the bridge of light): -1 where the worlds have none of
+    // that kind, else the pair code of the side it is opened from (the
+    // world nearer the first, which the layout puts the mountain or the
+    // gate on) and of the world beyond it, whose name the words and the
+    // chronicle give.
+    int road[6] = {-1, -1, -1, -1, -1, -1};
+    int beyond[6] = {};  // the world beyond, 1-based
+    int near[6] = {};    // the side it is opened from, 1-based
 };
 
 constexpr int kNearArea = 2;  // the first world's second area
@@ -167,6 +176,12 @@ std::string Ev(int step) { return Do("\\ev(" + std::to_string(step) + ")"); }
 
 // The first world's places by area: 1 the capital's, 2 and 3 the lines'.
 // Step numbers in $ar(n) below are the line's own.
+// $nm_lnd of a world (1-based).
+std::string LandName(int world) { return "$nm_lnd(" + std::to_string(world) + ")"; }
+
+// The words are laid out for the message window: a message of more than ten
+// characters has two lines or more, and a line holds at most 29 characters
+// with every name (nine or ten characters) at its longest.
 std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlaces& p) {
     const std::string head = title + "@n";
     switch (k) {
@@ -178,34 +193,45 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                             "$ar(2)へ行けば、詳しい話が聞けるだろう。") +
                      Ev(2)),
             Town(kFarArea, 4,
-                 Say(0, "$ar(2)で、$nm_itm(1)の噂を聞いた。@n$nm_itm(1)は、町の近くの$ar(3)の@n"
-                        "最も深い階に眠っているという。") +
-                     Say(0, "入口が見当たらなければ、町の周りを歩いて探すとよい。") + Ev(3)),
+                 Say(0, "$ar(2)で、$nm_itm(1)の噂を聞いた。@n$nm_itm(1)は、町の近くの$ar(3)にある。@n"
+                        "その最も深い階に眠っているという。") +
+                     Say(0, "入口が見当たらなければ、@n町の周りを歩いて探すとよい。") + Ev(3)),
             Dungeon(1, kFarArea, 1, 36,
-                    Say(0, "$ar(3)の最も深い階で、古びた箱を見つけた。") + Do("\\evi_get(1)") +
+                    Say(0, "$ar(3)の最も深い階で、@n古びた箱を見つけた。") + Do("\\evi_get(1)") +
                         Say(0, "$nm_itm(1)を手に入れた。@n城へ持ち帰れば、王様もお喜びになるだろう。") + Do("\\fn")),
         };
     case 1: {  // the third area's town under a shadow from its dungeon
         LineStep town = Town(kFarArea, 4,
                              Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
-                                 Say(0, "町の人々によれば、闇は町の近くの$ar(2)から@n流れ出しているという。@n"
+                                 Say(0, "町の人々によれば、@n闇は町の近くの$ar(2)から流れ出しているという。@n"
                                         "闇の源は、その最も深い階にあるらしい。") +
                                  Ev(2));
         town.script2 = Say(0, "$ar(1)は、今も闇に包まれている。@n$ar(2)の最も深い階へ急がなければ。");
         return {
             town,
             Dungeon(1, kFarArea, 1, 37,
-                    Say(0, "$ar(2)の最も深い階の扉の前に、闇の源が渦巻いていた。@n一行は、闇の源を断ち切った。") +
-                        Do("\\twn_rvl(1,3)") + Say(0, "$ar(1)に光が戻った。") + Do("\\fn")),
+                    Say(0, "$ar(2)の最も深い階の扉の前に、@n闇の源が渦巻いていた。@n一行は、闇の源を断ち切った。") +
+                        Do("\\twn_rvl(1,3)") + Say(0, "$ar(1)に、@nようやく光が戻った。") + Do("\\fn")),
         };
     }
-    case 2: {  // a remedy to bring within fifteen days
+    case 2: {  // a remedy to bring within fifteen days; the town's thanks open the rock's road
         LineStep inn = Town(1, 6,
                             Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
                                 Say(0, "「$ar(3)へ、この薬を届けてほしいのです。@n"
                                        "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)の近くの町です」") +
                                 Do("\\fset($e___1,5)") + Do("\\fadd(101,$e___1)") + Do("\\fset($g___2,$day)") + Ev(3));
         inn.days = 15;
+        const bool rock = p.road[2] >= 0;
+        std::string thanks =
+            Say(0, "十五日のうちに、$ar(3)へ薬を届けることができた。@n" +
+                       std::string(rock ? "町の人々は、礼にと山道の大岩をどけてくれた。" : "町の人々は、心ばかりの礼を差し出した。")) +
+            Do("\\gt(2,200)") + Do("\\if($e___1,=,10,even,odd)") + Do("#Label even");
+        if (rock)
+            thanks += Do("\\eap_mnt(" + std::to_string(p.road[2]) + ")") +
+                      Say(0, "山道の先は、@n" + LandName(p.beyond[2]) + "へ続いている。");
+        else
+            thanks += Say(0, "薬を待っていた人も、@n床を離れられるようになった。");
+        thanks += Do("#Label odd") + Do("\\fn");
         return {
             inn,
             // Reached only when the fifteen days pass.
@@ -213,68 +239,85 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                  Say(0, "道の途中で、$ar(3)から来た旅人に出会った。@n「薬を待っていた人は、十五日を待たずに……」@n"
                         "約束の十五日は過ぎ、薬は間に合わなかったのだ。") +
                      Do("\\fn")),
-            Town(kNearArea, 4,
-                 Say(0, "十五日のうちに、$ar(3)へ薬を届けることができた。@n"
-                        "町の人々は、礼にと山道の大岩をどけてくれた。") +
-                     Do("\\gt(2,200)") + Do("\\if($e___1,=,10,even,odd)") + Do("#Label even") + Do("\\eap_mnt(0)") +
-                     Do("#Label odd") + Do("\\fn")),
+            Town(kNearArea, 4, thanks),
         };
     }
-    case 3:  // the old shrine's road
+    case 3: {  // the old shrine, whose road leads beyond where the worlds have one
+        const bool shrine = p.road[4] >= 0;
+        std::string found = Say(0, "$ar(2)の草むらの中に、苔むした祠を見つけた。@n" +
+                           std::string(shrine ? "一行が祠を清めると、遠くで地鳴りがした。" : "一行が祠を清めると、やわらかな光が辺りを包んだ。"));
+        if (shrine)
+            found += Do("\\eap_shr(" + std::to_string(p.road[4]) + ")") +
+                     Say(0, "祠の先に、@n" + LandName(p.beyond[4]) + "への道が開けた。") +
+                     Say(0, "祠の道が開かれたという知らせが、@n$nm_cslに届いた。");
+        else
+            found += Do("\\gt(4,30)") + Say(0, "祠の守りが、@n一行の力となった。");
         return {
             Town(1, 9,
                  Say(0, head + "神殿の神官が、古い祠の話をしてくれた。") +
-                     Say(0, "「$ar(2)の草むらに、忘れられた祠があります。@n"
-                            "祠を清めれば、閉ざされた古い道が開けるでしょう」") +
+                     Say(0, "「$ar(2)の草むらに、忘れられた祠があります。@n" +
+                                std::string(shrine ? "祠を清めれば、閉ざされた古い道が開けるでしょう」"
+                                                   : "祠を清めれば、きっと旅の守りとなるでしょう」")) +
                      Ev(2)),
-            Near(kNearArea,
-                 Say(0, "$ar(2)の草むらの中に、苔むした祠を見つけた。@n一行が祠を清めると、遠くで地鳴りがした。") +
-                     Do("\\eap_shr(3)") + Say(0, "祠の道が開かれたという知らせが、$nm_cslに届いた。") + Do("\\fn")),
+            Near(kNearArea, found + Do("\\fn")),
         };
-    case 4:  // the writing on a dungeon's wall
+    }
+    case 4: {  // the writing on a dungeon's wall: where the shrine lies, and the wall between two worlds
+        const bool wall = p.road[3] >= 0;
+        std::string read = Say(0, "魔術の館の主が、@n$ar(1)の壁の文字を読み解いてくれた。");
+        if (wall)
+            read += Say(0, "「祠のありかと、@n遠い地を隔てる古い壁のことが記されている。@n古い壁は、もう崩れ落ちたはずだ」") +
+                    Do("\\ap_ev(4,2)") + Do("\\eap_brc(" + std::to_string(p.road[3]) + ")") +
+                    Say(0, "古い壁が崩れ、@n" + LandName(p.near[3]) + "と" + LandName(p.beyond[3]) + "が通じたのだ。");
+        else
+            read += Say(0, "「祠のありかが、記されている。@n祠を清めれば、旅の守りとなるだろう」") + Do("\\ap_ev(4,2)");
         return {
             Dungeon(1, kFarArea, 1, 4,
-                    Say(0, head + "$ar(1)の入口の壁に、古い文字が刻まれている。@n"
+                    Say(0, head + "$ar(1)の入口の壁に、@n古い文字が刻まれている。@n"
                                   "都の魔術の館の主なら、読み解けるかもしれない。") +
                         Ev(2)),
-            Town(1, 8,
-                 Say(0, "魔術の館の主が、$ar(1)の壁の文字を読み解いてくれた。@n"
-                        "「祠の道と、遠い地の古い壁のことが記されている。@n古い壁は、もう崩れ落ちたはずだ」") +
-                     Do("\\ap_ev(4,2)") + Do("\\eap_brc(4)") + Do("\\fn")),
+            Town(1, 8, read + Do("\\fn")),
         };
+    }
     case 5: {  // the bridge of light, within twenty days
+        const bool bridge = p.road[5] >= 0;
         LineStep sky = Land(kNearArea, 1,
                             Say(0, head + "ふと見上げた空に、光の橋の幻が見えた。") +
-                                Say(0, "言い伝えによれば、二十日のうちに$ar(2)の近くの@n"
-                                       "$ar(3)の宿屋に泊まれば、橋の秘密が夢に現れるという。") +
+                                Say(0, "言い伝えによれば、二十日のうちに、@n"
+                                       "$ar(3)の宿屋に泊まれば、@n橋の秘密が夢に現れるという。@n$ar(3)は、$ar(2)の近くの町だ。") +
                                 Ev(3));
         sky.days = 20;
+        std::string dream = Say(0, "$ar(3)の宿屋で眠った夜、光の橋の夢を見た。@n夢の中で、天を貫く光の柱も見えた。") +
+                            Do("\\ac_ev(4,2)");
+        if (bridge)
+            dream += Do("\\eap_brg(" + std::to_string(p.road[5]) + ")") +
+                     Say(0, "目覚めると、@n遠い空に光の橋が架かっていた。") +
+                     Say(0, "光の橋は、@n" + LandName(p.beyond[5]) + "へ続いている。");
+        else
+            dream += Say(0, "目覚めると、@n光の柱のありかが心に残っていた。");
         return {
             sky,
             // Reached only when the twenty days pass.
             Land(kNearArea, 1,
                  Say(0, "空を見上げても、光の橋の幻はもう見えなかった。@n言い伝えの二十日は、過ぎてしまったのだ。") +
                      Do("\\fn")),
-            Town(kNearArea, 12,
-                 Say(0, "$ar(3)の宿屋で眠った夜、光の橋の夢を見た。@n夢の中で、天を貫く光の柱も見えた。") +
-                     Do("\\ac_ev(4,2)") + Do("\\eap_brg(5)") +
-                     Say(0, "目覚めると、遠い空に光の橋が架かっていた。") + Do("\\fn")),
+            Town(kNearArea, 12, dream + Do("\\fn")),
         };
     }
     case 6: {  // the foe's minion, seen at dawn
         LineStep dawn = Near(kFarArea,
-                             Say(0, "夜明けの$ar(2)で、$nm_chr(8)の手下の影を見つけた。@n"
+                             Say(0, "夜明けの$ar(2)で、@n$nm_chr(8)の手下の影を見つけた。@n"
                                     "影は、$ar(3)へ逃げ込んでいった。") +
                                  Ev(3));
         dawn.conditionKind = 15;  // in the morning
         dawn.conditionValue = 1;
         LineStep lair = Dungeon(1, kFarArea, 1, 3,
-                                Say(0, "$ar(3)の中で、$nm_chr(8)の手下が待ち構えていた。") + Do("\\bt(4,3)"));
+                                Say(0, "$ar(3)の中で、@n$nm_chr(8)の手下が待ち構えていた。") + Do("\\bt(4,3)"));
         lair.actor = {1, static_cast<uint16_t>(p.minion)};
         return {
             Town(1, 7,
                  Say(0, head + "酒場の客が、$nm_chr(8)の噂をしていた。") +
-                     Say(0, "「$nm_chr(8)の手下が、$ar(2)の辺りをうろついているそうだ。@n"
+                     Say(0, "「$nm_chr(8)の手下が、@n$ar(2)の辺りをうろついているそうだ。@n"
                             "夜明けの頃に、そいつの影を見た者がいる」") +
                      Ev(2)),
             dawn,
@@ -286,12 +329,12 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         return {
             Town(1, 5,
                  Say(0, head + "よろず屋の主人が、不思議な話をしてくれた。") +
-                     Say(0, "「$ar(2)に、天を貫く光の柱が立つことがあるそうです。@n"
+                     Say(0, "「$ar(2)に、@n天を貫く光の柱が立つことがあるそうです。@n"
                             "光の柱は、遠い国境へ人を運ぶとか」") +
                      Ev(2)),
             Near(kFarArea,
-                 Say(0, "$ar(2)で、天を貫く光の柱が一行を包み込んだ。") + Do("\\warp(0)") +
-                     Say(0, "光が消えると、一行は$nm_lnd(1)の国境近くに立っていた。") + Do("\\fn")),
+                 Say(0, "$ar(2)で、@n天を貫く光の柱が一行を包み込んだ。") + Do("\\warp(0)") +
+                     Say(0, "光が消えると、@n一行は$nm_lnd(1)の国境近くに立っていた。") + Do("\\fn")),
         };
     default: {  // the adventure's own line, which leads to the ending
         const bool captive = p.captive >= 0;
@@ -299,14 +342,14 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         LineStep gate =
             Town(1, 35,
                  Say(0, head + "城門の衛兵が、一行を呼び止めた。") +
-                     Say(0, "「$nm_chr(8)という者が、$ar(2)の封印を破ったらしい。@n" +
-                                std::string(captive ? taken + "様も、$nm_chr(8)にさらわれたのだ。@n" : "") +
+                     Say(0, "「$nm_chr(8)という者が、@n$ar(2)の封印を破ったらしい。@n" +
+                                std::string(captive ? taken + "様も、さらわれたのだ。@n" : "") +
                                 "王様は、$ar(2)の知らせを待っておられる。@nそれを確かめてくるまで、ここは通せん」") +
-                     Say(0, "$ar(2)は、城下の町の近くにあるという。") + Ev(2));
+                     Say(0, "$ar(2)は、@n城下の町の近くにあるという。") + Ev(2));
         gate.script2 = Say(0, "「$ar(2)の様子を確かめてくるまで、@nここは通せん」");
         LineStep first =
             Dungeon(1, 1, 1, 4,
-                    Say(0, "$ar(2)に足を踏み入れると、入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
+                    Say(0, "$ar(2)に足を踏み入れると、@n入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
                         Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
         // The king and the queen receive the party together; the court's
@@ -316,13 +359,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         const StepActor queen{15, 0};
         LineStep audience =
             Town(1, 38,
-                 Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)は、$nm_lnd(4)の$nm_dun(4)に潜んでいるという。") +
+                 Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)の居場所が分かった。@n$nm_lnd(4)の$nm_dun(4)だ。") +
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
-                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
-                                "王宮に仕える$c1(4)が、$ar(4)で待っている。@n$nm_lnd(4)へは、$c1(4)が送ってくれよう。") +
+                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n$c1(4)が、$ar(4)で待っている。@n"
+                                "$nm_lnd(4)へは、その者が送ってくれよう。") +
                      Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
-                     Ms(8, "この命に代えても、お守りいたします。") + Do("\\pt(3,4,4)") +
-                     Say(7, "どうか、皆さまもご無事で。") + Ev(4));
+                     Ms(8, "この命に代えても、@nお守りいたします。") + Do("\\pt(3,4,4)") +
+                     Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
         audience.actor = king;
         audience.actor2 = queen;
         // The king's knight, near the hero's level, joins as a companion.
@@ -333,12 +376,12 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
                                  Ms(6, "支度はよいか？") +
                                  Do("\\select(2,行く,go,まだだ,wait)") + Do("#Label go") +
-                                 Say(0, "まばゆい光が、一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
-                                 Say(0, "光が消えると、一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
-                                 Say(6, "支度ができたら、またここへ来るがよい。") + Ev(4));
+                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(0, "光が消えると、@n一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
+                                 Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
-                                Say(0, "$ar(5)に足を踏み入れると、闇の奥から$nm_chr(8)が姿を現した。") +
+                                Say(0, "$ar(5)に足を踏み入れると、@n闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
                                     Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(6,6,5)") +
@@ -355,14 +398,14 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         lair.actor2 = {1, static_cast<uint16_t>(p.guards[0]), 3};
         lair.actor3 = {1, static_cast<uint16_t>(p.guards[1]), 3};
         LineStep home = Town(1, 38,
-                             Say(6, "よくぞ、$nm_chr(8)を討ち果たしてくれた。") +
-                                 Say(0, "王様は、一行の帰還を心から喜ばれた。") +
-                                 (captive ? Say(6, "$nm_chr(8)の去った今、" + taken + "もきっと無事に戻ってこよう。") : "") +
-                                 Say(7, "皆さまのおかげで、この国に光が戻りました。") +
+                             Say(6, "よくぞ、@n$nm_chr(8)を討ち果たしてくれた。") +
+                                 Say(0, "王様は、@n一行の帰還を心から喜ばれた。") +
+                                 (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
+                                 Say(7, "皆さまのおかげで、@nこの国に光が戻りました。") +
                                  Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
-                                 Say(0, "$nm_itm(1)は、王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
+                                 Say(0, "$nm_itm(1)は、@n王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
                                  Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
-                                 Say(0, "$nm_itm(1)の行方は、誰にも分からないままだった。") + Do("\\epi_msg(2)") +
+                                 Say(0, "$nm_itm(1)の行方は、@n誰にも分からないままだった。") + Do("\\epi_msg(2)") +
                                  Do("#Label end") + Do("\\ch_prm(12,9)") +
                                  Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
         home.actor = king;
@@ -373,9 +416,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             audience,
             mage,
             lair,
-            Linked(Say(0, "$nm_chr(8)は、$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
+            Linked(Say(0, "$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
                    Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
-                   Say(0, "まばゆい光に包まれ、一行は$nm_lnd(1)へ戻った。") + Ev(7)),
+                   Say(0, "まばゆい光に包まれ、@n一行は$nm_lnd(1)へ戻った。") + Ev(7)),
             home,
         };
     }
@@ -436,7 +479,8 @@ std::string EncounterFileName(int scenario, int place) {
 // which "王国" follows on the map. A second name, the world's name, ends in
 // a word of two characters (大陸, 群島, ...), which the game-over text leaves
 // out ("ヴェルモラン　”リュミエ”は、"); a random name in its place would have
-// no room left for the word.
+// no room left for the word. The first world is an archipelago: the
+// prologue may call it an island or a country ("幻の島", "幻の国").
 const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
@@ -450,7 +494,7 @@ const ScenarioSample& SampleAt(int n) {
              {380, nullptr, 0, 0}},
             4,
             {
-                {"①", "ティルナノーグ大陸", 1, 0, {1, 4, 0}, 0, -1,
+                {"①", "ティルナノーグ群島", 1, 0, {1, 4, 0}, 0, -1,
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
                 {"アルヴァ", "シエナ群島", 1, 0, {1, 0, 0}, 0, -1,
                  {{4, {{0, 3, 40, 2}}}, {6, {{1, 3, 30}}, true}, {8, {{3, 4, 40}}}}},
@@ -478,7 +522,7 @@ const ScenarioSample& SampleAt(int n) {
              {245, nullptr, 4, 0}},
             7,
             {
-                {"エルシア", "リュミエ大陸", 1, 0, {2, 0, 0}, 0, -1,
+                {"エルシア", "リュミエ群島", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
                 {"②", "フォルナ群島", 1, 0, {2, 5, 0}, 0, -1, {{4, {{4, 3, 30}}}, {6, {{0, 3, 40}}, true}, {8, {{2, 4, 30}}}}},
                 {"ノルド", "ノルド雪原", 0, 0, {0, 5, 1}, 2, 2,
@@ -500,7 +544,7 @@ const ScenarioSample& SampleAt(int n) {
              {380, nullptr, 0, 0}},
             4,
             {
-                {"③", "サハリア砂海", 0, 0, {3, 0, 5}, 0, -1,
+                {"③", "サハリア群島", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
                   {3, {{3, 4, 40}}},
                   {5, {{2, 3, 30}, {0, 3, 30, 0, 3}}},
@@ -564,6 +608,20 @@ StoryPlaces PlacesOf(const ScenarioSample& sample) {
     for (int type = 0, n = 0; type < kCharaTemplateCount && n < 2; ++type)
         if (CharaMonsterTier(type) == kGuardTier) p.guards[n++] = type;
     if (p.guards[1] == 0) throw std::logic_error("no monsters to guard the foe");
+    // The roads: each pair of worlds once, as the layout takes them (in
+    // world order, the first world whose entry names the other).
+    bool handled[kScenarioPlaceCount][kScenarioPlaceCount] = {};
+    for (int a = 0; a < kScenarioPlaceCount; ++a)
+        for (int e = 0, b = 0; e < 3; ++e, ++b) {
+            if (b == a) ++b;
+            const int kind = sample.worlds[a].linkKinds[e];
+            if (kind < 1 || kind > 5 || handled[a][b]) continue;
+            handled[a][b] = handled[b][a] = true;
+            if (kind == 1 || p.road[kind] >= 0) continue;
+            p.road[kind] = WarpCode(a, b);
+            p.near[kind] = a + 1;
+            p.beyond[kind] = b + 1;
+        }
     return p;
 }
 
