@@ -736,10 +736,12 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool
             // The harder difficulties add kinds one tier up: the fourth
             // (normal and hard, by night only in some rows) and the fifth
             // (hard only, once only in some higher rows). The farther worlds'
-            // first rows have a fourth kind of their own there: the party
-            // sent there at the first levels meets more than the first
-            // world's; the fifth of the first rows stays of the weakest.
-            const int fourth = tier > 1 ? tier + 1 : world > 0 ? 2 : 1;
+            // rows 1-3, a new hero's at the normal difficulty, have a fourth
+            // kind of their own there: the party sent there at the first
+            // levels meets more than the first world's. Row 4, where the hard
+            // difficulty brings a new hero too, and the fifth of the first
+            // rows stay of the weakest.
+            const int fourth = tier > 1 ? tier + 1 : world > 0 && level <= 3 ? 2 : 1;
             row.candidates[3] = {LeU16(pick(fourth, tier > 1 ? 1 : 0, k + 5)),
                                  static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
             row.candidates[4] = {LeU16(pick(tier > 1 ? tier + 1 : 1, 0, k + 11)),
