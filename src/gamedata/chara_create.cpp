@@ -232,6 +232,32 @@ uint16_t RollAppearanceVariant(int type, int gender, uint16_t appearance) {
     return appearance;
 }
 
+int AppearanceVariantsOf(int type, bool female, uint16_t out[2]) {
+    for (const GenderVariant& v : kGenderVariants) {
+        if (v.type != type) continue;
+        const int drawn = female ? v.femaleDrawn : v.maleDrawn;
+        const int other = female ? v.femaleOther : v.maleOther;
+        out[0] = static_cast<uint16_t>(drawn);
+        out[1] = static_cast<uint16_t>(other);
+        return drawn == other ? 1 : 2;
+    }
+    for (const PlainVariant& v : kPlainVariants) {
+        if (v.type != type) continue;
+        out[0] = static_cast<uint16_t>(v.drawn);
+        out[1] = static_cast<uint16_t>(v.other);
+        return 2;
+    }
+    return 0;
+}
+
+bool IsAppearanceVariant(int appearance) {
+    for (const GenderVariant& v : kGenderVariants)
+        if (OneOf(appearance, {v.femaleDrawn, v.femaleOther, v.maleDrawn, v.maleOther})) return true;
+    for (const PlainVariant& v : kPlainVariants)
+        if (OneOf(appearance, {v.drawn, v.other})) return true;
+    return false;
+}
+
 void GenerateUniqueName(CharaRecord* rec, int skipIndex) {
     const int pattern = OneOf(rec->templ.type, {213, 268, 352, 353}) ? Rand() % 3 + 1 : 0;
     // Pattern 0 only appends to the name it is given, so every try starts

@@ -59,6 +59,12 @@ uint8_t RollAge(int traits);
 uint8_t RollAgeKnown(int gender);
 // The kind's picture variant for its type and gender (draws for some types).
 uint16_t RollAppearanceVariant(int type, int gender, uint16_t appearance);
+// The pictures RollAppearanceVariant may give the kind of `type` for a
+// female (female set) or anyone else: their number (0 for a kind without
+// variants, which keeps its template's picture), written into out.
+int AppearanceVariantsOf(int type, bool female, uint16_t out[2]);
+// Whether the picture is one of those the variants give some kind.
+bool IsAppearanceVariant(int appearance);
 
 // Names the record anew until no roster entry other than skipIndex (and the
 // entry that holds rec itself) carries the same personal name. Each try

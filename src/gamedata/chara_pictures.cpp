@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
 #include "gamedata/item_tables.h"
@@ -17,18 +18,20 @@ constexpr int32_t kFirstPortrait = 46048;
 constexpr int kWeaponTypes = kPictureListSize - 1;
 
 // The appearances with a portrait, in the order the portraits are stored:
-// appearance 0, the people of the story, the adventurers who may join, and
-// the changed forms.
+// appearance 0 (the hero's), the people of the story, the adventurers who
+// may join, 354 (the heroine's, whose portrait is the 113th) and the
+// changed forms.
 constexpr uint16_t kPortraitAppearances[] = {
     0,   7,   25,  27,  32,  34,  35,  40,  54,  72,  77,  83,  87,  88,  107, 109, 110, 119, 123, 124,
     125, 129, 132, 136, 142, 144, 149, 151, 153, 156, 160, 164, 185, 190, 197, 206, 213, 228, 237, 238,
     239, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258,
     259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270, 271, 273, 274, 275, 276, 277, 278, 279,
     280, 281, 282, 283, 284, 286, 287, 289, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335,
-    336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 352, 353, 380, 381, 382, 383, 384, 385, 386, 387,
-    388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399,
+    336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 352, 353, 354, 380, 381, 382, 383, 384, 385, 386,
+    387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399,
 };
 static_assert(std::size(kPortraitAppearances) <= 139, "more portraits than pictures");
+static_assert(kPortraitAppearances[kHeroinePortraitCell - kFirstPortrait] == 354, "the heroine's portrait");
 
 // The faces an appearance has, and the list slot of each: the first three
 // carry a face for every weapon type, appearance 3 unarmed and type 2, the
@@ -43,9 +46,11 @@ int FaceCount(int a) {
 }
 int FaceSlot(int a, int face) { return a == 3 && face == 1 ? 1 + 2 : face; }
 
-// Mostly man-sized; a few larger kinds. Whoever has a portrait is man-sized.
+// Mostly man-sized; a few larger kinds. Whoever has a portrait is man-sized,
+// and so is every picture creation gives a person of a kind with variants
+// (a recruit of twice a man's height would hide whoever stands behind it).
 uint8_t BodyKindOf(int a, bool portrait) {
-    if (portrait) return BODY_SMALL;
+    if (portrait || IsAppearanceVariant(a)) return BODY_SMALL;
     if (a % 20 == 7) return BODY_LARGE;
     if (a % 5 == 2) return BODY_MEDIUM;
     return BODY_SMALL;

@@ -19,6 +19,11 @@ inline constexpr int kAppearanceCount = 400;
 // A picture list: [0] unarmed, [1 + t] holding a weapon of type t (0-19).
 inline constexpr int kPictureListSize = 21;
 inline constexpr int32_t kNoPicture = -1;
+// The player's portraits on the save-slot screen, male and female: the
+// portraits of the heroes' own appearances, so that the screen and the game
+// show one face.
+inline constexpr int32_t kHeroPortraitCell = 46048;
+inline constexpr int32_t kHeroinePortraitCell = 46160;
 
 enum BodyKind : uint8_t {
     BODY_SMALL = 0,   // 48-pixel figures

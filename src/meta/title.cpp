@@ -6,6 +6,7 @@
 #include <string>
 
 #include "field/field_state.h"
+#include "gamedata/chara_pictures.h"
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "meta/earlier_title.h"
@@ -202,7 +203,8 @@ public:
         sprites_.Picture(2953, 0, 608, kBackgroundDepth);
         sprites_.CentredText("プレイヤー情報", 60, kHeadingDepth);
         if (record.gender == kPlayerMale || record.gender == kPlayerFemale)
-            sprites_.Picture(record.gender == kPlayerMale ? 46048 : 46160, 48, 104, kHeadingDepth);
+            sprites_.Picture(record.gender == kPlayerMale ? kHeroPortraitCell : kHeroinePortraitCell, 48, 104,
+                            kHeadingDepth);
         ShowProfile(&sprites_);
         ShowSlotRows(&sprites_, player);
         if (mode_ != SLOT_SCREEN_LOAD) {

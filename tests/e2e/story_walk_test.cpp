@@ -232,7 +232,10 @@ protected:
                                              "7070707070", "8080808080", "9090909090", "1010101010", "1231231231",
                                              "1618033988", "1414213562", "1732050807", "2236067977", "5772156649",
                                              "6931471805", "3010299956", "4771212547", "8314462618", "6022140857",
-                                             "1058660476", "0083564489", "2310959292"};
+                                             // Worlds the walk fits since the sample texts and
+                                             // pictures changed.
+                                             "1058660476", "0083564489", "2310959292", "7055813198", "7022958677",
+                                             "6859741975", "8099614589", "9413453931", "3435108555"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         // The binary starts on a root without player records: the hero is
@@ -504,7 +507,7 @@ protected:
     // The story's first road: the gate, the first dungeon of the capital's
     // area (the line's second step) and back to the audience, where the
     // king's three lines tell its third, his knight asks to join ("はい",
-    // 1) and the queen sends the party off.
+    // 1), vows to protect the party and the queen sends it off.
     static void WalkToTheKing(Script* script, const StoryPlan& plan) {
         WalkToTheGate(script, plan);
         LeaveTheCapital(script, plan);
@@ -520,7 +523,7 @@ protected:
         ToTheAudience(script, plan);
         script->Confirm(3);
         script->Press("1", 2 * kLineGap);
-        script->Confirm(1);
+        script->Confirm(2);
         script->Wait(60);
     }
 

@@ -8,10 +8,13 @@
 // event has (script 2 of a step: any result), leaving no scene behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "battle/battle_request.h"
 #include "events/event_records.h"
+#include "events/event_slot_common.h"
+#include "events/event_slots.h"
 #include "events/script_runner.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -19,10 +22,15 @@
 #include "gamedata/game_record.h"
 #include "gamedata/item_lists.h"
 #include "gamedata/item_tables.h"
+#include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "meta/slot_directory.h"
+#include "platform/cp932.h"
 #include "platform/game_rand.h"
+#include "platform/text_log.h"
+#include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
@@ -120,7 +128,8 @@ protected:
     // Runs the script in a task, letting go of Enter, of the answer and now
     // and then of keypad 9 (a letter's "閉じる") in turn; a battle is won, lost or left undecided by turns. The result,
     // or -99 when the script did not end in time.
-    int RunToEnd(bool scenario, int which, SideEventCast cast, int answer, int resume = 0) {
+    int RunToEnd(bool scenario, int which, SideEventCast cast, int answer, int resume = 0,
+                 const std::function<void()>& eachFrame = nullptr) {
         gDirectorBattleChoice = 1 + runs_ % 3;
         struct Job {
             bool scenario;
@@ -142,6 +151,7 @@ protected:
             else if (frame % 12 == 3) Release({kVkLetterClose});
             else Idle();
             RunTaskRound();
+            if (eachFrame) eachFrame();
         }
         if (!job.done) {
             KillAllTasks();
@@ -245,6 +255,90 @@ TEST_P(SampleScenarioScriptsTest, EveryEventLineScriptRunsToItsEnd) {
         gScenarioSummary = scenario;
     }
     EXPECT_GT(scripts, 0);
+}
+
+// The king's knight asks to go along; only when the party takes him ("はい")
+// does he vow to protect it, after the question is answered, and to "いいえ"
+// the king answers in turn. Played for every sample's audience (the step of
+// the ninth line that offers a companion) with the cast the slot gives it
+// (the king and the queen of the new game's roster, the knight made for the
+// step), and the linked step the answer leads to as the slot runs it; read
+// from the text log.
+TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswersANo) {
+    BuildWorld(GetParam());
+    const ScenarioEvents scenario = gScenarioSummary;
+    gScenarioSummary.lists[0] = scenario.lists[8];
+    InitCharaTablesForNewGame(0);
+    const std::vector<SinaEventEntry>& steps = gScenarioSummary.lists[0][0].steps;
+    int audience = 0;
+    for (size_t s = 0; s < steps.size(); ++s)
+        if (steps[s].script1.find("\\pt(") != std::string::npos) audience = static_cast<int>(s) + 1;
+    ASSERT_GT(audience, 0);
+    const std::string vow = Cp932ToUtf8("この命に代えても");
+    for (const int answer : {kKeypad1, kKeypad2}) {
+        SCOPED_TRACE(answer == kKeypad1 ? "yes" : "no");
+        // The hero and a town adventurer.
+        ResetParty();
+        AddPartyMember(0, 0);
+        GetRosterEntry(10)->state = ROSTER_ACTIVE;
+        AddPartyMember(1, 10);
+        gFieldState = FieldState{};
+        gFieldState.fieldKind = FIELD_TOWN;
+        gCurrentScene = SCENE_FIELD;
+        ASSERT_TRUE(OpenTextLog(dir_ / "knight.log"));
+        EventSlot& slot = gEventSlots[0];
+        slot.state = 1;
+        // The step and the one its answer leads to, each with its cast.
+        int step = audience, result = 0;
+        for (int resume = 0; resume < 2; ++resume) {
+            const SinaEventEntry& entry = steps[static_cast<size_t>(step - 1)];
+            slot.cursor.step = step;
+            if (!resume) {
+                slot.cursor.world = entry.fields.worldNumber;
+                slot.cursor.area = entry.fields.areaNumber;
+                slot.cursor.locationKind = entry.fields.locationKind;
+                slot.cursor.dungeon = entry.fields.dungeonNumber;
+                slot.cursor.occurrence = entry.fields.occurrence;
+            }
+            SideEventCast cast{};
+            BuildEventCast(kEventScriptPolicy, 0, step, slot.actorNames[step - 1][0],
+                           static_cast<int>(sizeof slot.actorNames[0][0]), false, &cast);
+            // While the question waits, nobody has answered it yet.
+            result = RunToEnd(true, 1, cast, answer, resume, [&] {
+                const char* prompt = GetPromptWindowText(nullptr);
+                const MessageRequest* open = GetOpenMessageRequest();
+                if (prompt && open && open->text && std::string(prompt).find("仲間に加え") != std::string::npos) {
+                    EXPECT_EQ(std::string(open->text).find("この命に代えても"), std::string::npos)
+                        << "the vow before the answer";
+                }
+            });
+            ASSERT_GE(result, 1);
+            ASSERT_LE(result, static_cast<int>(steps.size()));
+            const SinaEventEntry& next = steps[static_cast<size_t>(result - 1)];
+            if (resume || !(next.fields.locationKind == 7 && next.fields.occurrence == 18)) break;
+            step = result;
+        }
+        CloseTextLog();
+        const std::string log = ReadFileText(dir_ / "knight.log");  // UTF-8
+        const size_t asked = log.find(Cp932ToUtf8("仲間に加えますか？"));
+        ASSERT_NE(asked, std::string::npos) << log;
+        // The king: the first to speak.
+        const size_t first = log.find(" profile: ");
+        ASSERT_NE(first, std::string::npos) << log;
+        const std::string king = log.substr(first, log.find('\n', first) - first);
+        const size_t kingAgain = log.find(king, asked);
+        const size_t vowed = log.find(vow);
+        EXPECT_EQ(CountPartyMembers(), answer == kKeypad1 ? 3 : 2);
+        if (answer == kKeypad1) {
+            ASSERT_NE(vowed, std::string::npos) << log;
+            EXPECT_GT(vowed, asked) << log;
+            EXPECT_EQ(kingAgain, std::string::npos) << log;
+        } else {
+            EXPECT_EQ(vowed, std::string::npos) << log;
+            EXPECT_NE(kingAgain, std::string::npos) << "the king answers the no\n" << log;
+        }
+    }
+    gScenarioSummary = scenario;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, SampleScenarioScriptsTest, ::testing::Range(0, kSampleScenarioCount),

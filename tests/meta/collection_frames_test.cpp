@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamedata/chara.h"
 #include "meta/encyclopedia.h"
 #include "meta/meta_test_fixture.h"
 #include "meta/system_data.h"
@@ -35,9 +36,13 @@ TEST(EncyclopediaFrames, APortraitMoviePlaysAgain120FramesAfterItsEnd) {
     PublishClock(&clock);
     LoadSystemData();
     LoadGameTables();
-    // Record 0 of the sample encyclopedia is the first entry of page 0: seen,
-    // it is selected when the screen opens. Its movie has a sound copy only.
-    MarkZukanSeen(0, 0);
+    // The first page of the sample encyclopedia holds monsters without a
+    // portrait, and so without a movie. Record 25, a town adventurer, stands
+    // on the second: seen (under its kind's picture), it is the page's
+    // first entry and is selected when the page opens.
+    constexpr int kRecord = 25;
+    MarkZukanSeen(kRecord, gCharaTemplates[kRecord].appearance);
+    constexpr int kNextPageKey = 107;
 
     int running = 0;
     StartEncyclopediaScreen(&running);
@@ -45,6 +50,8 @@ TEST(EncyclopediaFrames, APortraitMoviePlaysAgain120FramesAfterItsEnd) {
     std::vector<std::vector<uint16_t>> shots;
     for (int frame = 1; frame <= 400; ++frame) {
         SetCurrentFrame(static_cast<uint32_t>(frame));
+        keys.down.clear();
+        if (frame == 2) keys.down.insert(kNextPageKey);
         PollInput();
         RunTaskRound();
         frames.Present();

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "gamedata/chara.h"
+#include "gamedata/chara_create.h"
 #include "gendata/item_data.h"
 #include "platform/cp932.h"
+#include "platform/game_rand.h"
 #include "support/test_support.h"
 
 namespace {
@@ -105,9 +107,10 @@ TEST(CharaDataGenerator, EveryFieldStaysInsideWhatTheRulesRead) {
         if (t.actionChance) {
             EXPECT_NE(t.spells[0], kNoSpell) << "casts without a spell";
         }
-        // A generated name is the kind name, a space and at least one syllable.
+        // A generated name is the kind name, a space and syllables up to nine
+        // characters: at least two of them.
         if (t.randomName) {
-            EXPECT_LE(FullWidthLength(t.name, sizeof t.name), 7);
+            EXPECT_LE(FullWidthLength(t.name, sizeof t.name), 6) << "a name of one letter";
         }
         // Groups never bring a copy of a one-of-a-kind character.
         for (uint16_t follower : t.followerTypes) {
@@ -222,6 +225,59 @@ TEST(CharaDataGenerator, AdventurersWhoSpeakHaveNamesOfTheirOwn) {
         if (t.joinGold == 0 || IsMonster(t) || t.speechKind != SPEECH_SPEAKS) continue;
         EXPECT_EQ(t.randomName, 1) << t.type << " " << Name(t);
     }
+}
+
+// The parts of a personal name: the kind name and the character's own
+// name behind the full-width space, or the name alone.
+std::vector<std::string> NameParts(std::string_view name) {
+    const std::string_view space = "　";
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t i = 0; i < name.size();) {
+        if (name.compare(i, space.size(), space) == 0) {
+            parts.emplace_back(name.substr(from, i - from));
+            i += space.size();
+            from = i;
+            continue;
+        }
+        i += IsCp932LeadByte(static_cast<uint8_t>(name[i])) ? 2 : 1;
+    }
+    parts.emplace_back(name.substr(from));
+    return parts;
+}
+
+// Whoever the game names after its kind is called by the kind name, a space
+// and a name of its own of two letters or more, never "剣の舞手　ウ": drawn
+// for every kind that takes a generated name, over many draws, as a
+// creature met in the world and as an adventurer.
+TEST(CharaDataGenerator, NoCharacterIsNamedWithASingleLetter) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Data");
+    std::string error;
+    ASSERT_TRUE(WriteCharaData(dir.Path(), &error)) << error;
+    ScopedGameRoot root(dir.Path());
+    ASSERT_EQ(LoadCharaTemplates(), 1);
+    int named = 0;
+    for (const CharaTemplate& t : Templates()) {
+        if (!t.randomName) continue;
+        for (int origin : {1, 2})
+            for (uint32_t seed = 0; seed < 60; ++seed) {
+                SRand(seed * 7919u + t.type);
+                CharaRecord rec{};
+                CreateChara(t.type, origin, &rec, 5, 0);
+                const std::string_view name = Cp932FieldText(rec.personalName, sizeof rec.personalName);
+                const std::vector<std::string> parts = NameParts(name);
+                SCOPED_TRACE("type " + std::to_string(t.type) + " " + Cp932ToUtf8(name));
+                ASSERT_LE(parts.size(), 2u);
+                EXPECT_GE(FullWidthLength(parts.back().c_str(), parts.back().size() + 1), 2);
+                if (parts.size() == 2) {
+                    EXPECT_EQ(parts.front(), Cp932FieldText(t.name, sizeof t.name));
+                    ++named;
+                }
+            }
+    }
+    EXPECT_GT(named, 0) << "kinds named after their kind";
+    FreeCharaTemplates();
 }
 
 TEST(CharaDataGenerator, FormPairsKeepTheirCharacterAcrossTheChange) {

@@ -8,6 +8,7 @@
 // frames for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "field/field_state.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/game_record.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
@@ -344,6 +346,57 @@ TEST_F(FacilityFrames, TheTavernsFiguresStandOnItsFloor) {
         HideFacilityBackground();
         Present();
     }
+}
+
+// The tavern's patrons stand apart: an adventurer at any of the ten table
+// places is drawn clear of one at any other, its figure and shadow over the
+// whole of its walking steps. For patrons of the kind every town's tavern
+// holds, in the pictures creation gives it, and for the one whose first
+// picture once stood twice a man's height. Before, two such patrons at one
+// table were drawn into each other.
+TEST_F(FacilityFrames, TheTavernsPatronsStandApart) {
+    const struct {
+        int type;
+        bool female;
+        int picture;
+    } patrons[] = {{213, true, 317}, {213, true, 2}, {213, false, 316}, {190, true, 47}};
+    DrawFacilityBackground(3106, "酒場");
+    Present();
+    const std::vector<uint16_t> room = frames_->PresentedFrame();
+    GetRosterEntry(10)->state = ROSTER_ACTIVE;
+    CharaRecord* rec = GetRosterChara(10);
+    for (const auto& patron : patrons) {
+        SCOPED_TRACE(patron.picture);
+        CreateChara(patron.type, 1, rec, 3, 0);
+        rec->templ.gender = patron.female ? GENDER_FEMALE : GENDER_MALE;
+        rec->templ.appearance = static_cast<uint16_t>(patron.picture);
+        // The pixels of the patron alone at each place, over its three steps.
+        std::vector<std::vector<bool>> own;
+        for (const int cell : kTavernTablePlaces) {
+            gTavernLineup.count = 1;
+            gTavernLineup.roster[0] = 10;
+            gTavernLineup.cell[0] = cell;
+            ShowAdventurerFigures();
+            std::vector<bool> drawn(room.size(), false);
+            for (int step = 0; step < 3; ++step) {
+                for (int i = 0; i < 8; ++i) Present();
+                const std::vector<uint16_t> frame = frames_->PresentedFrame();
+                for (size_t i = 0; i < room.size(); ++i) drawn[i] = drawn[i] || frame[i] != room[i];
+            }
+            DestroyAdventurerFigures();
+            gTavernLineup.count = 0;
+            EXPECT_GT(std::count(drawn.begin(), drawn.end(), true), 100) << "a patron stands at " << cell;
+            own.push_back(drawn);
+        }
+        for (int a = 0; a < kLineupCellCount; ++a)
+            for (int b = a + 1; b < kLineupCellCount; ++b) {
+                int shared = 0;
+                for (size_t i = 0; i < room.size(); ++i) shared += own[a][i] && own[b][i];
+                EXPECT_EQ(shared, 0) << "places " << kTavernTablePlaces[a] << " and " << kTavernTablePlaces[b];
+            }
+    }
+    HideFacilityBackground();
+    Present();
 }
 
 // Of a sprite's label: the pixels of its text's own colour in the text as

@@ -287,6 +287,23 @@ void ExpectNewGameEvents() {
     }
 }
 
+// Every character the build names (the player names the hero) has a name
+// of two letters or more, also behind its kind name and a space: never
+// "グラシュティグ　ム".
+void ExpectNoNameOfOneLetter() {
+    const std::string_view space = "　";
+    for (int i = 1; i < kRosterCount; ++i) {
+        const RosterEntry* entry = GetRosterEntry(i);
+        if (!entry || entry->state == ROSTER_EMPTY) continue;
+        const CharaRecord* rec = GetRosterChara(i);
+        const std::string_view name = Cp932FieldText(rec->personalName, sizeof rec->personalName);
+        std::string_view own = name;
+        for (size_t at = 0; at < name.size(); at += IsCp932LeadByte(static_cast<uint8_t>(name[at])) ? 2 : 1)
+            if (name.compare(at, space.size(), space) == 0) own = name.substr(at + space.size());
+        EXPECT_GE(own.size(), 4u) << "entry " << i << " " << Cp932ToUtf8(name);
+    }
+}
+
 TEST_F(NewGameBuild, ANewGameDrawsItsSideEventsAndStartsItsNineLines) {
     Build(Request(0, 2, "0123456789"));
     ExpectNewGameEvents();
@@ -335,6 +352,7 @@ TEST_P(NewGameSweep, EveryCodeBuildsAWholeGame) {
         EXPECT_GT(CountItemInstances(), KeyCount());
         ASSERT_EQ(gCurrentScene, SCENE_FIELD);
         ExpectNewGameEvents();
+        ExpectNoNameOfOneLetter();
     }
 }
 

@@ -206,6 +206,47 @@ void Creature(const Bust& b, const Look& look) {
         b.Oval(40, 60, 12, 12, c[GLOW]);
         b.Oval(33, 54, 3, 4, Rgb{20, 16, 20}), b.Oval(47, 54, 3, 4, Rgb{20, 16, 20});
         break;
+    case Body::Frog:
+        b.Oval(40, 92, 34, 20, dark);
+        b.Oval(40, 58, 32, 22, body);
+        b.Oval(40, 68, 22, 10, c[TRIM]);
+        for (double ex : {22.0, 58.0}) {
+            b.Oval(ex, 38, 11, 10, body);
+            b.Oval(ex, 37, 7.5, 7.5, Rgb{250, 246, 220});
+            b.Oval(ex, 37, 3.5, 5, Rgb{20, 16, 20});
+        }
+        b.Line(16, 60, 64, 60, Rgb{30, 30, 24}, 1.5);
+        b.Oval(34, 50, 1.5, 1, Rgb{30, 30, 24}), b.Oval(46, 50, 1.5, 1, Rgb{30, 30, 24});
+        break;
+    case Body::Serpent:
+        b.Oval(40, 90, 34, 14, dark);
+        b.Oval(40, 76, 24, 10, body);
+        b.Rect(30, 44, 50, 76, body);
+        b.Oval(40, 40, 20, 15, body);
+        b.Oval(40, 48, 14, 6, c[TRIM]);
+        b.Oval(30, 34, 3.5, 3, c[GLOW]), b.Oval(50, 34, 3.5, 3, c[GLOW]);
+        b.Rect(29.5, 31.5, 30.5, 36.5, Rgb{20, 16, 20}), b.Rect(49.5, 31.5, 50.5, 36.5, Rgb{20, 16, 20});
+        b.Line(40, 54, 40, 62, Rgb{200, 40, 60}, 1.2);
+        b.Line(40, 62, 36, 66, Rgb{200, 40, 60}, 1), b.Line(40, 62, 44, 66, Rgb{200, 40, 60}, 1);
+        break;
+    case Body::Crab:
+        b.Oval(40, 62, 32, 18, body);
+        b.Oval(40, 70, 26, 8, dark);
+        b.Line(32, 46, 30, 28, Rgb{30, 24, 24}, 1.5), b.Line(48, 46, 50, 28, Rgb{30, 24, 24}, 1.5);
+        b.Oval(30, 26, 4, 4, Rgb{250, 246, 230}), b.Oval(50, 26, 4, 4, Rgb{250, 246, 230});
+        b.Oval(30, 26, 2, 2, Rgb{20, 16, 20}), b.Oval(50, 26, 2, 2, Rgb{20, 16, 20});
+        b.Oval(8, 40, 8, 10, body), b.Oval(72, 40, 8, 10, body);
+        b.Poly({{4, 34}, {10, 22}, {12, 34}}, dark), b.Poly({{76, 34}, {70, 22}, {68, 34}}, dark);
+        break;
+    case Body::Lizard:
+        b.Oval(40, 94, 30, 16, dark);
+        b.Oval(40, 50, 26, 16, body);
+        b.Oval(40, 60, 22, 8, c[TRIM]);
+        b.Oval(22, 42, 5, 4, c[GLOW]), b.Oval(58, 42, 5, 4, c[GLOW]);
+        b.Rect(21.5, 39, 22.5, 45, Rgb{20, 16, 20}), b.Rect(57.5, 39, 58.5, 45, Rgb{20, 16, 20});
+        b.Line(24, 58, 56, 58, Rgb{30, 24, 24}, 1.2);
+        b.Oval(36, 48, 1.5, 1, Rgb{30, 24, 24}), b.Oval(44, 48, 1.5, 1, Rgb{30, 24, 24});
+        break;
     case Body::Plant:
         b.Oval(40, 30, 30, 22, body);
         b.Oval(28, 22, 10, 8, dark), b.Oval(54, 30, 8, 6, dark);
@@ -303,9 +344,9 @@ int DrawFaceArt(Painter& p, int cell, const ArtContext& context) {
         return 1;
     }
     if (In(cell, 46048, 46186)) {
-        // The first portrait and 46160 are the player's, male and female, on
-        // the save-slot screen: the heroes' looks.
-        int appearance = cell == 46048 ? 237 : cell == 46160 ? 383 : -1;
+        // The first portrait and 46160, the player's on the save-slot screen,
+        // are those of the heroes' appearances.
+        int appearance = -1;
         for (int a = 0; a < kAppearanceCount && appearance < 0; ++a) {
             int32_t portrait = 0;
             if (GetAppearancePortrait(a, &portrait) && portrait == cell) appearance = a;

@@ -389,7 +389,7 @@ void DrawDragon(const Units& u, const Pose& pose, bool side, bool back) {
         u.Oval(24, 31, 11, 10, CLOTH);
         if (!back) u.Oval(24, 34, 6, 7, TRIM);
         if (back) {
-            u.Line(24, 36, 24, 45, CLOTH_D, 4);
+            u.Line(24, 36, 24, 42, CLOTH_D, 4);  // the tail, on the ground
         } else {
             u.Oval(24, 17 - rear, 7, 6.5, CLOTH);
             u.Poly({{18, 13 - rear}, {15, 4 - rear}, {21, 11 - rear}}, EXTRA);
@@ -475,6 +475,122 @@ void DrawPlant(const Units& u, const Pose& pose, bool back) {
     }
 }
 
+// A frog: a squat body low on the ground, eyes on top, the hind legs
+// folded at its sides; it hops as it walks and strikes with its tongue.
+void DrawFrog(const Units& u, const Pose& pose, bool side, bool back) {
+    const double hop = pose.action == Pose::Walk && pose.step == 1 ? 3 : 0;
+    if (side) {
+        u.Oval(30, 40 - hop, 7, 4, CLOTH_D);  // the folded hind leg
+        u.Oval(24, 36 - hop, 12, 7, CLOTH);
+        u.Oval(25, 39 - hop, 9, 3.5, TRIM);
+        u.Line(16, 38 - hop, 13, 44 - hop, CLOTH_D, 2);
+        u.Oval(17, 29 - hop, 4, 3.5, CLOTH);
+        u.Oval(17, 28 - hop, 2.2, 2.2, WHITE);
+        u.Rect(16, 27.5 - hop, 18, 29 - hop, DARK);
+        u.Line(12, 36 - hop, 19, 36 - hop, DARK, 0.8);
+        if (pose.action == Pose::Attack && pose.step > 0) u.Line(12, 35, 12 - 5.0 * pose.step, 34, ACCENT, 1.5);
+        return;
+    }
+    u.Oval(13, 40 - hop, 6, 4, CLOTH_D);
+    u.Oval(35, 40 - hop, 6, 4, CLOTH_D);
+    u.Oval(24, 36 - hop, 12, 8, CLOTH);
+    if (!back) u.Oval(24, 39 - hop, 8, 4, TRIM);
+    for (double ex : {18.0, 30.0}) {
+        u.Oval(ex, 28 - hop, 4, 3.5, CLOTH);
+        if (!back) {
+            u.Oval(ex, 27.5 - hop, 2.4, 2.4, WHITE);
+            u.Rect(ex - 1, 27 - hop, ex + 1, 29 - hop, DARK);
+        }
+    }
+    if (!back) u.Line(18, 34 - hop, 30, 34 - hop, DARK, 0.8);
+    u.Rect(18, 41 - hop, 21, 44 - hop, CLOTH_D);
+    u.Rect(27, 41 - hop, 30, 44 - hop, CLOTH_D);
+    if (!back && pose.action == Pose::Attack && pose.step > 0) u.Line(24, 34, 24, 36 + 3.0 * pose.step, ACCENT, 1.5);
+}
+
+// A serpent: coils on the ground and a raised neck; it sways as it goes and
+// lunges to strike.
+void DrawSerpent(const Units& u, const Pose& pose, bool side, bool back) {
+    const double sway = pose.action == Pose::Walk ? (pose.step - 1) * 1.5 : 0;
+    const double lunge = pose.action == Pose::Attack ? pose.step * 3.0 : 0;
+    if (side) {
+        u.Oval(28, 40, 13, 4, CLOTH_D);
+        u.Oval(28, 38, 11, 3.5, CLOTH);
+        u.Line(20, 37, 17 - lunge, 28 + sway, CLOTH, 4.5);
+        u.Oval(14 - lunge, 25 + sway, 5, 3.5, CLOTH);
+        u.Rect(12 - lunge, 23.5 + sway, 14 - lunge, 25 + sway, GLOW);
+        if (pose.action == Pose::Attack) u.Line(9 - lunge, 26 + sway, 5 - lunge, 27 + sway, ACCENT, 0.8);
+        return;
+    }
+    u.Oval(24, 39.5, 13, 4.5, CLOTH_D);
+    u.Oval(24, 36.5, 10, 4, CLOTH);
+    u.Oval(24, 34, 7, 3.5, CLOTH_D);
+    u.Line(24, 34, 24 + sway, 22 - lunge, CLOTH, 4.5);
+    u.Oval(24 + sway, 20 - lunge, 5, 4, CLOTH);
+    if (!back) {
+        u.Rect(21 + sway, 19 - lunge, 23 + sway, 20.5 - lunge, GLOW);
+        u.Rect(25 + sway, 19 - lunge, 27 + sway, 20.5 - lunge, GLOW);
+        u.Oval(24 + sway, 24 - lunge, 2, 1.5, TRIM);
+    }
+}
+
+// A crab: a flat shell on many legs, eyes on stalks and two claws that snap.
+void DrawCrab(const Units& u, const Pose& pose, bool side, bool back) {
+    const double s = pose.action == Pose::Walk ? (pose.step - 1) * 1.5 : 0;
+    const double snap = pose.action == Pose::Attack ? pose.step * 2.0 : 0;
+    const double half = side ? 9 : 13;
+    for (int i = 0; i < 3; ++i) {
+        u.Line(24 - half + 3, 37 + i, 24 - half - 3 + s, 43, DARK, 1.2);
+        u.Line(24 + half - 3, 37 + i, 24 + half + 3 - s, 43, DARK, 1.2);
+    }
+    u.Oval(24, 36, half, 6, CLOTH);
+    u.Oval(24, 38, half - 2, 3, CLOTH_D);
+    if (!back) {
+        u.Line(20, 32, 19, 26, DARK, 1);
+        u.Line(28, 32, 29, 26, DARK, 1);
+        u.Oval(19, 25, 1.6, 1.6, WHITE);
+        u.Oval(29, 25, 1.6, 1.6, WHITE);
+    }
+    const double reach = side ? 4 : 0;
+    u.Oval(24 - half - 2 - reach, 30 - snap, 4, 3, CLOTH);
+    u.Oval(24 + half + 2 - (side ? 0 : 0), 30 - snap, 4, 3, CLOTH);
+    u.Line(24 - half - 4 - reach, 28 - snap, 24 - half - 6 - reach, 25 - snap, CLOTH_D, 1.5);
+    u.Line(24 + half + 4, 28 - snap, 24 + half + 6, 25 - snap, CLOTH_D, 1.5);
+}
+
+// A lizard: a long low body on four short legs and a tail.
+void DrawLizard(const Units& u, const Pose& pose, bool side, bool back) {
+    const double s = pose.action == Pose::Walk ? (pose.step - 1) * 2.0 : 0;
+    const double lunge = pose.action == Pose::Attack ? -pose.step * 2.0 : 0;
+    if (side) {
+        u.Line(34, 39, 46, 41 + s / 2, CLOTH_D, 2.5);
+        u.Rect(17 + s + lunge, 39, 20 + s + lunge, 44, CLOTH_D);
+        u.Rect(29 - s, 39, 32 - s, 44, CLOTH_D);
+        u.Oval(25 + lunge, 38, 11, 4, CLOTH);
+        u.Oval(25 + lunge, 40, 9, 2, TRIM);
+        u.Oval(12 + lunge, 36, 5.5, 3.5, CLOTH);
+        u.Rect(11 + lunge, 34, 13 + lunge, 35.5, GLOW);
+        if (pose.action == Pose::Attack && pose.step > 0) u.Rect(6 + lunge, 37, 10 + lunge, 38.5, DARK);
+        u.Rect(21 - s + lunge, 40, 24 - s + lunge, 44, CLOTH);
+        u.Rect(33 + s, 40, 36 + s, 44, CLOTH);
+        return;
+    }
+    // Feet on the ground (y 44) whatever the step: the legs lift, never sink.
+    const double up = std::abs(s);
+    if (back) u.Line(24, 38, 24 + s, 42.5, CLOTH_D, 2.5);
+    u.Line(19, 36, 13, 40 - up, CLOTH_D, 2);
+    u.Line(29, 36, 35, 40 - up, CLOTH_D, 2);
+    u.Line(19, 40, 13, 43 - (s > 0 ? up : 0), CLOTH_D, 2);
+    u.Line(29, 40, 35, 43 - (s < 0 ? up : 0), CLOTH_D, 2);
+    u.Oval(24, 38, 6.5, 6, CLOTH);
+    u.Oval(24, 31 + (pose.action == Pose::Attack ? 1.0 : 0.0), 5, 4, CLOTH);
+    if (!back) {
+        u.Oval(24, 40, 4, 3, TRIM);
+        u.Rect(20.5, 29.5, 22.5, 31, GLOW);
+        u.Rect(25.5, 29.5, 27.5, 31, GLOW);
+    }
+}
+
 void DrawShape(Painter& lp, const Shape& shape, int frame) {
     const Pose pose = PoseOf(frame);
     Units u{lp, lp.w / 48.0};
@@ -517,6 +633,10 @@ void DrawShape(Painter& lp, const Shape& shape, int frame) {
         case Body::Insect: DrawInsect(u, pose, side, back); break;
         case Body::Spirit: DrawSpirit(u, pose, back); break;
         case Body::Plant: DrawPlant(u, pose, back); break;
+        case Body::Frog: DrawFrog(u, pose, side, back); break;
+        case Body::Serpent: DrawSerpent(u, pose, side, back); break;
+        case Body::Crab: DrawCrab(u, pose, side, back); break;
+        case Body::Lizard: DrawLizard(u, pose, side, back); break;
         default: break;
         }
         if (pose.action == Pose::Cast) u.Oval(24, 8, 2 + pose.step, 2 + pose.step, GLOW);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "gendata/kind_pictures.h"
 #include "gendata/output_files.h"
 #include "platform/cp932.h"
 
@@ -351,9 +352,9 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
 const Kind kFixedKinds[] = {
     // Town adventurers.
     {7,   "ケットシー",       FAMILY_FAIRY,       ROLE_ADVENTURER, 8,  F_MALE | F_FAR_SIGHT, 0},
-    {25,  "グラシュティグ",   FAMILY_FAIRY,       ROLE_ADVENTURER, 8,  F_FEMALE | F_HEALER, 0},
+    {25,  "グラスティグ",     FAMILY_FAIRY,       ROLE_ADVENTURER, 8,  F_FEMALE | F_HEALER, 0},
     {27,  "ブラウニー",       FAMILY_SMALL_FAIRY, ROLE_ADVENTURER, 6,  F_MALE | F_SCOUT, 0},
-    {32,  "ソードダンサー",   FAMILY_HUMANOID,    ROLE_ADVENTURER, 9,  F_ANY_SEX | F_RANDOM_NAME, 0},
+    {32,  "剣の舞手",         FAMILY_HUMANOID,    ROLE_ADVENTURER, 9,  F_ANY_SEX | F_RANDOM_NAME, 0},
     {35,  "トロウ",           FAMILY_FAIRY,       ROLE_ADVENTURER, 9,  F_MALE | F_FIERCE, 0},
     {54,  "ノッカー",         FAMILY_FAIRY,       ROLE_ADVENTURER, 8,  F_MALE | F_FAR_SIGHT, 0},
     {83,  "レプラコーン",     FAMILY_FAIRY,       ROLE_ADVENTURER, 7,  F_MALE | F_SCOUT, 0},
@@ -386,7 +387,7 @@ const Kind kFixedKinds[] = {
     // Other one-of-a-kind adventurers, met on the way.
     {34,  "女戦士",           FAMILY_HUMANOID,    ROLE_ADVENTURER, 11, F_FEMALE | F_FIERCE | F_RANDOM_NAME, 0},
     {40,  "白竜",             FAMILY_DRAGON,      ROLE_ADVENTURER, 15, F_FEMALE | F_BREATH | F_FLIES, ELEMENT_COLD},
-    {72,  "さすらいの剣士",   FAMILY_HUMANOID,    ROLE_ADVENTURER, 12, F_MALE | F_STRIKE, 0},
+    {72,  "流浪の剣士",       FAMILY_HUMANOID,    ROLE_ADVENTURER, 12, F_MALE | F_STRIKE, 0},
     {77,  "古竜",             FAMILY_DRAGON,      ROLE_ADVENTURER, 20, F_MALE | F_ELDER | F_BREATH | F_FLIES, ELEMENT_FIRE},
     {87,  "赤竜",             FAMILY_DRAGON,      ROLE_ADVENTURER, 16, F_MALE | F_BREATH | F_FLIES, ELEMENT_FIRE},
     {107, "魔法剣士",         FAMILY_HUMANOID,    ROLE_ADVENTURER, 12, F_FEMALE | F_CASTER, ELEMENT_LIGHTNING},
@@ -456,7 +457,7 @@ const Kind kFixedKinds[] = {
     {238, "ダーナの姫",       FAMILY_ROYAL,       ROLE_PERSON,     8,  F_FEMALE | F_YOUTH | F_RANDOM_NAME | F_HEALER, 0},
     {239, "ダーナの王妃",     FAMILY_ROYAL,       ROLE_PERSON,     9,  F_FEMALE | F_RANDOM_NAME | F_CHARMER, 0},
     {240, "ダーナの王",       FAMILY_ROYAL,       ROLE_PERSON,     12, F_MALE | F_ELDER | F_RANDOM_NAME, 0},
-    {241, "ダーナの貴婦人",   FAMILY_FAIRY,       ROLE_PERSON,     8,  F_FEMALE | F_RANDOM_NAME, 0},
+    {241, "ダーナの奥方",     FAMILY_FAIRY,       ROLE_PERSON,     8,  F_FEMALE | F_RANDOM_NAME, 0},
     {242, "ダーナの侍女",     FAMILY_FAIRY,       ROLE_PERSON,     7,  F_FEMALE | F_RANDOM_NAME | F_HEALER, 0},
     {247, "ダーナの戦士",     FAMILY_FAIRY,       ROLE_PERSON,     10, F_ANY_SEX | F_RANDOM_NAME | F_FIERCE, 0},
     {248, "ダーナの術士",     FAMILY_FAIRY,       ROLE_PERSON,     10, F_ANY_SEX | F_RANDOM_NAME | F_CASTER, ELEMENT_FIRE},
@@ -914,6 +915,7 @@ const Catalogue& GetCatalogue() {
             c.monsterTier[type] = kMonsters[i].tier;
         }
         ApplyFixedDetails(c.templates);
+        AssignKindPictures(c.templates);
         AssignFollowers(c.templates, c.monsterTier);
         return c;
     }();

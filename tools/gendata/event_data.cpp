@@ -538,8 +538,10 @@ EventRecord BuildRecord(int n) {
             actor.a = static_cast<uint16_t>(monsters[static_cast<size_t>(n + k) % monsters.size()]);
             actor.b = static_cast<uint16_t>(1 + n % 20);
         } else if (k == 0) {
+            // A townsperson shows the picture of the kind the errand names.
             actor.kind = plan.errand->askerKind;
-            actor.a = plan.errand->askerPicture;
+            actor.a = actor.kind == 1 ? plan.errand->askerPicture
+                                      : BuildCharaTemplates()[plan.errand->askerPicture].appearance;
             actor.b = static_cast<uint16_t>(1 + n % 20);
         } else {
             actor.kind = 12;

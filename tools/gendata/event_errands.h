@@ -27,7 +27,8 @@ struct Errand {
     const char* name;  // the footprint's name of the errand
     Spot spot;         // where its first step is met
     // The one who asks: a character of a template (kind 1) or a townsperson
-    // (kinds 2-10, `picture` its picture), who belongs where it is met.
+    // (kinds 2-10, showing the picture of the template `askerPicture`), who
+    // belongs where it is met.
     uint8_t askerKind;
     uint16_t askerPicture;
     unsigned later;  // the spots its later steps may be met at

@@ -2,7 +2,9 @@
 
 #include "gamedata/chara_pictures.h"
 #include "gamedata/item_tables.h"
+#include "gendata/kind_pictures.h"
 #include "gendata/pixel_canvas.h"
+#include "platform/cp932.h"
 
 namespace figure {
 
@@ -62,6 +64,16 @@ Rgb ElementColour(int element, uint32_t h) {
 
 bool IsHealSpell(int spell) { return spell >= 181 && spell <= 190; }
 
+// Whether a Shift-JIS text holds the word, matched on character boundaries
+// (a byte search could start on a second byte).
+bool Cp932Contains(std::string_view text, std::string_view word) {
+    for (size_t i = 0; i + word.size() <= text.size();) {
+        if (text.compare(i, word.size(), word) == 0) return true;
+        i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 Weapon WeaponOfType(int t) {
@@ -94,6 +106,56 @@ uint32_t Shape::Key() const {
            youth << 18 | robe << 19 | ears << 20 | hood << 21;
 }
 
+Body BodyOfKind(const CharaTemplate& kind) {
+    // Narrow literals here are Shift-JIS already.
+    struct Word {
+        const char* word;
+        Body body;
+    };
+    static const Word kWords[] = {
+        {"蛙", Body::Frog},         {"蟹", Body::Crab},         {"蛇", Body::Serpent},
+        {"ワーム", Body::Serpent},   {"ヒドラ", Body::Serpent},   {"クラーケン", Body::Serpent},
+        {"ラミア", Body::Serpent},   {"蜥蜴", Body::Lizard},      {"鰐", Body::Lizard},
+        {"バジリスク", Body::Lizard}, {"鴉", Body::Bird},         {"鳥", Body::Bird},
+        {"鷲", Body::Bird},         {"蝙蝠", Body::Bird},        {"コカトリス", Body::Bird},
+        {"ハーピー", Body::Bird},    {"セイレーン", Body::Bird},  {"犬", Body::Beast},
+        {"狼", Body::Beast},        {"ウルフ", Body::Beast},     {"ハウンド", Body::Beast},
+        {"ドッグ", Body::Beast},     {"バーゲスト", Body::Beast}, {"馬", Body::Beast},
+        {"ケルピー", Body::Beast},   {"ナイトメア", Body::Beast}, {"ユニコーン", Body::Beast},
+        {"狐", Body::Beast},        {"猿", Body::Beast},        {"獣", Body::Beast},
+        {"ケルベロス", Body::Beast}, {"オルトロス", Body::Beast}, {"スレイプニル", Body::Beast},
+        {"バンダースナッチ", Body::Beast}, {"フェンリル", Body::Beast}, {"ワーラット", Body::Beast},
+        {"カトブレパス", Body::Beast}, {"イエティ", Body::Beast},
+    };
+    const bool person = !(kind.traits & TRAIT_MONSTER);
+    const std::string_view name = Cp932FieldText(kind.name, sizeof kind.name);
+    // Persons of the folk and the changed forms keep their family's body.
+    const bool creature = kind.family == FAMILY_BEAST || kind.family == FAMILY_MAGIC_BEAST ||
+                          kind.family == FAMILY_LOWER || kind.family == FAMILY_UNDEAD ||
+                          (kind.family == FAMILY_FAIRY && !person);
+    if (creature)
+        for (const Word& w : kWords)
+            if (Cp932Contains(name, w.word)) return w.body;
+    switch (kind.family) {
+    case FAMILY_FAIRY:
+    case FAMILY_HERO_FAIRY:
+    case FAMILY_ROYAL: return Body::Human;
+    case FAMILY_SMALL_FAIRY: return Body::SmallFairy;
+    case FAMILY_LOWER:
+    case FAMILY_INORGANIC: return Body::Bulky;
+    case FAMILY_UNDEAD: return Body::Undead;
+    case FAMILY_DEMON: return Body::Demon;
+    case FAMILY_BEAST: return kind.moveKind == 1 ? Body::Bird : Body::Beast;
+    case FAMILY_MAGIC_BEAST: return Body::WingedBeast;
+    case FAMILY_DRAGON: return Body::Dragon;
+    case FAMILY_JAM: return Body::Slime;
+    case FAMILY_INSECT: return Body::Insect;
+    case FAMILY_SPIRIT: return Body::Spirit;
+    case FAMILY_PLANT: return Body::Plant;
+    default: return Body::Human;
+    }
+}
+
 Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTemplate>& templates) {
     Look look;
     const uint32_t h = Hash(static_cast<uint32_t>(appearance), 0x5eed);
@@ -115,11 +177,11 @@ Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTempl
     c[EXTRA_D] = Rgb{200, 220, 250};
     look.eyes = Pick({{60, 40, 30}, {40, 80, 150}, {50, 110, 60}, {110, 60, 140}}, h >> 8);
 
+    const PictureKind kind = KindOfPicture(appearance, templates);
     const CharaTemplate* t =
-        appearance >= 0 && appearance < static_cast<int>(templates.size()) ? &templates[appearance] : nullptr;
+        kind.type >= 0 && kind.type < static_cast<int>(templates.size()) ? &templates[kind.type] : nullptr;
     const int family = t ? int{t->family} : int{FAMILY_HUMANOID};
-    const bool flies = t && t->moveKind == 1;
-    const int gender = t ? int{t->gender} : int{GENDER_MALE};
+    const int gender = t ? int{kind.sex} : int{GENDER_MALE};
     const bool monster = t && (t->traits & TRAIT_MONSTER);
     const int element = t ? t->resistKind : 0;
     const int spell = t ? static_cast<int>(t->spells[0]) : kNoSpell;
@@ -185,12 +247,10 @@ Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTempl
         c[EXTRA_D] = Rgb{90, 40, 70};
         break;
     case FAMILY_BEAST:
-        s.body = flies ? Body::Bird : Body::Beast;
         s.weapon = Weapon::None;
         cloth = Pick(kFur, h >> 12);
         break;
     case FAMILY_MAGIC_BEAST:
-        s.body = Body::WingedBeast;
         s.weapon = Weapon::None;
         cloth = element ? ElementColour(element, h) : Pick(kFur, h >> 12);
         c[EXTRA_D] = Shade(cloth, 130);
@@ -229,6 +289,30 @@ Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTempl
     default:
         s.body = Body::Human;
         break;
+    }
+    // A creature its name tells: its own body, in the colours of its kind
+    // (a frog green, a crab red, a dog of the undead rotten).
+    if (t) {
+        const Body body = BodyOfKind(*t);
+        if (body != s.body) {
+            s.body = body;
+            s.weapon = Weapon::None;
+            switch (body) {
+            case Body::Frog: cloth = Pick({{96, 150, 70}, {120, 140, 60}, {80, 120, 90}}, h >> 12); break;
+            case Body::Crab: cloth = Pick({{190, 70, 50}, {170, 100, 60}}, h >> 12); break;
+            case Body::Serpent:
+            case Body::Lizard:
+                if (family == FAMILY_BEAST || family == FAMILY_LOWER)
+                    cloth = Pick({{110, 130, 60}, {140, 110, 60}, {90, 100, 80}, {150, 140, 90}}, h >> 12);
+                break;
+            case Body::Beast:
+            case Body::Bird:
+                if (family == FAMILY_UNDEAD) cloth = Pick({{120, 130, 100}, {110, 100, 110}}, h >> 12);
+                else if (family == FAMILY_FAIRY) cloth = Pick({{40, 40, 50}, {60, 56, 64}}, h >> 12);
+                break;
+            default: break;
+            }
+        }
     }
     c[CLOTH] = cloth;
     c[CLOTH_D] = Shade(cloth, 72);

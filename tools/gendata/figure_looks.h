@@ -35,7 +35,15 @@ enum Part : uint8_t {
     kPartCount
 };
 
-enum class Body : uint8_t { Human, Bulky, SmallFairy, Demon, Undead, Beast, WingedBeast, Bird, Dragon, Slime, Insect, Spirit, Plant };
+enum class Body : uint8_t {
+    Human, Bulky, SmallFairy, Demon, Undead, Beast, WingedBeast, Bird, Dragon, Slime, Insect, Spirit, Plant,
+    Frog, Serpent, Crab, Lizard,
+};
+
+// The body a kind is drawn with: by its family, unless its name says what
+// creature it is (a frog among the beasts, a worm among the goblins, a dog
+// among the undead).
+Body BodyOfKind(const CharaTemplate& kind);
 
 // What a figure holds, by weapon type.
 enum class Weapon : uint8_t { None, Blade, LongBlade, Blunt, Pole, Staff, Bow, Light, Shield };
@@ -58,8 +66,9 @@ struct Look {
 };
 
 // The look of an appearance holding the weapon of its picture list slot
-// (0 unarmed, 1 + t weapon type t). Appearances beyond the template table
-// look like plain people.
+// (0 unarmed, 1 + t weapon type t): that of the kind the picture belongs
+// to, of the sex it shows (kind_pictures.h). Appearances no kind shows look
+// like plain people.
 Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTemplate>& templates);
 
 // The figure blocks (from cell 4708, 39 cells each) and the menu faces

@@ -364,12 +364,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n$c1(4)が、$ar(4)で待っている。@n"
                                 "$nm_lnd(4)へは、その者が送ってくれよう。") +
                      Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
-                     Ms(8, "この命に代えても、@nお守りいたします。") + Do("\\pt(3,4,4)") +
-                     Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
+                     Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
         audience.actor2 = queen;
-        // The king's knight, near the hero's level, joins as a companion.
+        // The king's knight, near the hero's level, asks to go along as a
+        // companion; the answer leads on to his vow (7) or to the king's
+        // word (8), each at once and in the audience.
         audience.actor3 = {1, kKnightType, 5};
+        LineStep vow =
+            Linked(Say(5, "この命に代えても、@nお守りいたします。") + Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
+        LineStep alone = Linked(Say(6, "そうか。@nならば、道中くれぐれも気をつけるがよい。") +
+                                Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
+        vow.actor = alone.actor = king;
+        vow.actor2 = alone.actor2 = queen;
         LineStep mage = Land(1, 3,
                              Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
                                     "$nm_dun(4)は、その地のどこかにある。") +
@@ -418,7 +425,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             lair,
             Linked(Say(0, "$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
                    Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
-                   Say(0, "まばゆい光に包まれ、@n一行は$nm_lnd(1)へ戻った。") + Ev(7)),
+                   Say(0, "まばゆい光に包まれ、@n一行は$nm_lnd(1)へ戻った。") + Ev(9)),
+            vow,
+            alone,
             home,
         };
     }

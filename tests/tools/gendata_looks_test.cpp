@@ -1,0 +1,182 @@
+// What the generated pictures show of each kind: every picture a kind can
+// show (its own, or the variants creation gives it) is drawn as that kind,
+// of the sex it shows; a person's pictures are its own and man-sized; the
+// heroes' portraits are the player's on the save-slot screen; and a frog, a
+// crab, a snake and a lizard are drawn as what they are, not as dogs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gamedata/chara.h"
+#include "gamedata/chara_pictures.h"
+#include "gendata/chara_data.h"
+#include "gendata/figure_looks.h"
+#include "gendata/image_catalogue.h"
+#include "gendata/kind_pictures.h"
+#include "gendata/picture_files.h"
+#include "platform/cp932.h"
+
+namespace {
+
+using figure::Body;
+
+const std::vector<CharaTemplate>& Templates() {
+    static const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    return templates;
+}
+
+// Narrow literals here are Shift-JIS, as the templates' names.
+std::string Name(const CharaTemplate& t) { return std::string(Cp932FieldText(t.name, sizeof t.name)); }
+std::string Shown(const CharaTemplate& t) { return Cp932ToUtf8(Name(t)); }
+
+bool IsMonster(const CharaTemplate& t) { return t.traits & TRAIT_MONSTER; }
+
+// Who may stand in the party: no monster, and none of the story's foes and
+// figures, who keep a level of their own, nor the four spirits a summoning
+// calls to the party's side.
+bool MayJoinTheParty(const CharaTemplate& t) { return !IsMonster(t) && t.level == 0 && (t.type < 230 || t.type > 233); }
+
+// The creatures whose body is not their family's, by name, as they are.
+const std::map<std::string, Body>& CreaturesByName() {
+    static const std::map<std::string, Body> bodies = [] {
+        std::map<std::string, Body> m;
+        m["大蛙"] = Body::Frog;
+        m["大蟹"] = Body::Crab;
+        for (const char* n :
+             {"毒蛇", "大蛇", "大海蛇", "ワーム", "キャリオンワーム", "サンドワーム", "ヒドラ", "クラーケン", "ラミア"})
+            m[n] = Body::Serpent;
+        for (const char* n : {"大蜥蜴", "鰐", "火蜥蜴", "バジリスク"}) m[n] = Body::Lizard;
+        for (const char* n :
+             {"大蝙蝠", "大鴉", "大鷲", "ファルコン", "闇鴉", "コカトリス", "ロック鳥", "ハーピー", "セイレーン"})
+            m[n] = Body::Bird;
+        for (const char* n : {"腐乱犬", "バーゲスト", "ブラックドッグ", "ワーラット", "ヘルハウンド", "魔猿", "氷狼",
+                              "雷獣", "オルトロス", "カトブレパス", "魔狼", "バンダースナッチ", "ケルベロス",
+                              "スレイプニル", "ケルピー", "ナイトメア", "ユニコーン", "妖狐", "イエティ",
+                              "黒馬のプーカ", "ウェアウルフ", "フェンリル"})
+            m[n] = Body::Beast;
+        return m;
+    }();
+    return bodies;
+}
+
+// The body a kind is drawn with: its family's, unless the kind is one of the
+// creatures above.
+Body ExpectedBody(const CharaTemplate& t) {
+    const auto named = CreaturesByName().find(Name(t));
+    if (named != CreaturesByName().end()) return named->second;
+    switch (t.family) {
+    case FAMILY_SMALL_FAIRY: return Body::SmallFairy;
+    case FAMILY_LOWER:
+    case FAMILY_INORGANIC: return Body::Bulky;
+    case FAMILY_UNDEAD: return Body::Undead;
+    case FAMILY_DEMON: return Body::Demon;
+    case FAMILY_BEAST: return Body::Beast;
+    case FAMILY_MAGIC_BEAST: return Body::WingedBeast;
+    case FAMILY_DRAGON: return Body::Dragon;
+    case FAMILY_JAM: return Body::Slime;
+    case FAMILY_INSECT: return Body::Insect;
+    case FAMILY_SPIRIT: return Body::Spirit;
+    case FAMILY_PLANT: return Body::Plant;
+    default: return Body::Human;
+    }
+}
+
+// Every picture a kind can show is drawn in that kind's body, as a monster
+// when the kind is one, and of the sex the picture shows: no 剣の舞手 drawn
+// as a firefly, no ダーナ woman as a winged demon, no 大蛙 as a dog.
+TEST(KindLooks, EveryPictureOfAKindShowsThatKind) {
+    const auto& templates = Templates();
+    for (const CharaTemplate& t : templates) {
+        for (const KindPicture& p : PicturesOfKind(t)) {
+            SCOPED_TRACE("type " + std::to_string(t.type) + " " + Shown(t) + ", picture " +
+                         std::to_string(p.appearance));
+            const figure::Look look = figure::LookOfAppearance(p.appearance, 0, templates);
+            EXPECT_EQ(static_cast<int>(look.shape.body), static_cast<int>(ExpectedBody(t)));
+            EXPECT_EQ(look.monster, IsMonster(t));
+            if (p.sex == GENDER_FEMALE || p.sex == GENDER_MALE) {
+                EXPECT_EQ(look.shape.female, p.sex == GENDER_FEMALE);
+            }
+        }
+    }
+    // The creatures of the table are all kinds of the data.
+    std::set<std::string> names;
+    for (const CharaTemplate& t : templates) names.insert(Name(t));
+    for (const auto& [name, body] : CreaturesByName()) EXPECT_TRUE(names.count(name)) << Cp932ToUtf8(name);
+}
+
+// A person's pictures are its own: nobody else shows them. Monsters share
+// only with look-alikes of their own body (the test above). Whoever may
+// join the party has a man-sized figure, so that it hides nobody who stands
+// behind it.
+TEST(KindLooks, APersonsPicturesAreItsOwnAndManSized) {
+    const auto& templates = Templates();
+    std::map<int, std::set<int>> kindsOf;
+    for (const CharaTemplate& t : templates)
+        for (const KindPicture& p : PicturesOfKind(t)) kindsOf[p.appearance].insert(t.type);
+    for (const CharaTemplate& t : templates) {
+        if (IsMonster(t)) continue;
+        for (const KindPicture& p : PicturesOfKind(t)) {
+            SCOPED_TRACE("type " + std::to_string(t.type) + " " + Shown(t) + ", picture " +
+                         std::to_string(p.appearance));
+            EXPECT_EQ(kindsOf[p.appearance].size(), 1u) << "shown by " << *kindsOf[p.appearance].rbegin();
+            const AppearanceSprites* entry = AppearanceEntry(p.appearance);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_NE(entry->field, nullptr);
+            if (MayJoinTheParty(t)) {
+                EXPECT_EQ(entry->bodyKind, BODY_SMALL);
+            }
+        }
+    }
+}
+
+// The save-slot screen shows the player's portrait from fixed cells: they
+// are the heroes' own, and every portrait cell is drawn from the kind of the
+// picture it belongs to.
+TEST(KindLooks, TheHeroesShowThePlayersPortraits) {
+    int32_t cell = 0;
+    ASSERT_EQ(GetAppearancePortrait(Templates()[kHeroCharaType].appearance, &cell), 1);
+    EXPECT_EQ(cell, kHeroPortraitCell);
+    ASSERT_EQ(GetAppearancePortrait(Templates()[kHeroineCharaType].appearance, &cell), 1);
+    EXPECT_EQ(cell, kHeroinePortraitCell);
+    for (int a = 0; a < kAppearanceCount; ++a)
+        if (GetAppearancePortrait(a, &cell)) {
+            const PictureKind kind = KindOfPicture(a, Templates());
+            EXPECT_GE(kind.type, 0) << "a portrait nobody shows: " << a;
+        }
+}
+
+// The creatures with a body of their own are drawn with it: the figure of a
+// frog, a crab, a snake and a lizard has another outline than a beast's of
+// the same frame size.
+TEST(KindLooks, AFrogACrabASnakeAndALizardAreNoDogs) {
+    static const ImageCatalogue catalogue = BuildImageCatalogue();
+    static const ArtResources resources;
+    // Walking south, its first step.
+    auto outline = [&](int appearance) {
+        const int cell = AppearanceEntry(appearance)->field[0] + 9;
+        const IndexedPicture p = DrawCellPicture(catalogue, cell, resources.Context());
+        std::vector<bool> mask;
+        for (uint8_t index : p.pixels) mask.push_back(index != 0);
+        return mask;
+    };
+    auto frameSize = [](int appearance) {
+        return FigureFrameSize((AppearanceEntry(appearance)->field[0] - kFigureFirstCell) / kFigureBlockCells);
+    };
+    for (const char* creature : {"大蛙", "大蟹", "大蛇", "大蜥蜴"}) {
+        SCOPED_TRACE(Cp932ToUtf8(creature));
+        int appearance = -1, beast = -1;
+        for (const CharaTemplate& t : Templates())
+            if (Name(t) == creature) appearance = t.appearance;
+        ASSERT_GE(appearance, 0);
+        for (const CharaTemplate& t : Templates())
+            if (beast < 0 && ExpectedBody(t) == Body::Beast && frameSize(t.appearance) == frameSize(appearance))
+                beast = t.appearance;
+        ASSERT_GE(beast, 0) << "a beast of that size";
+        EXPECT_NE(outline(appearance), outline(beast));
+    }
+}
+
+}  // namespace
