@@ -55,6 +55,7 @@ TEST_F(BattleToolTest, ManyBattlesGiveOneSummaryLine) {
     ASSERT_NE(summary, std::string::npos) << output;
     EXPECT_NE(output.find(" victories, ", summary), std::string::npos) << output;
     EXPECT_NE(output.find(", mean turns ", summary), std::string::npos) << output;
+    EXPECT_NE(output.find(", gold ", summary), std::string::npos) << output;
     EXPECT_NE(output.find("median processor time of one battle: "), std::string::npos) << output;
 }
 

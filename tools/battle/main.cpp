@@ -13,7 +13,8 @@
 // line, then the outcome: the result, the turns, the experience and gold,
 // and each member's and opponent's fate. --count M fights M battles with
 // the seeds K, K + 1, ... from the same start and prints one summary line
-// (victories, retreats, defeats, mean turns); the median processor time of
+// (victories, retreats, defeats, mean turns, and the gold the field pays for
+// them at the difficulty: a lost battle pays nothing); the median processor time of
 // one battle goes to standard error. --log writes the text log of what a
 // player would have been shown. The same arguments give the same output.
 // A fight is the game's own, the story's hooks included; the root is opened
@@ -37,6 +38,7 @@
 #include "battle/battle_state.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
+#include "field/treasure.h"
 #include "gamedata/chara.h"
 #include "gamedata/game_record.h"
 #include "gamedata/item_instances.h"
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
 
     int victories = 0, retreats = 0, defeats = 0, other = 0;
     long turns = 0;
+    uint64_t gold = 0;
     std::vector<double> times;
     std::string out;
     for (long b = 0; b < count; ++b) {
@@ -224,6 +227,10 @@ int main(int argc, char** argv) {
         default: ++other; break;
         }
         turns += battle.turnsTaken;
+        // The field pays a won or fled battle's gold, scaled by the difficulty.
+        const bool paid = battle.result == RESULT_VICTORY || battle.result == RESULT_RETREAT ||
+                          battle.result == RESULT_STORY_TARGET || battle.result == RESULT_STORY_TARGET2;
+        if (paid && battle.gold > 0) gold += ScaleGoldAward(static_cast<uint32_t>(battle.gold));
         if (count == 1) {
             out += Utf8(transcript);
             out += "result " + std::to_string(battle.result) + " (" + ResultName(battle.result) + "), turns " +
@@ -251,9 +258,10 @@ int main(int argc, char** argv) {
     if (count > 1) {
         char line[256];
         std::snprintf(line, sizeof line,
-                      "%ld battles, seeds %ld-%ld: %d victories, %d retreats, %d defeats, %d other, mean turns %.1f\n",
+                      "%ld battles, seeds %ld-%ld: %d victories, %d retreats, %d defeats, %d other, mean turns %.1f, "
+                      "gold %llu\n",
                       count, seed, seed + count - 1, victories, retreats, defeats, other,
-                      static_cast<double>(turns) / static_cast<double>(count));
+                      static_cast<double>(turns) / static_cast<double>(count), static_cast<unsigned long long>(gold));
         out += line;
         std::sort(times.begin(), times.end());
         std::fprintf(stderr, "median processor time of one battle: %.1f us (peak tasks %d)\n",

@@ -302,7 +302,15 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     t.dislikedType = kNoCharaType;
 
     t.expFactor = static_cast<uint8_t>(1 + kind.tier / 5);
-    t.goldFactor = static_cast<uint8_t>((1 + kind.tier / 4) * (kind.family == FAMILY_HUMANOID ? 2 : 1));
+    // Gold grows with the opponent's level as the square and more, gear's
+    // price as the square: kinds from tier 2 on take the group's level, and
+    // a factor of 1 + tier / 4 pays a piece of the party's level in some ten
+    // to twenty battles. The weakest kinds stay at level 1, where the award
+    // draws modulo twice the factor: 4 lets some ten battles on the first
+    // roads (groups of one to three of them) pay for the cheapest piece a
+    // shop always keeps (50 gold).
+    const int goldBase = monster && kind.tier <= 1 ? 4 : 1 + kind.tier / 4;
+    t.goldFactor = static_cast<uint8_t>(goldBase * (kind.family == FAMILY_HUMANOID ? 2 : 1));
     if (monster) {
         const bool carriesKeys = kind.family == FAMILY_LOWER || kind.family == FAMILY_UNDEAD ||
                                  kind.family == FAMILY_INORGANIC || kind.family == FAMILY_DEMON ||

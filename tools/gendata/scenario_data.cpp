@@ -718,12 +718,12 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool
         const int tier = CharaMonsterTier(type);
         if (tier >= 1 && tier <= kEncounterLevels) byTier[tier].push_back(type);
     }
-    // The monsters of tiers lo..hi, taken round from an offset.
-    auto pick = [&](int level, int spread, int k) {
+    // The monsters of tiers top - below .. top (23 at most), taken round from an offset.
+    auto pick = [&](int top, int below, int k) {
+        top = std::min(top, kEncounterLevels);
         std::vector<int> pool;
-        for (int width = spread; pool.empty() && width <= kEncounterLevels; ++width)
-            for (int t = std::max(1, level - width); t <= std::min(kEncounterLevels, level + width); ++t)
-                pool.insert(pool.end(), byTier[t].begin(), byTier[t].end());
+        for (int t = std::max(1, top - below); t <= top; ++t)
+            pool.insert(pool.end(), byTier[t].begin(), byTier[t].end());
         if (pool.empty()) throw std::logic_error("no ordinary monsters to fill an encounter table");
         return static_cast<uint16_t>(pool[static_cast<size_t>(k) % pool.size()]);
     };
@@ -732,23 +732,28 @@ std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool
         for (int level = 1; level <= kEncounterLevels; ++level) {
             EncounterRow& row = rows[static_cast<size_t>(c * kEncounterLevels + level - 1)];
             const int k = variant * 7 + c * 3 + level;
-            // Rows 1-3 are what a new hero meets anywhere (a group's level
-            // runs up to two above the hero's): the weakest kinds, which
-            // never grow past level 1, for every plain candidate. Above
-            // them a row's plain kinds are two tiers below its level, so that
-            // a hero of level n meets none above tier n; in the capital's
-            // area, where the story starts, half the row's level.
-            const int tier = level <= 3 ? 1 : capitalArea ? level / 2 : level - 2;
-            const int spread = tier == 1 ? 0 : 1;
-            for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(tier, spread, k + i)), ENCOUNTER_ANY};
-            // Harder rows add a night-only candidate and, now and then, a rare
-            // once-only one of a higher tier. The farther worlds' first rows
-            // have a kind of their own there, one tier up: the party sent
-            // there at the first levels meets more than the first world's.
-            const int extraTier = tier > 1 ? tier + 1 : world > 0 ? 2 : 1;
-            row.candidates[3] = {LeU16(pick(extraTier, tier > 1 ? spread : 0, k + 5)),
+            // A group's level runs up to two above the hero's at the normal
+            // difficulty and up to three at the hard one, so a row's plain
+            // kinds (what every difficulty draws) are of its level less
+            // three at most: a hero of level n meets none above tier n. Rows
+            // 1-4, what a new hero meets, bring the weakest kinds, which
+            // never grow past level 1; in the capital's area, where the
+            // story starts, the kinds stay at half the row's level for longer.
+            const int tier = std::max(1, capitalArea ? std::min(level / 2, level - 3) : level - 3);
+            const int below = tier == 1 ? 0 : 1;
+            for (int i = 0; i < 3; ++i) row.candidates[i] = {LeU16(pick(tier, below, k + i)), ENCOUNTER_ANY};
+            // The harder difficulties add kinds one tier up: the fourth
+            // (normal and hard, by night only in some rows) and the fifth
+            // (hard only, once only in some higher rows). The farther worlds'
+            // rows 1-3, a new hero's at the normal difficulty, have a fourth
+            // kind of their own there: the party sent there at the first
+            // levels meets more than the first world's. Row 4, where the hard
+            // difficulty brings a new hero too, and the fifth of the first
+            // rows stay of the weakest.
+            const int fourth = tier > 1 ? tier + 1 : world > 0 && level <= 3 ? 2 : 1;
+            row.candidates[3] = {LeU16(pick(fourth, tier > 1 ? 1 : 0, k + 5)),
                                  static_cast<uint8_t>((c + level) % 3 == 0 ? ENCOUNTER_NIGHT : ENCOUNTER_ANY)};
-            row.candidates[4] = {LeU16(pick(std::min(level + 3, kEncounterLevels), 0, k + 11)),
+            row.candidates[4] = {LeU16(pick(tier > 1 ? tier + 1 : 1, 0, k + 11)),
                                  static_cast<uint8_t>(level >= 8 && c % 4 == 1 ? ENCOUNTER_ONCE : ENCOUNTER_ANY)};
         }
     return rows;

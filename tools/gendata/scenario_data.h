@@ -22,10 +22,11 @@ Scenario BuildSampleScenario(int n);
 
 // The encounter table written under a sample's table name, variant i, for
 // a place of world `world` (0-3): every row's candidates are ordinary
-// monsters of Chara.dat near the row's level; candidates 0-2 are plain,
-// candidate 3 (of a higher tier, and in the farther worlds also in the
-// first rows) of some rows only appears at night and candidate 4 of some
-// harder rows only once.
+// monsters of Chara.dat below the row's level. Candidates 0-2 are plain, of
+// tiers a hero who meets the row at any difficulty has reached; candidates
+// 3 and 4, which only the harder difficulties draw, are a tier above them
+// (candidate 3 also in the farther worlds' first rows); candidate 3 of some
+// rows only appears at night and candidate 4 of some higher rows only once.
 std::vector<EncounterRow> BuildSampleEncounterTable(int variant, int world, bool capitalArea);
 // Whether an encounter file of the samples is the one of the capital's area.
 bool IsCapitalAreaTable(const std::string& name);
