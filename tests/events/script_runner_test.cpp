@@ -667,7 +667,9 @@ TEST_F(ScriptRunnerTest, AQuietLoopIsStoppedAfterTenSecondsAndATalkingOneIsNot) 
             EXPECT_GT(frames, 600u);
             EXPECT_LE(frames, 600u + 2u * static_cast<unsigned>(per) + 10u) << gScriptFlags[0] << " times round";
         }
-        if (c.passes == 12) EXPECT_GT(frames, 600u) << "longer than a quiet loop may go round";
+        if (c.passes == 12) {
+            EXPECT_GT(frames, 600u) << "longer than a quiet loop may go round";
+        }
     }
 }
 
