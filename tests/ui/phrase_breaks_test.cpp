@@ -101,4 +101,18 @@ TEST(PhraseBreaks, AMessageIsLaidOutForTheWindowThatShowsIt) {
     }
 }
 
+// The window keeps the size its rule chooses from the text as given: 30
+// bytes are 40 or fewer, so the small window, and its 20-byte wrap gives two
+// lines, so no promotion. Every layout at 20 bytes needs a third line
+// ("何だ！" / "このばばあうさん臭いぜ！", 24 bytes, which the window would cut),
+// and the window would then draw the medium size: the text stays as it is,
+// for the small window's own wrap. Before, it was laid out for the medium
+// window.
+TEST(PhraseBreaks, AMessageKeepsTheSizeItsRuleChoosesFromTheText) {
+    const char* text = "何だ！このばばあうさん臭いぜ！";
+    const std::string laidOut = LaidOutForMessage(text);
+    EXPECT_EQ(Shown(laidOut), Shown(text));
+    EXPECT_EQ(MessageWindowSizeFor(laidOut.c_str(), MESSAGE_SIZE_AUTO), MESSAGE_SIZE_SMALL);
+}
+
 }  // namespace
