@@ -13,15 +13,14 @@
 // kanji, a katakana word, a full-width or ASCII letter or digit, or an opening
 // bracket follows; after a case particle of a kanji word (は, を, も, へ) or of
 // a katakana word (and が, に, と), or after any を, that kana follow (私は|まだ),
-// unless another particle joins it (には, にて); at the start of a name given by the caller that a
-// particle precedes, and after the particle that follows it. No boundary lies
-// inside a given name. Of the ways
-// to break a line that does not fit, the one whose lines cost least together
-// wins: each line but the last costs the room it leaves (30 hundredths for a
-// whole line) and its break (none after a full stop, 5 after a comma, 25
-// between phrases, 45 before kana or a noun, 70 after the の of a katakana
-// word: a place's name, パームスキウの迷宮); any line shorter than a third
-// costs 40 more.
+// unless another particle joins it (には, にて); at the start of a name given
+// by the caller that a particle precedes, and after the particle that follows
+// it. No boundary lies inside a given name. Of the ways to break a line that
+// does not fit, the one whose lines cost least together wins: each line but
+// the last costs the room it leaves (30 hundredths for a whole line) and its
+// break (none after a full stop, 5 after a comma, 25 between phrases, 45
+// before kana or a noun, 70 after the の of a katakana word: a place's name,
+// パームスキウの迷宮); any line shorter than a third costs 40 more.
 #pragma once
 
 #include <string>
