@@ -155,14 +155,25 @@ void CopyText(char (&to)[512], const char* text) {
     std::snprintf(to, sizeof to, "%s", text ? text : "");
 }
 
+// A line the chooser put a character's name into (it lives in the named-line
+// buffer).
+bool HoldsName(const char* line) { return line && line == gNamedLine.c_str(); }
+
 // The shown text: the line in the speaker's manner of speech, or exactly,
-// broken at its phrases where the balloon would cut a word.
+// broken at its phrases where the speaker's words or a name would make the
+// balloon cut a word; a line that holds neither is left to the balloon's
+// wrap.
 void ExpandInto(char (&to)[512], const CharaRecord* speaker, const char* line, int expand) {
-    std::string said = line ? line : "";
+    const std::string given = line ? line : "";
+    std::string said = given;
     if (expand) {
         const char* spoken = SpeechTextFor(speaker, line);
         said = spoken ? spoken : "";
         FreeSpeechText();
+    }
+    if (said == given && !HoldsName(line)) {
+        CopyText(to, said.c_str());
+        return;
     }
     CopyText(to, LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(speaker)})
                      .c_str());

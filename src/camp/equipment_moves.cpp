@@ -1,5 +1,7 @@
 #include "camp/equipment_moves.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "camp/sub_screen.h"
@@ -205,8 +207,12 @@ void SayEquipComment(int partySlot, int result) {
     }
     const char* spoken = SpeechTextForMember(partySlot, line);
     if (!spoken) return;
-    // Broken at its phrases where the balloon would cut a word.
-    const std::string laidOut = LaidOutForMessage(spoken, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(partySlot))});
+    // Broken at its phrases where the member's words would make the balloon
+    // cut a word; a line they did not change is left to the balloon's wrap.
+    const std::string laidOut =
+        std::string_view(spoken) == line
+            ? std::string(spoken)
+            : LaidOutForMessage(spoken, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(partySlot))});
     MessageRequest request;
     int done = 0;
     InitMessageRequest(&request, 0, partySlot + 1, MESSAGE_SIZE_AUTO, laidOut.c_str(), MESSAGE_WAIT_CONFIRM, 0, 0, &done);

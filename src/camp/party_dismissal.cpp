@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "camp/equipment_moves.h"
 #include "camp/possessions_screen.h"
@@ -200,18 +202,27 @@ void CarryOut(DismissRun* run) {
     const int outcome = DismissOutcome(slot);
     if (run->penalised.insert(roster).second) AdjustRosterAffinity(static_cast<int>(roster), kHero, -10);
     const char* text = nullptr;
+    const char* source = nullptr;
     if (outcome == DISMISS_REFUSES) {
         if (run->request->refusal) {
-            text = SpeechTextForMember(slot, run->request->refusal);
+            source = run->request->refusal;
+            text = SpeechTextForMember(slot, source);
         } else {
             const char* refusal = kRefusals[Rand() % 3];
-            text = chara->templ.speechKind == SPEECH_SPEAKS ? SpeechTextForMember(slot, refusal) : "×××××××";
+            source = chara->templ.speechKind == SPEECH_SPEAKS ? refusal : "×××××××";
+            text = chara->templ.speechKind == SPEECH_SPEAKS ? SpeechTextForMember(slot, refusal) : source;
         }
     } else {
-        text = SpeechTextForMember(slot, kAnswers[outcome]);
+        source = kAnswers[outcome];
+        text = SpeechTextForMember(slot, source);
     }
-    // Broken at its phrases where the balloon would cut a word.
-    if (text) SayAndWait(run->request->layout, slot, LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(chara)}).c_str());
+    // Broken at its phrases where the member's words would make the balloon
+    // cut a word; a line they did not change is left to the balloon's wrap.
+    if (text)
+        SayAndWait(run->request->layout, slot,
+                   std::string_view(text) == source
+                       ? text
+                       : LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(chara)}).c_str());
     if (outcome == DISMISS_REFUSES) {
         SetState(run, run->request->mode == 1 ? DISMISS_CHOOSE : DISMISS_REFUSED);
         return;

@@ -9,7 +9,6 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
-#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 
 int32_t gSubScreenState = 0;
@@ -143,10 +142,7 @@ void ShowNoticeAndWait(const char* text) {
 void ShowMessageAndWait(const char* text) {
     MessageRequest request;
     int done = 0;
-    // Broken at its phrases where the window would cut a word.
-    const std::string laidOut = LaidOutForMessage(text ? text : "");
-    InitMessageRequest(&request, kPlainBoxLayout, 1, MESSAGE_SIZE_AUTO, text ? laidOut.c_str() : nullptr,
-                       MESSAGE_WAIT_CONFIRM, 0, 1, &done);
+    InitMessageRequest(&request, kPlainBoxLayout, 1, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 1, &done);
     ShowMessage(&request);
     while (done != 0) WaitFrames(1);
 }

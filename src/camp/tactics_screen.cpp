@@ -635,9 +635,13 @@ void Talk() {
         }
         case TALK_SAY: {
             const int partner = GetCampTalkChoice();
-            const std::string text = CampTalkText(partner, gTalkTopic);
-            // Broken at its phrases where the balloon would cut a word; the
-            // party's names (the members talked of) kept whole.
+            std::string unspoken;
+            const std::string text = CampTalkText(partner, gTalkTopic, &unspoken);
+            // Broken at its phrases where the partner's words or a name
+            // would make the balloon cut a word, the party's names (the
+            // members talked of) kept whole. Every line that names anyone
+            // has words of the partner's manner too: one its words left as
+            // it was holds nothing of the moment, and the balloon wraps it.
             std::string names[kPartySlotCount];
             for (int slot = 0; slot < kPartySlotCount; ++slot) {
                 CharaRecord* member = nullptr;
@@ -645,8 +649,10 @@ void Talk() {
                     names[slot] = Cp932FieldText(member->personalName, kCharaNameSize);
             }
             const std::string laidOut =
-                LaidOutForMessage(text, MESSAGE_SIZE_AUTO,
-                                  {names[0], names[1], names[2], names[3], names[4], SpeakerSelfWord(GetPartyChara(partner))});
+                text == unspoken ? text
+                                 : LaidOutForMessage(text, MESSAGE_SIZE_AUTO,
+                                                     {names[0], names[1], names[2], names[3], names[4],
+                                                      SpeakerSelfWord(GetPartyChara(partner))});
             if (!text.empty()) SayAndWait(0, partner, laidOut.c_str());
             gSubScreenStep = TALK_TOPIC;
             break;
@@ -1080,11 +1086,12 @@ void ResolveFormationOverlaps() {
     }
 }
 
-std::string CampTalkText(int slot, int topic) {
+std::string CampTalkText(int slot, int topic, std::string* unspoken) {
     CharaRecord* partner = nullptr;
     if (TryGetPartyChara(slot, &partner) == kPartySlotEmpty || !partner) return {};
     std::string text = topic == 1 ? AboutSelf(partner) : topic == 2 ? AboutCompanions(slot) : AboutAdventure();
     if (text.size() > 1024) text.resize(1024);
+    if (unspoken) *unspoken = text;
     const char* spoken = SpeechTextFor(partner, text.c_str());
     return spoken ? std::string(spoken) : text;
 }

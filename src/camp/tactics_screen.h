@@ -46,4 +46,6 @@ void ResolveFormationOverlaps();
 
 // What the member of the party slot says on a topic (1 about itself, 2 about
 // its companions, 3 about the adventure), in its own manner of speech.
-std::string CampTalkText(int slot, int topic);
+// `unspoken`, when given: the text before it went through the partner's
+// manner of speech.
+std::string CampTalkText(int slot, int topic, std::string* unspoken = nullptr);

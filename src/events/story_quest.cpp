@@ -26,7 +26,6 @@
 #include "ui/menu_hover.h"
 #include "ui/menu_widgets.h"
 #include "ui/message_window.h"
-#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 
 namespace {
@@ -90,10 +89,8 @@ int AskGiftChoice() {
     return choice;
 }
 
-// Broken at its phrases where the window would cut a word.
-void Say(const char* text) {
-    if (text) SayAndWait(3, 0, LaidOutForMessage(text).c_str());
-}
+// The giver's answers are fixed: the window wraps them.
+void Say(const char* text) { SayAndWait(3, 0, text); }
 
 }  // namespace
 

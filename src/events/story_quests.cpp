@@ -78,10 +78,15 @@ void MarkSeen(const CharaRecord* rec) {
     if (rec) MarkZukanSeen(rec->templ.type, rec->templ.appearance);
 }
 
-// Every line is broken at its phrases where the window would cut a word.
-void Narrate(const std::string& text) { SpeakAndConfirm(nullptr, SpokenLine(nullptr, text).c_str(), nullptr, 3, 0); }
-// A voice from nowhere, in the balloon below the top bar.
-void Voice(const std::string& text) { SpeakAndConfirm(nullptr, SpokenLine(nullptr, text).c_str(), nullptr, 2, 1); }
+// A fixed line, as the window wraps it.
+void Narrate(const std::string& text) { SpeakAndConfirm(nullptr, text.c_str(), nullptr, 3, 0); }
+// A line with the name for every ●, broken at its phrases where the name
+// would make the window cut a word.
+void NarrateNamed(const std::string& text, const std::string& name) {
+    SpeakAndConfirm(nullptr, SpokenLine(nullptr, text, name.c_str()).c_str(), nullptr, 3, 0);
+}
+// A voice from nowhere, in the balloon below the top bar: fixed lines.
+void Voice(const std::string& text) { SpeakAndConfirm(nullptr, text.c_str(), nullptr, 2, 1); }
 void SpeakAsMember(int index, const std::string& text) {
     const uint32_t slot = FindPartySlot(index);
     SpeakAndConfirm(nullptr, SpokenLine(QuestChara(index), text).c_str(), nullptr, slot == kPartySlotEmpty ? 3 : 1,
@@ -208,11 +213,11 @@ void PlayPoisonScene(int unit, CharaRecord* chara) {
     Narrate("死神の鎌から怪しい煙が溢れ出した。");
     const bool maiden = rec->templ.gender == GENDER_FEMALE && rec->formState != 0;
     if (maiden) {
-        Narrate(Replace("毒の煙が●の身体を覆いつくした", "●", name));
+        NarrateNamed("毒の煙が●の身体を覆いつくした", name);
         Narrate("煙に身体の毒が溶け込んでゆく……");
     }
     if (unit >= 0 && IsValidUnit(unit)) PlayUnitPicture(kSmokePicture, unit);
-    Narrate(Replace("●はアンデッドとして蘇った！", "●", name));
+    NarrateNamed("●はアンデッドとして蘇った！", name);
     RebuildCharaAsType(rec, maiden ? 380 : 245, 0, REBUILD_KEEP_GENDER);
     if (maiden)
         ChronicleLugart(member);
@@ -431,14 +436,13 @@ void PlayFairyTalkScene() {
     SayOnStage(2, "どんな花？");
     SayOnStage(3, "見たことのない花なんだって。\r\nとっても綺麗なんだってさ。");
     SayOnStage(4, "どこに咲いてるの？");
-    SayOnStage(5, Replace("あ、私それ見たよー。\r\n■に咲いている花でしょ？\r\n鮮やかな青色の綺麗な花だったよ。", "■",
-                          FlowerPlaceName())
-                      .c_str());
+    SayOnStage(5, "あ、私それ見たよー。\r\n●に咲いている花でしょ？\r\n鮮やかな青色の綺麗な花だったよ。",
+               FlowerPlaceName().c_str());
     SayOnStage(1, "いいなー、私も見てみたいなー。");
     SayOnStage(2, "今度みんなで見に行こうよ！");
     SayOnStage(3, "うん、行こう行こう！");
-    Narrate(Replace(Replace("小妖精達のお喋りはまだまだ続きそうだ。\r\n■●は、静かにその場を立ち去った。", "■", NameOf(hero)),
-                    "●", party));
+    NarrateNamed(Replace("小妖精達のお喋りはまだまだ続きそうだ。\r\n●▲は、静かにその場を立ち去った。", "▲", party),
+                 NameOf(hero));
     EndStoryStage(stage);
     gStoryQuest.q5Stage = 2;
 }
@@ -556,8 +560,8 @@ void PlayBeastScene() {
     CharaRecord* leader = GetPartyChara(0);
     Narrate("懐柔の鎖は砕け散った\r\n");
     if (leader) SpeakAndConfirm(nullptr, SpokenLine(leader, name + "！！").c_str(), nullptr, 1, 1);
-    Narrate(Replace("●の内側から抑えられた野生が目を覚ます", "●", name));
-    SpeakAndConfirm(nullptr, SpokenLine(leader, Replace("●はフェンリルへと姿を変え、⑳目がけて襲い掛かった！！", "●", name)).c_str(),
+    NarrateNamed("●の内側から抑えられた野生が目を覚ます", name);
+    SpeakAndConfirm(nullptr, SpokenLine(leader, "●はフェンリルへと姿を変え、⑳目がけて襲い掛かった！！", name.c_str()).c_str(),
                     nullptr, 3, 0);
     const int32_t chain = TakeRosterSlot(member, SLOT_WEAPON1 + 4);
     if (chain >= 0) SetItemState(chain, 0);

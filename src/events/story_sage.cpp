@@ -35,7 +35,6 @@
 #include "platform/task.h"
 #include "ui/hud_bars.h"
 #include "ui/message_window.h"
-#include "ui/phrase_breaks.h"
 #include "worldgen/place_records.h"
 #include "worldgen/town_maps.h"
 #include "worldgen/world_map.h"
@@ -98,10 +97,8 @@ bool DungeonOverlandCell(int dungeon, int* x, int* y) {
     return true;
 }
 
-// Broken at its phrases where the window would cut a word.
-void Narrate(const char* text) {
-    if (text) SayAndWait(3, 0, LaidOutForMessage(text).c_str());
-}
+// The sage's lines are fixed: the window wraps them.
+void Narrate(const char* text) { SayAndWait(3, 0, text); }
 
 const char* const kFirstOffers[4] = {
     nullptr,

@@ -53,9 +53,14 @@ std::string WithHero(const char* text) {
     return out;
 }
 
-// Broken at its phrases where the window would cut a word: the hero's name
-// at its longest does not part "…技巧を、" from "…に授けたまえ…。".
-void Narrate(const std::string& text) { SayAndWait(3, 0, LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {HeroName()}).c_str()); }
+// A fixed line, as the window wraps it.
+void Narrate(const std::string& text) { SayAndWait(3, 0, text.c_str()); }
+// A line the hero's name (or the party's 達) went into, broken at its
+// phrases where the window would cut a word: the hero's name at its longest
+// does not part "…技巧を、" from "…に授けたまえ…。".
+void NarrateComposed(const std::string& text) {
+    SayAndWait(3, 0, LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {HeroName()}).c_str());
+}
 
 int AskBlessing(const std::string& keys) {
     static const char* const kLabels[kMenuSlotCount] = {"",     "剛健", "技巧", "叡智", "秀麗",
@@ -108,7 +113,7 @@ void PlayGoddessScene() {
     const int stage = StageStoryActor(-1, -1);
     StartSound(12, nullptr, 0);
     const bool male = AddressedAsMale();
-    Narrate(WithHero(male ? "■、私の声が聴こえますか？\r\n私は貴方をこの世界に呼び寄せた者。\r\n貴方の心に直接語りかけています。\r\n"
+    NarrateComposed(WithHero(male ? "■、私の声が聴こえますか？\r\n私は貴方をこの世界に呼び寄せた者。\r\n貴方の心に直接語りかけています。\r\n"
                             "今、この国は、邪悪な影により存亡の危機に瀕しているのです。\r\n貴方の力で、どうかこの国をお救い下さい。"
                           : "■、私の声が聞こえますか？\r\n私は貴女をこの世界に呼び寄せた者。\r\n貴女の心に直接語りかけています。\r\n"
                             "今、この国は、邪悪な影により存亡の危機に瀕しているのです。\r\n貴女の力で、どうかこの国をお救い下さい。"));
@@ -139,12 +144,12 @@ void PlayGoddessScene() {
     };
     // The blessing's draws come before the light's.
     ApplyGoddessBlessing(choice);
-    Narrate(WithHero(kPrayers[choice >= 1 && choice <= 9 ? choice - 1 : 8]));
+    NarrateComposed(WithHero(kPrayers[choice >= 1 && choice <= 9 ? choice - 1 : 8]));
     if (choice >= 1 && choice <= 8) {
         RunBlessingLight();
         FadeBackFromWhite();
     }
-    Narrate(WithHero(male ? "■、ダーナ女神はいつも貴方を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
+    NarrateComposed(WithHero(male ? "■、ダーナ女神はいつも貴方を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
                             "さあ、まずは城へとお向かい下さい。"
                           : "■、ダーナの女神はいつも貴女を見守って下さいます。\r\n各地の神殿へと赴けば、きっと助けとなってくれるでしょう。\r\n"
                             "さあ、まずは城へとお向かい下さい。"));
@@ -238,7 +243,7 @@ void RunSphinxScene(int* state) {
     MarkSeen(110);
     if (!TestStoryFlag(60)) {
         SetStoryFlag(60);
-        Narrate(WithParty("岩陰から、翼を持つ獅子がその姿を現した。\r\n"
+        NarrateComposed(WithParty("岩陰から、翼を持つ獅子がその姿を現した。\r\n"
                           "愚かな者○よ！ここに何用じゃ。\r\nもし、ここを通りたいというのなら、私の問いに答えなさい。\r\n"
                           "おまえ○が、うまく答えられたならば、道をゆずってやってもよいぞ。\r\n"));
     } else {
@@ -263,7 +268,8 @@ void RunSphinxScene(int* state) {
             text += std::string(GetMonthText(m2)) + "。\r\n";
         }
         text += "それでは、" + asked + "の次は" + proposed + "か？";
-        answers.push_back(AskOnStage(text.c_str()));
+        // The months' names went into it: broken at its phrases.
+        answers.push_back(AskOnStage(LaidOutForMessage(text).c_str()));
     }
     if (AreSphinxAnswersRight(riddle, answers)) {
         Narrate("賢き者よ。通るがよい。\r\n");
@@ -279,7 +285,7 @@ void RunMegalithLook() {
     if (gGame.specialSceneKind5Done) return;
     if (!TestStoryFlag(61)) {
         SetStoryFlag(61);
-        Narrate(WithParty("入口は、とても動かせそうにないほどの、巨大な石で塞がれていた。\r\n★○は、どこかに隙間がないものかと調べて見た。\r\n"
+        NarrateComposed(WithParty("入口は、とても動かせそうにないほどの、巨大な石で塞がれていた。\r\n★○は、どこかに隙間がないものかと調べて見た。\r\n"
                           "苔むした巨石の一部には、小さな棚のような突起があった。\r\n"
                           "そして、その上には『二つの光明そそがれし、清浄なる盃を我におさめん。』という文句が刻んであった。"));
     } else {
@@ -290,18 +296,18 @@ void RunMegalithLook() {
 void RunGrailPlacement() {
     if (gGame.month == gGame.doubleMonth) {
         gGame.specialSceneKind5Done = 1;
-        Narrate(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光りはじめた。\r\n"
+        NarrateComposed(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光りはじめた。\r\n"
                           "★○が見守るうちに、それはますます輝きを増し、やがて盃は七色の光に満たされた。\r\n"
                           "光は盃から溢れ出し、巨石全体を包み込んでいった。\r\n"
                           "そして、一瞬輝きを増したかと思うと徐々におさまり、巨石は跡形もなく消えていた。"));
         FinalRoadEntry();
     } else {
-        Narrate(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光っている。\r\nしかし、何も起こらなかった。"));
+        NarrateComposed(WithParty("★は聖盃を巨石の棚に置いた。\r\n月光をうけて聖盃がぼんやりと光っている。\r\nしかし、何も起こらなかった。"));
     }
 }
 
 void RunStraitCrossing(int* state) {
-    Narrate(WithParty("★が角笛を吹くと、海峡を包み込む霧の中から、一隻の小舟が現れた。"));
+    NarrateComposed(WithParty("★が角笛を吹くと、海峡を包み込む霧の中から、一隻の小舟が現れた。"));
     if (state) *state = 2;
     const int stage = StageStoryActor(136, -1);
     MarkSeen(136);
@@ -311,10 +317,10 @@ void RunStraitCrossing(int* state) {
     if (!TestStoryFlag(62)) {
         SetStoryFlag(62);
         FinalRoadEntry();
-        Narrate(WithParty(kBoat));
+        NarrateComposed(WithParty(kBoat));
     } else {
         const std::string text = kBoat;
-        Narrate(WithParty(text.substr(text.find("\r\n") + 2)));
+        NarrateComposed(WithParty(text.substr(text.find("\r\n") + 2)));
     }
     EndStoryStage(stage);
 }

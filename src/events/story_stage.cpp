@@ -131,7 +131,8 @@ FieldSceneRequest* StoryStageRequest() { return gStage.handle != 0 ? &gStage.req
 void SayOnStage(int place, const char* text, const char* name) {
     const CharaRecord* actor = StoryStageActor(place);
     if (!text) return;
-    // Broken at its phrases where the window would cut a word.
+    // Broken at its phrases where the actor's words or the name would make
+    // the window cut a word.
     const std::string line = SpokenLine(actor, text, name);
     if (actor)
         SpeakAndConfirm(nullptr, line.c_str(), nullptr, 2, place);
@@ -142,9 +143,7 @@ void SayOnStage(int place, const char* text, const char* name) {
 int AskOnStage(const char* text) {
     MessageRequest request{};
     int done = 0;
-    const std::string laidOut = LaidOutForMessage(text ? text : "");
-    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text ? laidOut.c_str() : nullptr, MESSAGE_WAIT_KEEP_OPEN, 0,
-                       1, &done);
+    InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
     ShowMessage(&request);
     static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
     MenuLayout layout;

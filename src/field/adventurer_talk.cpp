@@ -74,14 +74,22 @@ int gCharmSucceeded = 0;
 
 bool Speaks(const CharaRecord* chara) { return chara && chara->templ.speechKind == SPEECH_SPEAKS; }
 
-// The met character's line in its own manner of speech.
-void MetSays(const EncounterRequest& request, const char* text) {
-    const char* line = SpeechTextFor(request.met, text);
-    // Laid out with the met one's word for itself kept whole ("わしは|…").
-    ShowTalkLine(LaidOutForMessage(line ? line : text, MESSAGE_SIZE_AUTO,
-                                   {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(request.met)})
-                     .c_str(),
-                 0, 1);
+// The met character's line in its own manner of speech. `composed`: a name
+// of the moment already went into the text.
+void MetSays(const EncounterRequest& request, const char* text, bool composed = false) {
+    const char* spoken = SpeechTextFor(request.met, text);
+    const std::string line = spoken ? spoken : text;
+    // Broken at its phrases, the met one's word for itself kept whole
+    // ("わしは|…"), where its words or a name went into the line; a line
+    // that holds nothing of the moment is left to the balloon's wrap.
+    if (!composed && line == text) {
+        ShowTalkLine(line.c_str(), 0, 1);
+        return;
+    }
+    ShowTalkLine(
+        LaidOutForMessage(line, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(request.met)})
+            .c_str(),
+        0, 1);
 }
 
 void MetSaysRaw(const char* text) { ShowTalkLine(text, 0, 1); }
@@ -162,7 +170,7 @@ void SayNews(const EncounterRequest& request) {
         const std::string place = GetSideStepPlaceName(GetSideSlotCurrentStep(slot), slot);
         const size_t at = line.find("●");
         if (at != std::string::npos) line.replace(at, std::strlen("●"), place);
-        MetSays(request, line.c_str());
+        MetSays(request, line.c_str(), true);
         return;
     }
     const int live = PickRunningSideSlot();
@@ -171,7 +179,7 @@ void SayNews(const EncounterRequest& request) {
         // from the slot; an event without one leaves the talk to the tips.
         const std::string message = ComposeSlotText(live, SlotRandomLine(live, kRoadMeetingLine).c_str());
         if (!message.empty()) {
-            MetSays(request, message.c_str());
+            MetSays(request, message.c_str(), true);
             return;
         }
     }
@@ -462,9 +470,6 @@ void FillTalkMemberTable(TalkMemberRow rows[5], int* insightCount, int* charmCou
 
 void ShowTalkLine(const char* text, int memberSlot, int fromMet) {
     if (!text || !*text) return;
-    // Broken at its phrases where the balloon would cut a word.
-    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark)});
-    text = laidOut.c_str();
     if (fromMet)
         SayAndWait(kMetLayout, 0, text);
     else

@@ -19,7 +19,6 @@
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
 #include "ui/message_window.h"
-#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/letters.h"
@@ -216,7 +215,8 @@ int ArrangePartyForRecruit(int contextCode, int profileFlag, int /*promptPositio
         // party stays as it was and the question comes back.
         if (open && !kept.empty()) {
             const char* text = joining ? SpeechTextFor(joining, kept.c_str()) : nullptr;
-            reopened = LaidOutForMessage(text ? text : kept.c_str());  // broken at its phrases
+            // As it was shown: laid out there, or left to the window's wrap.
+            reopened = text ? text : kept;
             open->text = reopened.c_str();
             open->keepOpen = 1;
             ShowMessage(open);

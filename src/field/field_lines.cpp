@@ -140,6 +140,13 @@ void SayOrShow(int slot, const char* text, const char* shown) {
         ShowMemberSpeech(shown, slot, 1);
 }
 
+// A story line with the hero's name for every ●, broken at its phrases
+// where the name would make the window cut a word.
+void ShowHeroNarration(const char* text) {
+    const std::string name = NameOf(GetRosterChara(0));
+    ShowStoryNarration(LaidOutForMessage(WithName(text, name), MESSAGE_SIZE_AUTO, {name}).c_str());
+}
+
 bool Coin() { return (Rand() & 1) != 0; }
 
 const char* const kDirectionNames[4] = {"西", "北", "東", "南"};
@@ -202,9 +209,6 @@ void ShowLetterArrivalLine() { ShowFieldNarration("ファルコンから手紙�
 
 void ShowMemberSpeech(const char* text, int partySlot, int timed) {
     if (!text || !IsInsideTask()) return;
-    // Broken at its phrases where the balloon would cut a word.
-    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {LeaderName()});
-    text = laidOut.c_str();
     int layout = 2;
     int anchor = partySlot - 4;
     if (partySlot >= 0 && partySlot <= 4) {
@@ -231,8 +235,6 @@ void ShowMemberSpeech(const char* text, int partySlot, int timed) {
 
 void ShowStoryNarration(const char* text) {
     if (!text || !IsInsideTask()) return;
-    const std::string laidOut = LaidOutForMessage(text, MESSAGE_SIZE_AUTO, {NameOf(GetRosterChara(0))});
-    text = laidOut.c_str();
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, kStoryLayout, 0, MESSAGE_SIZE_AUTO, text, MESSAGE_WAIT_CONFIRM, 0, 0, &done);
@@ -359,11 +361,9 @@ void SayDoorOpened(const char* keyName) {
 }
 
 void NarrateTearThrown() {
-    const std::string text = WithName(
+    ShowHeroNarration(
         "●が、リネアの涙を放ると、それは地面に溶け込むように消えていった。\r\n"
-        "しばらくすると、そのあたりの地面が、七色に輝きはじめた。",
-        NameOf(GetRosterChara(0)));
-    ShowStoryNarration(text.c_str());
+        "しばらくすると、そのあたりの地面が、七色に輝きはじめた。");
 }
 
 void NarrateRainbowBridge() {
@@ -371,12 +371,6 @@ void NarrateRainbowBridge() {
 }
 
 void NarrateHiddenTownGate() {
-    const std::string name = NameOf(GetRosterChara(0));
-    ShowStoryNarration(
-        WithName("●が、リオネスの宝石を地面に置くと、それまで何もなかった場所がまぶしい光でいっぱいになった。", name)
-            .c_str());
-    ShowStoryNarration(
-        WithName("光がおさまり、あまりのまぶしさに顔をそむけていた●が振向くと、そこには見たこともない町の門があった。",
-                 name)
-            .c_str());
+    ShowHeroNarration("●が、リオネスの宝石を地面に置くと、それまで何もなかった場所がまぶしい光でいっぱいになった。");
+    ShowHeroNarration("光がおさまり、あまりのまぶしさに顔をそむけていた●が振向くと、そこには見たこともない町の門があった。");
 }

@@ -104,7 +104,11 @@ bool PairsWithOthers(int i) {
 }
 bool LovesOthers(int i) { return !Empty(i) && Sex(i) != 0 && Eligible(i) && !(i >= 2 && i <= 6); }
 
+// Set by Named: the fate text being built names a character of the story.
+bool gFateNamesSomeone = false;
+
 std::string Named(const char* text, int index) {
+    gFateNamesSomeone = true;
     std::string out(text);
     const std::string mark = "■";
     const size_t at = out.find(mark);
@@ -373,7 +377,9 @@ std::vector<uint8_t> BuildFateSequence() {
     return codes;
 }
 
-std::string FateText(int code) {
+namespace {
+
+std::string FateTextOf(int code) {
     const int i = FateRosterIndex(code);
     if (code != i) return OrdinaryFate(i);
     switch (i) {
@@ -391,7 +397,17 @@ std::string FateText(int code) {
     }
 }
 
-std::string FateLineAsShown(std::string_view expanded, const std::vector<std::string_view>& names) {
+}  // namespace
+
+std::string FateText(int code, bool* named) {
+    gFateNamesSomeone = false;
+    std::string text = FateTextOf(code);
+    if (named) *named = gFateNamesSomeone;
+    return text;
+}
+
+std::string FateLineAsShown(std::string_view expanded, bool named, const std::vector<std::string_view>& names) {
+    if (!named) return WrapTextKeepingClosingMarks(expanded, kFateLineBytes);
     return WrapTextKeepingClosingMarks(BreakAtPhrases(expanded, kFateLineBytes, WindowWrap::kKeepingClosingMarks, names),
                                        kFateLineBytes);
 }
@@ -621,11 +637,14 @@ void FateCard(void* argument) {
         shown += "\r\n" + std::string(age) + "歳";
     }
     LogShownText("ending", shown);
-    char* heap = NewHeapText(FateText(card->code));
+    bool named = false;
+    const std::string given = FateText(card->code, &named);
+    char* heap = NewHeapText(given);
     ExpandEpilogueMarks(std::strlen(heap), &heap, i);
     const CharaRecord& hero = Chara(0);
     const std::string heroName(hero.personalName, strnlen(hero.personalName, sizeof hero.personalName));
-    const std::string fate = FateLineAsShown(heap, {name, heroName});
+    // Its marks put a name or a place into it when they changed it.
+    const std::string fate = FateLineAsShown(heap, named || given != heap, {name, heroName});
     delete[] heap;
     while (!card->movieEnded && StageIs(ENDING_FATES)) WaitFrames(1);
     Sprite* line = nullptr;

@@ -65,15 +65,18 @@ int IsHeroPromised();
 std::vector<uint8_t> BuildFateSequence();
 // The fate line of a card with its ■ filled (the epilogue marks not yet
 // expanded); the draws it needs are made as its rules are reached.
-std::string FateText(int code);
+// `named`, when given: the text names a character of the story ("■の消息を
+// たどる。" with the name in place of ■).
+std::string FateText(int code, bool* named = nullptr);
 // A card's fate line, its marks expanded, as the card shows it: 26 bytes a
 // line, a closing mark kept on the line it closes (as the message window
 // and the prologue keep it: "余念がない" and its "。" are never parted by a
-// name's length), broken at its phrases where a name's length would make
-// the wrap cut a word ("…王国にて、健 / 在。"); the names given are kept
-// whole.
+// name's length). A fate a name or a place went into (`named`) is broken at
+// its phrases where a name's length would make the wrap cut a word ("…王国
+// にて、健 / 在。"), the names given kept whole; a fixed fate ("その後、彼を
+// 見たものはいない。") is wrapped as it stands.
 inline constexpr int kFateLineBytes = 26;
-std::string FateLineAsShown(std::string_view expanded, const std::vector<std::string_view>& names = {});
+std::string FateLineAsShown(std::string_view expanded, bool named, const std::vector<std::string_view>& names = {});
 // 1 when the character of the card died: its portrait plays to the end.
 int IsFateDeath(int code);
 // The portrait movie's number for the card.

@@ -27,6 +27,8 @@
 #include "ui/sound_effects.h"
 #include "ui/text_marks.h"
 #include "worldgen/game_texts.h"
+#include "worldgen/place_records.h"
+#include "worldgen/prologue.h"
 #include "worldgen/world_map.h"
 
 namespace {
@@ -130,6 +132,8 @@ constexpr int kTextX = 320;
 constexpr int kLinePitch = 16;
 constexpr int kLineHeight = 15;
 constexpr int kTextDepth = 5999;
+// The bytes of a line of the text.
+constexpr int kPrologueLineBytes = 48;
 
 bool LineInsidePanel(int y) {
     return y >= kPanelTop + kPanelMargin && y + kLineHeight <= kPanelBottom - kPanelMargin;
@@ -163,6 +167,24 @@ void PlacePrologueLines(const std::vector<std::string>& lines, std::vector<Sprit
     }
 }
 
+}  // namespace
+
+std::string PrologueTextAsShown(std::string_view text) {
+    // Set as Japanese is: no line begins with a closing mark, and a line
+    // breaks at a phrase where a name's length would make the wrap cut a
+    // word. The names are the first world's, where the prologue was
+    // written, and the hero's.
+    std::vector<std::string> names =
+        PrologueNames(WorldMapSlotRecord(0), Cp932FieldText(gWorld.head.castleName, kPlaceNameSize));
+    if (const CharaRecord* hero = GetRosterChara(0))
+        names.emplace_back(Cp932FieldText(hero->personalName, kCharaNameSize));
+    const std::vector<std::string_view> kept(names.begin(), names.end());
+    return WrapTextKeepingClosingMarks(BreakAtPhrases(text, kPrologueLineBytes, WindowWrap::kKeepingClosingMarks, kept),
+                                       kPrologueLineBytes);
+}
+
+namespace {
+
 void PrologueTextScroll(void*) {
     gPrologue.textDone = 0;
     int value = 0;
@@ -170,13 +192,7 @@ void PrologueTextScroll(void*) {
     ReadPrologue(&value, &text);
     char* heap = NewHeapText(text);
     ExpandPartyNameMarks(std::strlen(heap), &heap);
-    // Set as Japanese is: no line begins with a closing mark, and a line
-    // breaks at a phrase where a name's length would make the wrap cut a
-    // word (the castle's, the lands', the hero's).
-    const CharaRecord* hero = GetRosterChara(0);
-    const std::string heroName = hero ? std::string(Cp932FieldText(hero->personalName, kCharaNameSize)) : "";
-    const std::string wrapped =
-        WrapTextKeepingClosingMarks(BreakAtPhrases(heap, 48, WindowWrap::kKeepingClosingMarks, {heroName}), 48);
+    const std::string wrapped = PrologueTextAsShown(heap);
     delete[] heap;
     const std::vector<std::string> lines = PrologueLines(wrapped);
     if (!wrapped.empty()) LogShownText("prologue", wrapped);

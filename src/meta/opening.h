@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The opening movie, skipped by a click or Enter; then MODE_TITLE.
 void StartLogoScene(int* runningFlag);
@@ -13,6 +14,13 @@ void StartLogoScene(int* runningFlag);
 // up, its movie, and for a game saved before a "ゲーム開始" button and a line
 // on the time passed. *runningFlag is cleared when it has ended.
 void StartPrologue(int* runningFlag);
+
+// The prologue's text, its party's names filled in, as the prologue shows
+// it: 48 bytes a line, a closing mark kept on the line it closes, broken at
+// its phrases where a name's length would make the wrap cut a word; the
+// names of the moment are kept whole: the hero's, and those the prologue
+// of the first world put in (PrologueNames of its stored map and castle).
+std::string PrologueTextAsShown(std::string_view text);
 
 // The game-over picture and text; then MODE_TITLE.
 void StartGameOverScene();

@@ -338,13 +338,13 @@ void ShowFacilityPopup(int portraitCell, const char* text, int reuse) {
         if (gPopupPortrait) gPopupPortrait->Place(portraitCell, x + kPortraitDx, y + kPortraitDy, kPortraitDepth);
     }
     if (!gPopupWindow || !text) return;
-    // Broken at its phrases where a price or a name would make the wrap cut
-    // a word.
-    const std::string wrapped = WrapTextString(BreakAtPhrases(text, kPopupWrap, WindowWrap::kBytes), kPopupWrap);
+    const std::string wrapped = WrapTextString(text, kPopupWrap);
     gPopupWindow->ClearText();
     gPopupWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), x + kPopupTextDx, y + kPopupTextDy);
     LogShownText("keeper", text);
 }
+
+std::string KeeperLineLaidOut(std::string_view text) { return BreakAtPhrases(text, kPopupWrap, WindowWrap::kBytes); }
 
 void FacilityPopupOrigin(int* x, int* y) {
     *x = kPopupX;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/codec.h"
 
@@ -56,9 +58,12 @@ int GetTavernOpenState();
 void RunClosedDoor(int tavern);
 
 // The keeper speaks in the popup window (496 x 112 at (264, 120)) beside its
-// portrait; with reuse only the text is replaced. CloseFacilityPopup takes
-// both sprites down.
+// portrait, the text wrapped every 46 bytes; with reuse only the text is
+// replaced. CloseFacilityPopup takes both sprites down.
 void ShowFacilityPopup(int portraitCell, const char* text, int reuse);
+// A keeper's line into which a price, a name or a word of the moment went,
+// broken at its phrases where it would make the popup's wrap cut a word.
+std::string KeeperLineLaidOut(std::string_view text);
 // Where the keeper's window stands in the facility being visited: at
 // (264, 120), unless the room's buttons lie there (the magic house, the
 // inn), where it stands aside.

@@ -137,6 +137,7 @@ bool StoryProphecy(FortuneResult* out) {
         out->type = FORTUNE_STORY;
         out->index = n;
         out->text = kStoryTexts[n];
+        out->named = n >= 1 && n <= 3;
         if (n == 1) {
             const char* land = GetDungeonEntranceLandName(TotalDungeonCount() - 1);
             ReplaceMark(&out->text, "●", land ? land : "");
@@ -175,6 +176,7 @@ bool KeyProphecy(FortuneResult* out) {
         const int first = DungeonKeyAt(0);
         const int second = keys >= 2 ? DungeonKeyAt(1) : -1;
         out->type = FORTUNE_KEY;
+        out->named = true;
         out->text = second < 0 ? "●の暗闇に▲の光。" : "●の暗闇に▲と■の光。";
         out->text += CountPartyMembers() == 1 ? "その光が、そなた" : "その光が、そなたら";
         out->text += Rand() % 2 == 0 ? "の道を開くじゃろう。" : "を導くじゃろう。";
@@ -231,7 +233,7 @@ bool SideEventHint(FortuneResult* out) {
     const int step = CurrentStep(slot);
     gGame.sideEventHints[slot] = (step << 16) | (gSideEventSlots[slot].eventNumber & 0xFFFF);
     out->type = FORTUNE_SIDE_EVENT;
-    out->text = SideEventHintText(slot);
+    out->text = SideEventHintText(slot, &out->named);
     return true;
 }
 
@@ -240,6 +242,7 @@ void Everyday(FortuneResult* out) {
     out->index = kind;
     out->text = kEverydayTexts[kind];
     out->type = kind <= 4 ? FORTUNE_GOOD : kind <= 8 ? FORTUNE_BAD : kind <= 13 ? FORTUNE_MEDDLING : FORTUNE_ODD;
+    out->named = kind == 0 || kind == 1 || kind == 5;
     if (kind == 0 || kind == 1 || kind == 5) ReplaceMark(&out->text, "●", kLuckWords[Rand() % 3]);
     if (kind == 5) ReplaceMark(&out->text, "▲", Rand() % 2 == 0 ? "停滞" : "下降");
 }
@@ -275,7 +278,7 @@ void React(const FortuneResult& result) {
 
 }  // namespace
 
-std::string SideEventHintText(int slot) {
+std::string SideEventHintText(int slot, bool* named) {
     if (slot < 0 || slot >= kSideEventSlots) return {};
     const int step = CurrentStep(slot);
     const int kind = GetStepLocationKind(kSideScriptPolicy, slot, step);
@@ -299,6 +302,7 @@ std::string SideEventHintText(int slot) {
         const int h = bytes[kHintByteOffset];
         if (h >= 1 && h <= 15) text += kHintEndings[h - 1];
     }
+    if (named) *named = text.find("●") != std::string::npos;
     ReplaceMark(&text, "●", GetSideStepPlaceName(step, slot));
     return text;
 }
@@ -368,7 +372,7 @@ FortuneResult TellFortune() {
     if (s == 0) found = StoryProphecy(&result) || KeyProphecy(&result);
     if (!found && s <= 1) found = SideEventHint(&result);
     if (!found) Everyday(&result);
-    ShowFacilityPopup(kFortunePortrait, result.text.c_str(), 1);
+    ShowFacilityPopup(kFortunePortrait, result.named ? KeeperLineLaidOut(result.text).c_str() : result.text.c_str(), 1);
     return result;
 }
 
@@ -376,7 +380,7 @@ void FortuneTeller() {
     const uint32_t fee = GetFortuneFee();
     const std::string offer = fee == 0 ? std::string("今なら無料にしといてあげるよ。\r\n占ってみるかい？")
                                        : "一回" + std::to_string(fee) + "Ｇじゃよ。占ってみるかい？";
-    ShowFacilityPopup(kFortunePortrait, offer.c_str(), 0);
+    ShowFacilityPopup(kFortunePortrait, fee == 0 ? offer.c_str() : KeeperLineLaidOut(offer).c_str(), 0);
     static const char* const kInnLabels[kMenuSlotCount] = {"", "泊まる", "預かり所", "伝書", "占い",
                                                            "", "",       "",         "",     "外に出る"};
     static constexpr MenuLayout kInnLayout = {{{-1, -1},

@@ -19,6 +19,7 @@ struct FortuneResult {
     int type = 0;
     int index = 0;
     std::string text;
+    bool named = false;   // a name or a word of the moment went into the text
     std::string water;    // the story prophecy 2's "湖" or "海"
     std::string dungeon;  // the key prophecy's dungeon
 };
@@ -30,8 +31,9 @@ FortuneResult TellFortune();
 // An everyday fortune kind 0-17 (kinds 9-11 need female members).
 int PickFortuneKind();
 // The side-event hint of the slot's current step: text 17-21 and the
-// ending of its hint byte (only 1-15 have one).
-std::string SideEventHintText(int slot);
+// ending of its hint byte (only 1-15 have one). `named`, when given: the
+// text holds the step's place name.
+std::string SideEventHintText(int slot, bool* named = nullptr);
 // A random running side slot of the current world whose step happens at a
 // known place kind 2-6 with an occurrence; 255 for none. *around is 1 when
 // its occurrence is 2.

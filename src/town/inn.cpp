@@ -171,7 +171,7 @@ HaggleResult HaggleRoomPrice(uint32_t* price) {
         } else {
             offer = "これなら、どうです？\r\n一泊" + std::to_string(*price) + "Ｇ！これ以上は、無理ですよ。";
         }
-        ShowFacilityPopup(kInnPortrait, offer.c_str(), 1);
+        ShowFacilityPopup(kInnPortrait, KeeperLineLaidOut(offer).c_str(), 1);
         if (AskYesNo(0, 1) != 1) return HAGGLE_REFUSED;
         result = HAGGLE_ACCEPTED;
     }
@@ -183,7 +183,7 @@ HaggleResult HaggleRoomPrice(uint32_t* price) {
 void InnStay() {
     uint32_t price = gInnVisit.haggles > 0 ? gInnVisit.haggledPrice : GetRoomPrice();
     const std::string offer = "一泊 " + std::to_string(price) + "Ｇです。\r\nお泊りになりますか？";
-    ShowFacilityPopup(kInnPortrait, offer.c_str(), 0);
+    ShowFacilityPopup(kInnPortrait, KeeperLineLaidOut(offer).c_str(), 0);
     ShowAltCommandButtonsOnBoards(InnKeys(), &kInnLayout, kInnLabels, 1);
     ShowYesNoButtons(0);
     int answer = AskYesNo(0, 0);
@@ -322,7 +322,7 @@ constexpr MenuLayout kNameLayout = MenuColumn("123456789");
 
 void SendLetters() {
     const uint32_t price = GetDeliveryFee();
-    ShowTradeCaption((std::to_string(price) + "Ｇ" + "になります。どなたに送りますか？").c_str());
+    ShowTradeCaption(TradeCaptionLaidOut(std::to_string(price) + "Ｇ" + "になります。どなたに送りますか？").c_str());
     uint16_t* ids = nullptr;
     NamePager pager;
     const int count = AllocIdRows(&ids, &pager);

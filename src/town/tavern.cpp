@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "camp/departure_walk.h"
@@ -189,10 +190,14 @@ void TavernMainMenu() {
 
 // --- Recruiting --------------------------------------------------------------------------
 
+// Broken at its phrases where the member's words would make the balloon cut
+// a word; a line they did not change is left to the balloon's wrap.
 void Say(int slot, const char* line) {
     const char* said = SpeechTextForMember(slot, line);
     if (!said) return;
-    const std::string text = LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
+    const std::string text = std::string_view(said) == line
+                                 ? std::string(said)
+                                 : LaidOutForMessage(said, MESSAGE_SIZE_AUTO, {SpeakerSelfWord(GetPartyChara(slot))});
     SayAndWait(0, slot, text.c_str());
 }
 
@@ -212,10 +217,11 @@ int OfferCandidate(int rosterIndex, bool last) {
     }
     ShowCharaProfile(rec, 0, 0);
     Sprite* box = nullptr;
-    // Broken at its phrases where the box (58 or 40 bytes a line) would cut
-    // a word.
+    // Broken at its phrases where the candidate's words would make the box
+    // (58 or 40 bytes a line) cut a word; the babble is left to its wrap.
     const bool wide = greeting.size() > 80;
-    greeting = BreakAtPhrases(greeting, wide ? 58 : 40, WindowWrap::kBytes, {GetSpeechWord(1, kLeaderNameMark)});
+    if (rec && rec->templ.speechKind == SPEECH_SPEAKS)
+        greeting = BreakAtPhrases(greeting, wide ? 58 : 40, WindowWrap::kBytes, {GetSpeechWord(1, kLeaderNameMark)});
     if (wide)
         ShowCaptionBoxWide(&box, 264, 224, greeting.c_str());
     else

@@ -30,6 +30,7 @@
 #include "ui/clamped_math.h"
 #include "ui/command_buttons.h"
 #include "ui/message_window.h"
+#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "worldgen/event_table.h"
@@ -421,7 +422,7 @@ void TavernBar() {
 void PayTavernBill() {
     ShowTavernScreen();
     const std::string billText = std::to_string(gTavernVisit.bill) + "Ｇだよ。";
-    FacilityPopupAndWait(kKeeperPortrait, billText.c_str());
+    FacilityPopupAndWait(kKeeperPortrait, KeeperLineLaidOut(billText).c_str());
     if (static_cast<uint32_t>(gParty.gold) < gTavernVisit.bill) {
         SayNotEnoughMoney();
         const int unpaid = GetTownWord(TAVERN_WORD_UNPAID);
@@ -468,7 +469,13 @@ void TavernTalk() {
     const int patron = Rand() & 15;
     std::string text;
     bool withHeader = false;
-    if (Rand() % 100 < 30) text = SideEventRumour(PickRumourSlot());
+    // A name went into the text: the rumour's places and people, a hint's
+    // month or dungeon.
+    bool named = false;
+    if (Rand() % 100 < 30) {
+        text = SideEventRumour(PickRumourSlot());
+        named = !text.empty();
+    }
     if (text.empty() && Rand() % 100 < 30) text = Sighting();
     const CharaRecord* leader = GetPartyChara(0);
     if (text.empty() && leader && leader->templ.level > 15 && Rand() % 100 < 30) {
@@ -482,6 +489,7 @@ void TavernTalk() {
             ReplaceMark(&text, "●", GetDungeonNameCountMinus3());
         }
         withHeader = !text.empty() && (index == 2 || index == 3);
+        named = withHeader;
     }
     if (text.empty() && Rand() % 100 < 40) text = StageLore();
     if (text.empty() && Rand() % 100 < 50) text = AdventurerTip(Rand() % 16);
@@ -489,7 +497,12 @@ void TavernTalk() {
     const char* said = SpeechTextForStyle(kPatrons[patron].style, text.c_str());
     std::string shown = said ? said : text;
     FreeSpeechText();
+    // Broken at its phrases where a name or the patron's words would make the
+    // window cut a word; a line that holds neither is shown as the window
+    // wraps it.
+    const bool ofTheMoment = named || shown != text;
     if (withHeader) shown = kPatrons[patron].header + shown;
+    if (ofTheMoment) shown = LaidOutForMessage(shown, MESSAGE_SIZE_LARGE);
     ShowTavernScreen();
     ShowAltCommandButtonsOnBoards("12349", &kTavernLayout, kTavernLabels, 3);
     ShowFacilityMessage(shown.c_str(), MESSAGE_SIZE_LARGE, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "camp/sub_screen.h"
@@ -70,6 +71,15 @@ Sprite* gPortrait = nullptr;
 [[maybe_unused]] const int kPortraitKept = KeepSpriteHandles(&gPortrait, 1);
 
 TownRecord* CurrentTown() { return GetTownRecord(gFieldState.townIndex); }
+std::string PlaceName(const char* field);
+std::string NameOrEmpty(const char* name) { return name ? name : ""; }
+
+// The towns of kinds 3-6 are told of in a fixed text, without their place.
+bool IsFixedTownDirection(int town) {
+    const TownRecord* r = town >= 0 ? GetTownRecord(town) : nullptr;
+    return r && r->type >= 3 && r->type <= 6;
+}
+
 bool InRuinedTown() {
     const TownRecord* t = CurrentTown();
     return t && t->changed != 0;
@@ -129,7 +139,23 @@ void TempleInfo() {
     if (text.empty()) {
         gGame.nextGoalDungeon = DungeonDirections(&text);
     }
-    if (text.empty()) text = kNothingToTell;
+    // Directions that name the place, its direction and its land are broken
+    // at their phrases where a name would make the window cut a word, the
+    // names kept whole; the texts that name nothing are shown as the window
+    // wraps them.
+    if (text.empty()) {
+        text = kNothingToTell;
+    } else if (!IsFixedTownDirection(town)) {
+        std::string place, land;
+        if (const TownRecord* t = town >= 0 ? GetTownRecord(town) : nullptr) {
+            place = PlaceName(t->name);
+            land = NameOrEmpty(GetTownEntranceLandName(town));
+        } else if (const DungeonRecord* d = GetDungeonRecord(gGame.nextGoalDungeon)) {
+            place = PlaceName(d->name);
+            land = NameOrEmpty(GetDungeonEntranceLandName(gGame.nextGoalDungeon));
+        }
+        text = LaidOutForMessage(text, MESSAGE_SIZE_WIDE, {place, land});
+    }
     ShowAltCommandButtonsOnBoards("129", &kTempleLayout, kTempleLabels, 2);
     ShowPortrait();
     WaitFrames(1);

@@ -15,9 +15,7 @@
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
 #include "ui/message_window.h"
-#include "ui/phrase_breaks.h"
 #include "ui/prompt_window.h"
-#include "ui/speech_marks.h"
 #include "worldgen/place_records.h"
 
 namespace {
@@ -30,9 +28,8 @@ Sprite* gBackground = nullptr;
 [[maybe_unused]] const int kBackgroundKept = KeepSpriteHandles(&gBackground, 1);
 MessageRequest gMessage{};
 int gMessageDone = 0;
-// The text the open message shows, broken at its phrases where the window
-// would cut a word: it lives as long as the window (two in turn, so that a
-// window slow to close still reads its own).
+// The text the open message shows: it lives as long as the window (two in
+// turn, so that a window slow to close still reads its own).
 std::string gMessageTexts[2];
 int gMessageTextTurn = 0;
 
@@ -59,7 +56,7 @@ void ShowFacilityMessage(const char* text, int size, bool closeNow) {
     CloseFacilityMessage();
     gMessageTextTurn ^= 1;
     std::string& shown = gMessageTexts[gMessageTextTurn];
-    shown = LaidOutForMessage(text, size, {GetSpeechWord(1, kLeaderNameMark)});
+    shown = text;
     InitMessageRequest(&gMessage, kFacilityLayout, 0, size, shown.c_str(), MESSAGE_WAIT_KEEP_OPEN, 0, 1, &gMessageDone);
     ShowMessage(&gMessage);
     WaitForConfirm(0, PROMPT_MESSAGE, 0, nullptr);

@@ -46,6 +46,8 @@ constexpr int kBundleSize = 10;
 constexpr int kMaxArmsType = 20;  // weapon types below this are hand weapons
 constexpr int kBackdropCell = 2948;
 constexpr int kWindowCell = 2;
+// The keeper's caption: a break every 20 bytes of a line.
+constexpr int kCaptionWrap = 20;
 
 Sprite* gTradeWindow = nullptr;
 [[maybe_unused]] const int kTradeWindowKept = KeepSpriteHandles(&gTradeWindow, 1);
@@ -413,7 +415,7 @@ void MagicHouseCure(int kind) {
     offer += kind == 1   ? "Ｇで病毒と麻痺を治療してあげよう。\r\n誰を治療するかい？"
              : kind == 2 ? "Ｇで睡眠と恐慌と泥酔を治療してあげよう。\r\n誰を治療するかい？"
                          : "ＧでＭＰを回復してあげよう。\r\n誰を治療するかい？";
-    ShowFacilityPopup(kMagicPortrait, offer.c_str(), 0);
+    ShowFacilityPopup(kMagicPortrait, KeeperLineLaidOut(offer).c_str(), 0);
     ShowAltCommandButtonsOnBoards("12349", &kMagicLayout, kMagicLabels, kind + 1);
     char keys[kMenuKeySetSize];
     char rows[kMenuSlotCount][kMenuLabelRowSize] = {};
@@ -617,13 +619,13 @@ void ShowTradeScreen(int titleCell, int portraitCell) {
 
 void ShowTradeCaption(const char* text) {
     if (!gTradeWindow || !text) return;
-    // Broken at its phrases where a name or a price would make the wrap cut
-    // a word.
-    const std::string wrapped = WrapTextString(BreakAtPhrases(text, 20, WindowWrap::kBytes), 20);
+    const std::string wrapped = WrapTextString(text, kCaptionWrap);
     gTradeWindow->ClearText();
     gTradeWindow->PrintText(0, wrapped.c_str(), static_cast<int>(wrapped.size()), 104, 272);
     LogShownText("keeper", text);
 }
+
+std::string TradeCaptionLaidOut(std::string_view text) { return BreakAtPhrases(text, kCaptionWrap, WindowWrap::kBytes); }
 
 void HideTradeScreen() {
     DestroySprite(&gTradeWindow);

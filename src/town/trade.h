@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Trade modes: the source list, the price rule and the captions.
 enum TradeMode : int {
@@ -50,4 +52,7 @@ void RunTradeList(int mode);
 // keeper's caption (wrapped every 20 bytes) and the keeper's portrait.
 void ShowTradeScreen(int titleCell, int portraitCell);
 void ShowTradeCaption(const char* text);
+// A caption into which a price went, broken at its phrases where it would
+// make the caption's wrap cut a word.
+std::string TradeCaptionLaidOut(std::string_view text);
 void HideTradeScreen();

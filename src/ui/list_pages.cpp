@@ -15,7 +15,6 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_hover.h"
 #include "ui/menu_keys.h"
-#include "ui/phrase_breaks.h"
 
 namespace {
 
@@ -366,9 +365,7 @@ void ShowItemDetailPanel(int id, int kind) {
             cell = kCellSealedIcon;
             values[0] = kSealedName;
             for (int i = 1; i < 7; ++i) values[i] = kUnknownText;
-            // Broken after its comma and full stop, not where the panel's
-            // 32 bytes fall ("…巻物。封 / 印が…").
-            description = BreakAtPhrases(kSealedDescription, kDescriptionWrap, WindowWrap::kBytes);
+            description = kSealedDescription;
         } else {
             if (kind == ROW_KIND_SPELL)
                 cell = kCellSpellIcon;

@@ -309,6 +309,8 @@ int IsMessageWindowClosed() { return gMessageWindowOpen ? 0 : 1; }
 
 std::string MessageWindowText(const char* text, int size) { return MessagePages(text, size).wrapped; }
 
+int MessageWindowSizeFor(const char* text, int size) { return SizeInUseFor(text, size); }
+
 int MessageWindowWrapBytes(const char* text, int size) { return kSizes[SizeInUseFor(text, size)].wrapBytes; }
 
 MessageRequest* GetOpenMessageRequest() { return gMessageWindowOpen ? gRunningRequest : nullptr; }
@@ -374,9 +376,13 @@ void SayByRandomMember(const char* text) {
     if (!line) return;
     // The shared speech buffer may be rebuilt by any task while the window
     // shows the line: the window shows a copy of its own, broken at its
-    // phrases where the member's words would make the balloon cut a word.
-    const std::string copy = LaidOutForMessage(
-        line, MESSAGE_SIZE_AUTO, {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(GetPartyChara(slot))});
+    // phrases where the member's words would make the balloon cut a word (a
+    // line its words did not change is left to the balloon's wrap).
+    const std::string copy =
+        text && std::string_view(line) == text
+            ? std::string(line)
+            : LaidOutForMessage(line, MESSAGE_SIZE_AUTO,
+                                {GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(GetPartyChara(slot))});
     int done = 0;
     MessageRequest req;
     InitMessageRequest(&req, 0, slot + 1, MESSAGE_SIZE_AUTO, copy.c_str(), MESSAGE_WAIT_CONFIRM, 0, 0, &done);

@@ -116,6 +116,9 @@ void GetMessagePage(const char* text, int size, int page, char* out);
 // the text): wrapped at the width of the size it draws with, every page's
 // lines one after the other. A line the window had to break shows as two.
 std::string MessageWindowText(const char* text, int size);
+// The size class 1-4 the window draws the text with for a request of that
+// size (0: chosen from the text and promoted as the window does).
+int MessageWindowSizeFor(const char* text, int size);
 // The bytes a line of the text holds in the window of that size (0: the size
 // the window chooses from the text).
 int MessageWindowWrapBytes(const char* text, int size);

@@ -301,29 +301,32 @@ std::string BreakAtPhrases(std::string_view text, int width, WindowWrap wrap,
 std::string LaidOutForMessage(std::string_view text, int size, const std::vector<std::string_view>& names) {
     const std::string whole(text.substr(0, text.find('\0')));
     if (!WindowAddsBreaks(whole, size)) return whole;
-    // Each break lengthens the text and may add a line, so the window may
-    // choose another size for the laid-out text than for the text as given:
-    // of the layouts for each width it may draw with, the one it shows
-    // without a break of its own on the fewest pages, then lines, wins. A
-    // phrase too long for the small window's line may still end its line: the
-    // window then has three lines and draws the medium size, where it fits.
-    const int first = MessageWindowWrapBytes(whole.c_str(), size);
+    // The window chooses its size from the text as it is given; the layout
+    // only moves that window's breaks to phrases. A layout the window would
+    // draw at another size (its breaks lengthen the text and may add a
+    // line), or on more pages, is not taken: the window then wraps the text
+    // itself.
+    const int drawn = MessageWindowSizeFor(whole.c_str(), size);
+    const int width = MessageWindowWrapBytes(whole.c_str(), size);
+    const int pages = CountMessagePages(whole.c_str(), size);
     std::string best;
-    int bestPages = 0, bestLines = 0;
-    for (int width : {first, 20, 40, 46, 58})
-        for (bool cutEndsLine : {false, true}) {
-            std::string laidOut = Break(whole, width, WindowWrap::kKeepingClosingMarks, names, cutEndsLine);
-            if (WindowAddsBreaks(laidOut, size)) continue;
-            const int pages = CountMessagePages(laidOut.c_str(), size);
-            const int lines = CountTextLines(MessageWindowText(laidOut.c_str(), size).c_str());
-            if (best.empty() || pages < bestPages || (pages == bestPages && lines < bestLines)) {
-                best = std::move(laidOut);
-                bestPages = pages;
-                bestLines = lines;
-            }
+    bool bestWhole = false;
+    int bestLines = 0;
+    for (bool cutEndsLine : {false, true}) {
+        std::string laidOut = Break(whole, width, WindowWrap::kKeepingClosingMarks, names, cutEndsLine);
+        if (MessageWindowSizeFor(laidOut.c_str(), size) != drawn || CountMessagePages(laidOut.c_str(), size) > pages)
+            continue;
+        // Shown whole beats a layout whose phrase too long for a line the
+        // window must still cut; then the fewer lines.
+        const bool shownWhole = !WindowAddsBreaks(laidOut, size);
+        const int lines = CountTextLines(MessageWindowText(laidOut.c_str(), size).c_str());
+        if (best.empty() || (shownWhole && !bestWhole) || (shownWhole == bestWhole && lines < bestLines)) {
+            best = std::move(laidOut);
+            bestWhole = shownWhole;
+            bestLines = lines;
         }
-    // No layout escapes a phrase too long for a line: the first width's.
-    return best.empty() ? BreakAtPhrases(whole, first, WindowWrap::kKeepingClosingMarks, names) : best;
+    }
+    return best.empty() ? whole : best;
 }
 
 std::string SpeakerSelfWord(const CharaRecord* speaker) {
@@ -348,6 +351,8 @@ std::string SpokenLine(const CharaRecord* speaker, std::string_view text, const 
         line = heap;
         delete[] heap;
     }
+    // A line that holds nothing of the moment is shown as the window wraps it.
+    if (line == source) return line;
     const std::string speakerName = speaker ? std::string(Cp932FieldText(speaker->personalName, kCharaNameSize)) : "";
     return LaidOutForMessage(line, MESSAGE_SIZE_AUTO,
                              {speakerName, nameCopy, GetSpeechWord(1, kLeaderNameMark), SpeakerSelfWord(speaker)});

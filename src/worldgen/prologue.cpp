@@ -73,10 +73,22 @@ std::string_view Verb(int kind) {
     }
 }
 
-std::string_view GeographyName(int k) {
-    std::string_view name = LandName(k);
+// A land's name as the geography sentence writes it.
+std::string_view AsWritten(std::string_view name) {
     if (EndsWithChar(name, "帯") || EndsWithChar(name, "畔")) name = DropLastChar(name);
     return name;
+}
+
+std::string_view GeographyName(int k) { return AsWritten(LandName(k)); }
+
+// The sea's name up to its first "海" (counted in two-byte characters), the
+// whole name when it has none.
+std::string_view SeaStem(std::string_view sea) {
+    for (size_t i = 0; i < sea.size();) {
+        if (sea.substr(i, 2) == "海") return sea.substr(0, i);
+        i += IsCp932LeadByte(static_cast<uint8_t>(sea[i])) ? 2 : 1;
+    }
+    return sea;
 }
 
 }  // namespace
@@ -204,16 +216,7 @@ void PrologueGeography(std::string* text, const PrologueStats& s) {
 
 void PrologueIsland(std::string* text) {
     *text += "　ここは、";
-    const std::string_view sea = LandName(kSeaNameEntry);
-    size_t end = sea.size();
-    for (size_t i = 0; i < sea.size();) {
-        if (sea.substr(i, 2) == "海") {
-            end = i;
-            break;
-        }
-        i += IsCp932LeadByte(static_cast<uint8_t>(sea[i])) ? 2 : 1;
-    }
-    *text += sea.substr(0, end);
+    *text += SeaStem(LandName(kSeaNameEntry));
     *text += "海に浮かぶ幻の";
     *text += Rand() % 2 == 0 ? "島" : "国";
     *text += MapName();
@@ -232,6 +235,27 @@ std::string ComposePrologueText(std::string_view intro) {
     text += kLineBreak;
     text += ExpandTextMarks(intro, /*keepHero=*/true);
     return text;
+}
+
+std::vector<std::string> PrologueNames(const WorldMapRecord& map, std::string_view castle) {
+    std::vector<std::string> names;
+    if (!castle.empty()) names.emplace_back(castle);
+    const std::string mapName(Cp932FieldText(map.mapName, kWorldNameSize));
+    if (!mapName.empty()) {
+        names.push_back(mapName);
+        // "幻の島" and "幻の国" are the island's name with the map's.
+        names.push_back("幻の島" + mapName);
+        names.push_back("幻の国" + mapName);
+    }
+    for (int k = 0; k < kLandNameCount; ++k) {
+        const std::string_view land = Cp932FieldText(map.landNames[k], kLandNameSize);
+        if (land.empty()) continue;
+        names.emplace_back(land);
+        if (AsWritten(land) != land) names.emplace_back(AsWritten(land));
+    }
+    const std::string_view sea = SeaStem(Cp932FieldText(map.landNames[kSeaNameEntry], kLandNameSize));
+    if (!sea.empty()) names.push_back(std::string(sea) + "海");
+    return names;
 }
 
 void ComposePrologue(int prologueValue) {

@@ -8,6 +8,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct WorldMapRecord;
 
 // What the prologue says of the current world map's regions: the two most
 // common region kinds (kind 2 left out), the most common land name of each
@@ -26,6 +29,12 @@ void PrologueGeography(std::string* text, const PrologueStats& stats);
 void PrologueIsland(std::string* text);
 // The whole prologue with the scenario's intro (its marks expanded, ★ kept).
 std::string ComposePrologueText(std::string_view intro);
+
+// The names of the moment a prologue of the world map puts into its
+// sentences, as it writes them: the castle's, the map's (with "幻の島" or
+// "幻の国" before it, the island sentence's name for the land), the lands'
+// and the sea's. The prologue screen keeps each whole.
+std::vector<std::string> PrologueNames(const WorldMapRecord& map, std::string_view castle);
 
 // Composes the prologue from gScenario's intro and keeps the prologue file,
 // with the scenario's prologue value, pending for the game's first save.

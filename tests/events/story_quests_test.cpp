@@ -162,7 +162,7 @@ TEST_F(SpecialQuestTest, AStandingMemberRisesAsARevenantAndTheQuestGoesOnAFallen
     EXPECT_EQ(gStoryQuest.q3Actions, 0);
     EXPECT_EQ(gStoryQuest.q3Member, kNoQuestMember);
     EXPECT_EQ(gGame.storyQuestClosed, 0);  // open: the blade may raise another
-    EXPECT_TRUE(Shown("怪しい煙が溢れ出した"));
+    EXPECT_TRUE(Shown("死神の鎌から怪しい煙"));
 
     // A fallen woman of a changed form rises as the maiden; the quest ends.
     const int maiden = Member(9);
@@ -176,7 +176,7 @@ TEST_F(SpecialQuestTest, AStandingMemberRisesAsARevenantAndTheQuestGoesOnAFallen
     PlayPending(-1, her);
     EXPECT_EQ(her->templ.type, 380);
     EXPECT_EQ(her->templ.gender, GENDER_FEMALE);
-    EXPECT_TRUE(Shown("溶け込んでゆく"));
+    EXPECT_TRUE(Shown("煙に身体の毒が溶け込"));
     EXPECT_EQ(gGame.storyQuestClosed, 1);
     // Without a character the pending smoke plays nothing.
     Quest(3);

@@ -218,23 +218,27 @@ TEST_F(EndingFatesTest, FateLinesFollowTheRules) {
 }
 
 // A card's line is 13 characters wide: a closing mark stays on the line it
-// closes, and a line breaks after a comma or a phrase where the names' length
-// would make the wrap cut a word ("…町にて、今 / 日も…", "…王国にて、健 /
-// 在。", "…撲滅す / べく…", "…ゆうし / ゃの…").
+// closes, and a fate a name or a place went into breaks after a comma or a
+// phrase where the names' length would make the wrap cut a word ("…町にて、
+// 今 / 日も…", "…王国にて、健 / 在。", "…撲滅す / べく…", "…ゆうし / ゃ
+// の…"). A fixed fate holds no name: the card wraps it as it stands.
 TEST(EndingFateLine, ALineBreaksAtAPhraseAndKeepsItsClosingMark) {
     const struct {
         const char* fate;
+        bool named;
         const char* shown;
     } kCases[] = {
-        {"アディミフィナの町にて、今日も剣術の鍛練に余念がない。",
+        {"アディミフィナの町にて、今日も剣術の鍛練に余念がない。", true,
          "アディミフィナの町にて、\r\n今日も剣術の鍛練に\r\n余念がない。"},
-        {"アディミフィナ王国にて、健在。", "アディミフィナ王国にて、\r\n健在。"},
-        {"魔女ヴェルダの残党を撲滅すべく国中を渡り歩く。", "魔女ヴェルダの残党を\r\n撲滅すべく国中を渡り歩く。\r\n"},
-        {"死霊戦士の塔にて、ゆうしゃの正義の刃に倒れる。", "死霊戦士の塔にて、\r\nゆうしゃの正義の刃に倒れる。\r\n"},
-        {"その後も、冒険を求めて旅をする。", "その後も、\r\n冒険を求めて旅をする。"},
+        {"アディミフィナ王国にて、健在。", true, "アディミフィナ王国にて、\r\n健在。"},
+        {"魔女ヴェルダの残党を撲滅すべく国中を渡り歩く。", true, "魔女ヴェルダの残党を\r\n撲滅すべく国中を渡り歩く。\r\n"},
+        {"死霊戦士の塔にて、ゆうしゃの正義の刃に倒れる。", true, "死霊戦士の塔にて、\r\nゆうしゃの正義の刃に倒れる。\r\n"},
+        {"その後も、冒険を求めて旅をする。", false, "その後も、冒険を求めて旅を\r\nする。"},
+        {"その後、彼を見たものはいない。", false, "その後、彼を見たものはいな\r\nい。"},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(Cp932ToUtf8(FateLineAsShown(c.fate, {"ゆうしゃ"})), Cp932ToUtf8(c.shown)) << Cp932ToUtf8(c.fate);
+        EXPECT_EQ(Cp932ToUtf8(FateLineAsShown(c.fate, c.named, {"ゆうしゃ"})), Cp932ToUtf8(c.shown))
+            << Cp932ToUtf8(c.fate);
 }
 
 TEST_F(EndingFatesTest, DeathsPlayThePortraitToItsEndAndPortraitsFollowTheirNumbers) {

@@ -2,7 +2,11 @@
 // each break stands where the data put it (between phrases) and never where
 // a window's wrap cuts a word. Each text is expanded as the game expands it,
 // with every name at the longest it can be and every speech mark in each
-// manner of speech; the window's own wrap must then add no break: the
+// manner of speech; the window's own wrap must then add no break, and no
+// line that holds a name at its longest may run past the window's
+// characters (a closing mark the wrap lets hang past a full line stands
+// outside them: "見張り台から降りてきた老騎士　エリドゥゼが、話しかけてきた。"
+// was 30 characters in a window of 29): the
 // message window (its size chosen from the text, or the tavern's large
 // one), the letters, the journal of rumours heard, the prologue and the
 // ending's rolls, the chronicle, the item detail panel (the weapon and item
@@ -203,11 +207,43 @@ std::string Shown(const std::string& text, Window w) {
     return text;
 }
 
-// Empty when the window shows the text with its own breaks only; else the
-// text as shown.
+// The bytes a line holds in the window.
+size_t LineBytes(const std::string& text, Window w) {
+    switch (w) {
+    case Window::Message: return static_cast<size_t>(MessageWindowWrapBytes(text.c_str(), MESSAGE_SIZE_AUTO));
+    case Window::Tavern: return 58;
+    case Window::Letter:
+    case Window::Journal: return 40;
+    case Window::Prologue:
+    case Window::Roll: return 48;
+    case Window::Panel: return kItemDescriptionLineBytes;
+    }
+    return 0;
+}
+
+// The longest line as shown that holds a name at its longest, in bytes: a
+// closing mark the wrap lets hang past the line's end counts (it stands
+// outside the window's characters).
+size_t LongestNamedLine(std::string_view shown) {
+    size_t longest = 0;
+    for (;;) {
+        const size_t at = shown.find("\r\n");
+        const std::string_view line = shown.substr(0, at);
+        if (line.find(kLongestName) != std::string_view::npos) longest = std::max(longest, line.size());
+        if (at == std::string_view::npos) return longest;
+        shown.remove_prefix(at + 2);
+    }
+}
+
+// Empty when the window shows the text with its own breaks only and every
+// line that holds a name at its longest within the window's characters;
+// else the text as shown.
 std::string BreakFault(const std::string& text, Window w) {
     const std::string shown = Shown(text, w);
-    if (Breaks(shown) == Breaks(text) && shown.rfind("(no speaker", 0) != 0) return "";
+    const size_t from = w == Window::Journal && shown.find("\r\n") != std::string::npos ? shown.find("\r\n") + 2 : 0;
+    if (Breaks(shown) == Breaks(text) && shown.rfind("(no speaker", 0) != 0 &&
+        LongestNamedLine(std::string_view(shown).substr(from)) <= LineBytes(text, w))
+        return "";
     std::string lines = Cp932ToUtf8(shown);
     for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n")) lines.replace(at, 2, " / ");
     return lines;

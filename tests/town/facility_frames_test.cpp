@@ -316,6 +316,91 @@ TEST_F(FacilityFrames, TheTemplesAltarStandsClearOfEveryWindowOverTheTemple) {
     }
 }
 
+// The temple keeper's greeting is the Part's own text: the window of size 4
+// (46 bytes, 23 characters a line, its text 96 pixels right of the frame's
+// inset) wraps it as it stands, in four lines, "…ダーナ女神にお / 仕えする
+// 者。…", the closing marks kept on their lines:
+//   ダーナの神殿へ、ようこそ。私は、ダーナ女神にお
+//   仕えする者。そなた達にしてあげられる事は、ただ
+//   祈ることのみ……………。古き良き血の戦士に、ダ
+//   ーナ女神の御加護のあらんことを……………。
+// On screen the greeting's ink stops above the fifth line (an 11-point line
+// is 15 pixels high). Before, it was laid out at its phrases in five lines.
+TEST_F(FacilityFrames, TheTemplesGreetingIsWrappedByItsWindowAsItStands) {
+    FacilityRequest request{FAC_TEMPLE, 1};
+    StartTempleVisit(&request);
+    for (int i = 0; i < 8; ++i) Present();
+    keys_.down = {49};  // 1: "話す"
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 8; ++i) Present();
+    const Sprite* text = GetMessageTextSprite();
+    ASSERT_NE(text, nullptr);
+    const SpriteElement* e = text->Element();
+    ASSERT_TRUE(e && e->text.on);
+    EXPECT_EQ(Cp932ToUtf8(e->text.text.c_str()),
+              Cp932ToUtf8("ダーナの神殿へ、ようこそ。私は、ダーナ女神にお\r\n"
+                          "仕えする者。そなた達にしてあげられる事は、ただ\r\n"
+                          "祈ることのみ……………。古き良き血の戦士に、ダ\r\n"
+                          "ーナ女神の御加護のあらんことを……………。"));
+    const std::vector<uint16_t> frame = frames_->PresentedFrame();
+    constexpr uint16_t kWhite = 0xFFFF;  // font style 0
+    constexpr int kLine = 15;
+    int lastInk = -1;
+    for (int y = e->text.y; y < e->text.y + 6 * kLine && y < kScreenHeight; ++y)
+        for (int x = e->text.x; x < kScreenWidth; ++x)
+            if (frame[static_cast<size_t>(y) * kScreenWidth + x] == kWhite) lastInk = y;
+    EXPECT_GE(lastInk, e->text.y + 3 * kLine) << "four lines";
+    EXPECT_LT(lastInk, e->text.y + 4 * kLine) << "no fifth line";
+    keys_.down = {13};  // the greeting closes
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 6; ++i) Present();
+    keys_.down = {57};  // 9: out
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 10 && request.running; ++i) Present();
+    EXPECT_EQ(request.running, 0);
+}
+
+// A member's balloon takes the size the window's rule chooses from the line
+// as said: "何だ！このばばあうさん臭いぜ！" (the fortune teller's reaction in
+// the rough manner of speech) is 30 bytes, 40 or fewer, so size 1, and at its
+// 20 bytes a line it has two lines, fewer than three, so it is not promoted:
+// the small balloon, 192 x 64 at (32, 376) over the first column. On screen
+// nothing of a balloon lies right of it on its rows. Before, the line was
+// laid out for the medium width ("何だ！ / このばばあうさん臭いぜ！") and
+// the window drew the medium balloon, 352 pixels wide from x 0.
+TEST_F(FacilityFrames, AMembersBalloonTakesTheSizeItsRuleChoosesFromTheLine) {
+    CharaRecord* hero = GetPartyChara(0);
+    ASSERT_NE(hero, nullptr);
+    hero->templ.speechKind = SPEECH_SPEAKS;
+    hero->templ.gender = GENDER_MALE;
+    hero->templ.family = 0;
+    hero->templ.traits = TRAIT_FIERCE | TRAIT_TAKES_WEAKEST;  // 俺, ぜ, ばばあ
+    struct Job {
+        int done = 0;
+    } job;
+    ASSERT_TRUE(SpawnTask([](void*) { SayByRandomMember("何④！この⑦うさん臭い②！"); }, nullptr,
+                          [](void* j) { static_cast<Job*>(j)->done = 1; }, &job));
+    for (int i = 0; i < 4; ++i) Present();
+    EXPECT_EQ(GetMessageSizeInUse(), MESSAGE_SIZE_SMALL);
+    const std::vector<uint16_t> frame = frames_->PresentedFrame();
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kScreenWidth + x]; };
+    int inside = 0, beside = 0;
+    for (int y = 380; y < 436; ++y) {
+        for (int x = 40; x < 216; ++x) inside += at(x, y) != 0;
+        for (int x = 232; x < 344; ++x) beside += at(x, y) != 0;
+    }
+    EXPECT_GT(inside, 1000) << "the small balloon";
+    EXPECT_EQ(beside, 0) << "a wider balloon";
+    keys_.down = {13};
+    Present();
+    keys_.down.clear();
+    for (int i = 0; i < 6 && !job.done; ++i) Present();
+    EXPECT_EQ(job.done, 1);
+}
+
 // The tavern's room puts floor under every place a figure stands on: the
 // ten table places of the adventurers, the door where newcomers come in
 // and the party's places at the front. Under the feet of a figure there

@@ -8,6 +8,7 @@
 #include "camp/departure_walk.h"
 #include "gamedata/game_record.h"
 #include "meta/chronicle.h"
+#include "platform/game_rand.h"
 #include "platform/sprite.h"
 #include "town/facilities.h"
 #include "town/facility_modes.h"
@@ -272,6 +273,21 @@ TEST_F(TavernTest, TheStoryQuestUnderWayHasItsLore) {
             EXPECT_EQ(lore.rfind("【旅の戦士】\r\n", 0), 0u);
         }
     }
+}
+
+// When no patron has anything to tell, the Part's own line holds nothing of
+// the moment: the tavern's large window (58 bytes, 29 characters a line)
+// wraps it as it stands, "陽気に酒を飲んでいた人々は、おたがいの話をやめ、
+// 固く口を閉" and "ざしてしまった。". Before, it was laid out at its
+// phrases, "…話をやめ、 / 固く口を閉ざしてしまった。". The draws of the talk
+// are tried from seed to seed until the patrons keep quiet.
+TEST_F(TavernTest, ThePatronsSilenceIsWrappedByTheWindowAsItStands) {
+    for (uint32_t seed = 1; seed <= 64 && !Shown("陽気に酒を"); ++seed) {
+        SRand(seed);
+        ASSERT_TRUE(RunInTask([] { TavernTalk(); }));
+    }
+    EXPECT_TRUE(Shown("message: 陽気に酒を飲んでいた人々は、おたがいの話をやめ、固く口を閉 / ざしてしまった。"))
+        << ReadFileText(dir_ / "shown.log");
 }
 
 // The bar's first two drinks are named after the world and the town, each

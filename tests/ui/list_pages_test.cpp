@@ -303,8 +303,10 @@ TEST_F(ListPages, ASealedScrollKeepsItsSecrets) {
     EXPECT_EQ(Cell(gListPages.panel), 2995);
     EXPECT_EQ(Text(gListPages.panelValues[0]), "封印された巻物");
     for (int i = 1; i < 7; ++i) EXPECT_EQ(Text(gListPages.panelValues[i]), "・・・・") << i;
+    // The panel's own text, wrapped as it stands every 32 bytes.
     const std::string description = Text(gListPages.panelDescription);
-    EXPECT_EQ(description.rfind("魔法の呪文が記されている巻物。", 0), 0u);
+    EXPECT_EQ(description,
+              "魔法の呪文が記されている巻物。封\r\n印が解かれるまで何の魔法なのか分\r\nからず、使用できない。");
     EXPECT_EQ(description.find("ヒミツ"), std::string::npos);
 }
 

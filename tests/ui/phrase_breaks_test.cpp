@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/word_wrap.h"
 #include "ui/message_window.h"
 #include "ui/phrase_breaks.h"
 
@@ -77,6 +78,71 @@ TEST(PhraseBreaks, LinesBreakAtPhrasesOnlyWhereTheyWouldNotFit) {
     }
 }
 
+// Where the costs of the rule decide between two layouts, worked out by hand
+// at 40 bytes a line (a line's room costs 30 hundredths × room / 40, none
+// for the last line; a break 0 after a full stop, 5 after a comma, 25
+// between phrases; 40 more for a line under 40 / 3 bytes).
+TEST(PhraseBreaks, TheCostsOfShortLinesAndCommasDecideBetweenLayouts) {
+    const struct {
+        const char* text;
+        const char* laidOut;
+    } kCases[] = {
+        // A word left alone on the last line: after the full stop at 38 bytes
+        // 1.5 + 0, and "急げ！" (6 bytes, a line so short) 40 more: 41.5.
+        // After the comma at 14 bytes 19.5 + 5 = 24.5, the rest (30 bytes) a
+        // last line of its own; after "山へ" (28) 9 + 25 = 34, "北の" (24)
+        // 12 + 25 = 37. Without the cost of a short line the full stop would
+        // win at 1.5.
+        {"地図を頼りに、一行は北の山へ向かった。急げ！", "地図を頼りに、\r\n一行は北の山へ向かった。急げ！"},
+        // A comma three characters after a full stop: after "だった。" (20
+        // bytes) 15 + 0 = 15; after "でも、" (26) 10.5 + 5 = 15.5. Were a
+        // comma as good a break as a full stop, "でも、" would end the line
+        // at 10.5.
+        {"宝箱は空っぽだった。でも、まだ先に何かありそうだ。", "宝箱は空っぽだった。\r\nでも、まだ先に何かありそうだ。"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Shown(BreakAtPhrases(c.text, 40, WindowWrap::kKeepingClosingMarks)), Shown(c.laidOut))
+            << Cp932ToUtf8(c.text);
+        EXPECT_EQ(Shown(BreakAtPhrases(c.text, 40, WindowWrap::kBytes)), Shown(c.laidOut)) << Cp932ToUtf8(c.text);
+    }
+}
+
+// No layout adds a line with nothing on it: where a layout's break falls at
+// the end of a line the window fills (a full line, a closing mark hanging
+// past it, a phrase the window must cut), the window finds the break there
+// and adds none of its own; a text's own empty line stays, the only one
+// (the find's "…は、\r\n\r\n…を手に入れた。" is written so).
+TEST(PhraseBreaks, NoLayoutAddsAnEmptyLine) {
+    const struct {
+        const char* text;
+        int width;
+        WindowWrap wrap;
+    } kCases[] = {
+        {"ああ、ゆうしゃの剣を授けよう。", 20, WindowWrap::kBytes},                  // a full first line
+        {"ああ、ゆうしゃの剣を授けよう。", 20, WindowWrap::kKeepingClosingMarks},
+        {"アディミフィナ王国にて、健在。", 22, WindowWrap::kKeepingClosingMarks},  // "、" hangs past 22
+        {"アイウエオカキクケコサシスセソ、健在。", 10, WindowWrap::kBytes},          // cut at 10 and 20
+        {"Ｌｉｎａは、\r\n\r\n千里眼を手に入れた。", 12, WindowWrap::kKeepingClosingMarks},
+        {"Ｌｉｎａは、\r\n\r\n千里眼を手に入れた。", 20, WindowWrap::kBytes},
+    };
+    auto emptyLines = [](std::string text) {
+        while (text.ends_with("\r\n")) text.resize(text.size() - 2);
+        int n = 0;
+        for (size_t at = text.find("\r\n\r\n"); at != std::string::npos; at = text.find("\r\n\r\n", at + 2)) ++n;
+        return n;
+    };
+    for (const auto& c : kCases) {
+        const std::string laidOut = BreakAtPhrases(c.text, c.width, c.wrap);
+        const std::string shown =
+            c.wrap == WindowWrap::kBytes ? WrapTextString(laidOut, c.width) : WrapTextKeepingClosingMarks(laidOut, c.width);
+        EXPECT_EQ(emptyLines(shown), emptyLines(c.text)) << Shown(shown);
+    }
+    for (const char* text : {"Ｌｉｎａは、\r\n\r\n千里眼を手に入れた。", "ああ、ゆうしゃの剣を授けよう。"}) {
+        const std::string laidOut = LaidOutForMessage(text);
+        EXPECT_EQ(emptyLines(MessageWindowText(laidOut.c_str(), MESSAGE_SIZE_AUTO)), emptyLines(text)) << Shown(laidOut);
+    }
+}
+
 // The message window's size grows with the text: the text is laid out for
 // the width the window then draws with, and the window adds no break.
 TEST(PhraseBreaks, AMessageIsLaidOutForTheWindowThatShowsIt) {
@@ -99,6 +165,20 @@ TEST(PhraseBreaks, AMessageIsLaidOutForTheWindowThatShowsIt) {
         EXPECT_EQ(Shown(laidOut), Shown(c.laidOut)) << Cp932ToUtf8(c.text);
         EXPECT_EQ(Shown(MessageWindowText(laidOut.c_str(), MESSAGE_SIZE_AUTO)), Shown(laidOut)) << Cp932ToUtf8(c.text);
     }
+}
+
+// The window keeps the size its rule chooses from the text as given: 30
+// bytes are 40 or fewer, so the small window, and its 20-byte wrap gives two
+// lines, so no promotion. Every layout at 20 bytes needs a third line
+// ("何だ！" / "このばばあうさん臭いぜ！", 24 bytes, which the window would cut),
+// and the window would then draw the medium size: the text stays as it is,
+// for the small window's own wrap. Before, it was laid out for the medium
+// window.
+TEST(PhraseBreaks, AMessageKeepsTheSizeItsRuleChoosesFromTheText) {
+    const char* text = "何だ！このばばあうさん臭いぜ！";
+    const std::string laidOut = LaidOutForMessage(text);
+    EXPECT_EQ(Shown(laidOut), Shown(text));
+    EXPECT_EQ(MessageWindowSizeFor(laidOut.c_str(), MESSAGE_SIZE_AUTO), MESSAGE_SIZE_SMALL);
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ std::string Choice(const EventPlan& plan, int k, int next, const std::string& ex
          Say("0", std::string(first ? errand.accept : "一行は、引き続き手を貸すことにした。") + "@n" + GoLine(plan, next));
     s += Do("\\ev(" + Num(next) + ")");
     s += Do("#Label turn") +
-         Say("0", first ? ForStep(errand.decline, step) : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ向かった。") +
+         Say("0", first ? ForStep(errand.decline, step) : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。") +
          Do("\\fn");
     return s;
 }
@@ -394,7 +394,7 @@ std::string GoOnScript(const EventPlan& plan, int k, int next, int turn, bool fi
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
         s += Do("#Label strong") + Say("0", "一行は、@n難なく力を示した。");
         s += Do("\\if($party,>=,2,pair,done)");
-        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の、@n息もぴったりだった。") + Do("\\de(1,2,2)") +
+        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息がぴったり合った。") + Do("\\de(1,2,2)") +
              Do("\\goto(done)");
         s += Do("#Label weak") + Say("0", "力は及ばなかったが、@n休むうちに$nm(1)の傷が少し癒えた。") + Do("\\st(1,10)");
         s += Do("#Label done") + Choice(plan, k, next);
@@ -420,7 +420,7 @@ std::string YesScript(const EventPlan& plan, int asked, int next) {
 }
 std::string NoScript(const EventPlan& plan, int asked, int step) {
     const std::string decline = asked == 0 ? ForStep(plan.errand->decline, step)
-                                           : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ向かった。";
+                                           : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。";
     return Say("0", decline) + Do("\\fn");
 }
 
@@ -487,7 +487,7 @@ std::string JoinerScript(const EventPlan& plan, int k, int steps) {
                Ms("2", "しばらく、@n一人で行かせてもらえないか？") +
                Do("\\select(2,行かせる,let,引き止める,keep)") + Do("#Label let") +
                Say("0", "$nm(2)は、一人で旅立っていった。@nまた会うために、@n" + GoLine(plan, 2)) +
-               Do("\\by(2)") + Do("\\ev(2)") + Do("#Label keep") + Say("0", "$nm(2)は、@n思いとどまった。") + Do("\\fn");
+               Do("\\by(2)") + Do("\\ev(2)") + Do("#Label keep") + Say("0", "$nm(2)は@n思いとどまった。") + Do("\\fn");
     if (k + 1 < steps)
         return Say("0", "仲間の姿は、まだない。@n" + GoLine(plan, k + 2)) + Do("\\re(1)") +
                Do("\\ev(" + Num(k + 2) + ")");

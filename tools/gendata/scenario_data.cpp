@@ -223,7 +223,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         inn.days = 15;
         const bool rock = p.road[2] >= 0;
         std::string thanks =
-            Say(0, "十五日のうちに、$ar(3)へ薬を届けることができた。@n" +
+            Say(0, "十五日のうちに、@n$ar(3)へ薬を届けることができた。@n" +
                        std::string(rock ? "町の人々は、礼にと山道の大岩をどけてくれた。" : "町の人々は、心ばかりの礼を差し出した。")) +
             Do("\\gt(2,200)") + Do("\\if($e___1,=,10,even,odd)") + Do("#Label even");
         if (rock)
@@ -312,7 +312,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         dawn.conditionKind = 15;  // in the morning
         dawn.conditionValue = 1;
         LineStep lair = Dungeon(1, kFarArea, 1, 3,
-                                Say(0, "$ar(3)の中で、@n$nm_chr(8)の手下が待ち構えていた。") + Do("\\bt(4,3)"));
+                                Say(0, "$ar(3)の中で、@n$nm_chr(8)の手下が待っていた。") + Do("\\bt(4,3)"));
         lair.actor = {1, static_cast<uint16_t>(p.minion)};
         return {
             Town(1, 7,
@@ -494,7 +494,7 @@ const ScenarioSample& SampleAt(int n) {
     static const ScenarioSample kSamples[kSampleScenarioCount] = {
         {
             "妖精王国の継承", 0, 0,
-            "こうして若き勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
+            "こうして勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
             {{244, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
@@ -544,7 +544,7 @@ const ScenarioSample& SampleAt(int n) {
         },
         {
             "砂海の王冠", 0, 2,
-            "砂の海に沈んだ王冠の伝説。\r\n若者★はその真実を求めて旅に出る。",
+            "砂の海に沈んだ王冠の伝説。\r\n若者★は真実を求めて旅に出る。",
             {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
              "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
             {{245, "黒騎士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
