@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
+#include "town/temple.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
@@ -426,6 +428,142 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
         for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
     }
     EXPECT_TRUE(fought);
+}
+
+// --- The way to the lair --------------------------------------------------------
+
+// The 16 compass words, longest first, so that "東南東" is read as one word
+// and not as "東" and "南" as well.
+std::vector<std::string> DirectionsNamed(const std::string& text) {
+    static const char* const kWords[] = {"東南東", "南南東", "南南西", "西南西", "東北東", "北北東", "北北西", "西北西",
+                                         "南東",   "南西",   "北東",   "北西",   "東",     "南",     "西",     "北"};
+    std::vector<std::string> named;
+    for (size_t i = 0; i < text.size();) {
+        bool hit = false;
+        for (const char* w : kWords)
+            if (text.compare(i, std::strlen(w), w) == 0) {
+                named.emplace_back(w);
+                i += std::strlen(w);
+                hit = true;
+                break;
+            }
+        if (!hit) i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    }
+    return named;
+}
+
+// A game of every sample built from many codes (the issue's own, 星降る谷の
+// 誓い at the hard difficulty, among them).
+struct LairCase {
+    int scenario;
+    int difficulty;
+    std::string code;
+};
+
+std::vector<LairCase> LairCases() {
+    std::vector<LairCase> cases;
+#ifdef VM5_SANITIZE_BUILD
+    constexpr int kCodesPerSample = 2;
+#else
+    constexpr int kCodesPerSample = 12;
+#endif
+    for (int n = 0; n < kSampleScenarioCount; ++n)
+        for (int k = 0; k < kCodesPerSample; ++k) {
+            // Every two-digit seed one higher from code to code.
+            char code[11];
+            std::snprintf(code, sizeof code, "%02d%02d%02d%02d%02d", (31 + 7 * k) % 100, (41 + 7 * k) % 100,
+                          (59 + 7 * k + n) % 100, (26 + 7 * k) % 100, (53 + 7 * k) % 100);
+            cases.push_back({n, 2 + (k % 2), code});
+        }
+    cases.push_back({1, 3, "2645751311"});
+    return cases;
+}
+
+class ManyCodes : public BuiltSample, public ::testing::Test {
+protected:
+    void TearDown() override { Free(); }
+    void BuildCase(const LairCase& c) {
+        static TempDir dir;
+        static const bool copied = CopyGeneratedGameRoot(dir.Path() + "/game");
+        ASSERT_TRUE(copied);
+        root_ = std::make_unique<ScopedGameRoot>(dir.Path() + "/game");
+        LoadGameTables();
+        WorldBuildRequest request;
+        request.scenario = c.scenario;
+        request.difficulty = c.difficulty;
+        ASSERT_TRUE(ParseSeedCode(c.code.c_str(), request.seeds));
+        std::string error;
+        ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
+    }
+};
+
+// The words that send the party to the last dungeon say where it lies as a
+// person would: its name, the direction from the cell where the mage's
+// spell sets the party down, and the land its entrance stands in (the land
+// name of its region on the fourth world's map), and no other direction.
+// The mage speaks in the first world; his words are read as the game
+// shows them, with the party where it stands at each line of his script.
+TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
+    for (const LairCase& c : LairCases()) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        const int lairWorld = kScenarioPlaceCount - 1;
+        const int lair = TotalDungeonCount() - 1;
+        const DungeonRecord* d = GetDungeonRecord(lair);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(static_cast<int>(d->world), lairWorld);
+        // The land of the lair's entrance, read from the fourth world's map.
+        const WorldMap map = WorldMapSlot(lairWorld);
+        const int region = d->x / 10 + d->y / 10 * map.rec.regionWidth;
+        ASSERT_LT(static_cast<size_t>(region), map.regions.size());
+        const int nameIndex = map.regions[static_cast<size_t>(region)].nameIndex;
+        ASSERT_TRUE(nameIndex >= 0 && nameIndex < kLandNameCount);
+        const std::string land(Cp932FieldText(map.rec.landNames[nameIndex], kLandNameSize));
+        ASSERT_FALSE(land.empty());
+        const std::string lairName(Cp932FieldText(d->name, sizeof d->name));
+
+        // The step whose spell sends the party into the lair's world.
+        const auto& steps = gScenarioSummary.lists[kStoryLine][0].steps;
+        int mage = 0;
+        for (size_t s = 0; s < steps.size() && mage == 0; ++s) {
+            const size_t at = steps[s].script1.find("\\warp(");
+            if (at != std::string::npos && std::atoi(steps[s].script1.c_str() + at + 6) / 3 == lairWorld)
+                mage = static_cast<int>(s) + 1;
+        }
+        ASSERT_GT(mage, 0);
+        const EventStepMarker& marker = gEventSlots[kStoryLine].markers[mage - 1];
+        gFieldState.overlandX = marker.x;
+        gFieldState.overlandY = marker.y;
+        Cell arrival;
+        std::string words;
+        const ScriptLines lines = LinesOf(steps[static_cast<size_t>(mage - 1)].script1, kEventScriptPolicy);
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (lines.Command(i) == CMD_WARP) {
+                const int code = std::atoi(lines.Line(i).c_str() + 6);
+                const int a = code / 3, b = code % 3 < a ? code % 3 : code % 3 + 1;
+                ASSERT_TRUE(FindWorldLinkPosition(b + 1, a + 1, 1, &arrival.x, &arrival.y));
+                gFieldState.overlandX = arrival.x;
+                gFieldState.overlandY = arrival.y;
+            }
+            Message m;
+            if (!MessageAt(lines, i, kEventScriptPolicy, &m)) continue;
+            std::string out;
+            ASSERT_EQ(ExpandEventSlotText(kStoryLine, mage, m.text + ")", &out), 1);
+            words += out;
+        }
+        const std::string direction = DirectionWord(CompassDirectionFrom(arrival.x, arrival.y, d->x, d->y));
+        std::string named;
+        for (const std::string& word : DirectionsNamed(words)) named += Cp932ToUtf8(word) + " ";
+        EXPECT_NE(words.find(lairName), std::string::npos) << Cp932ToUtf8(words);
+        EXPECT_TRUE(named == Cp932ToUtf8(direction) + " ")
+            << "named \"" << named << "\", the lair lies " << Cp932ToUtf8(direction) << " from (" << arrival.x
+            << ", " << arrival.y << ") to (" << d->x << ", " << d->y << "): " << Cp932ToUtf8(words);
+        EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+        Free();
+        if (HasFailure()) return;
+    }
 }
 
 class SideEventWords : public BuiltSample, public ::testing::Test {

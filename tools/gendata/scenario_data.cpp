@@ -377,13 +377,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
         vow.actor = alone.actor = king;
         vow.actor2 = alone.actor2 = queen;
+        // The mage tells the way once the spell has chosen where the party
+        // comes down (\warp sets it there at once; the map follows after
+        // the script): the direction from that cell and the land the lair
+        // stands in, which the game reads from the world of this code.
         LineStep mage = Land(1, 3,
-                             Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
-                                    "$nm_dun(4)は、その地のどこかにある。") +
-                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                             Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。") +
                                  Ms(6, "支度はよいか？") +
                                  Do("\\select(2,行く,go,まだだ,wait)") + Do("#Label go") +
-                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(6, "よかろう。@n行く先のことを、よく聞くがよい。") +
+                                 Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(6, "$nm_dun(4)は、降り立つ地から見て@n$dr_dun(4)の方角、$rg_dun(4)にある。") +
+                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") +
                                  Say(0, "光が消えると、@n一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
