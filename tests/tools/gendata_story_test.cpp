@@ -566,6 +566,99 @@ TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
     }
 }
 
+// Everyday words that read as no name: the names the issue met (a lair
+// "コンマの迷宮", "ハイランダー　キー", "ハイランダー　オー") and others of
+// the kind the syllables can spell.
+const char* const kWordsThatAreNoNames[] = {
+    "コンマ", "キー",   "オー",   "ドコ",   "ダイス", "ミルク", "ビーム", "ルール", "コーラ", "コード",
+    "パン",   "セミ",   "ミニ",   "ランド", "クニ",   "キン",   "ドリル", "パンダ", "テスト", "トマト",
+    "カレー", "ガム",   "ペン",   "トラ",   "クマ",   "イカ",   "カニ",   "スキー", "マスク", "ゼロ",
+};
+bool IsNoName(std::string_view katakana) {
+    for (const char* w : kWordsThatAreNoNames)
+        if (katakana == w) return true;
+    return false;
+}
+
+// The leading katakana of a place's name (the generated part before "の町",
+// "の迷宮", "山地", "湖畔" ...).
+std::string_view LeadingKatakana(std::string_view name) {
+    size_t i = 0;
+    while (i + 1 < name.size()) {
+        const auto b0 = static_cast<uint8_t>(name[i]), b1 = static_cast<uint8_t>(name[i + 1]);
+        if (!(b0 == 0x83 && b1 <= 0x96) && !(b0 == 0x81 && b1 == 0x5B)) break;
+        i += 2;
+    }
+    return name.substr(0, i);
+}
+
+// Generated names read as names. Over the games of many codes: every
+// character of the roster who speaks has a name of its own, not only its
+// kind's ("精霊使い", "死霊戦士", "剣聖" beside "剣聖ガルド"; the hero is
+// named by the player); and no made-up name (a roster name's parts, a town's,
+// a dungeon's, a land's) is an everyday word.
+TEST_F(ManyCodes, GeneratedNamesReadAsNames) {
+    int names = 0;
+    for (const LairCase& c : LairCases()) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        for (int i = 1; i < kRosterCount; ++i) {
+            const RosterEntry* e = GetRosterEntry(i);
+            if (!e || e->state == 0 || e->state == ROSTER_EMPTY) continue;
+            const CharaRecord& rec = e->chara;
+            const std::string own(Cp932FieldText(rec.personalName, sizeof rec.personalName));
+            const std::string kind(Cp932FieldText(rec.templ.name, sizeof rec.templ.name));
+            if (rec.templ.speechKind == SPEECH_SPEAKS)
+                EXPECT_NE(own, kind) << "roster entry " << i << " is named only by its kind " << Cp932ToUtf8(kind);
+            for (const std::string& name : {own, std::string(Cp932FieldText(e->trueName, sizeof e->trueName))}) {
+                size_t from = 0;
+                for (size_t at = 0; at <= name.size();) {
+                    const bool end = at == name.size();
+                    if (end || name.compare(at, 2, "　") == 0 || name.compare(at, 2, "・") == 0) {
+                        ++names;
+                        EXPECT_FALSE(IsNoName(std::string_view(name).substr(from, at - from))) << Cp932ToUtf8(name);
+                        if (end) break;
+                        from = at += 2;
+                        continue;
+                    }
+                    at += IsCp932LeadByte(static_cast<uint8_t>(name[at])) ? 2 : 1;
+                }
+            }
+        }
+        for (int t = 0; t < TotalTownCount(); ++t) {
+            const TownRecord* town = GetTownRecord(t);
+            const std::string_view name = Cp932FieldText(town->name, sizeof town->name);
+            ++names;
+            EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+        }
+        for (int d = 0; d < TotalDungeonCount(); ++d) {
+            const DungeonRecord* dungeon = GetDungeonRecord(d);
+            const std::string_view name = Cp932FieldText(dungeon->name, sizeof dungeon->name);
+            ++names;
+            EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+            // A made-up name, or for a lair named after a character of the
+            // roster that character's own name: never its kind ("死霊戦士の
+            // 塔") nor a name cut short ("死霊戦士ガロの迷宮").
+            EXPECT_TRUE(!LeadingKatakana(name).empty() && name.substr(LeadingKatakana(name).size()).starts_with("の"))
+                << Cp932ToUtf8(name);
+        }
+        for (int w = 0; w < kScenarioPlaceCount; ++w) {
+            const WorldMapRecord& map = WorldMapSlotRecord(w);
+            for (const auto& land : map.landNames) {
+                const std::string_view name = Cp932FieldText(land, kLandNameSize);
+                if (name.empty()) continue;
+                ++names;
+                EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+            }
+        }
+        Free();
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(names, 1000);
+}
+
 class SideEventWords : public BuiltSample, public ::testing::Test {
 protected:
     void SetUp() override { Build(0); }
@@ -643,6 +736,34 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
         EXPECT_EQ(Cp932FieldText(templates[mage.type].name, sizeof templates[mage.type].name), "魔術師") << n;
         EXPECT_EQ(mage.nameGiven, 1) << "scenario " << n;
     }
+}
+
+// A name the scenario gives a character may carry a title in front
+// ("剣聖ガルド"); the end card shows the character's kind below the name, so
+// the title is that kind's own: no "魔女ヴェルダ" over "精霊使い", no
+// "黒騎士ザイン" (黒騎士 is a kind of its own) over "死霊戦士".
+TEST(SamplePresets, AGivenNamesTitleIsItsOwnKind) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    int titled = 0;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (const SinaRosterPreset& p : sample.roster) {
+            if (p.placement == 0 || !p.nameGiven) continue;
+            const std::string name(Cp932FieldText(p.name, sizeof p.name));
+            // The longest kind name the given name begins with.
+            std::string title;
+            for (const CharaTemplate& t : templates) {
+                const std::string kind(Cp932FieldText(t.name, sizeof t.name));
+                if (kind.size() > title.size() && kind.size() < name.size() && name.starts_with(kind)) title = kind;
+            }
+            if (title.empty()) continue;
+            ++titled;
+            const std::string kind(Cp932FieldText(templates[p.type].name, sizeof templates[p.type].name));
+            EXPECT_EQ(title, kind) << "scenario " << n << ": " << Cp932ToUtf8(name) << " over the card's "
+                                   << Cp932ToUtf8(kind);
+        }
+    }
+    EXPECT_GT(titled, 0);
 }
 
 // Whoever speaks to the party in the ninth line is a story character of the
