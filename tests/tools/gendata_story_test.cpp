@@ -610,8 +610,9 @@ TEST_F(ManyCodes, GeneratedNamesReadAsNames) {
             const CharaRecord& rec = e->chara;
             const std::string own(Cp932FieldText(rec.personalName, sizeof rec.personalName));
             const std::string kind(Cp932FieldText(rec.templ.name, sizeof rec.templ.name));
-            if (rec.templ.speechKind == SPEECH_SPEAKS)
+            if (rec.templ.speechKind == SPEECH_SPEAKS) {
                 EXPECT_NE(own, kind) << "roster entry " << i << " is named only by its kind " << Cp932ToUtf8(kind);
+            }
             for (const std::string& name : {own, std::string(Cp932FieldText(e->trueName, sizeof e->trueName))}) {
                 size_t from = 0;
                 for (size_t at = 0; at <= name.size();) {
