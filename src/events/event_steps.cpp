@@ -326,6 +326,18 @@ int GetEventStepRegion(int step, int slot) {
     return es.stepRegions[step - 1];
 }
 
+std::string DungeonRegionLandName(int dungeon) {
+    const DungeonRecord* d = GetDungeonRecord(dungeon);
+    if (!d || d->world < 0 || d->world >= kWorldCount) return {};
+    int x = d->x, y = d->y;
+    if (d->place != kOnWorldMap) {
+        const TownRecord* t = GetTownRecord(d->place);
+        if (!t) return {};
+        x = t->x, y = t->y;
+    }
+    return LandNameOfRegion(d->world, RegionIndexInWorld(d->world, x, y));
+}
+
 std::string GetEventStepPlaceName(int step, int slot) {
     ScriptStep s;
     if (!GetScriptStep(kEventScriptPolicy, slot, step, &s)) return "なし";

@@ -92,6 +92,9 @@ std::string GetSideStepPlaceName(int step, int slot);
 std::string GetStepOccurrenceName(const ScriptPolicy& policy, int slot, int step);
 // The region of a scenario step's place (-1 none).
 int GetEventStepRegion(int step, int slot);
+// The land name of the region at the dungeon's entrance on its own world's
+// map (the town's for a dungeon inside a town); empty when it has none.
+std::string DungeonRegionLandName(int dungeon);
 // The occurrence-code table's name of code 0-38 (a code without a name
 // reads "不明").
 const char* OccurrenceName(int code);

@@ -37,7 +37,8 @@ const ScriptVariableName kEventVariables[] = {
     {"$c3", VAR_C3},         {"$c4", VAR_C4},         {"$c5", VAR_C5},         {"$money", VAR_MONEY},
     {"$day", VAR_DAY},       {"$time", VAR_TIME},     {"$lap", VAR_LAP},       {"$party", VAR_PARTY},
     {"$nm_lnd", VAR_NM_LND}, {"$nm_are", VAR_NM_ARE}, {"$nm_chr", VAR_NM_CHR}, {"$nm_itm", VAR_NM_ITM},
-    {"$nm_csl", VAR_NM_CSL}, {"$nm_dun", VAR_NM_DUN}, {"$nm", VAR_NM},
+    {"$nm_csl", VAR_NM_CSL}, {"$nm_dun", VAR_NM_DUN}, {"$dr_dun", VAR_DR_DUN}, {"$rg_dun", VAR_RG_DUN},
+    {"$nm", VAR_NM},
 };
 
 const std::string kNoLine;
@@ -444,7 +445,9 @@ int CheckVariableArgument(const ScriptPolicy& policy, ScriptVariable variable, s
         return 1;
     case VAR_NM_LND:
     case VAR_NM_ARE:
-    case VAR_NM_DUN: {
+    case VAR_NM_DUN:
+    case VAR_DR_DUN:
+    case VAR_RG_DUN: {
         // One digit (or '$') in parentheses, exactly.
         if (afterName.size() < 3 || afterName[0] != '(' || afterName[2] != ')')
             return fail("needs one digit in parentheses");

@@ -113,6 +113,12 @@ enum ScriptVariable : int {
     VAR_NM_ITM,
     VAR_NM_CSL,
     VAR_NM_DUN,
+    // Where the last dungeon of the first w worlds lies: the compass word
+    // from the party's overland position to it, and the land name of the
+    // region of its entrance. The words that send the party there say it
+    // as a person would, and the lair moves with every code.
+    VAR_DR_DUN,
+    VAR_RG_DUN,
 };
 struct ScriptVariableName {
     const char* name;

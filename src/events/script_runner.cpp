@@ -16,6 +16,7 @@
 #include "field/field_dialogs.h"
 #include "town/chara_profile.h"
 #include "town/facility_visit.h"
+#include "town/temple.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "field/treasure.h"
@@ -225,6 +226,18 @@ void WorldNames(void* context, ScriptVariable variable, int argument, std::strin
             const int dungeon = DungeonIndexBeforeWorld(argument);
             if (GetDungeonRecord(dungeon)) out->append(DungeonName(dungeon));
         }
+        break;
+    case VAR_DR_DUN:
+        // From where the party stands: after a \warp, the cell it is set
+        // down on in the world it goes to.
+        if (argument >= 1) {
+            const DungeonRecord* d = GetDungeonRecord(DungeonIndexBeforeWorld(argument));
+            if (d && d->place == kOnWorldMap)
+                out->append(DirectionWord(CompassDirectionFrom(gFieldState.overlandX, gFieldState.overlandY, d->x, d->y)));
+        }
+        break;
+    case VAR_RG_DUN:
+        if (argument >= 1) out->append(DungeonRegionLandName(DungeonIndexBeforeWorld(argument)));
         break;
     default: break;
     }

@@ -266,8 +266,26 @@ void GenerateUniqueName(CharaRecord* rec, int skipIndex) {
     for (int tries = 0; tries < kUniqueNameTries; ++tries) {
         CopyKindNameToPersonalName(rec);
         BuildPersonName(pattern, rec->personalName, rec->templ.gender);
-        if (!NameTakenInRoster(rec, skipIndex)) return;
+        if (!NameTakenInRoster(rec, skipIndex) && !PersonNameReadsAsWord(rec->personalName)) return;
     }
+}
+
+bool PersonNameReadsAsWord(const char* name) {
+    const std::string_view text = Cp932FieldText(name, kCharaNameSize);
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size();) {
+        const bool end = i == text.size();
+        const bool cut = !end && (text.compare(i, 2, kFullWidthSpace) == 0 || text.compare(i, 2, kNameDot) == 0);
+        if (end || cut) {
+            if (i > start && ReadsAsCommonWord(text.substr(start, i - start))) return true;
+            if (end) break;
+            start = i + 2;
+            i += 2;
+            continue;
+        }
+        i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    }
+    return false;
 }
 
 int BuildPersonName(int pattern, char* name, int genderArg) {

@@ -67,7 +67,8 @@ int AppearanceVariantsOf(int type, bool female, uint16_t out[2]);
 bool IsAppearanceVariant(int appearance);
 
 // Names the record anew until no roster entry other than skipIndex (and the
-// entry that holds rec itself) carries the same personal name. Each try
+// entry that holds rec itself) carries the same personal name and no part of
+// it reads as an everyday word (PersonNameReadsAsWord). Each try
 // starts from the kind name; after kUniqueNameTries the last name stays.
 void GenerateUniqueName(CharaRecord* rec, int skipIndex);
 // Writes a made-up name into the 19-byte field `name` by pattern 0-3 and
@@ -75,6 +76,10 @@ void GenerateUniqueName(CharaRecord* rec, int skipIndex);
 // space and syllables to the name already there (nothing when it has 8 or
 // more characters); 1-3 replace it.
 int BuildPersonName(int pattern, char* name, int genderArg);
+// Whether a part of a personal name (a kind name, the syllables behind its
+// space, the parts between "・") reads as an everyday word, not a name
+// ("ハイランダー　キー"): the name makers draw such a name again.
+bool PersonNameReadsAsWord(const char* name);
 // The race word of the generic kinds 324-341; null for other types.
 const char* GetGenericRaceName(int type);
 

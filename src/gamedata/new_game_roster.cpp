@@ -421,17 +421,24 @@ void NameScenarioCharacter(int entry) {
     CharaRecord* rec = &e->chara;
     const bool royal = IsRoyal(entry);
     const int pattern = royal ? Rand() % 3 + 1 : 0;
+    // A made-up name that reads as an everyday word is made again.
     if (rec->templ.randomName && royal) {
         if (e->subState == kRosterCausePending) {
-            BuildPersonName(pattern, rec->personalName, rec->templ.gender);
+            for (int tries = 0; tries < kUniqueNameTries; ++tries) {
+                BuildPersonName(pattern, rec->personalName, rec->templ.gender);
+                if (!PersonNameReadsAsWord(rec->personalName)) break;
+            }
             if (!CopyScenarioName(entry, e->trueName)) NameRoyalEntry(entry, e->trueName);
         } else if (!CopyScenarioName(entry, rec->personalName)) {
             NameRoyalEntry(entry, rec->personalName);
         }
     } else if (rec->templ.randomName) {
         if (!CopyScenarioName(entry, rec->personalName)) {
-            SetKindName(rec);
-            BuildPersonName(0, rec->personalName, rec->templ.gender);
+            for (int tries = 0; tries < kUniqueNameTries; ++tries) {
+                SetKindName(rec);
+                BuildPersonName(0, rec->personalName, rec->templ.gender);
+                if (!PersonNameReadsAsWord(rec->personalName)) break;
+            }
         }
     } else if (!CopyScenarioName(entry, rec->personalName)) {
         SetKindName(rec);
@@ -445,6 +452,9 @@ void NameRoyalEntry(int entry, char* name) {
     std::memset(name, 0, kCharaNameSize);
     const int n = Rand() % 4 + 3;
     BuildRandomKatakanaName(name, mode, n);
+    const std::string_view drawn(name, 2 * static_cast<size_t>(n));
+    for (int tries = 0; tries < kUniqueNameTries && ReadsAsCommonWord(drawn); ++tries)
+        BuildRandomKatakanaName(name, mode, n);
     if (royal.unlike >= 0) {
         const char* other = RoyalNameOf(royal.unlike);
         for (int tries = 0; tries < kDrawBound && SameFirstCharacter(name, other); ++tries)

@@ -385,8 +385,12 @@ void CloseHouseScreen() {
 
 int CompassDirection16(int town, int x, int y) {
     const TownRecord* t = GetTownRecord(town);
-    const int dx = x - (t ? static_cast<int>(t->x) : 0);
-    const int dy = y - (t ? static_cast<int>(t->y) : 0);
+    return CompassDirectionFrom(t ? static_cast<int>(t->x) : 0, t ? static_cast<int>(t->y) : 0, x, y);
+}
+
+int CompassDirectionFrom(int fromX, int fromY, int x, int y) {
+    const int dx = x - fromX;
+    const int dy = y - fromY;
     const int ax = std::abs(dx), ay = std::abs(dy);
     int result = dy >= 0 ? 4 : 12;
     const int steps = (ay < 4 * ax) + (2 * ay < 3 * ax) + (3 * ay < 2 * ax);

@@ -8,6 +8,8 @@
 // The 16-point compass word index from the town's world-map position to
 // (x, y): 0 "東", 4 "南", 8 "西", 12 "北" and the points between.
 int CompassDirection16(int town, int x, int y);
+// The same rule from any point (fromX, fromY) of a world map to (x, y).
+int CompassDirectionFrom(int fromX, int fromY, int x, int y);
 const char* DirectionWord(int index);
 
 // 0 nothing to do, 1 a petrified member and a sealed scroll in the bag, 2

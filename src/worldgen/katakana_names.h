@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Mode 0 makes dungeon and region names, mode 1 (harder, fewer sounds)
 // kingdoms, capitals, towns and characters. A mode above 1 counts as 0.
@@ -29,3 +30,9 @@ void BuildRandomKatakanaName(char* out, int mode, int n);
 
 // The same name as a string of 2 * n bytes.
 std::string MakeRandomKatakanaName(int mode, int n);
+
+// Whether a made-up name (its katakana only, Shift-JIS) is an everyday
+// word rather than a name: "コンマ" (a comma), "キー" (a key), "パンダ". The
+// generators draw such a name again, as they do a name that clashes with
+// another: a lair called "コンマの迷宮" reads as a joke.
+bool ReadsAsCommonWord(std::string_view katakana);

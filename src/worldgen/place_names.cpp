@@ -87,6 +87,8 @@ int IsPlaceNameUnique(int kind, int index, int n) {
     }
     for (const char* land : gWorldMap.rec.landNames)
         if (SamePrefix(name, land, n)) return -1;
+    // A name that reads as an everyday word is drawn again as a clash is.
+    if (ReadsAsCommonWord(Field(name, kPlaceNameSize))) return -1;
     return 1;
 }
 

@@ -290,7 +290,10 @@ int NameRegions(int pocketFlag) {
     static const char* const kFixedWords[4] = {"島", "の秘境", "島", "海沿岸"};
     for (int k = 0; k < 4; ++k) {
         const int length = Rand() % 4 + 3;
-        WriteLandName(k, MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length), kFixedWords[k]);
+        std::string name = MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length);
+        for (int redraw = 0; redraw < kMaxNameRedraws && ReadsAsCommonWord(name); ++redraw)
+            name = MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length);
+        WriteLandName(k, name, kFixedWords[k]);
     }
     for (RegionCell& r : gWorldMap.regions) r.keptType = r.workingType;
     int k = kFirstAreaName;
@@ -305,9 +308,14 @@ int NameRegions(int pocketFlag) {
             const std::string suffix = AreaSuffix(pocketFlag, type, size);
             for (RegionCell& r : gWorldMap.regions)
                 if (r.workingType == REGION_MARK) r.workingType = REGION_NAMED;
-            WriteLandName(k, MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length), suffix);
-            for (int redraw = 0; redraw < kMaxNameRedraws && NameClashes(k); ++redraw)
-                WriteLandName(k, MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length), suffix);
+            // A name that reads as an everyday word is drawn again as a
+            // clash is.
+            std::string name = MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length);
+            WriteLandName(k, name, suffix);
+            for (int redraw = 0; redraw < kMaxNameRedraws && (NameClashes(k) || ReadsAsCommonWord(name)); ++redraw) {
+                name = MakeRandomKatakanaName(KATAKANA_MODE_PLACE, length);
+                WriteLandName(k, name, suffix);
+            }
             if (k == kAreaNameLimit) return -1;
             ++k;
         }

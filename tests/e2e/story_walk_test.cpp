@@ -574,8 +574,9 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     ASSERT_GT(first, 0);
     Script script(first + kSpacing);
     WalkToTheKing(&script, plan);
-    // Out through the gate and the capital, to the mage: "行く" (1), and his
-    // spell sets the party down in the fourth world.
+    // Out through the gate and the capital, to the mage: "行く" (1), his
+    // three lines on the way to the lair, and his spell sets the party down
+    // in the fourth world.
     script.Step(kSouth, 1);
     script.Steps(plan.fromGate, 1);
     script.Step(plan.leaveTown, 0);
@@ -583,9 +584,9 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     script.Steps(std::vector<int>(plan.toMage.begin(), plan.toMage.end() - 1), 3);
     script.Step(plan.toMage.back(), 0);
     script.Wait(90);
-    script.Confirm(2);
+    script.Confirm(1);
     script.Press("1", 2 * kLineGap);
-    script.Confirm(2);
+    script.Confirm(5);
     script.Wait(120);
     // Onto the last dungeon and in: the foe's three lines, and a battle with
     // the foe the seal holds and its two guards, fought by "行動" (J) and

@@ -299,6 +299,9 @@ TEST_F(ScriptVariablesTest, MessagesExpandTheirMarksAndVariables) {
         {&kSideScriptPolicy, "$nm_lnd(1))", 0, ""},                   // the side table has no $nm_lnd
         {&kEventScriptPolicy, "$nm_lnd(1)と$nm_csl)", 1, "W13:1とW17:-1"},
         {&kEventScriptPolicy, "$nm_dun(12))", 0, ""},                 // one digit only
+        {&kEventScriptPolicy, "$dr_dun(4)の$rg_dun(4))", 1, "W19:4のW20:4"},
+        {&kEventScriptPolicy, "$rg_dun(4)", 0, "W20:4"},              // no closing ')'
+        {&kSideScriptPolicy, "$dr_dun(4))", 0, ""},                   // the scenario's only
         {&kEventScriptPolicy, "$nm_chr(12)と$nm_itm($))", 1, "W15:12とW16:-1"},
         {&kEventScriptPolicy, "$nm(2))", 1, "M2"},
         {&kSideScriptPolicy, "閉じない", 0, "閉じない"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -277,6 +278,44 @@ TEST(CharaDataGenerator, NoCharacterIsNamedWithASingleLetter) {
             }
     }
     EXPECT_GT(named, 0) << "kinds named after their kind";
+    FreeCharaTemplates();
+}
+
+// A kind whose name tells an age gives its characters only ages the name
+// allows: the end card shows the age below the kind, and an 老騎士 of 43
+// reads wrong. Old is sixty and more, a boy or a girl nineteen at most.
+// Drawn for every kind that may join the party (whom the cards show), many
+// times each, as an adventurer of the roster.
+TEST(CharaDataGenerator, NoCharacterIsYoungerOrOlderThanItsKindsName) {
+    struct AgeWord {
+        const char* word;
+        int least, most;
+    };
+    static const AgeWord kWords[] = {{"老", 60, 255}, {"少年", 1, 19}, {"少女", 1, 19}};
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Data");
+    std::string error;
+    ASSERT_TRUE(WriteCharaData(dir.Path(), &error)) << error;
+    ScopedGameRoot root(dir.Path());
+    ASSERT_EQ(LoadCharaTemplates(), 1);
+    for (const CharaTemplate& t : Templates()) {
+        if (t.joinGold == 0 || IsMonster(t)) continue;
+        const std::string_view name = Cp932FieldText(t.name, sizeof t.name);
+        for (const AgeWord& w : kWords) {
+            if (name.find(w.word) == std::string_view::npos) continue;
+            int outside = 0, youngest = 255, oldest = 0;
+            for (uint32_t seed = 0; seed < 100; ++seed) {
+                SRand(seed * 104729u + t.type);
+                CharaRecord rec{};
+                CreateChara(t.type, 1, &rec, 5, 0);
+                outside += rec.age < w.least || rec.age > w.most;
+                youngest = std::min<int>(youngest, rec.age);
+                oldest = std::max<int>(oldest, rec.age);
+            }
+            EXPECT_EQ(outside, 0) << Name(t) << ": ages " << youngest << "-" << oldest << " for "
+                                  << Cp932ToUtf8(w.word);
+        }
+    }
     FreeCharaTemplates();
 }
 

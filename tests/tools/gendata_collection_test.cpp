@@ -35,6 +35,23 @@ TEST(GendataCollections, EveryNamedTemplateHasItsEncyclopediaRecord) {
     }
 }
 
+// The folk of the towns are up by day: the encyclopedia never calls one of
+// them a creature of the night (the shopkeeper's son, a ダーナの少年, read
+// "夜行性").
+TEST(GendataCollections, TheFolkOfTheTownsLiveByDay) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    const std::vector<ZukanRecord> records = BuildZukanRecords(templates);
+    int folk = 0;
+    for (size_t n = 0; n < templates.size(); ++n) {
+        const std::string_view name = Cp932FieldText(templates[n].name, sizeof templates[n].name);
+        // The Dana folk: the kinds named "ダーナの…" (the hero and the royals among them).
+        if (!name.starts_with("ダーナの")) continue;
+        ++folk;
+        EXPECT_EQ(RecordText(records[n].activity), "昼行性") << Cp932ToUtf8(name);
+    }
+    EXPECT_GE(folk, 14);
+}
+
 TEST(GendataCollections, EverySideEventHasItsFootprint) {
     const std::vector<EvFtMkRecord> records = BuildEvFtMkRecords(BuildCharaTemplates());
     const std::vector<EventRecord> events = BuildEventTable();

@@ -1,10 +1,12 @@
 // What the generated pictures show of each kind: every picture a kind can
 // show (its own, or the variants creation gives it) is drawn as that kind,
 // of the sex it shows; a person's pictures are its own and man-sized; the
-// heroes' portraits are the player's on the save-slot screen; and a frog, a
-// crab, a snake and a lizard are drawn as what they are, not as dogs.
+// heroes' portraits are the player's on the save-slot screen; a frog, a
+// crab, a snake, a lizard and a rat are drawn as what they are, not as dogs;
+// and a boy or a girl is drawn as a child, never grey-haired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +47,7 @@ const std::map<std::string, Body>& CreaturesByName() {
         std::map<std::string, Body> m;
         m["大蛙"] = Body::Frog;
         m["大蟹"] = Body::Crab;
+        m["大鼠"] = Body::Rodent;
         for (const char* n :
              {"毒蛇", "大蛇", "大海蛇", "ワーム", "キャリオンワーム", "サンドワーム", "ヒドラ", "クラーケン", "ラミア"})
             m[n] = Body::Serpent;
@@ -148,24 +151,33 @@ TEST(KindLooks, TheHeroesShowThePlayersPortraits) {
         }
 }
 
-// The creatures with a body of their own are drawn with it: the figure of a
-// frog, a crab, a snake and a lizard has another outline than a beast's of
-// the same frame size.
-TEST(KindLooks, AFrogACrabASnakeAndALizardAreNoDogs) {
+const ImageCatalogue& Catalogue() {
     static const ImageCatalogue catalogue = BuildImageCatalogue();
+    return catalogue;
+}
+const ArtResources& Resources() {
     static const ArtResources resources;
+    return resources;
+}
+
+// Which pixels of a picture are drawn (not the key).
+std::vector<bool> Mask(int cell) {
+    const IndexedPicture p = DrawCellPicture(Catalogue(), cell, Resources().Context());
+    std::vector<bool> mask;
+    for (uint8_t index : p.pixels) mask.push_back(index != 0);
+    return mask;
+}
+
+// The creatures with a body of their own are drawn with it: the figure of a
+// frog, a crab, a snake, a lizard and a rat has another outline than a
+// beast's of the same frame size, and the rat's face is no dog's either.
+TEST(KindLooks, AFrogACrabASnakeALizardAndARatAreNoDogs) {
     // Walking south, its first step.
-    auto outline = [&](int appearance) {
-        const int cell = AppearanceEntry(appearance)->field[0] + 9;
-        const IndexedPicture p = DrawCellPicture(catalogue, cell, resources.Context());
-        std::vector<bool> mask;
-        for (uint8_t index : p.pixels) mask.push_back(index != 0);
-        return mask;
-    };
+    auto outline = [&](int appearance) { return Mask(AppearanceEntry(appearance)->field[0] + 9); };
     auto frameSize = [](int appearance) {
         return FigureFrameSize((AppearanceEntry(appearance)->field[0] - kFigureFirstCell) / kFigureBlockCells);
     };
-    for (const char* creature : {"大蛙", "大蟹", "大蛇", "大蜥蜴"}) {
+    for (const char* creature : {"大蛙", "大蟹", "大蛇", "大蜥蜴", "大鼠"}) {
         SCOPED_TRACE(Cp932ToUtf8(creature));
         int appearance = -1, beast = -1;
         for (const CharaTemplate& t : Templates())
@@ -177,6 +189,81 @@ TEST(KindLooks, AFrogACrabASnakeAndALizardAreNoDogs) {
         ASSERT_GE(beast, 0) << "a beast of that size";
         EXPECT_NE(outline(appearance), outline(beast));
     }
+    // The rat's face against the beasts': the beasts share one outline of
+    // face (pointed ears, a round muzzle), the rat has its own. A face lies
+    // on a background of one colour a row: what differs from its row's
+    // colour at the left edge is the face.
+    auto face = [](const char* name) {
+        std::vector<bool> shape;
+        for (const CharaTemplate& t : Templates()) {
+            if (Name(t) != name) continue;
+            const IndexedPicture p = DrawCellPicture(Catalogue(), AppearanceEntry(t.appearance)->menu[0], Resources().Context());
+            for (int y = 0; y < p.height; ++y) {
+                const Rgb back = p.palette[p.pixels[static_cast<size_t>(y) * p.width + 2]];
+                for (int x = 0; x < p.width; ++x) {
+                    const Rgb c = p.palette[p.pixels[static_cast<size_t>(y) * p.width + x]];
+                    shape.push_back(c.r != back.r || c.g != back.g || c.b != back.b);
+                }
+            }
+        }
+        return shape;
+    };
+    const std::vector<bool> rat = face("大鼠");
+    ASSERT_FALSE(rat.empty());
+    for (const char* beast : {"野犬", "狼", "熊"}) {
+        const std::vector<bool> other = face(beast);
+        ASSERT_EQ(other.size(), rat.size()) << Cp932ToUtf8(beast);
+        int differ = 0;
+        for (size_t i = 0; i < rat.size(); ++i) differ += rat[i] != other[i];
+        EXPECT_GT(differ, static_cast<int>(rat.size() / 50)) << Cp932ToUtf8(beast);
+    }
+}
+
+// The top row a picture draws in (its height above its bottom).
+int DrawnHeight(int cell) {
+    const IndexedPicture p = DrawCellPicture(Catalogue(), cell, Resources().Context());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.pixels[static_cast<size_t>(y) * p.width + x]) return p.height - y;
+    return 0;
+}
+
+// A boy and a girl (ダーナの少年, ダーナの少女: the shopkeeper's son among the
+// children of a town) stand clearly shorter than the grown people of the
+// same frame, a head at least (a sixth of a grown-up's height); and whoever
+// is young (a 少年, a 少女, a princess, a dancer) has hair of a young colour,
+// never the grey or the white of the old.
+TEST(KindLooks, AChildIsDrawnAsAChildAndTheYoungAreNotGrey) {
+    const auto& templates = Templates();
+    int children = 0;
+    for (const CharaTemplate& t : templates) {
+        const std::string name = Name(t);
+        const bool child = name.find("少年") != std::string::npos || name.find("少女") != std::string::npos;
+        const figure::Look look = figure::LookOfAppearance(t.appearance, 0, templates);
+        if (child || (t.traits & TRAIT_YOUTH)) {
+            const Rgb hair = look.colours[figure::HAIR];
+            const int spread = std::max({hair.r, hair.g, hair.b}) - std::min({hair.r, hair.g, hair.b});
+            EXPECT_FALSE(spread < 24 && hair.r > 150) << Shown(t) << " is grey-haired";
+        }
+        if (!child || IsMonster(t)) continue;
+        ++children;
+        const int cell = AppearanceEntry(t.appearance)->field[0] + 9;
+        const int frame = FigureFrameSize((AppearanceEntry(t.appearance)->field[0] - kFigureFirstCell) / kFigureBlockCells);
+        int grown = 0, count = 0;
+        for (const CharaTemplate& other : templates) {
+            if (IsMonster(other) || (other.traits & (TRAIT_YOUTH | TRAIT_ELDER)) || figure::BodyOfKind(other) != Body::Human)
+                continue;
+            const AppearanceSprites* entry = AppearanceEntry(other.appearance);
+            if (!entry || !entry->field) continue;
+            const int block = (entry->field[0] - kFigureFirstCell) / kFigureBlockCells;
+            if (FigureFrameSize(block) != frame || other.family == FAMILY_SMALL_FAIRY) continue;
+            grown += DrawnHeight(entry->field[0] + 9);
+            ++count;
+        }
+        ASSERT_GT(count, 0) << Shown(t);
+        EXPECT_LE(DrawnHeight(cell) * 6, grown * 5 / count) << Shown(t) << " beside grown people of its frame";
+    }
+    EXPECT_EQ(children, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
+#include "town/temple.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
@@ -428,6 +430,236 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
     EXPECT_TRUE(fought);
 }
 
+// --- The way to the lair --------------------------------------------------------
+
+// The 16 compass words, longest first, so that "東南東" is read as one word
+// and not as "東" and "南" as well.
+std::vector<std::string> DirectionsNamed(const std::string& text) {
+    static const char* const kWords[] = {"東南東", "南南東", "南南西", "西南西", "東北東", "北北東", "北北西", "西北西",
+                                         "南東",   "南西",   "北東",   "北西",   "東",     "南",     "西",     "北"};
+    std::vector<std::string> named;
+    for (size_t i = 0; i < text.size();) {
+        bool hit = false;
+        for (const char* w : kWords)
+            if (text.compare(i, std::strlen(w), w) == 0) {
+                named.emplace_back(w);
+                i += std::strlen(w);
+                hit = true;
+                break;
+            }
+        if (!hit) i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    }
+    return named;
+}
+
+// A game of every sample built from many codes (the issue's own, 星降る谷の
+// 誓い at the hard difficulty, among them).
+struct LairCase {
+    int scenario;
+    int difficulty;
+    std::string code;
+};
+
+std::vector<LairCase> LairCases() {
+    std::vector<LairCase> cases;
+#ifdef VM5_SANITIZE_BUILD
+    constexpr int kCodesPerSample = 2;
+#else
+    constexpr int kCodesPerSample = 12;
+#endif
+    for (int n = 0; n < kSampleScenarioCount; ++n)
+        for (int k = 0; k < kCodesPerSample; ++k) {
+            // Every two-digit seed one higher from code to code.
+            char code[11];
+            std::snprintf(code, sizeof code, "%02d%02d%02d%02d%02d", (31 + 7 * k) % 100, (41 + 7 * k) % 100,
+                          (59 + 7 * k + n) % 100, (26 + 7 * k) % 100, (53 + 7 * k) % 100);
+            cases.push_back({n, 2 + (k % 2), code});
+        }
+    cases.push_back({1, 3, "2645751311"});
+    return cases;
+}
+
+class ManyCodes : public BuiltSample, public ::testing::Test {
+protected:
+    void TearDown() override { Free(); }
+    void BuildCase(const LairCase& c) {
+        static TempDir dir;
+        static const bool copied = CopyGeneratedGameRoot(dir.Path() + "/game");
+        ASSERT_TRUE(copied);
+        root_ = std::make_unique<ScopedGameRoot>(dir.Path() + "/game");
+        LoadGameTables();
+        WorldBuildRequest request;
+        request.scenario = c.scenario;
+        request.difficulty = c.difficulty;
+        ASSERT_TRUE(ParseSeedCode(c.code.c_str(), request.seeds));
+        std::string error;
+        ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
+    }
+};
+
+// The words that send the party to the last dungeon say where it lies as a
+// person would: its name, the direction from the cell where the mage's
+// spell sets the party down, and the land its entrance stands in (the land
+// name of its region on the fourth world's map), and no other direction.
+// The mage speaks in the first world; his words are read as the game
+// shows them, with the party where it stands at each line of his script.
+TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
+    for (const LairCase& c : LairCases()) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        const int lairWorld = kScenarioPlaceCount - 1;
+        const int lair = TotalDungeonCount() - 1;
+        const DungeonRecord* d = GetDungeonRecord(lair);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(static_cast<int>(d->world), lairWorld);
+        // The land of the lair's entrance, read from the fourth world's map.
+        const WorldMap map = WorldMapSlot(lairWorld);
+        const int region = d->x / 10 + d->y / 10 * map.rec.regionWidth;
+        ASSERT_LT(static_cast<size_t>(region), map.regions.size());
+        const int nameIndex = map.regions[static_cast<size_t>(region)].nameIndex;
+        ASSERT_TRUE(nameIndex >= 0 && nameIndex < kLandNameCount);
+        const std::string land(Cp932FieldText(map.rec.landNames[nameIndex], kLandNameSize));
+        ASSERT_FALSE(land.empty());
+        const std::string lairName(Cp932FieldText(d->name, sizeof d->name));
+
+        // The step whose spell sends the party into the lair's world.
+        const auto& steps = gScenarioSummary.lists[kStoryLine][0].steps;
+        int mage = 0;
+        for (size_t s = 0; s < steps.size() && mage == 0; ++s) {
+            const size_t at = steps[s].script1.find("\\warp(");
+            if (at != std::string::npos && std::atoi(steps[s].script1.c_str() + at + 6) / 3 == lairWorld)
+                mage = static_cast<int>(s) + 1;
+        }
+        ASSERT_GT(mage, 0);
+        const EventStepMarker& marker = gEventSlots[kStoryLine].markers[mage - 1];
+        gFieldState.overlandX = marker.x;
+        gFieldState.overlandY = marker.y;
+        Cell arrival;
+        std::string words;
+        const ScriptLines lines = LinesOf(steps[static_cast<size_t>(mage - 1)].script1, kEventScriptPolicy);
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (lines.Command(i) == CMD_WARP) {
+                const int code = std::atoi(lines.Line(i).c_str() + 6);
+                const int a = code / 3, b = code % 3 < a ? code % 3 : code % 3 + 1;
+                ASSERT_TRUE(FindWorldLinkPosition(b + 1, a + 1, 1, &arrival.x, &arrival.y));
+                gFieldState.overlandX = arrival.x;
+                gFieldState.overlandY = arrival.y;
+            }
+            Message m;
+            if (!MessageAt(lines, i, kEventScriptPolicy, &m)) continue;
+            std::string out;
+            ASSERT_EQ(ExpandEventSlotText(kStoryLine, mage, m.text + ")", &out), 1);
+            words += out;
+        }
+        const std::string direction = DirectionWord(CompassDirectionFrom(arrival.x, arrival.y, d->x, d->y));
+        std::string named;
+        for (const std::string& word : DirectionsNamed(words)) named += Cp932ToUtf8(word) + " ";
+        EXPECT_NE(words.find(lairName), std::string::npos) << Cp932ToUtf8(words);
+        EXPECT_TRUE(named == Cp932ToUtf8(direction) + " ")
+            << "named \"" << named << "\", the lair lies " << Cp932ToUtf8(direction) << " from (" << arrival.x
+            << ", " << arrival.y << ") to (" << d->x << ", " << d->y << "): " << Cp932ToUtf8(words);
+        EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+        Free();
+        if (HasFailure()) return;
+    }
+}
+
+// Everyday words that read as no name: the names the issue met (a lair
+// "コンマの迷宮", "ハイランダー　キー", "ハイランダー　オー") and others of
+// the kind the syllables can spell.
+const char* const kWordsThatAreNoNames[] = {
+    "コンマ", "キー",   "オー",   "ドコ",   "ダイス", "ミルク", "ビーム", "ルール", "コーラ", "コード",
+    "パン",   "セミ",   "ミニ",   "ランド", "クニ",   "キン",   "ドリル", "パンダ", "テスト", "トマト",
+    "カレー", "ガム",   "ペン",   "トラ",   "クマ",   "イカ",   "カニ",   "スキー", "マスク", "ゼロ",
+};
+bool IsNoName(std::string_view katakana) {
+    for (const char* w : kWordsThatAreNoNames)
+        if (katakana == w) return true;
+    return false;
+}
+
+// The leading katakana of a place's name (the generated part before "の町",
+// "の迷宮", "山地", "湖畔" ...).
+std::string_view LeadingKatakana(std::string_view name) {
+    size_t i = 0;
+    while (i + 1 < name.size()) {
+        const auto b0 = static_cast<uint8_t>(name[i]), b1 = static_cast<uint8_t>(name[i + 1]);
+        if (!(b0 == 0x83 && b1 <= 0x96) && !(b0 == 0x81 && b1 == 0x5B)) break;
+        i += 2;
+    }
+    return name.substr(0, i);
+}
+
+// Generated names read as names. Over the games of many codes: every
+// character of the roster who speaks has a name of its own, not only its
+// kind's ("精霊使い", "死霊戦士", "剣聖" beside "剣聖ガルド"; the hero is
+// named by the player); and no made-up name (a roster name's parts, a town's,
+// a dungeon's, a land's) is an everyday word.
+TEST_F(ManyCodes, GeneratedNamesReadAsNames) {
+    int names = 0;
+    for (const LairCase& c : LairCases()) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        for (int i = 1; i < kRosterCount; ++i) {
+            const RosterEntry* e = GetRosterEntry(i);
+            if (!e || e->state == 0 || e->state == ROSTER_EMPTY) continue;
+            const CharaRecord& rec = e->chara;
+            const std::string own(Cp932FieldText(rec.personalName, sizeof rec.personalName));
+            const std::string kind(Cp932FieldText(rec.templ.name, sizeof rec.templ.name));
+            if (rec.templ.speechKind == SPEECH_SPEAKS) {
+                EXPECT_NE(own, kind) << "roster entry " << i << " is named only by its kind " << Cp932ToUtf8(kind);
+            }
+            for (const std::string& name : {own, std::string(Cp932FieldText(e->trueName, sizeof e->trueName))}) {
+                size_t from = 0;
+                for (size_t at = 0; at <= name.size();) {
+                    const bool end = at == name.size();
+                    if (end || name.compare(at, 2, "　") == 0 || name.compare(at, 2, "・") == 0) {
+                        ++names;
+                        EXPECT_FALSE(IsNoName(std::string_view(name).substr(from, at - from))) << Cp932ToUtf8(name);
+                        if (end) break;
+                        from = at += 2;
+                        continue;
+                    }
+                    at += IsCp932LeadByte(static_cast<uint8_t>(name[at])) ? 2 : 1;
+                }
+            }
+        }
+        for (int t = 0; t < TotalTownCount(); ++t) {
+            const TownRecord* town = GetTownRecord(t);
+            const std::string_view name = Cp932FieldText(town->name, sizeof town->name);
+            ++names;
+            EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+        }
+        for (int d = 0; d < TotalDungeonCount(); ++d) {
+            const DungeonRecord* dungeon = GetDungeonRecord(d);
+            const std::string_view name = Cp932FieldText(dungeon->name, sizeof dungeon->name);
+            ++names;
+            EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+            // A made-up name, or for a lair named after a character of the
+            // roster that character's own name: never its kind ("死霊戦士の
+            // 塔") nor a name cut short ("死霊戦士ガロの迷宮").
+            EXPECT_TRUE(!LeadingKatakana(name).empty() && name.substr(LeadingKatakana(name).size()).starts_with("の"))
+                << Cp932ToUtf8(name);
+        }
+        for (int w = 0; w < kScenarioPlaceCount; ++w) {
+            const WorldMapRecord& map = WorldMapSlotRecord(w);
+            for (const auto& land : map.landNames) {
+                const std::string_view name = Cp932FieldText(land, kLandNameSize);
+                if (name.empty()) continue;
+                ++names;
+                EXPECT_FALSE(IsNoName(LeadingKatakana(name))) << Cp932ToUtf8(name);
+            }
+        }
+        Free();
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(names, 1000);
+}
+
 class SideEventWords : public BuiltSample, public ::testing::Test {
 protected:
     void SetUp() override { Build(0); }
@@ -505,6 +737,34 @@ TEST(SamplePresets, EveryRoyalHasTheKindOfItsTitle) {
         EXPECT_EQ(Cp932FieldText(templates[mage.type].name, sizeof templates[mage.type].name), "魔術師") << n;
         EXPECT_EQ(mage.nameGiven, 1) << "scenario " << n;
     }
+}
+
+// A name the scenario gives a character may carry a title in front
+// ("剣聖ガルド"); the end card shows the character's kind below the name, so
+// the title is that kind's own: no "魔女ヴェルダ" over "精霊使い", no
+// "黒騎士ザイン" (黒騎士 is a kind of its own) over "死霊戦士".
+TEST(SamplePresets, AGivenNamesTitleIsItsOwnKind) {
+    const std::vector<CharaTemplate> templates = BuildCharaTemplates();
+    int titled = 0;
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        const Scenario sample = BuildSampleScenario(n);
+        for (const SinaRosterPreset& p : sample.roster) {
+            if (p.placement == 0 || !p.nameGiven) continue;
+            const std::string name(Cp932FieldText(p.name, sizeof p.name));
+            // The longest kind name the given name begins with.
+            std::string title;
+            for (const CharaTemplate& t : templates) {
+                const std::string kind(Cp932FieldText(t.name, sizeof t.name));
+                if (kind.size() > title.size() && kind.size() < name.size() && name.starts_with(kind)) title = kind;
+            }
+            if (title.empty()) continue;
+            ++titled;
+            const std::string kind(Cp932FieldText(templates[p.type].name, sizeof templates[p.type].name));
+            EXPECT_EQ(title, kind) << "scenario " << n << ": " << Cp932ToUtf8(name) << " over the card's "
+                                   << Cp932ToUtf8(kind);
+        }
+    }
+    EXPECT_GT(titled, 0);
 }
 
 // Whoever speaks to the party in the ninth line is a story character of the

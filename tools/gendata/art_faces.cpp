@@ -247,6 +247,26 @@ void Creature(const Bust& b, const Look& look) {
         b.Line(24, 58, 56, 58, Rgb{30, 24, 24}, 1.2);
         b.Oval(36, 48, 1.5, 1, Rgb{30, 24, 24}), b.Oval(44, 48, 1.5, 1, Rgb{30, 24, 24});
         break;
+    case Body::Rodent:
+        // Round ears high on the head, beady eyes, a snout narrowing down to
+        // a pink nose with whiskers, and two front teeth.
+        b.Oval(40, 92, 30, 16, dark);
+        for (double ex : {17.0, 63.0}) {
+            b.Oval(ex, 20, 12, 12, body);
+            b.Oval(ex, 20, 7, 7, c[TRIM]);
+        }
+        b.Oval(40, 42, 22, 19, body);
+        b.Poly({{22, 48}, {58, 48}, {44, 72}, {36, 72}}, body);
+        b.Oval(40, 60, 9, 10, c[EXTRA]);
+        b.Oval(40, 72, 4, 3, c[TRIM]);
+        for (double side : {-1.0, 1.0}) {
+            b.Line(40 + 6 * side, 66, 40 + 26 * side, 60, Rgb{40, 32, 32}, 1);
+            b.Line(40 + 6 * side, 68, 40 + 26 * side, 70, Rgb{40, 32, 32}, 1);
+        }
+        b.Oval(30, 40, 3.2, 3.6, Rgb{20, 16, 20}), b.Oval(50, 40, 3.2, 3.6, Rgb{20, 16, 20});
+        b.Rect(29, 38, 30.5, 39.5, Rgb{250, 250, 250}), b.Rect(49, 38, 50.5, 39.5, Rgb{250, 250, 250});
+        b.Rect(36.5, 75, 39.5, 81, Rgb{250, 248, 236}), b.Rect(40.5, 75, 43.5, 81, Rgb{250, 248, 236});
+        break;
     case Body::Plant:
         b.Oval(40, 30, 30, 22, body);
         b.Oval(28, 22, 10, 8, dark), b.Oval(54, 30, 8, 6, dark);

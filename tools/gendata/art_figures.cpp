@@ -591,6 +591,54 @@ void DrawLizard(const Units& u, const Pose& pose, bool side, bool back) {
     }
 }
 
+// A rat: a long low body with a pointed snout, round ears and a long bare
+// tail; it scurries on short legs and bites with its front teeth.
+void DrawRodent(const Units& u, const Pose& pose, bool side, bool back) {
+    const double s = pose.action == Pose::Walk ? (pose.step - 1) * 1.5 : 0;
+    const double lunge = pose.action == Pose::Attack ? -pose.step * 2.0 : 0;
+    const bool bite = pose.action == Pose::Attack && pose.step > 0;
+    if (side) {
+        u.Line(33, 40, 42, 39 - s, TRIM, 1.2);
+        u.Line(42, 39 - s, 46, 33, TRIM, 1.2);
+        u.Rect(18 + s + lunge, 40, 20 + s + lunge, 44, CLOTH_D);
+        u.Rect(29 - s, 40, 31 - s, 44, CLOTH_D);
+        u.Oval(25 + lunge / 2, 37, 9.5, 5.5, CLOTH);
+        u.Oval(25 + lunge / 2, 40, 7, 2, EXTRA);
+        u.Oval(16 + lunge, 35, 5, 4.2, CLOTH);
+        u.Poly({{13 + lunge, 32.5}, {6 + lunge, 37}, {13 + lunge, 38.5}}, CLOTH);
+        u.Rect(5.5 + lunge, 36, 7.5 + lunge, 37.5, TRIM);
+        u.Oval(18 + lunge, 30.5, 2.8, 2.8, CLOTH_D);
+        u.Oval(18 + lunge, 30.5, 1.5, 1.5, TRIM);
+        u.Rect(13 + lunge, 33, 14.5 + lunge, 34.5, DARK);
+        if (bite) u.Rect(7.5 + lunge, 38, 9 + lunge, 40, WHITE);
+        u.Rect(21 - s + lunge, 41, 23 - s + lunge, 44, CLOTH);
+        u.Rect(30 + s, 41, 32 + s, 44, CLOTH);
+        return;
+    }
+    if (back) {
+        u.Line(24, 40, 28 + s, 44, TRIM, 1.2);
+        u.Line(28 + s, 44, 34, 43, TRIM, 1.2);
+    } else {
+        u.Line(30, 40, 37, 42 - s, TRIM, 1.2);
+        u.Line(37, 42 - s, 41, 38, TRIM, 1.2);
+    }
+    u.Rect(18, 41 - (s > 0 ? 1 : 0), 21, 44, CLOTH_D);
+    u.Rect(27, 41 - (s < 0 ? 1 : 0), 30, 44, CLOTH_D);
+    u.Oval(24, 37, 8, 6.5, CLOTH);
+    u.Oval(17.5, 24, 3.2, 3.2, CLOTH_D);
+    u.Oval(30.5, 24, 3.2, 3.2, CLOTH_D);
+    u.Oval(24, 29, 6, 5, CLOTH);
+    if (back) return;
+    u.Oval(17.5, 24, 1.8, 1.8, TRIM);
+    u.Oval(30.5, 24, 1.8, 1.8, TRIM);
+    u.Oval(24, 39, 5, 3.5, EXTRA);
+    u.Poly({{20.5, 30}, {27.5, 30}, {24, 35.5 + (bite ? 1.0 : 0.0)}}, CLOTH);
+    u.Rect(23, 34.5, 25, 36, TRIM);
+    u.Rect(21, 27.5, 22.5, 29, DARK);
+    u.Rect(25.5, 27.5, 27, 29, DARK);
+    if (bite) u.Rect(23.2, 36, 24.8, 37.5, WHITE);
+}
+
 void DrawShape(Painter& lp, const Shape& shape, int frame) {
     const Pose pose = PoseOf(frame);
     Units u{lp, lp.w / 48.0};
@@ -604,6 +652,7 @@ void DrawShape(Painter& lp, const Shape& shape, int frame) {
     default: break;
     }
     if (shape.body == Body::SmallFairy) u.shrink = 0.62, u.lift = 6 + (pose.step == 1 ? 1 : 0);
+    else if (shape.child) u.shrink = 0.7;
     else if (shape.youth) u.shrink = 0.82;
     else if (shape.body == Body::Bulky) u.shrink = 1.0;
     else u.shrink = 0.94;
@@ -637,6 +686,7 @@ void DrawShape(Painter& lp, const Shape& shape, int frame) {
         case Body::Serpent: DrawSerpent(u, pose, side, back); break;
         case Body::Crab: DrawCrab(u, pose, side, back); break;
         case Body::Lizard: DrawLizard(u, pose, side, back); break;
+        case Body::Rodent: DrawRodent(u, pose, side, back); break;
         default: break;
         }
         if (pose.action == Pose::Cast) u.Oval(24, 8, 2 + pose.step, 2 + pose.step, GLOW);

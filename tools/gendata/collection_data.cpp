@@ -34,6 +34,9 @@ const char* PlaceOf(const CharaTemplate& t, int tier) {
 const char* ActivityOf(const CharaTemplate& t) {
     static const char* const kActivities[] = {"昼行性", "夜行性", "薄明薄暮性", "不定"};
     if (t.family == FAMILY_UNDEAD || t.family == FAMILY_SPIRIT) return "夜行性";
+    // The folk and the story's figures (who never join for pay) live by
+    // day: a shopkeeper's son is no creature of the night.
+    if (!(t.traits & TRAIT_MONSTER) && t.joinGold == 0) return "昼行性";
     return kActivities[t.type % 4];
 }
 

@@ -103,7 +103,12 @@ Weapon WeaponOfType(int t) {
 
 uint32_t Shape::Key() const {
     return static_cast<uint32_t>(body) | static_cast<uint32_t>(weapon) << 8 | female << 16 | elder << 17 |
-           youth << 18 | robe << 19 | ears << 20 | hood << 21;
+           youth << 18 | robe << 19 | ears << 20 | hood << 21 | child << 22;
+}
+
+bool IsChildKind(const CharaTemplate& kind) {
+    const std::string_view name = Cp932FieldText(kind.name, sizeof kind.name);
+    return !(kind.traits & TRAIT_MONSTER) && (Cp932Contains(name, "少年") || Cp932Contains(name, "少女"));
 }
 
 Body BodyOfKind(const CharaTemplate& kind) {
@@ -125,7 +130,7 @@ Body BodyOfKind(const CharaTemplate& kind) {
         {"狐", Body::Beast},        {"猿", Body::Beast},        {"獣", Body::Beast},
         {"ケルベロス", Body::Beast}, {"オルトロス", Body::Beast}, {"スレイプニル", Body::Beast},
         {"バンダースナッチ", Body::Beast}, {"フェンリル", Body::Beast}, {"ワーラット", Body::Beast},
-        {"カトブレパス", Body::Beast}, {"イエティ", Body::Beast},
+        {"カトブレパス", Body::Beast}, {"イエティ", Body::Beast},   {"鼠", Body::Rodent},
     };
     const bool person = !(kind.traits & TRAIT_MONSTER);
     const std::string_view name = Cp932FieldText(kind.name, sizeof kind.name);
@@ -193,8 +198,12 @@ Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTempl
     s.female = gender == GENDER_FEMALE || (gender == GENDER_RANDOM && (h & 1));
     s.elder = t && (t->traits & TRAIT_ELDER);
     s.youth = t && (t->traits & TRAIT_YOUTH);
+    s.child = t && IsChildKind(*t);
     s.weapon = look.weaponType >= 0 ? WeaponOfType(look.weaponType) : Weapon::None;
     if (s.elder) c[HAIR] = Pick({{216, 216, 220}, {180, 180, 186}, {236, 232, 220}}, h >> 4);
+    // The young are never grey: their hair is one of the colours of youth.
+    if (s.youth || s.child)
+        c[HAIR] = Pick({{86, 56, 34}, {40, 32, 30}, {222, 186, 96}, {176, 74, 40}, {120, 80, 50}, {60, 60, 110}}, h >> 4);
 
     // Clothing by calling.
     Rgb cloth = Pick(kFighter, h >> 12);
@@ -304,6 +313,10 @@ Look LookOfAppearance(int appearance, int listSlot, const std::vector<CharaTempl
             case Body::Lizard:
                 if (family == FAMILY_BEAST || family == FAMILY_LOWER)
                     cloth = Pick({{110, 130, 60}, {140, 110, 60}, {90, 100, 80}, {150, 140, 90}}, h >> 12);
+                break;
+            case Body::Rodent:
+                cloth = Pick({{130, 120, 112}, {110, 84, 60}, {90, 86, 84}, {150, 130, 100}}, h >> 12);
+                c[TRIM] = Rgb{232, 156, 164};  // the nose, the ears' insides and the bare tail
                 break;
             case Body::Beast:
             case Body::Bird:

@@ -37,13 +37,16 @@ enum Part : uint8_t {
 
 enum class Body : uint8_t {
     Human, Bulky, SmallFairy, Demon, Undead, Beast, WingedBeast, Bird, Dragon, Slime, Insect, Spirit, Plant,
-    Frog, Serpent, Crab, Lizard,
+    Frog, Serpent, Crab, Lizard, Rodent,
 };
 
 // The body a kind is drawn with: by its family, unless its name says what
 // creature it is (a frog among the beasts, a worm among the goblins, a dog
 // among the undead).
 Body BodyOfKind(const CharaTemplate& kind);
+// A person whose kind's name says it is a boy or a girl (少年, 少女): drawn
+// as a child, smaller than a grown-up of the same frame.
+bool IsChildKind(const CharaTemplate& kind);
 
 // What a figure holds, by weapon type.
 enum class Weapon : uint8_t { None, Blade, LongBlade, Blunt, Pole, Staff, Bow, Light, Shield };
@@ -53,6 +56,7 @@ struct Shape {
     Body body = Body::Human;
     Weapon weapon = Weapon::None;
     bool female = false, elder = false, youth = false, robe = false, ears = false, hood = false;
+    bool child = false;  // a boy or a girl: drawn a head shorter than a youth
     uint32_t Key() const;
 };
 

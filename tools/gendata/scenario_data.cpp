@@ -75,7 +75,12 @@ struct ScenarioSample {
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
     // story's foe; the king and the queen (2, 3) stay at home with the court
     // mage (6), who sends the party on; one royal child (4 or 7) is carried
-    // off by the foe; the other royals are absent.
+    // off by the foe; the other royals are absent. Entries 37-40, the ones
+    // met on the way in the forms the special quests give, have names of
+    // their own behind their kind and a full-width space: a world that names
+    // its last dungeon after one of them takes the name behind the space
+    // ("死霊戦士　ベイル": "ベイルの塔"), and one without a name would give
+    // "死霊戦士の塔".
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
     WorldSample worlds[kScenarioPlaceCount];
@@ -377,13 +382,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
         vow.actor = alone.actor = king;
         vow.actor2 = alone.actor2 = queen;
+        // The mage tells the way once the spell has chosen where the party
+        // comes down (\warp sets it there at once; the map follows after
+        // the script): the direction from that cell and the land the lair
+        // stands in, which the game reads from the world of this code.
         LineStep mage = Land(1, 3,
-                             Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。@n"
-                                    "$nm_dun(4)は、その地のどこかにある。") +
-                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                             Say(6, "王様から話は聞いている。@n$nm_lnd(4)へ、術で送り届けよう。") +
                                  Ms(6, "支度はよいか？") +
                                  Do("\\select(2,行く,go,まだだ,wait)") + Do("#Label go") +
-                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") + Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(6, "よかろう。@n行く先のことを、よく聞くがよい。") +
+                                 Do("\\warp(" + std::to_string(p.warpOut) + ")") +
+                                 Say(6, "$nm_dun(4)は、降り立つ地から見て@n$dr_dun(4)の方角、$rg_dun(4)にある。") +
+                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") +
                                  Say(0, "光が消えると、@n一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
@@ -497,10 +508,10 @@ const ScenarioSample& SampleAt(int n) {
             "こうして勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
              "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
-            {{244, "魔女ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
+            {{244, "精霊使いヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
-             {238, nullptr, 0, 0}, {243, "剣聖ガルド", 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
-             {380, nullptr, 0, 0}},
+             {238, nullptr, 0, 0}, {243, "剣聖　ガルド", 2, 0}, {244, "精霊使い　リュシア", 3, 0},
+             {245, "死霊戦士　ガロン", 4, 0}, {380, nullptr, 0, 0}},
             4,
             {
                 {"①", "ティルナノーグ群島", 1, 0, {1, 4, 0}, 0, -1,
@@ -525,10 +536,10 @@ const ScenarioSample& SampleAt(int n) {
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
             {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
              "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
-            {{245, "黒騎士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
+            {{245, "死霊戦士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
-             {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
-             {245, nullptr, 4, 0}},
+             {238, nullptr, 0, 0}, {243, "剣聖　ロラン", 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
+             {245, "死霊戦士　ベイル", 4, 0}},
             7,
             {
                 {"エルシア", "リュミエ群島", 1, 0, {2, 0, 0}, 0, -1,
@@ -547,10 +558,10 @@ const ScenarioSample& SampleAt(int n) {
             "砂の海に沈んだ王冠の伝説。\r\n若者★は真実を求めて旅に出る。",
             {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
              "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
-            {{245, "黒騎士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
+            {{245, "死霊戦士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ハーキム", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
-             {238, nullptr, 0, 0}, {243, nullptr, 2, 0}, {244, nullptr, 3, 0}, {245, nullptr, 4, 0},
-             {380, nullptr, 0, 0}},
+             {238, nullptr, 0, 0}, {243, "剣聖　アズール", 2, 0}, {244, "精霊使い　ナディア", 3, 0},
+             {245, "死霊戦士　カシム", 4, 0}, {380, nullptr, 0, 0}},
             4,
             {
                 {"③", "サハリア群島", 0, 0, {3, 0, 5}, 0, -1,
