@@ -384,7 +384,7 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
         // The asker looks the party over: a member of level 5 or more
         // impresses it, and a pair that stands side by side grows closer;
         // else it tends the leader's wounds.
-        s = Opening(plan, k) + Say("0", asker + "は、一行の顔ぶれを、@n確かめるように見回した。");
+        s = Opening(plan, k) + Say("0", asker + "は、一行を、@n確かめるように見回した。");
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
         s += Do("#Label strong") + Say("0", asker + "は、@n一行の腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
