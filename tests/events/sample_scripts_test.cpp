@@ -182,7 +182,7 @@ TEST_F(SampleScriptsTest, EverySideEventScriptRunsToItsEnd) {
     for (int e = 0; e < kEventRecordCount; ++e) {
         const EventRecord& record = gEventTable.records[static_cast<size_t>(e)];
         const int steps = record.head.stepCount;
-        ASSERT_TRUE(steps >= 1 && steps <= kEventStepCount) << "event " << e;
+        ASSERT_TRUE(steps >= 0 && steps <= kEventStepCount) << "event " << e;  // 0: never drawn
         for (int s = 1; s <= steps; ++s) {
             const EventEntry& step = record.steps[static_cast<size_t>(s - 1)];
             for (int which : {1, 2}) {

@@ -59,7 +59,9 @@ TEST(GendataCollections, EverySideEventHasItsFootprint) {
     for (int n = 0; n < kEvFtMkRecordCount; ++n) {
         SCOPED_TRACE(n);
         const EvFtMkRecord& record = records[static_cast<size_t>(n)];
-        EXPECT_FALSE(RecordText(record.name).empty());
+        // An event no slot draws has no name, so the footprints never
+        // list it.
+        EXPECT_EQ(RecordText(record.name).empty(), !IsSampleEventDrawn(n));
         EXPECT_TRUE(Terminated(record.name, sizeof record.name));
         for (const auto& line : record.lines) EXPECT_TRUE(Terminated(line, kEvFtMkLineSize));
         // Whoever the first step brings on is shown (the event of a member

@@ -30,6 +30,7 @@
 #include "events/event_steps.h"
 #include "events/script_language.h"
 #include "events/side_slots.h"
+#include "gamedata/item_tables.h"
 #include "gamedata/rand_msg.h"
 #include "gendata/scenario_data.h"
 #include "platform/cp932.h"
@@ -585,6 +586,154 @@ std::string OpensARoadTheWorldsHave(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// --- Words that say what happens ---------------------------------------------------------
+
+// The lines of a script said by the one who asks (\ms 6), in order.
+std::vector<std::string> AskerLinesOf(const std::string& script) {
+    std::vector<std::string> out;
+    for (size_t at = script.find("\\ms(6,"); at != std::string::npos; at = script.find("\\ms(6,", at + 1)) {
+        const size_t end = script.find("\r\n", at);
+        out.push_back(script.substr(at + 6, end - at - 7));
+    }
+    return out;
+}
+
+bool IsSpeechMarkAt(const std::string& text, size_t i) {
+    return i + 1 < text.size() && static_cast<uint8_t>(text[i]) == 0x87 && static_cast<uint8_t>(text[i + 1]) >= 0x40 &&
+           static_cast<uint8_t>(text[i + 1]) <= 0x53;
+}
+
+// A trial the words announce is one the script fights: a look or a scan
+// of the party is no trial.
+std::string ATrialToldIsFought(const RuleEvent&, const RuleStep& s) {
+    static const char* const kTrials[] = {"試す", "試し", "試され"};
+    for (const std::string& said : MessagesOf(s.words))
+        for (const char* word : kTrials)
+            if (HasWord(said, word) && !Fights(s)) return "tells of a trial it never fights: " + Cp932ToUtf8(said);
+    return "";
+}
+
+// The party arrives ("着いた") at a step's place only from elsewhere: every
+// step that sends it there waits at another place.
+std::string ArrivesOnlyFromElsewhere(const RuleEvent& e, const RuleStep& s) {
+    if (!HasWord(*s.own.script1, "に着いた")) return "";
+    for (int n : s.ledFrom) {
+        const RuleStep& from = e.Step(n);
+        if (from.area == s.area && from.placeKind == s.placeKind)
+            return "says the party arrived where step " + std::to_string(n) + " already had it";
+    }
+    return "";
+}
+
+// The choices answer the question: where the party takes an errand or
+// turns it down (引き受ける / 断る, 手を貸す / 手を引く, はい / いいえ), the
+// words before the choice ask it for something (③).
+std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
+    const std::string& script = *s.own.script1;
+    static const char* const kTakes[] = {"\\select(2,引き受ける", "\\select(2,手を貸す", "\\yn("};
+    for (const char* take : kTakes) {
+        const size_t at = script.find(take);
+        if (at == std::string::npos) continue;
+        const size_t ms = script.rfind("\\ms(", at);
+        if (ms == std::string::npos) return "offers a choice with no question";
+        const std::string question = script.substr(ms, at - ms);
+        if (!HasWord(question, "\x87\x42")) return "offers to take up what nobody asks: " + Cp932ToUtf8(question);
+    }
+    return "";
+}
+
+// An errand is not done where it was asked: some step of the event waits
+// at another place than its first, and it has more than that one step.
+std::string LeavesTheFirstPlace(const RuleEvent& e, const RuleStep& s) {
+    if (s.number != 1) return "";
+    for (const RuleStep& other : e.steps)
+        if (!other.linked && (other.area != s.area || other.placeKind != s.placeKind)) return "";
+    return "is done at the place it was asked, with nothing to do elsewhere";
+}
+
+// A reward shows something worth having at every difficulty for a hero of
+// level 1: gold and experience above nothing (experience is halved at the
+// hard difficulty, a level's experience is (level + 1)² × v / 5), never gold
+// drawn at random (which may come to nothing), a thing that the tables hold.
+std::string ARewardGivesSomething(const RuleEvent&, const RuleStep& s) {
+    for (size_t at = s.words.find("\\gt("); at != std::string::npos; at = s.words.find("\\gt(", at + 1)) {
+        const int kind = std::atoi(s.words.c_str() + at + 4);
+        const int value = std::atoi(s.words.c_str() + s.words.find(',', at) + 1);
+        bool worth = true;
+        switch (kind) {
+        case 0: {
+            WeaponRecord w;
+            worth = GetWeaponRecord(&w, value) && w.name[0] != '\0';
+            break;
+        }
+        case 1: {
+            ItemRecord i;
+            worth = GetItemRecord(&i, value) && i.name[0] != '\0';
+            break;
+        }
+        case 2: worth = value >= 1; break;
+        case 3: worth = false; break;
+        case 4: worth = value / 2 >= 1; break;
+        case 5: worth = (2 * 2 * value / 5) / 2 >= 1; break;
+        default: worth = false;
+        }
+        if (!worth) return "gives nothing worth having: " + s.words.substr(at, s.words.find("\r\n", at) - at);
+    }
+    return "";
+}
+
+// Words for a party (皆さま, 力を合わせ, …) are said only where the party has
+// more than its hero: after the label a "$party >= 2" test jumps to.
+std::string PartyWordsOnlyToAParty(const RuleEvent&, const RuleStep& s) {
+    static const char* const kPartyWords[] = {"力を合わせ", "皆さま", "皆さん", "皆で", "お前たち", "あなたがた", "あなた方", "二人で"};
+    for (const std::string* script : {s.own.script1, s.own.script2}) {
+        for (const char* word : kPartyWords) {
+            for (size_t at = script->find(word); at != std::string::npos; at = script->find(word, at + 1)) {
+                const size_t label = script->rfind("#Label ", at);
+                bool party = false;
+                if (label != std::string::npos) {
+                    const std::string name = script->substr(label + 7, script->find("\r\n", label) - label - 7);
+                    party = HasWord(*script, "\\if($party,>=,2," + name + ",");
+                }
+                if (!party) return std::string("says \"") + Cp932ToUtf8(word) + "\" to a hero who may be alone";
+            }
+        }
+    }
+    return "";
+}
+
+// The one who asks keeps one manner of speech: each sentence it says ends
+// in a speech mark or in a plain form every manner shares (…た, …ない,
+// …たい, …る), never in one manner's own ending (ですね, くれないかな,
+// もらえないだろうか, ぜ).
+std::string OneMannerOfSpeech(const RuleEvent& e, const RuleStep& s) {
+    if (!e.side) return "";
+    static const char* const kPlain[] = {"た", "い", "る", "う", "く", "す", "つ", "ぬ", "ぶ", "む", "ぐ"};
+    static const char* const kOwn[] = {"でしょう", "ましょう", "だろう", "です", "ます"};
+    for (const std::string& said : AskerLinesOf(*s.own.script1)) {
+        std::string text = said;
+        for (size_t at = text.find("@n"); at != std::string::npos; at = text.find("@n")) text.erase(at, 2);
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1) {
+            const std::string c = text.substr(i, 2);
+            const bool stop = c == "。" || c == "！" || c == "？";
+            const bool last = i + 2 >= text.size();
+            if (!stop && !last) continue;
+            const size_t end = stop ? i : text.size();
+            if (end >= start + 2) {
+                const std::string sentence = text.substr(start, end - start);
+                const std::string before = text.substr(end - 2, 2);
+                const bool mark = IsSpeechMarkAt(text, end - 2);
+                const bool plain = std::any_of(std::begin(kPlain), std::end(kPlain), [&](const char* k) { return before == k; });
+                const bool own = std::any_of(std::begin(kOwn), std::end(kOwn), [&](const char* k) { return HasWord(sentence, k); });
+                if ((!mark && !plain) || own) return "the asker speaks in a manner of its own: " + Cp932ToUtf8(said);
+            }
+            start = i + 2;
+        }
+    }
+    return "";
+}
+
 const Rule kRules[] = {
     {"effect 4 only before a step in the same town", true, true, KeepsInTownOnlyBeforeItsTown},
     {"effect 1 shuts no town the event or the story needs", true, true, ShutsNoTownItGoesTo},
@@ -608,6 +757,13 @@ const Rule kRules[] = {
     {"speech marks follow words they fit", true, true, MarksFollowWordsTheyFit},
     {"the rumours tell of the errand", true, false, RumoursTellOfTheErrand},
     {"a road opened is one the worlds have, toward the land beyond", false, true, OpensARoadTheWorldsHave},
+    {"a trial told is fought", true, true, ATrialToldIsFought},
+    {"the party arrives only from elsewhere", true, true, ArrivesOnlyFromElsewhere},
+    {"the choices answer the question", true, false, TheChoicesAnswerTheQuestion},
+    {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
+    {"a reward gives something", true, true, ARewardGivesSomething},
+    {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},
+    {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
 };
 
 // --- The games ---------------------------------------------------------------------------

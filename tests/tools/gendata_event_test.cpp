@@ -5,6 +5,7 @@
 // command of the side events.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,17 +83,71 @@ TEST(GeneratedEvents, EveryStepCountAndEveryScriptIsValid) {
             }
         }
     }
-    EXPECT_EQ(stepCounts.size(), 16u);
+    // The drawn events run from two steps to five (a question's two
+    // answers among them); the rest have none.
+    EXPECT_EQ(stepCounts, (std::set<int>{0, 2, 3, 5}));
     EventTable whole;
     whole.count = kEventRecordCount;
     whole.records = table;
     std::vector<std::string> faults;
-    EXPECT_GT(CheckEventTableScripts(whole, &faults), 300);
+    EXPECT_GT(CheckEventTableScripts(whole, &faults), 40);
     for (const std::string& fault : faults) ADD_FAILURE() << Cp932ToUtf8(fault);
     for (int c = 0; c < kSideCommandCount; ++c)
         EXPECT_TRUE(commands.count(static_cast<ScriptCommand>(c))) << kScriptCommands[c].keyword;
     EXPECT_GT(flaggedWithout, 0);
     EXPECT_GT(flaggedWith, 0);
+}
+
+// The records a slot can draw: steps to run and a start condition that
+// can hold (kinds 0-11; any other never holds).
+std::vector<int> DrawnRecords(const std::vector<EventRecord>& table) {
+    std::vector<int> drawn;
+    for (size_t n = 0; n < table.size(); ++n)
+        if (table[n].head.stepCount > 0 && table[n].head.conditionKind <= 11) drawn.push_back(static_cast<int>(n));
+    return drawn;
+}
+
+// The lines the one who asks says (\ms 6) in a script.
+std::vector<std::string> AskerLines(const std::string& script) {
+    std::vector<std::string> out;
+    for (size_t at = script.find("\\ms(6,"); at != std::string::npos; at = script.find("\\ms(6,", at + 1))
+        out.push_back(script.substr(at + 6, script.find("\r\n", at) - at - 7));
+    return out;
+}
+
+// No errand is offered twice in a game as if it were new, by another of
+// its kind: no two events a slot can draw open with the same words, and no
+// more of them can be drawn than the sixteen a game keeps as used (past
+// those, a used event may be drawn again).
+TEST(GeneratedEvents, NoErrandIsOfferedTwiceInAGame) {
+    const std::vector<EventRecord> table = BuildEventTable();
+    const std::vector<int> drawn = DrawnRecords(table);
+    EXPECT_GE(drawn.size(), 10u);
+    EXPECT_LE(drawn.size(), 16u);
+    std::map<std::string, int> openings;
+    for (int n : drawn) {
+        const std::string& script = table[static_cast<size_t>(n)].steps[0].script1;
+        const std::string opening = script.substr(0, script.find("\r\n"));
+        const auto [at, fresh] = openings.emplace(opening, n);
+        EXPECT_TRUE(fresh) << "events " << at->second << " and " << n << " open alike: " << Cp932ToUtf8(opening);
+    }
+}
+
+// The one who asks says its own words: no line of an asker is said by the
+// asker of another event, nor twice in one event.
+TEST(GeneratedEvents, AnAskersWordsAreItsOwn) {
+    const std::vector<EventRecord> table = BuildEventTable();
+    std::map<std::string, int> said;  // a line, the event that says it
+    for (int n : DrawnRecords(table)) {
+        std::set<std::string> own;
+        for (int k = 0; k < table[static_cast<size_t>(n)].head.stepCount; ++k)
+            for (const std::string& line : AskerLines(table[static_cast<size_t>(n)].steps[static_cast<size_t>(k)].script1)) {
+                EXPECT_TRUE(own.insert(line).second) << "event " << n << " step " << k + 1 << " says again " << Cp932ToUtf8(line);
+                const auto [at, fresh] = said.emplace(line, n);
+                if (!fresh && at->second != n)
+                    ADD_FAILURE() << "events " << at->second << " and " << n << " both say " << Cp932ToUtf8(line);
+            }
+    }
 }
 
 TEST(GeneratedEvents, TheGameReadsTheFileBackWhole) {
@@ -105,7 +160,7 @@ TEST(GeneratedEvents, TheGameReadsTheFileBackWhole) {
     EventTable table;
     AllocEventTable(&table, kEventRecordCount);
     ASSERT_EQ(ReadEventTable(&table, kEventRecordCount), 1);
-    for (int n : {0, 15, 299}) {
+    for (int n : {0, 5, 14, 15, 299}) {
         const EventRecord& got = table.records[static_cast<size_t>(n)];
         EXPECT_EQ(got.head.stepCount, built[static_cast<size_t>(n)].head.stepCount);
         for (int k = 0; k < kEventStepCount; ++k) {

@@ -10,6 +10,7 @@
 #include "events/script_language.h"
 #include "gamedata/rand_msg.h"
 #include "gendata/output_files.h"
+#include "gendata/event_data.h"
 #include "gendata/rand_msg_data.h"
 #include "platform/cp932.h"
 #include "support/test_support.h"
@@ -39,6 +40,11 @@ TEST(GeneratedRandMsg, EveryRecordHoldsTenFullWidthLines) {
     for (size_t n = 0; n < table.size(); ++n) {
         SCOPED_TRACE("record " + std::to_string(n));
         EXPECT_EQ(table[n].sourceId, n % 256);
+        // An event no slot draws is never told of: its record is empty.
+        if (!IsSampleEventDrawn(static_cast<int>(n))) {
+            for (const auto& text : table[n].texts) EXPECT_EQ(text[0], '\0');
+            continue;
+        }
         for (int k = 0; k < kRandMsgTexts; ++k) {
             const std::string_view text = Cp932FieldText(table[n].texts[k], kRandMsgTextSize);
             EXPECT_LT(text.size(), kRandMsgTextSize);  // NUL-ended within the field

@@ -107,6 +107,8 @@ std::string MarkFault(const Message& m) {
         bool reads = false;
         if (mark == 1) reads = StartsWithAny(after, {"は", "が", "も", "の", "に", "を", "と", "へ", "で", "達"});
         if (mark >= 2 && mark <= 4) reads = after.empty() || StartsWithAny(after, {"。", "！", "？", "」", "@n", "）"});
+        // ⑲ ends a question on the stem of a verb in る (乗⑲: 乗るか, 乗りますか).
+        if (mark == 19) reads = StartsWithAny(after, {"？"});
         if (!reads) return "mark " + std::to_string(mark) + " before \"" + std::string(after.substr(0, 6)) + "\"";
     }
     return "";

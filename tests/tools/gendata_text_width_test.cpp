@@ -369,10 +369,11 @@ void ScenarioTexts(Collected* out) {
 // The rumours of each side event, filled for its slot: the tavern's, told by
 // a patron in its manner of speech; the three story lines also in the
 // journal; the words of the event's character met on the road; a letter.
+// An event no slot draws is never told of, and its record is empty.
 void Rumours(Collected* out) {
     const std::vector<RandMsgRecord> table = BuildRandMsgTable();
     for (size_t n = 0; n < table.size(); ++n)
-        for (int line = 0; line < kRandMsgTexts; ++line) {
+        for (int line = 0; line < kRandMsgTexts && IsSampleEventDrawn(static_cast<int>(n)); ++line) {
             const std::string where = "rumour " + std::to_string(n) + " line " + std::to_string(line);
             const std::string raw(Cp932FieldText(table[n].texts[line], kRandMsgTextSize));
             for (const Expansion& e : Expansions(nullptr)) {

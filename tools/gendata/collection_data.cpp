@@ -107,13 +107,15 @@ std::vector<EvFtMkRecord> BuildEvFtMkRecords(const std::vector<CharaTemplate>& t
         Store(record.name, sizeof record.name, text.name);
         for (size_t k = 0; k < text.lines.size() && k < kEvFtMkLineCount; ++k)
             Store(record.lines[k], kEvFtMkLineSize, text.lines[k]);
-        // The characters of its first step, by their pictures.
+        // The characters of its first step, by their pictures: a template
+        // character's own, a townsperson's the picture its actor names.
         const EventStepFields& first = events[n].steps[0].fields;
         for (int k = 0; k < kEvFtMkPictureCount; ++k) {
             const EventActorEntry& actor = first.actors[k];
-            const int type = actor.a;
-            record.pictures[k] = static_cast<int16_t>(
-                actor.kind != 0 && type < static_cast<int>(templates.size()) ? templates[type].appearance : -1);
+            int picture = -1;
+            if (actor.kind == 1 && actor.a < templates.size()) picture = templates[actor.a].appearance;
+            if (actor.kind >= 2 && actor.kind <= 10) picture = actor.a;
+            record.pictures[k] = static_cast<int16_t>(picture);
         }
     }
     return records;

@@ -2,13 +2,21 @@
 // reads (see worldgen/event_table.h), with scripts in the event script
 // language.
 //
-// Record n uses 1 + n % 16 steps, so every step count from 1 to 16 occurs;
-// its random-message record is n. An event is one errand (event_errands.h):
-// its first step brings on the one who asks and asks whether to help; each
-// later step meets that one again, tells how the errand stands and asks
-// whether to go on (the next step) or leave (the event ends); the last step
-// ends the errand, rewards the party and ends the event. Some steps carry a
-// second script, some set the second-script flag with no script (length 0).
+// The first records are the events the slots draw, each one errand
+// (event_errands.h) and one of them a member who goes off alone and comes
+// back; the others have no steps and a start condition that never holds,
+// so no slot draws them and the footprints do not list them. An errand is
+// one event only: the slots never draw an event twice in a game, and no
+// more events are drawn than the 16 a game keeps as used, so no errand is
+// offered again as new by another of its kind. Record n's random-message
+// record is n. An event's first step brings on the one who asks and asks
+// whether to help; each later step meets that one again where it can be (or
+// the party finds alone what the errand needs), tells how the errand stands
+// and asks whether to go on (the next step) or leave (the event ends); the
+// last step ends the errand, rewards the party and ends the event. The
+// steps leave the place of the first before the errand is done. Some steps
+// carry a second script, some set the second-script flag with no script
+// (length 0).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +38,8 @@ EventFootprintText DescribeSampleEvent(int n);
 const char* SampleEventRumour(int n, int clause);
 // Whether sample event n's first step has someone who asks ($c1(1)).
 bool SampleEventHasAsker(int n);
+// Whether the slots can draw sample event n (the others have no steps).
+bool IsSampleEventDrawn(int n);
 
 // The 300 records. Deterministic.
 std::vector<EventRecord> BuildEventTable();

@@ -40,6 +40,8 @@ void Store(char* field, std::string_view text) {
 RandMsgRecord BuildRecord(int n) {
     RandMsgRecord record{};
     record.sourceId = static_cast<uint8_t>(n % 256);
+    // An event no slot draws is never told of.
+    if (!IsSampleEventDrawn(n)) return record;
     auto clause = [n](int c) { return std::string(SampleEventRumour(n, c)); };
     // Five ordinary rumours, one of them picked at random.
     for (int k = 0; k < 5; ++k)

@@ -355,7 +355,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         LineStep first =
             Dungeon(1, 1, 1, 4,
                     Say(0, "$ar(2)に足を踏み入れると、@n入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
-                        Say(0, "一行は力を合わせ、封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
+                        Say(0, "一行は、破られた封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
         // The king and the queen receive the party together; the court's
         // mage is the story character of roster entry 6 (actor kind 16), so
@@ -377,9 +377,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         // word (8), each at once and in the audience.
         audience.actor3 = {1, kKnightType, 5};
         LineStep vow =
-            Linked(Say(5, "この命に代えても、@nお守りいたします。") + Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
+            Linked(Say(5, "この命に代えても、@nお守りいたします。") + Say(7, "どうか、@nご無事で。") + Ev(4));
         LineStep alone = Linked(Say(6, "そうか。@nならば、道中くれぐれも気をつけるがよい。") +
-                                Say(7, "どうか、@n皆さまもご無事で。") + Ev(4));
+                                Say(7, "どうか、@nお気をつけて。") + Ev(4));
         vow.actor = alone.actor = king;
         vow.actor2 = alone.actor2 = queen;
         // The mage tells the way once the spell has chosen where the party
@@ -393,14 +393,14 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(6, "よかろう。@n行く先のことを、よく聞くがよい。") +
                                  Do("\\warp(" + std::to_string(p.warpOut) + ")") +
                                  Say(6, "$nm_dun(4)は、降り立つ地から見て@n$dr_dun(4)の方角、$rg_dun(4)にある。") +
-                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、仲間が見つけてくれよう。") +
+                                 Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、きっと見つかろう。") +
                                  Say(0, "まばゆい光が、@n一行を包み込んだ。") +
                                  Say(0, "光が消えると、@n一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
                                 Say(0, "$ar(5)に足を踏み入れると、@n闇の奥から$nm_chr(8)が姿を現した。") +
-                                    Say(6, "封印を結び直したのは、お前たちか。@nだが、もう遅い。ここで朽ち果てるがいい！") +
+                                    Say(6, "封印を結び直したのは、貴様か。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
                                     Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(6,6,5)") +
                                     Do("\\prm_set(8,6,6)") + Do("\\bt(6,5)"));
@@ -419,7 +419,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                              Say(6, "よくぞ、@n$nm_chr(8)を討ち果たしてくれた。") +
                                  Say(0, "王様は、@n一行の帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
-                                 Say(7, "皆さまのおかげで、@nこの国に光が戻りました。") +
+                                 Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
                                  Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
                                  Say(0, "$nm_itm(1)は、@n王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
                                  Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
@@ -528,7 +528,7 @@ const ScenarioSample& SampleAt(int n) {
                  {{14, {{3, 4, 40}}}, {16, {{1, 3, 30}}}, {18, {{0, 5, 40}, {2, 4, 30}}}}},
             },
             {"王家の護符", "古い地図", "銀の鍵", nullptr},
-            {"第一の章", "第二の章", "第三の章", "第四の章", "旅人の章", "魔術師の章", "妖精の章", "星の章",
+            {"護符の噂", "闇に沈む町", "宿屋の薬", "忘れられた祠", "壁の古文字", "光の橋", "夜明けの影", "光の柱",
              "封印の章"},
         },
         {
@@ -551,7 +551,7 @@ const ScenarioSample& SampleAt(int n) {
                  {{13, {{0, 3, 40}}}, {15, {{4, 3, 30}}}, {17, {{1, 4, 40}}}, {19, {{0, 4, 40}, {2, 5, 40}}}}},
             },
             {"星の涙", "長老の手紙", nullptr, nullptr},
-            {"旅立ち", "谷の秘密", "星の塔", "赤い星", "約束", "長老の願い", "夜明け", "流れ星", "誓いの旅"},
+            {"星の涙の噂", "谷の町の闇", "十五日の薬", "草むらの祠", "壁の文字", "光の橋の夢", "夜明け", "天を貫く柱", "誓いの旅"},
         },
         {
             "砂海の王冠", 0, 2,
@@ -585,7 +585,7 @@ const ScenarioSample& SampleAt(int n) {
                   {22, {{0, 5, 40, 2}}}}},
             },
             {"砂の王冠", "太陽の石", "月の石", "古代の碑文"},
-            {"砂の民", "オアシスの噂", "塔の影", "蜃気楼", "古代王", "砂嵐", "碑文", "月の夜", "王冠の行方"},
+            {"王冠の噂", "闇に閉ざされた町", "薬の使い", "砂の祠", "古代の文字", "幻の橋", "夜明けの手下", "光の柱の話", "王冠の行方"},
         },
     };
     return kSamples[n];
