@@ -388,7 +388,7 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
         s += Do("#Label strong") + Say("0", asker + "は、@n一行の腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
-        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の、@n息の合った立ち姿が目を引いたらしい。") + Do("\\de(1,2,2)") +
+        s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息の合った立ち姿が、目を引いたらしい。") + Do("\\de(1,2,2)") +
              Do("\\goto(done)");
         s += Do("#Label weak") + Say("0", "頼りなく見えたのか、" + asker + "は、@n$nm(1)の傷の手当てをしてくれた。") +
              Do("\\st(1,10)");
