@@ -235,7 +235,12 @@ protected:
                                              // Worlds the walk fits since the sample texts and
                                              // pictures changed.
                                              "1058660476", "0083564489", "2310959292", "7055813198", "7022958677",
-                                             "6859741975", "8099614589", "9413453931", "3435108555"};
+                                             "6859741975", "8099614589", "9413453931", "3435108555",
+                                             // And since each side event is one errand, met
+                                             // first on the capital's land or in the capital.
+                                             "6449719072", "2221885189", "1295279084", "1637926519", "5273595440",
+                                             "4737676544", "5626944512", "0292989155", "8574667803", "1200332036",
+                                             "9743873694"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         // The binary starts on a root without player records: the hero is
