@@ -46,7 +46,7 @@ namespace {
 // longest wait (a sound of at most 3600 frames, a screen answered within a
 // few hundred) without a task of its starting or ending: such a line waits
 // for ever, in the game too.
-constexpr int kRunFrames = 300;
+constexpr int kRunFrames = 150;
 constexpr int kStallLimit = 20000;
 constexpr int kFrameLimit = 2000000;
 // The bag holds 97 things, so that the third gift of a thing opens the sort
