@@ -190,7 +190,9 @@ int RunBattleLoop(BattleRequest* request) {
     InitInitiative();
     gBattleKind.turnReady = 0;
     ResetBattleSpeech();
-    ResetAllKeys();
+    // A walking key still held, or pressed again while this frame runs, is
+    // no choice of the menu that opens now.
+    ResetAllKeysThroughNextPoll();
     int result = RESULT_RETREAT;
     for (int steps = 0;; ++steps) {
         if (gBattleKind.turnReady) {
@@ -232,7 +234,7 @@ int RunBattleLoop(BattleRequest* request) {
 }
 
 void RunBattle(BattleRequest* request) {
-    ResetAllKeys();
+    ResetAllKeysThroughNextPoll();
     gBattleKind.kind = request->kind;
     const std::string why = CheckBattleRequest(*request);
     if (!why.empty()) {

@@ -62,12 +62,10 @@ namespace {
 
 constexpr int kEventMusic = 12;
 constexpr int kClosedFacility = 221;
-constexpr int kJumpLimit = 1000;  // jumps of one run before a looping script is stopped
-// Frames a loop may go round with nothing said to or asked of the player (an
-// effect or a sound played again and again): past them the script is
-// stopped, as a player would otherwise watch it for as long as its thousand
-// jumps last (an effect's loop: some 25 minutes).
-constexpr uint64_t kQuietLoopFrames = 600;
+// Jumps of one run before a looping script is stopped: a loop through lines
+// that never wait would otherwise hold the frame, and the whole game, for
+// ever. A loop that waits is no hang, but it is stopped there all the same.
+constexpr int kJumpLimit = 1000;
 constexpr int kSoundWaitLimit = 3600;  // frames a \sestart waits at most
 constexpr int kMaxWeaponNumber = 499;
 constexpr int kMaxItemNumber = 399;
@@ -90,10 +88,6 @@ struct Run {
     int32_t sceneToRestore = -1;
     ScriptSpeaker speaker;
     int jumps = 0;
-    // Whether the script went back to an earlier line since the player was
-    // last told or asked something, and the round it first did.
-    bool looping = false;
-    uint64_t loopSince = 0;
 
     bool Scenario() const { return policy->kind == SCRIPT_SCENARIO; }
     EventPeople* People() const { return ScriptSlotPeople(*policy, slot); }
@@ -1288,10 +1282,6 @@ int Execute(Run& run, ScriptCommand command) {
 
 bool SetsResult(ScriptCommand c) { return c == CMD_YN || c == CMD_BT || c == CMD_PT || c == CMD_GT || c == CMD_EV; }
 bool IsJump(ScriptCommand c) { return c == CMD_IF || c == CMD_GOTO || c == CMD_SELECT; }
-// The lines that tell the player something or wait for the player.
-bool MeetsThePlayer(ScriptCommand c) {
-    return c == CMD_MS || c == CMD_LT || c == CMD_WK || c == CMD_YN || c == CMD_SELECT || c == CMD_BT || c == CMD_PT;
-}
 
 void CommandLoop(Run& run) {
     ScriptLines& lines = run.r->lines;
@@ -1305,25 +1295,11 @@ void CommandLoop(Run& run) {
             }
             const int answer = Execute(run, command);
             if (SetsResult(command)) run.result = answer;
-            if (MeetsThePlayer(command)) run.looping = false;
             if (IsJump(command) && answer > 0) {
                 if (++run.jumps > kJumpLimit) {
                     std::fprintf(stderr, "vm5: an event script jumps in a loop; it is stopped at line %d\n",
                                  lines.Current() + 1);
                     return;
-                }
-                if (answer <= lines.Current()) {  // back round a loop
-                    const uint64_t now = TaskRoundCount();
-                    if (!run.looping) {
-                        run.looping = true;
-                        run.loopSince = now;
-                    } else if (now - run.loopSince > kQuietLoopFrames) {
-                        std::fprintf(stderr,
-                                     "vm5: an event script goes round a loop for %d frames with nothing said or "
-                                     "asked; it is stopped at line %d\n",
-                                     static_cast<int>(now - run.loopSince), lines.Current() + 1);
-                        return;
-                    }
                 }
                 lines.SetLine(answer);
                 i = answer;

@@ -11,9 +11,11 @@
 #include "gamedata/heirs.h"
 #include "meta/chronicle.h"
 #include "meta/earlier_title.h"
+#include "meta/name_entry.h"
 #include "meta/new_game.h"
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
+#include "meta/slot_recovery.h"
 #include "meta/slot_directory.h"
 #include "meta/system_data.h"
 #include "meta/title.h"
@@ -423,6 +425,32 @@ void AbandonNewGameSlot(int player, int slot) {
     FreeHeirRecords();
 }
 
+namespace {
+
+// The command line may make a game before any player was made. A game is
+// always someone's, as the title makes a player before its setup: the
+// game's hero becomes the player, by name and gender. Left free, the slot's
+// copy would name no player, as a deleted player's do, and the player next
+// made in the entry would find the slot free and write over it. The
+// player's games still on disk stay its own (as the title's making keeps
+// them); a deleted player's stay no one's. A record that could not be read
+// is kept aside first; where that fails, the player stays free.
+void MakePlayerOfHero(int player) {
+    const SlotHero hero = RunningGameHero();
+    const std::string_view name = Cp932FieldText(hero.name, sizeof hero.name);
+    if ((hero.gender != kPlayerMale && hero.gender != kPlayerFemale) || name.empty() ||
+        name.size() > static_cast<size_t>(kNameMaxBytes))
+        return;
+    if (PlayerRecordFound(player) == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(PlayerRecordPath(player))) return;
+    PlayerRecord made{};
+    StoreCp932Field(made.name, sizeof made.name, name);
+    made.gender = hero.gender;
+    made.slotMask = PlayerSlotsOnDisk(player);
+    gPlayers[player] = made;
+}
+
+}  // namespace
+
 int RecordNewGameSlot(int player, int slot) {
     SlotDirEntry* made = SlotEntry(player, slot);
     if (!made) return 0;
@@ -436,10 +464,9 @@ int RecordNewGameSlot(int player, int slot) {
     // The slot goes into the player record before the save, so that the
     // record the save carries (and the slot's own copy of it) names the slot:
     // a crash after the save cannot leave the game made but not the player's.
-    // The command line may make a game for a player not yet made: the slot
-    // is written, and the player record stays free.
     PlayerRecord& record = gPlayers[player];
     const PlayerRecord before = record;
+    if (record.gender == kPlayerFree) MakePlayerOfHero(player);
     if (record.gender != kPlayerFree) {
         record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
         record.slotMastery[slot] = static_cast<int32_t>(record.mastery);

@@ -140,7 +140,7 @@ std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk();
 // weapon uses at their highest, the events done and the mastery of them all,
 // each slot's mastery from its own copy; the slot mask holds the slots that
 // gave a copy. False when no copy names a player in use (a free record, as
-// a game made from the command line for no player leaves).
+// a deletion leaves).
 bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out);
 
 // Called by ReadSlotDirectory: every empty entry of slots 0-5 whose parts are

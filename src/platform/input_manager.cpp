@@ -153,6 +153,11 @@ void InputManager::ResetAll() {
     }
 }
 
+void InputManager::ResetAllThroughNextPoll() {
+    // Every key: one down at the next poll keeps its mark until it is let go.
+    for (ListNode* n = keys_.head; n; n = n->next) static_cast<KeyState*>(n->payload)->reset = 1;
+}
+
 namespace {
 InputManager* gInputManager = nullptr;
 }
@@ -185,6 +190,10 @@ bool IsWheelDown() { return gInputManager && gInputManager->wheelDirection == -1
 
 void ResetAllKeys() {
     if (gInputManager) gInputManager->ResetAll();
+}
+
+void ResetAllKeysThroughNextPoll() {
+    if (gInputManager) gInputManager->ResetAllThroughNextPoll();
 }
 
 void ClickMessageHook(const PlatformEvent& event) {

@@ -42,6 +42,7 @@ public:
     void Enable(bool live);
     KeyState* FindKey(int virtualKey) const;
     void ResetAll();
+    void ResetAllThroughNextPoll();
     // Whether the game read the key (pressed or held) since the last poll:
     // what a frame listened for, for a player that is a program.
     bool WasKeyAsked(int virtualKey) const;
@@ -90,6 +91,11 @@ bool IsWheelDown();
 // Drops the presses under way: a key held now reports no press when it is
 // released.
 void ResetAllKeys();
+// As ResetAllKeys, and a key that is down at the next poll (pressed while
+// this frame runs, as a key held on from the screen before may be) reports
+// no press either: for a new screen whose keys would otherwise answer what
+// was meant for the one before. A key first seen up is free again.
+void ResetAllKeysThroughNextPoll();
 void ClickMessageHook(const PlatformEvent& event);
 void WheelMessageHook(const PlatformEvent& event);
 void EnableInput(int flag);

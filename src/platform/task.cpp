@@ -34,7 +34,6 @@ ListNode* gCurrentNode = nullptr;     // the task running now; null outside a ro
 ListNode* gEndedPredecessor = nullptr;  // predecessor of the task that ended last
 bool gSlotUsed[kTaskSlotCount];
 bool gKillingTasks = false;
-uint64_t gTaskRounds = 0;             // rounds run since start-up
 ucontext_t gSchedulerContext;         // where RunTaskRound continues after the round
 
 // The 64 stacks live in one mapping, each with an inaccessible guard page
@@ -208,7 +207,6 @@ void WaitFrames(unsigned count) {
 
 void RunTaskRound() {
     if (gCurrentNode) return;  // a task cannot run a round
-    ++gTaskRounds;
     NoteSchedulerStack();
     gEndedPredecessor = nullptr;
     SwitchToNextTask(SwitchFrom::kScheduler);
@@ -237,8 +235,6 @@ void KillAllTasks() {
 }
 
 int LiveTaskCount() { return gTaskList.length; }
-
-uint64_t TaskRoundCount() { return gTaskRounds; }
 
 bool IsInsideTask() { return gCurrentNode != nullptr; }
 

@@ -43,10 +43,6 @@ void KillAllTasks();
 // The lowest slot no live task uses, -1 when all are in use.
 int FindFreeTaskSlot();
 
-// Rounds run since start-up: the frames a task has seen go by (one round a
-// frame), for a bound that a task keeps in frames.
-uint64_t TaskRoundCount();
-
 // Diagnostics for tests and logs.
 int LiveTaskCount();
 bool IsInsideTask();

@@ -214,6 +214,48 @@ protected:
         return first;
     }
 
+    // The frame in which a battle met on a walk back and forth first asks
+    // "どうしますか？" at its top menu, and the walk's script up to it (the
+    // game runs the same way to there); -1 with a failure when none.
+    int FirstBattleMenu(std::string* before) {
+        auto square = [](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (!IsPlainPassable(x + dx, y + dy)) return false;
+            return true;
+        };
+        bool found = false;
+        const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+        EXPECT_TRUE(found) << "no plain square within reach";
+        const int first = FirstFieldFrame();
+        EXPECT_GT(first, 0);
+        if (!found || first <= 0) return -1;
+        Script walk(first + kSpacing);
+        for (int d : toSquare) walk.StepAndConfirm(d, 1);
+        // An adventurer met on the way asks the same question as a battle's
+        // top menu: J asks it along and the walk goes on (on the field J
+        // does nothing).
+        for (int i = 0; i < 60; ++i) {
+            walk.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
+            walk.Press("Enter", kLineGap);
+            walk.Press("J", kLineGap);
+        }
+        std::string log;
+        if (RunGame(walk.Text(), walk.EndFrame(), &log, true, 300) != 0) return -1;
+        const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
+        const size_t rows = log.find(" battle: " + Cp932ToUtf8("行動"));
+        const size_t asked = rows == std::string::npos ? rows : log.find(ask, rows);
+        EXPECT_NE(asked, std::string::npos) << "no battle on the walk\n" << log;
+        if (asked == std::string::npos) return -1;
+        const size_t lineStart = log.rfind('\n', asked);
+        const int menu = std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+        std::istringstream in(walk.Text());
+        std::string line;
+        while (std::getline(in, line))
+            if (std::atoi(line.c_str()) < menu) *before += line + "\n";
+        return menu;
+    }
+
     // The step from the start onto a town beside it (the capital), -1 when
     // none; the town's index in *town.
     int TownBesideStart(int* town) const {
@@ -1017,45 +1059,9 @@ TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
 // attack on an opponent, then "行動"; its lines reach the log and the field
 // comes back. Once by keys, once by the mouse.
 TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
-    auto square = [](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!IsPlainPassable(x + dx, y + dy)) return false;
-        return true;
-    };
-    bool found = false;
-    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
-    ASSERT_TRUE(found) << "no plain square within reach";
-    const int first = FirstFieldFrame();
-    ASSERT_GT(first, 0);
-    Script walk(first + kSpacing);
-    for (int d : toSquare) walk.StepAndConfirm(d, 1);
-    // An adventurer met on the way asks the same question as a battle's top
-    // menu: J asks it along and the walk goes on (on the field J does
-    // nothing).
-    for (int i = 0; i < 60; ++i) {
-        walk.Step(i % 2 ? STEP_WEST : STEP_EAST, kLineGap);
-        walk.Press("Enter", kLineGap);
-        walk.Press("J", kLineGap);
-    }
-    // Where the battle's top menu ("行動" among its rows) first asks.
-    std::string log;
-    ASSERT_EQ(RunGame(walk.Text(), walk.EndFrame(), &log, true, 300), 0);
-    const std::string ask = " title strip: " + Cp932ToUtf8("どうしますか？");
-    const size_t rows = log.find(" battle: " + Cp932ToUtf8("行動"));
-    ASSERT_NE(rows, std::string::npos) << "no battle on the walk\n" << log;
-    const size_t asked = log.find(ask, rows);
-    ASSERT_NE(asked, std::string::npos) << "no battle on the walk\n" << log;
-    const size_t lineStart = log.rfind('\n', asked);
-    const int menu = std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
-    // The same walk up to the menu (the game runs the same way to there).
     std::string before;
-    {
-        std::istringstream in(walk.Text());
-        std::string line;
-        while (std::getline(in, line))
-            if (std::atoi(line.c_str()) < menu) before += line + "\n";
-    }
+    const int menu = FirstBattleMenu(&before);
+    ASSERT_GT(menu, 0);
     struct Way {
         const char* name;
         std::vector<std::string> commands;  // "+frames command"
@@ -1084,6 +1090,32 @@ TEST_F(FieldWalkTest, ABattleMetOnTheWalkIsCommandedByHandWithKeysOrTheMouse) {
         const size_t back = fought.find(" field: ", order);
         const size_t over = fought.find(" gameover: ", order);
         EXPECT_TRUE(back != std::string::npos || over != std::string::npos) << way.name << "\n" << fought;
+    }
+}
+
+// A walking key (K, south, is the top menu's "全体命令") held on into a
+// battle chooses nothing there: neither held across the frame its menu
+// opens in, nor pressed while that frame runs (the next frame sees it
+// down). A fresh press afterwards chooses "全体命令".
+TEST_F(FieldWalkTest, AWalkingKeyHeldIntoABattleChoosesNoRowOfItsMenu) {
+    std::string before;
+    const int menu = FirstBattleMenu(&before);
+    ASSERT_GT(menu, 0);
+    const struct {
+        const char* what;
+        int down, up;  // frames from the menu's
+    } cases[] = {{"held across the menu's first frame", -3, 3}, {"pressed while it runs", 1, 3}};
+    const std::string order = " title strip: " + Cp932ToUtf8("全員への命令は？");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = before + std::to_string(menu + c.down) + " down K\n" +
+                                   std::to_string(menu + c.up) + " up K\n" + std::to_string(menu + 30) + " press K\n";
+        std::string log;
+        ASSERT_EQ(RunGame(script, menu + 60, &log, true, 300), 0);
+        const size_t chosen = log.find(order);
+        ASSERT_NE(chosen, std::string::npos) << "the fresh press chooses\n" << log;
+        const size_t lineStart = log.rfind('\n', chosen);
+        EXPECT_GT(std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1)), menu + 30) << log;
     }
 }
 

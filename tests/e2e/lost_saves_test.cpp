@@ -213,6 +213,29 @@ TEST_F(LostSavesTest, ALostListShowsItsGameBeforeANewGameIsMadeOverIt) {
     EXPECT_EQ(ListEntry(0)[60], 0);  // the new game's save count
 }
 
+// A game made from the command line on a fresh root, before any player was
+// made, is no deleted player's: its hero is made player 1, and the title
+// lists the game on the player's slot screen, where a new game made in
+// slot 2 leaves it as it was.
+TEST_F(LostSavesTest, AGameMadeBeforeAnyPlayerStaysListed) {
+    root_ = dir_ / "fresh";
+    ASSERT_TRUE(CopyGeneratedGameRoot(root_));
+    std::string output;
+    ASSERT_EQ(RunGame({"--new-game", "2,2,1234567890", "--frames", "300"}, &output), 0) << output;
+    parts_ = SlotOne();
+    for (const auto& part : parts_) ASSERT_FALSE(part.empty());
+    const std::string shown = Play(Press(10, "Enter") + NewGameFrom(40, {2}), 1200, &output);
+    EXPECT_EQ(Find(shown, "title: プレイヤー１の性別\n"), std::string::npos) << "player 1 is made: " << shown;
+    EXPECT_EQ(Find(shown, "失われ"), std::string::npos) << shown;
+    const size_t row = Find(shown, kFirstGameRow);
+    EXPECT_LT(row, Find(shown, "prompt: スロットを選択してください。\n")) << "listed before the new game: " << shown;
+    EXPECT_EQ(SlotOne(), parts_);
+    ASSERT_EQ(ListEntry(1).size(), 64u);
+    EXPECT_EQ(ListEntry(1)[0], 22) << "the new game went to slot 2";
+    ASSERT_EQ(ListEntry(0).size(), 64u);
+    EXPECT_EQ(ListEntry(0)[0], 12);
+}
+
 // The list lost with the slot's own copy of its entry: slot 1 cannot be
 // rebuilt. It is said, shown as a game that cannot be read (never as free),
 // and the new-game setup refuses it: the key of slot 1 does nothing, slot 2

@@ -164,7 +164,7 @@ protected:
     }
 
     // Runs the current step's script 1 to its end, letting go of Enter and
-    // of the answer key in turn every few frames.
+    // of the answer key in turn every `pace_` frames.
     int Run(ScriptRunnerKind kind, int answerKey = kVkYes, int which = 1) {
         struct Job {
             ScriptRunnerKind kind;
@@ -179,13 +179,15 @@ protected:
                                                : RunEventStep(j->which, 0, j->cast, 0);
         };
         EXPECT_EQ(SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job), 1);
-        for (int frame = 0; frame < 4000 && !job.done; ++frame) {
+        int frame = 0;
+        for (; frame < 4000 && !job.done; ++frame) {
             SetCurrentFrame(static_cast<uint32_t>(frame));
-            if (frame % 6 == 2) Release({kVkEnter});
-            else if (frame % 6 == 5) Release({answerKey});
+            if (frame % pace_ == 2) Release({kVkEnter});
+            else if (frame % pace_ == 5) Release({answerKey});
             else Idle();
             RunTaskRound();
         }
+        framesRun_ = frame;
         EXPECT_EQ(job.done, 1) << "the script did not end";
         return job.result;
     }
@@ -205,6 +207,8 @@ protected:
     std::string logPath_ = dir_ / "shown.log";
     GameRecord savedGame_;
     SideEventCast cast_{};
+    int pace_ = 6;
+    int framesRun_ = 0;  // frames the last Run took
 };
 
 // --- The flow of a script ------------------------------------------------------------
@@ -628,49 +632,42 @@ TEST_F(ScriptRunnerTest, OnlyTheCommandAfterABattleRebuildsTheScene) {
     }
 }
 
-// A loop that goes round with nothing said or asked (an effect played again
-// and again) is stopped once it has gone round for more than 600 frames,
-// rather than after its thousand jumps (some 90,000 frames of one effect);
-// a short one runs out, and one that speaks each time round goes on however
-// long it takes.
-TEST_F(ScriptRunnerTest, AQuietLoopIsStoppedAfterTenSecondsAndATalkingOneIsNot) {
+// A loop runs to its end however long it takes: a counted loop of twelve
+// effects (some 900 frames), and one of four gifts to a player who takes
+// 400 frames to read each "…を手にいれた。" (a gift waits for the player, but
+// says nothing of its own to him). Each gift is given, the script ends on
+// its own last line, and nothing is said of a loop.
+TEST_F(ScriptRunnerTest, ALoopRunsToItsEndHoweverLongItTakes) {
     Member();
     SetOccurrence(SCRIPT_SIDE, kAnywhere);
-    const std::string round = "\\fset($f_1,0)\r\n#Label loop\r\n\\fadd($f_1,1)\r\n\\ef(8,1,1)\r\n";
+    const std::string counted = "\\fset($f_1,0)\r\n#Label loop\r\n\\fadd($f_1,1)\r\n";
     const struct {
         const char* what;
         std::string script;
-        int result, passes;  // passes -1: stopped, somewhere past 600 frames
-        bool stopped;
+        int pace;    // frames between two presses of Enter
+        int rounds;  // times round the loop
+        unsigned gold;
     } cases[] = {
-        {"for ever", round + "\\goto(loop)", 1, -1, true},
-        {"three times", round + "\\if($f_1,<,3,loop,out)\r\n#Label out\r\n\\ev(3)", 3, 3, false},
-        {"talking", round + "\\ms(0,A)\r\n\\wk\r\n\\if($f_1,<,12,loop,out)\r\n#Label out\r\n\\ev(3)", 3, 12,
-         false},
+        {"twelve effects", counted + "\\ef(8,1,1)\r\n\\if($f_1,<,12,loop,out)\r\n#Label out\r\n\\ev(3)", 6, 12, 0},
+        {"four gifts, read slowly", counted + "\\gt(2,10)\r\n\\if($f_1,<,4,loop,out)\r\n#Label out\r\n\\ev(3)", 400, 4,
+         40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ClearScriptFlags();
+        gParty.gold = 0;
+        pace_ = c.pace;
         StderrCapture said;
-        const uint64_t from = TaskRoundCount();
-        EXPECT_EQ(Side(c.script), c.result);
-        const uint64_t frames = TaskRoundCount() - from;
-        const bool stopped = said.Take().find("goes round a loop") != std::string::npos;
-        EXPECT_EQ(stopped, c.stopped);
-        if (c.passes >= 0) {
-            EXPECT_EQ(gScriptFlags[0], c.passes);
-        } else {
-            // Each time round plays the effect for some frames: past the 600
-            // frames after the first time round, and before the next.
-            const int per = static_cast<int>(frames) / gScriptFlags[0];
-            EXPECT_GT(per, 10) << "the effect plays";
-            EXPECT_GT(frames, 600u);
-            EXPECT_LE(frames, 600u + 2u * static_cast<unsigned>(per) + 10u) << gScriptFlags[0] << " times round";
-        }
-        if (c.passes == 12) {
-            EXPECT_GT(frames, 600u) << "longer than a quiet loop may go round";
-        }
+        EXPECT_EQ(Side(c.script), 3);
+        EXPECT_EQ(gScriptFlags[0], c.rounds);
+        EXPECT_EQ(gParty.gold, c.gold);
+        EXPECT_GT(framesRun_, 600) << "longer than ten seconds";
+        EXPECT_EQ(said.Take(), "");
     }
+    const std::string log = ReadFileText(logPath_), gift = "prompt: " + Cp932ToUtf8("10Ｇを手にいれた。");
+    size_t prompts = 0;
+    for (size_t at = log.find(gift); at != std::string::npos; at = log.find(gift, at + 1)) ++prompts;
+    EXPECT_EQ(prompts, 4u);
 }
 
 TEST_F(ScriptRunnerTest, AStagedMemberLeavesThroughTheDirector) {

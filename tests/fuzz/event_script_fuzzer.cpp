@@ -1,8 +1,9 @@
 // An event script a scenario author wrote, whatever its bytes: the parser,
 // the check and the message expansion of both runners read it without
-// reading outside it, and both runners run it to its end on a fake party
-// of three, the player answering every screen a script opens, within a
-// bound of frames (a script that never ends is a finding).
+// reading outside it, and both runners run it on a fake party of three, the
+// player answering every screen a script opens, for a budget of frames
+// after which the script is cut at the line under way; a line that waits
+// for ever is a finding.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +37,21 @@
 
 namespace {
 
-// A script may run long (up to a thousand jumps, each line perhaps waiting
-// for the player; a loop that goes round without a word to the player is
-// stopped by the runner within some 600 frames), but never stays on one
-// line for longer than its longest wait (a sound of at most 3600 frames, a
-// screen answered within a few hundred) without a task of its starting or
-// ending: a line held longer waits for ever.
+// A script may run long: a loop goes round as often as it says (up to the
+// runner's thousand jumps), each time perhaps waiting for the player, and
+// some the search meets ran for a minute. The harness gives each run a
+// budget of frames, then cuts the script at the line under way, as \ev
+// does, so that it ends there: the fuzzer's pace is the harness's to keep,
+// not the game's. What is never forgiven is one line held longer than its
+// longest wait (a sound of at most 3600 frames, a screen answered within a
+// few hundred) without a task of its starting or ending: such a line waits
+// for ever, in the game too.
+constexpr int kRunFrames = 150;
 constexpr int kStallLimit = 20000;
 constexpr int kFrameLimit = 2000000;
+// The bag holds 97 things, so that the third gift of a thing opens the sort
+// screen well within the budget.
+constexpr int kBagItems = 97;
 constexpr int kEventNumber = 4;
 
 // A party of three speaking members, a side event and a scenario line of
@@ -86,7 +94,7 @@ void SetUpGame(const std::string& script, bool staged) {
         StoreCp932Field(rec->personalName, kCharaNameSize, "A");
         AddPartyMember(m, m);
     }
-    AddBagItem(CreateStockItemInstance(ITEM_KIND_ITEM, 12));
+    for (int i = 0; i < kBagItems; ++i) AddBagItem(CreateStockItemInstance(ITEM_KIND_ITEM, 12));
 
     EventRecord& record = gEventTable.records[kEventNumber];
     record = EventRecord{};
@@ -121,7 +129,7 @@ void SetUpGame(const std::string& script, bool staged) {
 // screens and the item lists.
 constexpr int kAnswerKeys[] = {13, 97, 98, 99, 100, 105};
 
-// Runs one step's script in a task, the player answering.
+// Runs one step's script in a task, the player answering, for its budget.
 void RunInTask(bool scenario) {
     struct Job {
         bool scenario;
@@ -137,8 +145,9 @@ void RunInTask(bool scenario) {
     };
     if (!SpawnTask(body, &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job)) std::abort();
     FakeInput& input = ThePlatform().input;
-    const ScriptLines& lines = (scenario ? gEventScriptRunner : gSideScriptRunner).lines;
+    ScriptLines& lines = (scenario ? gEventScriptRunner : gSideScriptRunner).lines;
     int line = -1, tasks = -1, still = 0;
+    int underWay = -1;  // the line the budget's cut let finish
     for (int frame = 0; frame < kFrameLimit && !job.done; ++frame) {
         // A key held for a frame, then none for a frame: a screen that takes
         // a key only once every key is up (the item lists) is answered too,
@@ -160,8 +169,16 @@ void RunInTask(bool scenario) {
         line = now;
         tasks = LiveTaskCount();
         if (still > kStallLimit) {
-            std::fprintf(stderr, "the script waits for ever on line %d\n", line);
+            std::fprintf(stderr, "the script waits for ever on line %d\n", frame > kRunFrames ? underWay : line);
             std::abort();
+        }
+        // Past the budget the script ends after the line under way (a
+        // \select that jumps on is cut again in the next frame). The line's
+        // wait is still watched: the cut is no change of line.
+        if (frame >= kRunFrames) {
+            if (lines.Current() < lines.Count()) underWay = lines.Current();
+            lines.JumpToEnd();
+            line = lines.Count() > 0 ? lines.Current() : -1;
         }
     }
     if (!job.done) {

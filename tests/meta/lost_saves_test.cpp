@@ -285,7 +285,8 @@ TEST_F(LostSavesTest, TheListAndTheRecordLostTogetherComeBackTogether) {
 // A deleted player is not made again: the deletion leaves its slots' copies
 // naming no player (the parts stay), so its free record is no loss, whether
 // the record is zeros or gone, and a player made in the entry starts with no
-// slot. A game made for no player (from the command line) makes none either.
+// slot. A game saved while its player was free (as the command line once
+// made one) makes none either.
 TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     MakeGame(kSlot, 1);
     const SlotDirEntry entry = EntryOf(kSlot);

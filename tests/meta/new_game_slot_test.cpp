@@ -22,6 +22,7 @@
 #include "meta/save_slots.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
+#include "meta/slot_recovery.h"
 #include "meta/system_data.h"
 #include "meta_test_fixture.h"
 #include "platform/cp932.h"
@@ -258,15 +259,41 @@ TEST_F(NewGameSlotTest, TheOldGameKeepsItsTextsUntilTheNewGameIsSaved) {
     EXPECT_NE(OnDisk(SlotFileName(kPlayer, kSlot, "19c")), old.at(SlotFileName(kPlayer, kSlot, "19c")));
 }
 
-// The command line may make a game before any player was made: the slot is
-// written, and no player record appears.
-TEST_F(NewGameSlotTest, AFreePlayersSlotIsWrittenWithoutAPlayerRecord) {
+// The command line may make a game before any player was made: the game's
+// hero is made the player, as the title makes a player before its setup,
+// so that the game is someone's (left free, its copy would read as a
+// deleted player's, and the player next made there would find the slot
+// free). A deleted player's slot stays out of the made player's.
+TEST_F(NewGameSlotTest, AGameMadeBeforeAnyPlayerMakesItsHeroThePlayer) {
+    constexpr int kDeleted = 4;
+    SlotCopy deleted{};
+    deleted.player = kPlayer;
+    deleted.slot = kDeleted;
+    std::memset(deleted.entry.seeds, 0xFF, sizeof deleted.entry.seeds);  // as a deletion with no entry leaves it
+    std::filesystem::create_directories(dir_ / "save");
+    WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kDeleted, kSlotCopySuffix)), EncodeSlotCopy(deleted));
+    WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kDeleted, "01c")), {1, 2, 3});
+    ASSERT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kDeleted));
     Build(1, kSeeds);
     if (HasFatalFailure()) return;
+    const SlotHero hero = RunningGameHero();
     ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
     EXPECT_EQ(SlotFilesExist(kPlayer, kSlot), 1);
-    EXPECT_FALSE(PathExists(dir_ / "save/vel1c00"));
-    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    const std::vector<uint8_t> bytes = OnDisk("vel1c00");
+    PlayerRecord made{};
+    ASSERT_TRUE(DecodePlayerRecord(bytes, &made, nullptr));
+    EXPECT_EQ(made.gender, hero.gender);
+    EXPECT_TRUE(made.gender == kPlayerMale || made.gender == kPlayerFemale);
+    EXPECT_EQ(Cp932FieldText(made.name, sizeof made.name), Cp932FieldText(hero.name, sizeof hero.name));
+    EXPECT_EQ(Cp932FieldText(made.name, sizeof made.name), "ダーナの勇者");
+    EXPECT_EQ(made.slotMask, 1 << kSlot);
+    EXPECT_EQ(std::memcmp(&made, &gPlayers[kPlayer], sizeof made), 0);
+    // The slot's copy names the player, whose game it is.
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    EXPECT_TRUE(SlotCopyNamesHero(copy, hero));
+    EXPECT_FALSE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 1 << kSlot);
 }
 
 // The events a slot's part 99c names are drawn first by the game made in

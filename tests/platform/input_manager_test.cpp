@@ -183,6 +183,21 @@ TEST_F(InputManagerTest, ATapRightAfterAResetIsNotDropped) {
     EXPECT_EQ(Frames(&source_, 3), ".... .h.. .p..");
 }
 
+// The reset a new screen makes over keys held on from the one before: a key
+// that goes down before the next poll (a tap that came while the frame of
+// the reset ran) reports no press either; a key first seen up is free, and
+// its next tap counts.
+TEST_F(InputManagerTest, AResetThroughTheNextPollDropsAKeyDownAtThatPoll) {
+    PollInput();
+    ResetAllKeysThroughNextPoll();
+    source_.Tap(53);
+    EXPECT_EQ(Frames(&source_, 3), "..h. .... ....");
+    ResetAllKeysThroughNextPoll();
+    PollInput();
+    source_.Tap(53);
+    EXPECT_EQ(Frames(&source_, 2), "..h. ..p.");
+}
+
 // A double click arrives with the release of its second click; when that
 // release waits among the edges, the double click waits with it.
 TEST_F(InputManagerTest, ADoubleClickComesWithItsRelease) {
