@@ -18,6 +18,7 @@
 #include "battle/battle_visuals.h"
 #include "events/event_placement.h"
 #include "events/event_records.h"
+#include "events/event_slots.h"
 #include "events/script_runner.h"
 #include "events/side_slots.h"
 #include "field/enemy_groups.h"
@@ -37,8 +38,10 @@
 #include "support/lone_hero.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
+#include "ui/prompt_window.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
+#include "worldgen/scenario.h"
 #include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
@@ -317,6 +320,82 @@ TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
     EXPECT_EQ(FrameDifferences(asking, answering, 20, 4, 190, 112), 0);
     frames.Shutdown();
     FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
+// The king's knight asks to go along in the audience (a scenario step of
+// occurrence 38, run over the castle, whose entry shows the party bar with
+// its stats): the join question stands in the middle of the screen, as the
+// step's other questions do there, and leaves the stats panel's rows (攻撃力
+// at y 608, 防御力 at 626) to be read while it is asked.
+TEST(ScriptFrames, TheAudiencesJoinQuestionLeavesThePartyStatsToBeRead) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 12, 0);
+    SetTopBarInfo();
+    SetPartyBarStats();
+    StartTopBar();
+    StartPartyBar();
+    gCurrentScene = SCENE_SUBSCREEN;
+
+    const auto savedLine = gScenarioSummary.lists[0];
+    const EventSlot savedSlot = gEventSlots[0];
+    SinaGroup group;
+    group.steps.resize(1);
+    SinaEventEntry& audience = group.steps[0];
+    audience.fields.occurrence = 38;
+    audience.script1 = std::string("\\ms(1,どうか、@nお供をお許しいただけましょうか。)\r\n\\pt(1,2,3)") + '\0';
+    gScenarioSummary.lists[0].assign(1, group);
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 38;
+    slot.cursor.world = 1;
+    slot.cursor.area = 1;
+
+    struct Job {
+        SideEventCast cast{};
+        int result = -99;
+        int done = 0;
+    } job;
+    job.cast.actors[0].kind = 1;
+    CreateChara(kHeroCharaType, 1, &job.cast.actors[0].record, 12, 0);
+    ASSERT_EQ(SpawnTask([](void* a) {
+                  Job* j = static_cast<Job*>(a);
+                  j->result = RunEventStep(1, 0, &j->cast, 0);
+              },
+                        &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+    // The question is asked at once, over the knight's words.
+    std::vector<uint16_t> asking, after;
+    int promptKind = -1;
+    uint32_t doneAt = 0;
+    for (uint32_t frame = 1; frame <= 600 && (doneAt == 0 || frame < doneAt + 10); ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        if (frame == 60) keys.down = {kKeypad1 + 1};  // "いいえ"
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (frame == 50 && IsPromptWindowOpen()) {
+            asking = frames.PresentedFrame();
+            GetPromptWindowText(&promptKind);
+        }
+        if (job.done && doneAt == 0) doneAt = frame;
+    }
+    after = frames.PresentedFrame();
+    ASSERT_EQ(job.done, 1);
+    EXPECT_EQ(job.result, 3);  // declined
+    ASSERT_FALSE(asking.empty()) << "the question was not open at frame 50";
+    EXPECT_EQ(promptKind, 0) << "the middle line";
+    // The first member's stats column, its first three rows, as they read
+    // once the question has gone.
+    EXPECT_EQ(FrameDifferences(asking, after, 24, 600, 176, 56), 0);
+    frames.Shutdown();
+    gScenarioSummary.lists[0] = savedLine;
+    gEventSlots[0] = savedSlot;
     FreeLoneHeroWorld();
 }
 
