@@ -5,8 +5,10 @@
 // the scene's battle is fought through the battle's screen; the field comes
 // back afterwards; a visual effect plays between the scene's units and a
 // knocked-out actor lies down; the asker of a question stays on the cast's
-// strip while its answer goes on with the scene. Set VM5_KEEP_FRAMES to a
-// folder to keep the pictures.
+// strip while its answer goes on with the scene; the audience's join
+// question leaves the party's stats to be read, and the first town's
+// stranger is in sight while he speaks. Set VM5_KEEP_FRAMES to a folder to
+// keep the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +22,7 @@
 #include "events/event_records.h"
 #include "events/event_slots.h"
 #include "events/script_runner.h"
+#include "events/story_quest.h"
 #include "events/side_slots.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -31,6 +34,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
+#include "platform/game_rand.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -38,6 +42,7 @@
 #include "support/lone_hero.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
+#include "ui/message_window.h"
 #include "ui/prompt_window.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
@@ -396,6 +401,79 @@ TEST(ScriptFrames, TheAudiencesJoinQuestionLeavesThePartyStatsToBeRead) {
     frames.Shutdown();
     gScenarioSummary.lists[0] = savedLine;
     gEventSlots[0] = savedSlot;
+    FreeLoneHeroWorld();
+}
+
+// The stranger of the first town offers his gift on the stage of the
+// town's field, where the scene's deployment puts him, anywhere on the half
+// the party faces. His words and his answer stand where he does not: none
+// of his figure is under their window, facing which way the party may.
+// In the middle of the stage, where the window once always stood, he
+// stands in some of these scenes.
+TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    struct Box {
+        int x, y, w, h;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto boxOf = [](const Sprite* sprite) {
+        Box b{0, 0, 0, 0};
+        if (!sprite) return b;
+        sprite->GetPosition(&b.x, &b.y);
+        sprite->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    int underTheMiddle = 0;
+    uint32_t frame = 0;
+    for (int facing = 0; facing < 4; ++facing) {
+        for (int seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE("facing " + std::to_string(facing) + ", seed " + std::to_string(seed));
+            ResetStoryQuest();
+            gFieldState.fieldKind = FIELD_TOWN;
+            gFieldState.townIndex = 0;
+            gFieldState.townX = gStoryQuest.giverX;
+            gFieldState.townY = gStoryQuest.giverY;
+            gFieldState.townFacing = static_cast<uint8_t>(facing);
+            gCurrentScene = SCENE_FIELD;
+            SRand(static_cast<uint32_t>(seed * 7 + facing));
+            int done = 0;
+            ASSERT_EQ(SpawnTask([](void*) { RunGiftScene(); }, nullptr, [](void* a) { *static_cast<int*>(a) = 1; },
+                                &done),
+                      1);
+            int offer = 0, answer = 0;
+            for (int n = 0; n < 400 && !done; ++n) {
+                SetCurrentFrame(++frame);
+                keys.down.clear();
+                if (n == 30) keys.down = {kKeypad1 + 8};  // "なし"
+                if (n > 30 && n % 20 == 0) keys.down = {kEnter};
+                PollInput();
+                RunTaskRound();
+                frames.Present();
+                Sprite* body = nullptr;
+                Sprite* overlay = nullptr;
+                GetUnitSprites(kFirstOpponentUnit, &body, &overlay);
+                const Sprite* window = GetMessageFrameSprite();
+                if (!body || !window) continue;
+                (n < 30 ? offer : answer)++;
+                const Box figure = boxOf(body), shownWindow = boxOf(window);
+                EXPECT_FALSE(figure.Meets(shownWindow))
+                    << "the stranger at " << figure.x << "," << figure.y << " " << figure.w << "x" << figure.h
+                    << ", the window at " << shownWindow.x << "," << shownWindow.y;
+                MessagePos middle{}, tail{};
+                ASSERT_TRUE(GetMessageLayout(3, GetMessageSizeInUse(), 0, &middle, &tail));
+                underTheMiddle += figure.Meets({middle.x, middle.y, shownWindow.w, shownWindow.h});
+            }
+            EXPECT_EQ(done, 1);
+            EXPECT_GT(offer, 0);
+            EXPECT_GT(answer, 0);
+        }
+    }
+    EXPECT_GT(underTheMiddle, 0) << "the stranger never stood where the middle window stands";
+    frames.Shutdown();
     FreeLoneHeroWorld();
 }
 
