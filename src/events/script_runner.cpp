@@ -1428,8 +1428,11 @@ int RunStep(Run& run) {
 
 }  // namespace
 
-int AskEventMember(int reason, int flag, int, const CharaRecord* speaker, int* out, int* out2) {
-    return RecruitCharacterFlow(reason, flag, 1, speaker, out, out2);
+int AskEventMember(int reason, int flag, int lowWindow, const CharaRecord* speaker, int* out, int* out2) {
+    // The question stands where the step's other prompts and buttons do: in
+    // the middle over a facility (the castle's audience), where the lower
+    // line would cover the party bar's stats.
+    return RecruitCharacterFlow(reason, flag, lowWindow, speaker, out, out2);
 }
 
 int MakeRoomForRewardItems(int reason, int lowWindow) {

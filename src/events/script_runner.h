@@ -68,10 +68,10 @@ int EventScriptStartsWithComeBack(int slot, std::string_view text);
 // player gives it up, 1 once there is room. Only from a task.
 int MakeRoomForRewardItems(int reason, int lowWindow);
 // The join question of a scenario script's \pt, the field's recruiting
-// question with the dismissal screen while the party is full: 1 joins
-// (the dismissed member's roster index and party slot go to the outputs
-// given), 0 declined. Only from a task.
-int AskEventMember(int reason, int flag, int value, const CharaRecord* speaker, int* out, int* out2);
+// question with the dismissal screen while the party is full, on the lower
+// line when lowWindow is set: 1 joins (the dismissed member's roster index
+// and party slot go to the outputs given), 0 declined. Only from a task.
+int AskEventMember(int reason, int flag, int lowWindow, const CharaRecord* speaker, int* out, int* out2);
 
 // The value helpers of \gt and \lo: by the level l of party member 1,
 // rand() mod (l^3 x n / 2) + n x ((l + 1)^4 / 2000), and (l + 1)^2 x n / 5.

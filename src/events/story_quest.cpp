@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_figures.h"
+#include "battle/battle_state.h"
 #include "camp/sub_screen.h"
 #include "events/event_records.h"
 #include "events/script_runner.h"
@@ -17,6 +19,7 @@
 #include "gamedata/roster.h"
 #include "meta/system_data.h"
 #include "platform/sound_manager.h"
+#include "platform/sprite.h"
 #include "platform/task.h"
 #include "ui/clamped_math.h"
 #include "ui/command_buttons.h"
@@ -89,8 +92,30 @@ int AskGiftChoice() {
     return choice;
 }
 
+// The stranger's words stand where he does not: in the middle of the stage
+// while he stands above it, else at its top, under the strip that shows
+// him (his choice's buttons stand below the middle). He stands where the
+// scene's deployment put him, anywhere on its far half.
+constexpr int kMiddleLayout = 3;
+constexpr int kTopLayout = 7;
+constexpr int kLargestSize = 3;
+
+int GiverWindowLayout() {
+    Sprite* body = nullptr;
+    Sprite* overlay = nullptr;
+    GetUnitSprites(kFirstOpponentUnit, &body, &overlay);
+    MessagePos middle{}, tail{};
+    if (!body || !GetMessageLayout(kMiddleLayout, kLargestSize, 0, &middle, &tail)) return kMiddleLayout;
+    int x = 0, y = 0, width = 0, height = 0;
+    body->GetPosition(&x, &y);
+    body->GetPictureSize(&width, &height);
+    return y + height <= middle.y ? kMiddleLayout : kTopLayout;
+}
+
 // The giver's answers are fixed: the window wraps them.
-void Say(const char* text) { SayAndWait(3, 0, text); }
+void Say(const char* text) {
+    if (text) SayAndWait(GiverWindowLayout(), 0, text);
+}
 
 }  // namespace
 
@@ -158,12 +183,16 @@ void RunGiftScene() {
     const int stage = StageStoryRecords(giver, 1);
     StartSound(12, nullptr, 0);
     MarkZukanSeen(kGiverTemplate, gStoryQuest.giver.templ.appearance);
+    // The stage stands from the director's first frame: the stranger is on
+    // it before his words find their place.
+    WaitFrames(1);
     {
         MessageRequest request{};
         int done = 0;
         static const char kOffer[] =
             "光の世界の力を秘めし勇者よ。\r\n汝の旅の手助けとなるものを授けよう。\r\n汝の求めしは何れか？";
-        InitMessageRequest(&request, 3, 0, MESSAGE_SIZE_AUTO, kOffer, MESSAGE_WAIT_KEEP_OPEN, 0, 1, &done);
+        InitMessageRequest(&request, GiverWindowLayout(), 0, MESSAGE_SIZE_AUTO, kOffer, MESSAGE_WAIT_KEEP_OPEN, 0, 1,
+                           &done);
         ShowMessage(&request);
         const int choice = AskGiftChoice();
         request.keepOpen = 0;

@@ -353,8 +353,9 @@ void PlaceHiddenTown() {
     town->hidden = 0;
     town->x = gFieldState.overlandX;
     town->y = gFieldState.overlandY;
+    // The site under the party stays as its last step noted it: the town
+    // counts as under it once a step brings it there.
     WriteTownBlock(*town, false);
-    NoteSiteUnderParty();  // the party stands on it now
 }
 
 void RemoveHiddenTown() {

@@ -13,9 +13,9 @@ void RunOverlandMove(int direction);
 // or the link to the joining dungeon, else nothing), noted in the field
 // state as a step onto it notes it. Whatever puts the party on the map
 // without a step (a warp, a retreat's step back, the escape, the boarding
-// of the bridge, the hidden town placed under it) calls it too, so that the
-// top bar, the site hint and the pointer's enter box know the cell from the
-// first frame.
+// of the bridge) calls it too, so that the top bar, the site hint and the
+// pointer's enter box know the cell from the first frame. The hidden town
+// placed under the party does not: it waits for the next step.
 void NoteSiteUnderParty();
 // Act, ascend or descend (codes 16, 17, 18): enters the town or dungeon
 // under the party; 17 does nothing here.

@@ -1,11 +1,13 @@
 // Camp screens on the headless backend with the generated pictures, checked
 // on the presented frame's pixels: the calendar's and the keys screen's
 // titles in sight, the chosen row of an item list marked on its button, the
-// formation panel's grid lines along the cells the members stand on, and the
-// settings grid's mark where the keys or the pointer put it last.
+// formation panel's grid lines along the cells the members stand on, the
+// settings grid's mark where the keys or the pointer put it last, and the
+// map's known regions drawn with their land.
 // Set VM5_KEEP_FRAMES to a folder to keep the dumped frames for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 
 #include "battle/battle_grid.h"
 #include "camp/keys_calendar.h"
+#include "camp/map_screen.h"
 #include "camp/possessions_screen.h"
 #include "camp/settings_screen.h"
 #include "camp/sub_screen.h"
@@ -36,6 +39,7 @@
 #include "ui/menu_fixture.h"
 #include "ui/menu_widgets.h"
 #include "worldgen/world_fixture.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -57,6 +61,7 @@ protected:
         const uint32_t dumped = test.find("Calendar") != std::string::npos ? 9
                                 : test.find("Keys") != std::string::npos   ? 4
                                 : test.find("Row") != std::string::npos    ? 14
+                                : test.find("Map") != std::string::npos    ? 25
                                                                            : 13;
         frames_ = std::make_unique<HeadlessFrames>(
             dir_.Path(), std::vector<std::pair<uint32_t, std::string>>{{dumped, "camp_" + test + ".png"}}, &keys_);
@@ -281,6 +286,96 @@ TEST_F(CampFrames, ThePointerTakesTheKeysCursorToTheRowItMarks) {
     EXPECT_EQ(request_.running, 0);
     EXPECT_EQ(gGame.effectVolumeStep, 3);
     EXPECT_EQ(gGame.battleMessageSpeed, 2);
+}
+
+// The map screen of world 0 (scenario 0, code 0123456789) opened with no
+// region known, and again with its mountain, pocket and forest regions
+// known: each known region of these kinds gets its icon over its 80 x 80
+// pixels of the map, at the region's top-left corner (the map at (64, 80)).
+// The icon shows the region's land (rock and snow, water and reeds, trees)
+// in its middle, leaves the coast around it to be seen, and is no place (a
+// cave's dark mouth, a town's roofs): once two large cave pictures stood
+// over a forest coast where no dungeon was.
+TEST_F(CampFrames, TheMapsKnownRegionsShowTheirLandAndNoPlace) {
+    // Opened as the map item opens it, with no place known or in sight: no
+    // list of lands to frame them, no place marker.
+    for (int t = 0; GetTownRecord(t); ++t) {
+        GetTownRecord(t)->campWord = 0;
+        GetTownRecord(t)->hidden = 1;
+    }
+    for (int d = 0; GetDungeonRecord(d); ++d) {
+        GetDungeonRecord(d)->campWord = 0;
+        GetDungeonRecord(d)->hidden = 1;
+    }
+    const auto openMap = [&] {
+        request_ = ScreenRequest{};
+        request_.running = 1;
+        request_.quitRequest = 1;
+        StartMapScreen(&request_);
+        Frames(8);
+        const std::vector<uint16_t> shown = Shown();
+        Key(NumKey(9));
+        Frames(4);
+        EXPECT_EQ(request_.running, 0) << "the map closes with 9";
+        return shown;
+    };
+    for (RegionCell& r : gWorldMap.regions) r.known = 0;
+    const std::vector<uint16_t> plain = openMap();
+    struct Icon {
+        int kind, rx, ry;
+    };
+    std::vector<Icon> icons;
+    for (int ry = 0; ry < gWorldMap.rec.regionHeight; ++ry)
+        for (int rx = 0; rx < gWorldMap.RegionsPerRow(); ++rx) {
+            const int kind = RegionIconKind(rx, ry);
+            if (kind != 0 && kind != 2 && kind != 4) continue;
+            gWorldMap.Region(rx, ry).known = 1;
+            icons.push_back({kind, rx, ry});
+        }
+    const std::vector<uint16_t> known = openMap();
+    int forests = 0, ranges = 0;
+    for (const Icon& icon : icons) {
+        SCOPED_TRACE("region " + std::to_string(icon.rx) + "," + std::to_string(icon.ry) + " of kind " +
+                     std::to_string(icon.kind));
+        forests += icon.kind == 4;
+        ranges += icon.kind == 0;
+        // The icon's pixels: those the known region changed.
+        const auto isDark = [&](int x, int y) {
+            const uint16_t v = known[static_cast<size_t>(y) * kScreenWidth + x];
+            return std::max({(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3}) < 48;
+        };
+        int drawn = 0, green = 0, grey = 0, blue = 0, red = 0, solidDark = 0;
+        for (int y = 80 + 80 * icon.ry; y < 160 + 80 * icon.ry; ++y)
+            for (int x = 64 + 80 * icon.rx; x < 144 + 80 * icon.rx; ++x) {
+                const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
+                if (plain[at] == known[at]) continue;
+                ++drawn;
+                const int r = (known[at] >> 11) << 3, g = ((known[at] >> 5) & 63) << 2, b = (known[at] & 31) << 3;
+                const int high = std::max({r, g, b}), low = std::min({r, g, b});
+                if (isDark(x, y)) {
+                    // Dark inside as well as on its edge: a filled dark
+                    // shape, where an outline is a line.
+                    solidDark += isDark(x - 1, y) && isDark(x + 1, y) && isDark(x, y - 1) && isDark(x, y + 1);
+                } else if (high - low < 48) {
+                    ++grey;
+                } else if (g == high) {
+                    ++green;
+                } else if (b == high) {
+                    ++blue;
+                } else if (r - std::max(g, b) > 80) {
+                    ++red;
+                }
+            }
+        EXPECT_GT(drawn, 200) << "an icon that shows";
+        EXPECT_LT(drawn, 80 * 80 / 3) << "the land and the coast around the icon show";
+        EXPECT_EQ(red, 0) << "no roofs";
+        EXPECT_LT(solidDark, 10) << "no cave's mouth or door: outlines only";
+        if (icon.kind == 4) EXPECT_GT(green, drawn / 2) << "a forest's trees";
+        if (icon.kind == 0) EXPECT_GT(grey, drawn / 2) << "a range's rock and snow";
+        if (icon.kind == 2) EXPECT_GT(blue, drawn / 5) << "a pool";
+    }
+    EXPECT_GT(forests, 0) << "the world has a forest region";
+    EXPECT_GT(ranges, 0) << "the world has a mountain region";
 }
 
 }  // namespace

@@ -230,7 +230,9 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
         << err;
     const int deaths = std::stoi(leg[1]), falls = std::stoi(leg[2]);
     EXPECT_GE(deaths, 1);
-    EXPECT_GE(falls, deaths);
+    // One of the defeats came twice (the load brings back the same moment):
+    // counted once among the deaths, twice among the falls.
+    EXPECT_LT(deaths, falls);
     EXPECT_NE(lines[0].find(" deaths " + std::to_string(deaths) + " "), std::string::npos) << lines[0];
     EXPECT_NE(err.find("the party fell " + std::to_string(falls) + " times, " + std::to_string(deaths) +
                        " different defeats, on the way to step 5"),

@@ -5,8 +5,10 @@
 // the scene's battle is fought through the battle's screen; the field comes
 // back afterwards; a visual effect plays between the scene's units and a
 // knocked-out actor lies down; the asker of a question stays on the cast's
-// strip while its answer goes on with the scene. Set VM5_KEEP_FRAMES to a
-// folder to keep the pictures.
+// strip while its answer goes on with the scene; the audience's join
+// question leaves the party's stats to be read, and the first town's
+// stranger is in sight while he speaks. Set VM5_KEEP_FRAMES to a folder to
+// keep the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,9 @@
 #include "battle/battle_visuals.h"
 #include "events/event_placement.h"
 #include "events/event_records.h"
+#include "events/event_slots.h"
 #include "events/script_runner.h"
+#include "events/story_quest.h"
 #include "events/side_slots.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
@@ -30,6 +34,7 @@
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
 #include "platform/cp932.h"
+#include "platform/game_rand.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -37,8 +42,11 @@
 #include "support/lone_hero.h"
 #include "support/test_support.h"
 #include "ui/hud_bars.h"
+#include "ui/message_window.h"
+#include "ui/prompt_window.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
+#include "worldgen/scenario.h"
 #include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
@@ -317,6 +325,155 @@ TEST(ScriptFrames, TheAskerStaysOnTheStripForTheAnswer) {
     EXPECT_EQ(FrameDifferences(asking, answering, 20, 4, 190, 112), 0);
     frames.Shutdown();
     FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
+// The king's knight asks to go along in the audience (a scenario step of
+// occurrence 38, run over the castle, whose entry shows the party bar with
+// its stats): the join question stands in the middle of the screen, as the
+// step's other questions do there, and leaves the stats panel's rows (攻撃力
+// at y 608, 防御力 at 626) to be read while it is asked.
+TEST(ScriptFrames, TheAudiencesJoinQuestionLeavesThePartyStatsToBeRead) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    CreateChara(kHeroCharaType, 1, GetRosterChara(0), 12, 0);
+    SetTopBarInfo();
+    SetPartyBarStats();
+    StartTopBar();
+    StartPartyBar();
+    gCurrentScene = SCENE_SUBSCREEN;
+
+    const auto savedLine = gScenarioSummary.lists[0];
+    const EventSlot savedSlot = gEventSlots[0];
+    SinaGroup group;
+    group.steps.resize(1);
+    SinaEventEntry& audience = group.steps[0];
+    audience.fields.occurrence = 38;
+    audience.script1 = std::string("\\ms(1,どうか、@nお供をお許しいただけましょうか。)\r\n\\pt(1,2,3)") + '\0';
+    gScenarioSummary.lists[0].assign(1, group);
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 38;
+    slot.cursor.world = 1;
+    slot.cursor.area = 1;
+
+    struct Job {
+        SideEventCast cast{};
+        int result = -99;
+        int done = 0;
+    } job;
+    job.cast.actors[0].kind = 1;
+    CreateChara(kHeroCharaType, 1, &job.cast.actors[0].record, 12, 0);
+    ASSERT_EQ(SpawnTask([](void* a) {
+                  Job* j = static_cast<Job*>(a);
+                  j->result = RunEventStep(1, 0, &j->cast, 0);
+              },
+                        &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+    // The question is asked at once, over the knight's words.
+    std::vector<uint16_t> asking, after;
+    int promptKind = -1;
+    uint32_t doneAt = 0;
+    for (uint32_t frame = 1; frame <= 600 && (doneAt == 0 || frame < doneAt + 10); ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        if (frame == 60) keys.down = {kKeypad1 + 1};  // "いいえ"
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (frame == 50 && IsPromptWindowOpen()) {
+            asking = frames.PresentedFrame();
+            GetPromptWindowText(&promptKind);
+        }
+        if (job.done && doneAt == 0) doneAt = frame;
+    }
+    after = frames.PresentedFrame();
+    ASSERT_EQ(job.done, 1);
+    EXPECT_EQ(job.result, 3);  // declined
+    ASSERT_FALSE(asking.empty()) << "the question was not open at frame 50";
+    EXPECT_EQ(promptKind, 0) << "the middle line";
+    // The first member's stats column, its first three rows, as they read
+    // once the question has gone.
+    EXPECT_EQ(FrameDifferences(asking, after, 24, 600, 176, 56), 0);
+    frames.Shutdown();
+    gScenarioSummary.lists[0] = savedLine;
+    gEventSlots[0] = savedSlot;
+    FreeLoneHeroWorld();
+}
+
+// The stranger of the first town offers his gift on the stage of the
+// town's field, where the scene's deployment puts him, anywhere on the half
+// the party faces. His words and his answer stand where he does not: none
+// of his figure is under their window, facing which way the party may.
+// In the middle of the stage, where the window once always stood, he
+// stands in some of these scenes.
+TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    struct Box {
+        int x, y, w, h;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto boxOf = [](const Sprite* sprite) {
+        Box b{0, 0, 0, 0};
+        if (!sprite) return b;
+        sprite->GetPosition(&b.x, &b.y);
+        sprite->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    int underTheMiddle = 0;
+    uint32_t frame = 0;
+    for (int facing = 0; facing < 4; ++facing) {
+        for (int seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE("facing " + std::to_string(facing) + ", seed " + std::to_string(seed));
+            ResetStoryQuest();
+            gFieldState.fieldKind = FIELD_TOWN;
+            gFieldState.townIndex = 0;
+            gFieldState.townX = gStoryQuest.giverX;
+            gFieldState.townY = gStoryQuest.giverY;
+            gFieldState.townFacing = static_cast<uint8_t>(facing);
+            gCurrentScene = SCENE_FIELD;
+            SRand(static_cast<uint32_t>(seed * 7 + facing));
+            int done = 0;
+            ASSERT_EQ(SpawnTask([](void*) { RunGiftScene(); }, nullptr, [](void* a) { *static_cast<int*>(a) = 1; },
+                                &done),
+                      1);
+            int offer = 0, answer = 0;
+            for (int n = 0; n < 400 && !done; ++n) {
+                SetCurrentFrame(++frame);
+                keys.down.clear();
+                if (n == 30) keys.down = {kKeypad1 + 8};  // "なし"
+                if (n > 30 && n % 20 == 0) keys.down = {kEnter};
+                PollInput();
+                RunTaskRound();
+                frames.Present();
+                Sprite* body = nullptr;
+                Sprite* overlay = nullptr;
+                GetUnitSprites(kFirstOpponentUnit, &body, &overlay);
+                const Sprite* window = GetMessageFrameSprite();
+                if (!body || !window) continue;
+                (n < 30 ? offer : answer)++;
+                const Box figure = boxOf(body), shownWindow = boxOf(window);
+                EXPECT_FALSE(figure.Meets(shownWindow))
+                    << "the stranger at " << figure.x << "," << figure.y << " " << figure.w << "x" << figure.h
+                    << ", the window at " << shownWindow.x << "," << shownWindow.y;
+                MessagePos middle{}, tail{};
+                ASSERT_TRUE(GetMessageLayout(3, GetMessageSizeInUse(), 0, &middle, &tail));
+                underTheMiddle += figure.Meets({middle.x, middle.y, shownWindow.w, shownWindow.h});
+            }
+            EXPECT_EQ(done, 1);
+            EXPECT_GT(offer, 0);
+            EXPECT_GT(answer, 0);
+        }
+    }
+    EXPECT_GT(underTheMiddle, 0) << "the stranger never stood where the middle window stands";
+    frames.Shutdown();
     FreeLoneHeroWorld();
 }
 

@@ -1,8 +1,9 @@
 // Moves that set the party down on the overland map without a step (a
 // retreat's step back, the boarding of the rainbow bridge, the world switch
-// of a scenario's warp) and the hidden town's gate put under it: from the
-// first frame after, the top bar names the cell the party stands on, as a
-// step onto it would, and not the place it came from.
+// of a scenario's warp): from the first frame after, the top bar names the
+// cell the party stands on, as a step onto it would, and not the place it
+// came from. The hidden town's gate called up under the party is no such
+// move: the town is the site under it from the next step onto it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -121,15 +122,6 @@ TEST_F(FieldPlacesTest, AfterAMoveWithoutAStepTheTopBarNamesTheCellUnderTheParty
              gEventSlots[0].request = 0;
          },
          "西の丘"},
-        // The story's hidden town, whose gate an item calls up where the
-        // party stands (the town of index group count - 2: here the first).
-        {"the hidden town's gate", FIELD_OVERLAND, 5, 5, SITE_NONE,
-         [] {
-             PerWorld(0).groupCount = 2;
-             GetTownRecord(0)->hidden = 1;
-             PlaceHiddenTown();
-         },
-         "ミドルの町"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +136,31 @@ TEST_F(FieldPlacesTest, AfterAMoveWithoutAStepTheTopBarNamesTheCellUnderTheParty
         Frames(1);
         EXPECT_EQ(LastPlace(), Cp932ToUtf8(c.place));
     }
+}
+
+// The story's hidden town, whose gate an item calls up where the party
+// stands (the town of index group count - 2: here the first), moves there,
+// but the site under the party stays as its last step noted it: the land,
+// no Enter hint. A step off and back onto the gate finds the town.
+TEST_F(FieldPlacesTest, TheHiddenTownCalledUpUnderThePartyIsFoundByTheNextStep) {
+    gFieldState.overlandX = 5;
+    gFieldState.overlandY = 5;
+    gFieldState.siteKind = SITE_NONE;
+    PerWorld(0).groupCount = 2;
+    GetTownRecord(0)->hidden = 1;
+    Frames(1);
+    PlaceHiddenTown();
+    Frames(1);
+    ASSERT_EQ(GetTownRecord(0)->x, 5);
+    ASSERT_EQ(GetTownRecord(0)->y, 5);
+    EXPECT_EQ(gFieldState.siteKind, SITE_NONE);
+    EXPECT_EQ(LastPlace(), Cp932ToUtf8("東の森"));
+    RunOverlandMove(STEP_EAST);
+    RunOverlandMove(STEP_WEST);
+    Frames(1);
+    EXPECT_EQ(gFieldState.overlandX, 5);
+    EXPECT_EQ(gFieldState.siteKind, SITE_TOWN);
+    EXPECT_EQ(LastPlace(), Cp932ToUtf8("ミドルの町"));
 }
 
 }  // namespace

@@ -140,17 +140,23 @@ TEST_F(ChronicleTest, FailedSavesAndLoadsKeepTheWorkingEntries) {
 // under the first name free, the entry is written, and the save commits it.
 TEST_F(ChronicleTest, FoldersWhereTheChronicleGoesAreMovedAside) {
     const std::string tmp = OnDisk("save/vel10102tmp"), adv = OnDisk("save/vel10102adv");
+    // The names a folder is moved aside under, first to last.
+    const char* const kAside[] = {".folder",  ".folder2", ".folder3", ".folder4", ".folder5",
+                                  ".folder6", ".folder7", ".folder8", ".folder9", ".folder10"};
     const struct Case {
         const char* what;
-        int taken;  // names already taken, moved aside before
-    } cases[] = {{"nothing aside yet", 0}, {"one moved aside before", 1}, {"all but the last taken", 9}};
+        int taken;          // the first names, taken by folders moved aside before
+        const char* aside;  // where the folder goes now
+    } cases[] = {{"nothing aside yet", 0, ".folder"},
+                 {"one moved aside before", 1, ".folder2"},
+                 {"all but the last taken", 9, ".folder10"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& path : {tmp, adv}) {
             std::filesystem::remove_all(path);
             std::filesystem::create_directories(path + "/x");
-            FreeEveryFolderAsideName(path);
-            for (int n = 1; n <= c.taken; ++n) std::filesystem::create_directories(FolderAsideName(path, n) + "/y");
+            for (const char* name : kAside) std::filesystem::remove_all(path + name);
+            for (int n = 0; n < c.taken; ++n) std::filesystem::create_directories(path + kAside[n] + "/y");
         }
         StderrCapture capture;
         ChronicleFenrir();
@@ -162,14 +168,14 @@ TEST_F(ChronicleTest, FoldersWhereTheChronicleGoesAreMovedAside) {
         ASSERT_FALSE(std::filesystem::is_directory(adv)) << "moved aside: " << capture.Take();
         EXPECT_EQ(Committed(), entry) << "the save keeps the entry it says it saved";
         EXPECT_EQ(Working(), "");
-        const std::string tmpAside = FolderAsideName(tmp, c.taken + 1), advAside = FolderAsideName(adv, c.taken + 1);
+        const std::string tmpAside = tmp + c.aside, advAside = adv + c.aside;
         EXPECT_EQ(capture.Take(), "vm5: moved the folder " + tmp + " aside as " + tmpAside +
                                       ": a save writes its file there\n"
                                       "vm5: moved the folder " + adv + " aside as " + advAside +
                                       ": a save writes its file there\n");
         EXPECT_TRUE(PathExists(tmpAside + "/x"));
         EXPECT_TRUE(PathExists(advAside + "/x"));
-        for (int n = 1; n <= c.taken; ++n) EXPECT_TRUE(PathExists(FolderAsideName(adv, n) + "/y"));
+        for (int n = 0; n < c.taken; ++n) EXPECT_TRUE(PathExists(adv + kAside[n] + "/y"));
     }
 }
 

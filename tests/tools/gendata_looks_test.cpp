@@ -65,26 +65,68 @@ const std::map<std::string, Body>& CreaturesByName() {
     return bodies;
 }
 
-// The body a kind is drawn with: its family's, unless the kind is one of the
-// creatures above.
+// Kinds of every family with the body each is drawn in, as what it is:
+// written out by hand. The other kinds of a family share that body (the
+// README: "a kind is drawn in its family's body unless its name says what
+// creature it is").
+const std::map<std::string, Body>& KindsByName() {
+    static const std::map<std::string, Body> bodies = [] {
+        std::map<std::string, Body> m;
+        for (const char* n : {"盗賊", "魔術師", "ダーナの王", "ダーナの姫", "ダーナの勇者", "ダーナの少年", "グレムリン",
+                              "コボルト"})
+            m[n] = Body::Human;
+        for (const char* n : {"フェアリー", "小妖精"}) m[n] = Body::SmallFairy;
+        for (const char* n : {"ジャム", "キングジャム"}) m[n] = Body::Slime;
+        for (const char* n : {"大蜘蛛", "大蟻", "大カマキリ"}) m[n] = Body::Insect;
+        for (const char* n : {"ゴブリン", "オーガ", "トロール", "ストーンゴーレム", "ガーゴイル"}) m[n] = Body::Bulky;
+        for (const char* n : {"熊", "狼", "虎", "大猪"}) m[n] = Body::Beast;
+        for (const char* n : {"グリフォン", "キマイラ"}) m[n] = Body::WingedBeast;
+        for (const char* n : {"スケルトン", "ゾンビ", "リッチ"}) m[n] = Body::Undead;
+        for (const char* n : {"ゴースト", "ウンディーネ", "ジン"}) m[n] = Body::Spirit;
+        for (const char* n : {"トレント", "大茸", "食人花"}) m[n] = Body::Plant;
+        for (const char* n : {"デーモン", "インプ", "サキュバス"}) m[n] = Body::Demon;
+        for (const char* n : {"赤竜", "ワイバーン", "ボーンドラゴン"}) m[n] = Body::Dragon;
+        return m;
+    }();
+    return bodies;
+}
+
+// The body of each family, from its kinds named above.
+const std::map<int, Body>& FamilyBodies() {
+    static const std::map<int, Body> bodies = [] {
+        std::map<int, Body> m;
+        for (const CharaTemplate& t : Templates()) {
+            const auto named = KindsByName().find(Name(t));
+            if (named != KindsByName().end()) m.emplace(t.family, named->second);
+        }
+        return m;
+    }();
+    return bodies;
+}
+
+// The body a kind is drawn with: the creature's or the kind's as named
+// above, else its family's.
 Body ExpectedBody(const CharaTemplate& t) {
-    const auto named = CreaturesByName().find(Name(t));
-    if (named != CreaturesByName().end()) return named->second;
-    switch (t.family) {
-    case FAMILY_SMALL_FAIRY: return Body::SmallFairy;
-    case FAMILY_LOWER:
-    case FAMILY_INORGANIC: return Body::Bulky;
-    case FAMILY_UNDEAD: return Body::Undead;
-    case FAMILY_DEMON: return Body::Demon;
-    case FAMILY_BEAST: return Body::Beast;
-    case FAMILY_MAGIC_BEAST: return Body::WingedBeast;
-    case FAMILY_DRAGON: return Body::Dragon;
-    case FAMILY_JAM: return Body::Slime;
-    case FAMILY_INSECT: return Body::Insect;
-    case FAMILY_SPIRIT: return Body::Spirit;
-    case FAMILY_PLANT: return Body::Plant;
-    default: return Body::Human;
+    for (const auto* table : {&CreaturesByName(), &KindsByName()}) {
+        const auto named = table->find(Name(t));
+        if (named != table->end()) return named->second;
     }
+    const auto family = FamilyBodies().find(t.family);
+    return family != FamilyBodies().end() ? family->second : Body::Human;
+}
+
+// The kinds named by hand are kinds of the data, those of one family agree,
+// and every family of the data has one.
+TEST(KindLooks, EveryFamilyHasKindsNamedByHand) {
+    std::map<std::string, int> families;
+    for (const CharaTemplate& t : Templates()) families[Name(t)] = t.family;
+    std::map<int, std::set<int>> bodiesOf;
+    for (const auto& [name, body] : KindsByName()) {
+        ASSERT_TRUE(families.count(name)) << Cp932ToUtf8(name);
+        bodiesOf[families[name]].insert(static_cast<int>(body));
+    }
+    for (const auto& [family, bodies] : bodiesOf) EXPECT_EQ(bodies.size(), 1u) << "family " << family;
+    for (const CharaTemplate& t : Templates()) EXPECT_TRUE(bodiesOf.count(t.family)) << Shown(t);
 }
 
 // Every picture a kind can show is drawn in that kind's body, as a monster

@@ -776,12 +776,34 @@ void CampSea(Painter& p, int offset) {
     if (s.down && s.right && !s.dr) p.Fill(6, 6, 8, 8, land);
 }
 
+// A known region's land on the map screen, whose map is land and sea alone:
+// a range of peaks (mountains), a grove (forest), reeds by a pool (a marsh,
+// or an oasis where a world's pockets are desert). Drawn in the middle of
+// the region's 80 x 80 pixels and no larger than its land, so that the coast
+// around shows; nothing in it looks like a place, which the map marks with
+// its own marker.
 void RegionIcon(Painter& p, int which) {
     const Tone t{0};
-    p.Ellipse(40, 66, 34, 10, Rgb{40, 40, 44});
-    if (which == 0) DrawPlace(p, t, Place::Capital, -8, -6, 96, 1);
-    else if (which == 1) DrawPlace(p, t, Place::Dungeon, -8, -8, 96, 2);
-    else DrawPlace(p, t, Place::Town, -8, -8, 96, 3);
+    if (which == 0) {
+        Peak(p, t, 29, 54, 13, 20, true);
+        Peak(p, t, 52, 54, 12, 18, false);
+        Peak(p, t, 40, 58, 15, 28, true);
+    } else if (which == 1) {
+        static const int kTrees[5][3] = {{30, 30, 7}, {50, 29, 7}, {40, 38, 8}, {27, 47, 7}, {53, 46, 7}};
+        for (const auto& tree : kTrees) TreeCrown(p, t, tree[0], tree[1], tree[2]);
+    } else {
+        p.Ellipse(40, 50, 16, 6, t(kWaterDark));
+        p.Ellipse(40, 49, 14, 5, t(kWater));
+        p.HLine(33, 41, 47, t(kWaterLight));
+        static const int kReeds[6][2] = {{24, 30}, {28, 26}, {31, 32}, {50, 28}, {54, 24}, {57, 31}};
+        for (const auto& reed : kReeds) {
+            p.Line(reed[0], 52, reed[0] + (reed[0] < 40 ? -1 : 1), reed[1], t(Rgb{92, 132, 56}));
+            p.Fill(reed[0] - 1 + (reed[0] < 40 ? -1 : 1), reed[1], reed[0] + 1 + (reed[0] < 40 ? -1 : 1), reed[1] + 5,
+                   t(Rgb{122, 78, 40}));
+        }
+    }
+    // Read against the green of the land and the blue of the sea alike.
+    p.Outline(0, 0, p.w, p.h, kInk);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <string>
 
+#include "story/story_rules.h"
 #include "story/story_runs.h"
 #include "tool_numbers.h"
 
@@ -55,20 +56,6 @@ bool ParseCodes(const std::string& text, std::string* first, long* count) {
         if (text[i] < '0' || text[i] > '9') return false;
     *first = text.substr(0, colon);
     return ParseBoundedNumber(text.substr(colon + 1), 1, 100, count);
-}
-
-// The k-th code from the first: each of its five two-digit seeds k higher
-// (99 wraps to 00). Every seed moves from one code to the next: the game
-// draws its random stream from one of them and its land from another, so
-// codes one apart in their last digits alone would mostly play one world.
-std::string CodeText(const std::string& first, long k) {
-    std::string code = first;
-    for (int s = 0; s < 5; ++s) {
-        const int seed = ((first[2 * s] - '0') * 10 + (first[2 * s + 1] - '0') + static_cast<int>(k % 100)) % 100;
-        code[2 * s] = static_cast<char>('0' + seed / 10);
-        code[2 * s + 1] = static_cast<char>('0' + seed % 10);
-    }
-    return code;
 }
 
 }  // namespace

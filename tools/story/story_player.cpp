@@ -56,42 +56,13 @@ constexpr int kTowerKind = 4;
 // The camp menu's rows.
 constexpr int kCampSleep = 5;
 constexpr int kCampClose = 9;
-// Frames the game may ask for nothing (a movie, a long scene, the goddess's
-// light) before the player gives up.
-constexpr uint32_t kSilenceFrames = 30000;
-// A stage of the ending that lasts longer (ten minutes of play) hangs: a
-// roll takes 80 frames a line of its text, a fate card some 450 frames.
-constexpr uint32_t kEndingStageFrames = 36000;
-// The ending's stages by name, for a code that stopped in one.
-const char* EndingStageName(int stage) {
-    switch (stage) {
-    case ENDING_EPILOGUE_MOVIE: return "epilogue movie";
-    case ENDING_TEXT: return "ending text";
-    case ENDING_CHRONICLE: return "chronicle roll";
-    case ENDING_FATES: return "fate cards";
-    case ENDING_STAFF_ROLL: return "staff roll";
-    case ENDING_CONFIRM: return "save confirmation";
-    case ENDING_FINAL_SAVE: return "final save";
-    case ENDING_CLOSING_MOVIE: return "closing movie";
-    default: return "start";
-    }
-}
-// The goal's place reached this often without the step answering.
-constexpr int kArrivalsBeforeStuck = 6;
 // Tries on the field without the party's cell changing before it is stuck
 // (a town it may not leave, a wall in the way).
 constexpr int kStillDecisions = 300;
-// Steps about the land after each fall on a leg, before going on.
-constexpr int kDetourStepsPerDeath = 20;
-// A question given the same answer this often, with the story, the party
-// and the world as they were at the first, is a loop: the code is stuck.
-constexpr int kSameAnswers = 3;
-// The party order that leaves the field, and how often a battle gets it.
+// The party order that leaves the field.
 constexpr int kRetreatOrder = 3;
-constexpr int kRetreatOrders = 4;
-// After a fall the hero rests until he has this much of his HP, for at most
-// so many decisions (a poisoned hero regains none).
-constexpr int kRestedPercent = 90;
+// After a fall the hero rests until he is whole again, for at most so many
+// decisions (a poisoned hero regains none).
 constexpr int kRestDecisions = 1000;
 // A town this many steps away or nearer is where a worn hero rests.
 constexpr int kRestingTownSteps = 60;
@@ -211,7 +182,7 @@ void StoryPlayer::BeforeFrame(uint32_t frame) {
     // The ending's rolls ask for nothing: its stages have their own bound.
     if (asked.any() || inEnding_) {
         lastAsked_ = frame;
-    } else if (frame - lastAsked_ > kSilenceFrames && lastAsked_ > 0) {
+    } else if (GameSilent(frame - lastAsked_) && lastAsked_ > 0) {
         End(END_STUCK, "the game asked for nothing");
         return;
     }
@@ -267,7 +238,7 @@ void StoryPlayer::Track() {
             int r = 0;
             battleResult_ = CheckBattleEnd(&r) ? r : 16;
         }
-        if (static_cast<uint32_t>(battleTurns_) > options_.battleTurns) {
+        if (BattleTooLong(battleTurns_, options_)) {
             result_.longestBattle = std::max(result_.longestBattle, battleTurns_);
             End(END_STUCK, "a battle past " + std::to_string(options_.battleTurns) + " turns");
             return;
@@ -309,11 +280,11 @@ void StoryPlayer::Track() {
         // another direction after each fall on this leg.
         restAfterFall_ = kRestDecisions;
         sleptAfterFall_ = false;
-        detourSteps_ = kDetourStepsPerDeath * Leg().falls;
-        wanderWay_ = Leg().falls % 4;
+        detourSteps_ = DetourSteps(Leg().falls);
+        wanderWay_ = DetourWay(Leg().falls);
     }
     if (scene == SCENE_FIELD) lostSeen_ = reloading_ = false;
-    if (frame_ - stepSince_ > options_.legFrames) End(END_STUCK, "the leg took too long");
+    if (LegTooLong(frame_ - stepSince_, options_)) End(END_STUCK, "the leg took too long");
 }
 
 std::array<int, 4> StoryPlayer::Place() const {
@@ -343,16 +314,11 @@ void StoryPlayer::BattleBegins() {
     // Opponents of the kinds that beat the party on this leg, the hero no
     // stronger than then: off the field. The first road measures how the
     // lone hero fares: he fights every meeting.
-    flee_ = false;
-    if (options_.run == RUN_WHOLE_STORY)
-        for (const BattleSight& d : defeats_)
-            flee_ = flee_ ||
-                    (d.step == sight.step && !d.kinds.empty() && d.kinds == sight.kinds && sight.level <= d.level);
+    flee_ = options_.run == RUN_WHOLE_STORY && defeats_.Flees(sight);
 }
 
 void StoryPlayer::Fall() {
     StoryLeg& leg = Leg();
-    ++leg.falls;
     intent_ = INTENT_NONE;
     reloading_ = true;
     // The load goes back to an earlier moment: the answers since are undone.
@@ -367,15 +333,11 @@ void StoryPlayer::Fall() {
         sight.level = HeroLevel();
     }
     lastBattleLost_ = false;
-    const bool metBefore = std::find(defeats_.begin(), defeats_.end(), sight) != defeats_.end();
-    if (!metBefore) {
-        defeats_.push_back(sight);
-        ++leg.deaths;
-        ++result_.deaths;
-    }
+    const bool metBefore = !defeats_.NoteFall(sight, &leg);
+    if (!metBefore) ++result_.deaths;
     if (Trace()) std::fprintf(stderr, "%u game over%s\n", frame_, metBefore ? " (a defeat met before)" : "");
     if (options_.run != RUN_WHOLE_STORY) return;
-    if (leg.deaths >= options_.deathsPerLeg || leg.falls >= options_.fallsPerLeg)
+    if (LegLost(leg, options_))
         End(END_LOST, "the party fell " + std::to_string(leg.falls) + " times, " + std::to_string(leg.deaths) +
                           " different defeats, on the way to step " + std::to_string(step_));
 }
@@ -386,21 +348,14 @@ void StoryPlayer::TrackEnding() {
     // every stage to the closing movie (the save question answered "はい",
     // the completed scenario saved on the way).
     if (gCurrentScene == SCENE_TITLE && gGameMode != MODE_ENDING) {
-        std::string missing;
-        for (int stage : {ENDING_EPILOGUE_MOVIE, ENDING_TEXT, ENDING_CHRONICLE, ENDING_FATES, ENDING_STAFF_ROLL,
-                          ENDING_CONFIRM, ENDING_FINAL_SAVE, ENDING_CLOSING_MOVIE})
-            if (!(endingStagesSeen_ & (1u << stage))) missing += " " + std::string(EndingStageName(stage));
-        if (!missing.empty()) {
-            End(END_STUCK, "the ending went back to the title without its" + missing);
-            return;
-        }
         const int player = gGame.player, slot = gGame.saveSlot;
-        if (player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer ||
-            gSlotDirectory[player * kSlotsPerPlayer + slot].cleared != 1) {
-            End(END_STUCK, "the ending's save of the completed scenario did not mark the slot cleared");
-            return;
-        }
-        End(END_FINISHED, "");
+        const bool cleared = player < kPlayerCount && slot >= 0 && slot < kSlotsPerPlayer &&
+                             gSlotDirectory[player * kSlotsPerPlayer + slot].cleared == 1;
+        const std::string shortOf = EndingShortOf(endingStagesSeen_, cleared);
+        if (shortOf.empty())
+            End(END_FINISHED, "");
+        else
+            End(END_STUCK, shortOf);
         return;
     }
     const int stage = GetEndingStage();
@@ -410,7 +365,7 @@ void StoryPlayer::TrackEnding() {
         if (stage > 0 && stage < 32) endingStagesSeen_ |= 1u << stage;
         if (Trace()) std::fprintf(stderr, "%u ending stage %d\n", frame_, stage);
     }
-    if (frame_ - endingStageSince_ > kEndingStageFrames)
+    if (EndingStageStands(frame_ - endingStageSince_))
         End(END_STUCK, "the ending stood at its " + std::string(EndingStageName(endingStage_)) + " for " +
                            std::to_string(kEndingStageFrames) + " frames");
 }
@@ -492,24 +447,19 @@ bool StoryPlayer::OrderRetreat(uint16_t slots) {
         return true;
     }
     case PHASE_PARTY_RETREAT: {
-        // The open side nearest to the hero (his cell is row × 16 + column).
-        const int row = hero.cell / 16, column = hero.cell % 16;
-        const struct {
-            int side, distance, key;
-        } sides[4] = {{EXIT_NORTH, row, 8}, {EXIT_WEST, column, 4}, {EXIT_EAST, 15 - column, 6},
-                      {EXIT_SOUTH, 15 - row, 2}};
-        int best = -1;
-        for (int i = 0; i < 4; ++i)
-            if (IsExitOpen(sides[i].side) && (slots & (1u << sides[i].key)) &&
-                (best < 0 || sides[i].distance < sides[best].distance))
-                best = i;
+        // The open side nearest to the hero, among those the menu offers.
+        static const int kSideKeys[4] = {8, 4, 6, 2};  // ExitSide order: north, west, east, south
+        unsigned open = 0;
+        for (int side : {EXIT_NORTH, EXIT_WEST, EXIT_EAST, EXIT_SOUTH})
+            if (IsExitOpen(side) && (slots & (1u << kSideKeys[side]))) open |= 1u << side;
+        const int best = NearestOpenSide(hero.cell, open);
         if (best < 0) {
             flee_ = false;
             Tap(kVkNum0 + 9, 4);  // 取消: no way off this field
             return true;
         }
         fleeOrdered_ = true;
-        Tap(kVkNum0 + sides[best].key, 4);
+        Tap(kVkNum0 + kSideKeys[best], 4);
         return true;
     }
     default: return false;
@@ -556,35 +506,24 @@ void StoryPlayer::Answer(uint16_t slots) {
         return;
     }
     const std::string key = words + "|" + std::to_string(slots);
-    const int times = asked_[key]++;
-    size_t pick = 0;
-    switch (options_.answers) {
-    case ANSWER_FIRST: pick = 0; break;
-    case ANSWER_SECOND: pick = choices.size() > 1 ? 1 : 0; break;
-    case ANSWER_EACH: pick = static_cast<size_t>(times) + 1 < choices.size() ? static_cast<size_t>(times) + 1 : 0; break;
-    }
+    const size_t pick = AnswerIndex(options_.answers, choices.size(), asked_[key]++);
     if (Trace()) std::fprintf(stderr, "%u question [%s] slots %x: answer %d\n", frame_, Utf8(words.c_str()).c_str(), slots, choices[pick]);
     // The same answer again to the same question, and nothing moved since
     // it was first given: a player going round in circles.
     if (!words.empty()) {
-        const std::vector<int> story = StoryNow();
         SameAnswer& same = sameAnswers_[key];
-        if (same.times > 0 && same.answer == choices[pick] && same.story == story) {
-            if (++same.times >= kSameAnswers) {
-                // The question's words on one line, as the log writes them.
-                std::string asked = Utf8(words.c_str());
-                for (size_t at = asked.find_first_of("\r\n"); at != std::string::npos;
-                     at = asked.find_first_of("\r\n")) {
-                    const bool pair = asked[at] == '\r' && at + 1 < asked.size() && asked[at + 1] == '\n';
-                    asked.replace(at, pair ? 2 : 1, " / ");
-                }
-                End(END_STUCK, "the question \"" + asked + "\" got the answer " + std::to_string(choices[pick]) + " " +
-                                   std::to_string(same.times) + " times in " + std::to_string(frame_ - same.since) +
-                                   " frames, and nothing changed");
-                return;
+        if (AnswersInCircles(&same, choices[pick], StoryNow(), frame_)) {
+            // The question's words on one line, as the log writes them.
+            std::string asked = Utf8(words.c_str());
+            for (size_t at = asked.find_first_of("\r\n"); at != std::string::npos;
+                 at = asked.find_first_of("\r\n")) {
+                const bool pair = asked[at] == '\r' && at + 1 < asked.size() && asked[at + 1] == '\n';
+                asked.replace(at, pair ? 2 : 1, " / ");
             }
-        } else {
-            same = SameAnswer{choices[pick], story, 1, frame_};
+            End(END_STUCK, "the question \"" + asked + "\" got the answer " + std::to_string(choices[pick]) + " " +
+                               std::to_string(same.times) + " times in " + std::to_string(frame_ - same.since) +
+                               " frames, and nothing changed");
+            return;
         }
     }
     Tap(kVkNum0 + choices[pick], 8);
@@ -673,8 +612,8 @@ void StoryPlayer::OnField() {
     // A worn hero rests at the camp before going on, once a day (a
     // dungeon's own rule may forbid the camp: there he goes on). After
     // fleeing from a story's battle he waits for the next night first.
-    if (HeroHpPercent() >= 50) restFirst_ = false;
-    if (HeroHpPercent() < 50 && CampSleep()) return;
+    if (!HeroWorn(HeroHpPercent())) restFirst_ = false;
+    if (HeroWorn(HeroHpPercent()) && CampSleep()) return;
     if (restFirst_) {
         PaceHere();
         return;
@@ -682,7 +621,7 @@ void StoryPlayer::OnField() {
     // After a fall, a worn hero rests: into a town near by, where no group
     // comes, a night at the camp (when the day still allows one), then about
     // the place until he is whole again.
-    if (restAfterFall_ > 0 && HeroHpPercent() >= kRestedPercent) restAfterFall_ = 0;
+    if (restAfterFall_ > 0 && HeroRested(HeroHpPercent())) restAfterFall_ = 0;
     if (restAfterFall_ > 0) {
         --restAfterFall_;
         if (kind == FIELD_OVERLAND && StepTowardRestingTown()) return;
@@ -895,7 +834,7 @@ bool StoryPlayer::StepOnLand(int x, int y, std::string* why) {
     if (gFieldState.overlandX == x && gFieldState.overlandY == y) {
         // On the cell and nothing happened (or the answer was "not yet"):
         // away for a while, as a player goes to get ready, and back.
-        if (++arrivals_ > kArrivalsBeforeStuck) {
+        if (StepNeverAnswers(++arrivals_)) {
             *why = "the step never answers on its cell (" + std::to_string(x) + "," + std::to_string(y) + ")";
             return false;
         }
@@ -937,7 +876,7 @@ bool StoryPlayer::StepTowardDungeon(int dungeon, int floor, int x, int y, std::s
         if (d != dungeon || floor < 0) {
             // Another dungeon, or the step waits at the entrance: out (and in
             // again).
-            if (d == dungeon && justEntered_ && ++arrivals_ > kArrivalsBeforeStuck) {
+            if (d == dungeon && justEntered_ && StepNeverAnswers(++arrivals_)) {
                 *why = "the step never answers at the entrance of the dungeon";
                 return false;
             }
@@ -946,7 +885,7 @@ bool StoryPlayer::StepTowardDungeon(int dungeon, int floor, int x, int y, std::s
         if (f < floor) return TakeStairs(false, why);
         if (f > floor) return LeaveDungeon(why);
         if (gFieldState.dungeonX == x && gFieldState.dungeonY == y) {
-            if (++arrivals_ > kArrivalsBeforeStuck) {
+            if (StepNeverAnswers(++arrivals_)) {
                 *why = "the step never answers on its cell of the dungeon";
                 return false;
             }
@@ -1019,7 +958,7 @@ bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::
             Walk(TownStepToward([&](int cx, int cy) { return code(cx, cy) == TCELL_CASTLE_DOOR; })))
             return true;
         if (occurrence == kOccurrenceGate && code(x, y - 1) == TCELL_CASTLE_GATE) {
-            if (++arrivals_ > kArrivalsBeforeStuck) {
+            if (StepNeverAnswers(++arrivals_)) {
                 *why = "the step never answers at the castle gate";
                 return false;
             }
@@ -1050,7 +989,7 @@ bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::
         int length = 0;
         const int way = TownStepToward(door, &length);
         if (way != kNoWay && length == 1) {
-            if (++arrivals_ > kArrivalsBeforeStuck * kFacilityTries) {
+            if (StepNeverAnswers((++arrivals_ + kFacilityTries - 1) / kFacilityTries)) {
                 *why = "the step never answers at its facility (occurrence " + std::to_string(occurrence) + ")";
                 return false;
             }
@@ -1062,7 +1001,7 @@ bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::
     }
     if (occurrence == kOccurrenceCell) {
         if (x == mx && y == my) {
-            if (++arrivals_ > kArrivalsBeforeStuck) {
+            if (StepNeverAnswers(++arrivals_)) {
                 *why = "the step never answers on its cell of the town";
                 return false;
             }
@@ -1075,7 +1014,7 @@ bool StoryPlayer::StepTowardTown(int town, int occurrence, int mx, int my, std::
         return false;
     }
     // On entering the town, or by chance in it: out and in again.
-    if (justEntered_ && ++arrivals_ > kArrivalsBeforeStuck) {
+    if (justEntered_ && StepNeverAnswers(++arrivals_)) {
         *why = "the step never answers on entering the town";
         return false;
     }

@@ -22,38 +22,12 @@
 #include <vector>
 
 #include "story/story_backend.h"
-
-// Which answer every question gets: the first, the second (the first where
-// there is only one), or each answer once, the later ones first (a question
-// asked again gets the next answer; its first answer comes last and stays).
-enum AnswerRule { ANSWER_FIRST, ANSWER_SECOND, ANSWER_EACH };
-
-// The whole line to the ending, or the lone hero's first meetings on the
-// road out of the capital.
-enum StoryRun { RUN_WHOLE_STORY, RUN_FIRST_ROAD };
-
-struct StoryOptions {
-    AnswerRule answers = ANSWER_FIRST;
-    StoryRun run = RUN_WHOLE_STORY;
-    int meetings = 3;              // the first road's meetings
-    int deathsPerLeg = 5;          // this many different defeats on a leg lose the code
-    int fallsPerLeg = 15;          // and so do this many falls on it, alike or not
-    uint32_t legFrames = 360000;   // a leg still unfinished after this many frames is stuck
-    uint32_t battleTurns = 1000;   // a battle still going after this many turns is stuck
-};
+#include "story/story_rules.h"
 
 enum StoryEnd { END_NONE, END_FINISHED, END_LOST, END_STUCK };
 
 // Meeting outcomes on the first road.
 enum MeetingOutcome { MEETING_WON, MEETING_LOST, MEETING_FLED };
-
-struct StoryLeg {
-    int step = 0;  // the line's step the leg leads to; 0 before the line has begun
-    int battles = 0;
-    int deaths = 0;  // different defeats
-    int falls = 0;   // every lost game, a defeat met again among them
-    uint32_t frames = 0;
-};
 
 struct StoryResult {
     StoryEnd end = END_NONE;
@@ -88,17 +62,6 @@ private:
         bool enter = false;      // a confirmation (or any key)
         uint16_t slots = 0;      // bit n: menu slot n
         bool any() const { return field || enter || slots; }
-    };
-
-    // A battle as the player saw it begin: two falls are one defeat when
-    // they match (the same leg, the same kinds of opponents, the party on the
-    // same cell of the same map, the hero at the same level).
-    struct BattleSight {
-        int step = 0;
-        std::vector<int> kinds;                        // the opponents' character types, sorted
-        std::array<int, 4> place = {-1, -1, -1, -1};  // field kind, map, cell
-        int level = 0;                                 // the hero's
-        bool operator==(const BattleSight&) const = default;
     };
 
     // What the player opened a menu for (the camp, to sleep and close it).
@@ -184,7 +147,7 @@ private:
     // The battle under way, the last one lost, and the defeats met.
     BattleSight battleSight_;
     bool lastBattleLost_ = false;
-    std::vector<BattleSight> defeats_;
+    DefeatBook defeats_;
     // This battle is one the party lost before, the hero no stronger: it
     // leaves the field (ordered, and how often the orders were given).
     bool flee_ = false;
@@ -201,14 +164,7 @@ private:
     // What moves the story on: the event lines' and side events' steps, the
     // party's members, the world.
     std::vector<int> StoryNow() const;
-    // Each question's last answer, the story when it was first given so,
-    // how often since, and the frame it was first given.
-    struct SameAnswer {
-        int answer = -1;
-        std::vector<int> story;
-        int times = 0;
-        uint32_t since = 0;
-    };
+    // Each question's last answer (story_rules.h).
     std::map<std::string, SameAnswer> sameAnswers_;
     // The ending, once the line asked for it: the stages it has shown (bit n
     // stage n), the stage now and the frame each began.

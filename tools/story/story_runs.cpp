@@ -20,6 +20,7 @@
 #include "platform/path_resolver.h"
 #include "platform/text_log.h"
 #include "story/story_backend.h"
+#include "story/story_rules.h"
 #include "worldgen/scenario.h"
 
 namespace fs = std::filesystem;
@@ -120,22 +121,11 @@ void CheckEndingLog(const std::string& logPath, StoryResult* result) {
         result->why = "the text log cannot be read (" + why + ")";
         return;
     }
-    const std::string log(bytes.begin(), bytes.end());
-    const std::string card = " ending: ", age = Cp932ToUtf8("歳"), hero = card + Cp932ToUtf8(kHeroName) + " / ";
-    bool heroCard = false;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(card);
-        if (at == std::string::npos || line.size() < age.size() ||
-            line.compare(line.size() - age.size(), age.size(), age) != 0 || line.find(" / ", at) == std::string::npos)
-            continue;
-        ++result->cards;
-        heroCard = heroCard || line.compare(at, hero.size(), hero) == 0;
-    }
-    if (!heroCard) {
+    const std::string shortOf =
+        FateCardsShortOf(std::string(bytes.begin(), bytes.end()), Cp932ToUtf8(kHeroName), &result->cards);
+    if (!shortOf.empty()) {
         result->end = END_STUCK;
-        result->why = "the ending went back to the title, but the log holds no fate card of the hero (" +
-                      std::to_string(result->cards) + " cards)";
+        result->why = shortOf;
     }
 }
 
