@@ -370,9 +370,15 @@ TEST_F(CampFrames, TheMapsKnownRegionsShowTheirLandAndNoPlace) {
         EXPECT_LT(drawn, 80 * 80 / 3) << "the land and the coast around the icon show";
         EXPECT_EQ(red, 0) << "no roofs";
         EXPECT_LT(solidDark, 10) << "no cave's mouth or door: outlines only";
-        if (icon.kind == 4) EXPECT_GT(green, drawn / 2) << "a forest's trees";
-        if (icon.kind == 0) EXPECT_GT(grey, drawn / 2) << "a range's rock and snow";
-        if (icon.kind == 2) EXPECT_GT(blue, drawn / 5) << "a pool";
+        if (icon.kind == 4) {
+            EXPECT_GT(green, drawn / 2) << "a forest's trees";
+        }
+        if (icon.kind == 0) {
+            EXPECT_GT(grey, drawn / 2) << "a range's rock and snow";
+        }
+        if (icon.kind == 2) {
+            EXPECT_GT(blue, drawn / 5) << "a pool";
+        }
     }
     EXPECT_GT(forests, 0) << "the world has a forest region";
     EXPECT_GT(ranges, 0) << "the world has a mountain region";
