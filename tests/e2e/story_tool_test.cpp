@@ -216,7 +216,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     }
     const std::vector<uint8_t> bytes = EncodeScenario(sample);
     ASSERT_EQ(WriteFileAtomically(root_ + "/Data/Sina00.dat", bytes.data(), bytes.size()), 1);
-    std::vector<std::string> args = Codes("7182818284:1");
+    std::vector<std::string> args = Codes("1808080808:1");
     const std::string logs = dir_ / "logs";
     args.insert(args.end(), {"--log", logs});
     std::string out, err;
@@ -224,14 +224,14 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     ASSERT_EQ(Run(args, &out, 600), 0) << out << err;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
-    ASSERT_EQ(lines[0].rfind("code 7182818284 lost step5 ", 0), 0u) << out << err;
+    ASSERT_EQ(lines[0].rfind("code 1808080808 lost step5 ", 0), 0u) << out << err;
     std::smatch leg;
     ASSERT_TRUE(std::regex_search(err, leg, std::regex("leg step5 battles [0-9]+ deaths ([0-9]+) falls ([0-9]+) ")))
         << err;
     const int deaths = std::stoi(leg[1]), falls = std::stoi(leg[2]);
     EXPECT_GE(deaths, 1);
-    // One of the defeats came twice (the load brings back the same moment):
-    // counted once among the deaths, twice among the falls.
+    // One of the defeats came twice on this code (the load brings back the
+    // same moment): counted once among the deaths, twice among the falls.
     EXPECT_LT(deaths, falls);
     EXPECT_NE(lines[0].find(" deaths " + std::to_string(deaths) + " "), std::string::npos) << lines[0];
     EXPECT_NE(err.find("the party fell " + std::to_string(falls) + " times, " + std::to_string(deaths) +
@@ -240,7 +240,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
         << err;
     // After the first fall, a battle in which the party is ordered off the
     // field.
-    const std::string log = ReadFileText(logs + "/7182818284.log");
+    const std::string log = ReadFileText(logs + "/1808080808.log");
     const size_t fell = log.find(" gameover: ");
     ASSERT_NE(fell, std::string::npos) << log;
     EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);
