@@ -3,12 +3,32 @@
 // the screen unless the harness presses something.
 #pragma once
 
-#include <set>
+#include <bitset>
+#include <initializer_list>
 
 #include "platform/input_manager.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sprite.h"
+
+// The keys held: the input manager asks after every game key each frame, so
+// a bit a key rather than a tree.
+class HeldKeys {
+public:
+    HeldKeys& operator=(std::initializer_list<int> keys) {
+        clear();
+        for (int key : keys) insert(key);
+        return *this;
+    }
+    void insert(int vk) {
+        if (vk >= 0 && vk < 256) bits_.set(static_cast<size_t>(vk));
+    }
+    void clear() { bits_.reset(); }
+    int count(int vk) const { return vk >= 0 && vk < 256 && bits_.test(static_cast<size_t>(vk)) ? 1 : 0; }
+
+private:
+    std::bitset<256> bits_;
+};
 
 class FakeInput : public InputSource {
 public:
@@ -17,7 +37,7 @@ public:
         *x = 1000;
         *y = 1000;
     }
-    std::set<int> down;
+    HeldKeys down;
 };
 
 struct FuzzPlatform {
