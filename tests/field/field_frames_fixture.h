@@ -45,8 +45,10 @@ protected:
         SetUpLoneHeroOnOverland();
     }
     void TearDown() override {
+        // The field ends at its next step; a line a member is saying passes
+        // first (a task stopped mid-line would leave what it holds behind).
         gCurrentScene = SCENE_TITLE;
-        Run(3, {});
+        for (int i = 0; i < 600 && LiveTaskCount() > 0; ++i) Run(1, {});
         if (frames_) frames_->Shutdown();
         FreeLoneHeroWorld();
     }

@@ -108,8 +108,12 @@ TEST(FieldFrames, ThePartyWalksIntoADungeonAndOutWithTheBarsFollowing) {
     EXPECT_TRUE(hasLine("field: ", Cp932ToUtf8("地上"))) << text;
     EXPECT_TRUE(hasLine("top bar: ", Cp932ToUtf8(day))) << text;
 
+    // The field and its bars end at their next frames, once a line a member
+    // is saying has passed (a task stopped mid-line would leave what it holds
+    // behind).
     gCurrentScene = SCENE_TITLE;
-    run(3, {});
+    for (int i = 0; i < 600 && LiveTaskCount() > 0; ++i) run(1, {});
+    EXPECT_EQ(LiveTaskCount(), 0) << "the field's tasks ended";
     frames.Shutdown();
     FreeLoneHeroWorld();
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,19 @@ StderrCapture::~StderrCapture() {
 std::string StderrCapture::Take() {
     if (!active_) return {};
     active_ = false;
-    return testing::internal::GetCapturedStderr();
+    // AddressSanitizer warns once a process, on stderr, the first time a task
+    // switches context; that line is the sanitizer's, not the game's.
+    std::string said = testing::internal::GetCapturedStderr();
+    std::string kept;
+    for (size_t at = 0; at < said.size();) {
+        size_t end = said.find('\n', at);
+        end = end == std::string::npos ? said.size() : end + 1;
+        const std::string_view line(said.data() + at, end - at);
+        const bool sanitizers = line.starts_with("==") && line.find("==WARNING: ASan doesn't fully support") != line.npos;
+        if (!sanitizers) kept.append(line);
+        at = end;
+    }
+    return kept;
 }
 
 CopiedGameRoot::CopiedGameRoot(const std::string& dest) : ready_(CopyGeneratedGameRoot(dest)), scoped_(dest) {}
