@@ -217,15 +217,21 @@ protected:
     // The frame in which a battle met on a walk back and forth first asks
     // "どうしますか？" at its top menu, and the walk's script up to it (the
     // game runs the same way to there); -1 with a failure when none.
-    int FirstBattleMenu(std::string* before) {
+    // The walk to the middle of a plain 5 x 5 square, so that a step lost to
+    // a battle keeps the party on plain cells.
+    std::vector<int> WalkToPlainSquare(bool* found) {
         auto square = [](int x, int y) {
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx)
                     if (!IsPlainPassable(x + dx, y + dy)) return false;
             return true;
         };
+        return PlanWalk(start_, square, found);
+    }
+
+    int FirstBattleMenu(std::string* before) {
         bool found = false;
-        const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+        const std::vector<int> toSquare = WalkToPlainSquare(&found);
         EXPECT_TRUE(found) << "no plain square within reach";
         const int first = FirstFieldFrame();
         EXPECT_GT(first, 0);
@@ -1007,16 +1013,9 @@ TEST_F(FieldWalkTest, TheCampLooksAtAMemberEquipsUsesAToolAndSleeps) {
 }
 
 TEST_F(FieldWalkTest, AWanderingGroupMetOnTheWalkIsFoughtAndPaysItsGold) {
-    // Back and forth in the middle of a plain 5 x 5 square, so that a step
-    // lost to a battle keeps the party on plain cells.
-    auto square = [](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!IsPlainPassable(x + dx, y + dy)) return false;
-        return true;
-    };
+    // Back and forth in the middle of a plain square.
     bool found = false;
-    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+    const std::vector<int> toSquare = WalkToPlainSquare(&found);
     ASSERT_TRUE(found) << "no plain square within reach";
 
     const int first = FirstFieldFrame();
@@ -1201,14 +1200,8 @@ TEST_F(FieldWalkTest, TheJourneyRecordSavesLoadsBackAndLeavesForTheTitle) {
 // that saves once the field is back finds a party of two in the slot, whose
 // second member is the roster entry of the name the bar showed, active.
 TEST_F(FieldWalkTest, AnAdventurerMetOnTheWalkIsAskedAlongAndJoins) {
-    auto square = [](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!IsPlainPassable(x + dx, y + dy)) return false;
-        return true;
-    };
     bool found = false;
-    const std::vector<int> toSquare = PlanWalk(start_, square, &found);
+    const std::vector<int> toSquare = WalkToPlainSquare(&found);
     ASSERT_TRUE(found) << "no plain square within reach";
     const int first = FirstFieldFrame();
     ASSERT_GT(first, 0);
