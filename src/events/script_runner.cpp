@@ -35,6 +35,7 @@
 #include "platform/game_rand.h"
 #include "platform/sound_manager.h"
 #include "platform/task.h"
+#include "platform/text_log.h"
 #include "ui/clamped_math.h"
 #include "ui/command_buttons.h"
 #include "ui/facility_rules.h"
@@ -62,9 +63,10 @@ namespace {
 
 constexpr int kEventMusic = 12;
 constexpr int kClosedFacility = 221;
-// Jumps of one run before a looping script is stopped: a loop through lines
-// that never wait would otherwise hold the frame, and the whole game, for
-// ever. A loop that waits is no hang, but it is stopped there all the same.
+// Jumps within one frame before a looping script is stopped: a loop through
+// lines that never wait would otherwise hold the frame, and the whole game,
+// for ever. A loop that waits (a message, an effect, a gift) lets the game
+// go on, and runs for as long as its script goes round.
 constexpr int kJumpLimit = 1000;
 constexpr int kSoundWaitLimit = 3600;  // frames a \sestart waits at most
 constexpr int kMaxWeaponNumber = 499;
@@ -87,7 +89,8 @@ struct Run {
     int32_t result = 1;
     int32_t sceneToRestore = -1;
     ScriptSpeaker speaker;
-    int jumps = 0;
+    int jumps = 0;           // jumps since the frame below
+    uint32_t jumpFrame = 0;  // the frame the jumps were counted in
 
     bool Scenario() const { return policy->kind == SCRIPT_SCENARIO; }
     EventPeople* People() const { return ScriptSlotPeople(*policy, slot); }
@@ -1296,6 +1299,10 @@ void CommandLoop(Run& run) {
             const int answer = Execute(run, command);
             if (SetsResult(command)) run.result = answer;
             if (IsJump(command) && answer > 0) {
+                if (CurrentFrame() != run.jumpFrame) {
+                    run.jumpFrame = CurrentFrame();
+                    run.jumps = 0;
+                }
                 if (++run.jumps > kJumpLimit) {
                     std::fprintf(stderr, "vm5: an event script jumps in a loop; it is stopped at line %d\n",
                                  lines.Current() + 1);

@@ -633,10 +633,11 @@ TEST_F(ScriptRunnerTest, OnlyTheCommandAfterABattleRebuildsTheScene) {
 }
 
 // A loop runs to its end however long it takes: a counted loop of twelve
-// effects (some 900 frames), and one of four gifts to a player who takes
-// 400 frames to read each "…を手にいれた。" (a gift waits for the player, but
-// says nothing of its own to him). Each gift is given, the script ends on
-// its own last line, and nothing is said of a loop.
+// effects (some 900 frames), one of four gifts to a player who takes 400
+// frames to read each "…を手にいれた。" (a gift waits for the player, but
+// says nothing of its own to him), and one that waits for the player 1,050
+// times. Each gift is given, the script ends on its own last line, and
+// nothing is said of a loop.
 TEST_F(ScriptRunnerTest, ALoopRunsToItsEndHoweverLongItTakes) {
     Member();
     SetOccurrence(SCRIPT_SIDE, kAnywhere);
@@ -651,6 +652,8 @@ TEST_F(ScriptRunnerTest, ALoopRunsToItsEndHoweverLongItTakes) {
         {"twelve effects", counted + "\\ef(8,1,1)\r\n\\if($f_1,<,12,loop,out)\r\n#Label out\r\n\\ev(3)", 6, 12, 0},
         {"four gifts, read slowly", counted + "\\gt(2,10)\r\n\\if($f_1,<,4,loop,out)\r\n#Label out\r\n\\ev(3)", 400, 4,
          40},
+        // More rounds than a loop may jump within one frame.
+        {"1,050 confirmations", counted + "\\wk\r\n\\if($f_1,<,1050,loop,out)\r\n#Label out\r\n\\ev(3)", 3, 1050, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
