@@ -44,6 +44,31 @@ std::string Name(const CharaTemplate& t) { return Cp932ToUtf8(Cp932FieldText(t.n
 
 bool IsMonster(const CharaTemplate& t) { return t.traits & TRAIT_MONSTER; }
 
+// The generated Chara.dat written into a game root of its own and loaded as
+// the game's table, for as long as the object lives.
+class LoadedCharaTable {
+public:
+    LoadedCharaTable() : written_(Write(dir_)), root_(dir_.Path()), loaded_(written_ && LoadCharaTemplates() == 1) {}
+    ~LoadedCharaTable() { FreeCharaTemplates(); }
+    LoadedCharaTable(const LoadedCharaTable&) = delete;
+    LoadedCharaTable& operator=(const LoadedCharaTable&) = delete;
+    bool Ready() const { return loaded_; }
+
+private:
+    static bool Write(const TempDir& dir) {
+        std::filesystem::create_directories(dir / "Data");
+        std::string error;
+        const bool written = WriteCharaData(dir.Path(), &error);
+        EXPECT_TRUE(written) << error;
+        return written;
+    }
+
+    TempDir dir_;
+    bool written_;
+    ScopedGameRoot root_;
+    bool loaded_;
+};
+
 const int kDanaTypes[] = {213, 237, 238, 239, 240, 241, 242, 247, 248, 268, 352, 353, 383, 384, 385, 386};
 const int kTownAdventurerTypes[] = {7,   25,  27,  32,  35,  54,  83,  88,  109, 119, 123,
                                     124, 125, 129, 132, 149, 164, 197, 206, 255, 256, 257,
@@ -252,12 +277,8 @@ std::vector<std::string> NameParts(std::string_view name) {
 // for every kind that takes a generated name, over many draws, as a
 // creature met in the world and as an adventurer.
 TEST(CharaDataGenerator, NoCharacterIsNamedWithASingleLetter) {
-    TempDir dir;
-    std::filesystem::create_directories(dir / "Data");
-    std::string error;
-    ASSERT_TRUE(WriteCharaData(dir.Path(), &error)) << error;
-    ScopedGameRoot root(dir.Path());
-    ASSERT_EQ(LoadCharaTemplates(), 1);
+    const LoadedCharaTable table;
+    ASSERT_TRUE(table.Ready());
     int named = 0;
     for (const CharaTemplate& t : Templates()) {
         if (!t.randomName) continue;
@@ -278,7 +299,6 @@ TEST(CharaDataGenerator, NoCharacterIsNamedWithASingleLetter) {
             }
     }
     EXPECT_GT(named, 0) << "kinds named after their kind";
-    FreeCharaTemplates();
 }
 
 // A kind whose name tells an age gives its characters only ages the name
@@ -292,12 +312,8 @@ TEST(CharaDataGenerator, NoCharacterIsYoungerOrOlderThanItsKindsName) {
         int least, most;
     };
     static const AgeWord kWords[] = {{"老", 60, 255}, {"少年", 1, 19}, {"少女", 1, 19}};
-    TempDir dir;
-    std::filesystem::create_directories(dir / "Data");
-    std::string error;
-    ASSERT_TRUE(WriteCharaData(dir.Path(), &error)) << error;
-    ScopedGameRoot root(dir.Path());
-    ASSERT_EQ(LoadCharaTemplates(), 1);
+    const LoadedCharaTable table;
+    ASSERT_TRUE(table.Ready());
     for (const CharaTemplate& t : Templates()) {
         if (t.joinGold == 0 || IsMonster(t)) continue;
         const std::string_view name = Cp932FieldText(t.name, sizeof t.name);
@@ -316,7 +332,6 @@ TEST(CharaDataGenerator, NoCharacterIsYoungerOrOlderThanItsKindsName) {
                                   << Cp932ToUtf8(w.word);
         }
     }
-    FreeCharaTemplates();
 }
 
 TEST(CharaDataGenerator, FormPairsKeepTheirCharacterAcrossTheChange) {

@@ -170,7 +170,7 @@ struct Cell {
 // once for the test binary).
 class BuiltSample {
 protected:
-    void Build(int scenario) {
+    void Build(int scenario, int difficulty = 2, const char* code = kCode) {
         static TempDir dir;
         static const bool copied = CopyGeneratedGameRoot(dir.Path() + "/game");
         ASSERT_TRUE(copied);
@@ -178,8 +178,8 @@ protected:
         LoadGameTables();
         WorldBuildRequest request;
         request.scenario = scenario;
-        request.difficulty = 2;
-        ASSERT_TRUE(ParseSeedCode(kCode, request.seeds));
+        request.difficulty = difficulty;
+        ASSERT_TRUE(ParseSeedCode(code, request.seeds));
         std::string error;
         ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
     }
@@ -484,19 +484,7 @@ std::vector<LairCase> LairCases() {
 class ManyCodes : public BuiltSample, public ::testing::Test {
 protected:
     void TearDown() override { Free(); }
-    void BuildCase(const LairCase& c) {
-        static TempDir dir;
-        static const bool copied = CopyGeneratedGameRoot(dir.Path() + "/game");
-        ASSERT_TRUE(copied);
-        root_ = std::make_unique<ScopedGameRoot>(dir.Path() + "/game");
-        LoadGameTables();
-        WorldBuildRequest request;
-        request.scenario = c.scenario;
-        request.difficulty = c.difficulty;
-        ASSERT_TRUE(ParseSeedCode(c.code.c_str(), request.seeds));
-        std::string error;
-        ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
-    }
+    void BuildCase(const LairCase& c) { Build(c.scenario, c.difficulty, c.code.c_str()); }
 };
 
 // The words that send the party to the last dungeon say where it lies as a
