@@ -131,9 +131,15 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     gCurrentWorld = 0;
     ResetParty();
     NewGameWatch newGame{&options.newGame};
-    if (options.newGame.requested) {
+    const std::string refused =
+        options.newGame.requested ? ClaimPlayerForCommandLineGame(NewGameWatch::kPlayer) : std::string();
+    if (!refused.empty()) {
+        std::fprintf(stderr, "vm5: %s\n", refused.c_str());
+        newGame.handled = true;
+        newGame.failed = true;
+        window.PostDestroy();
+    } else if (options.newGame.requested) {
         // The player's record takes the slot, as the title's setup would.
-        LoadPlayerRecord(NewGameWatch::kPlayer);
         gGame.player = NewGameWatch::kPlayer;
         gGame.saveSlot = NewGameWatch::kSlot;
         BeginNewGameSlot(NewGameWatch::kPlayer, NewGameWatch::kSlot, options.newGame.seeds,

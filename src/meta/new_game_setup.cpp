@@ -451,6 +451,27 @@ void MakePlayerOfHero(int player) {
 
 }  // namespace
 
+std::string ClaimPlayerForCommandLineGame(int player) {
+    if (player < 0 || player >= kPlayerCount) return "no such player";
+    std::memset(gPlayers, 0, sizeof gPlayers);
+    for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+    // What was lost and made again is reported (ReportOnce) as it is made;
+    // the title's own line is for its screen.
+    RecoverLostGames();
+    if (gPlayers[player].gender != kPlayerFree) return {};
+    const uint16_t onDisk = PlayerSlotsOnDisk(player);
+    if (onDisk == 0) return {};
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        if (onDisk & (1u << slot)) slots.push_back(slot + 1);
+    std::string named = slots.size() > 1 ? "slots " : "slot ";
+    for (size_t i = 0; i < slots.size(); ++i)
+        named += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i]);
+    return "the record of player " + std::to_string(player + 1) + " is lost and cannot be made again from its " +
+           named + " on disk; no new game is made, so that its games are not given to another player: start the "
+           "game without --new-game, where the title keeps them";
+}
+
 int RecordNewGameSlot(int player, int slot) {
     SlotDirEntry* made = SlotEntry(player, slot);
     if (!made) return 0;

@@ -430,4 +430,85 @@ TEST_F(LostSavesTest, ALostPlayerWithoutAHeroKeepsItsGameFromTheNextPlayer) {
     EXPECT_EQ(SlotOne(), parts);
 }
 
+// Player 1's record lost beside two games (slot 1 from the command line,
+// slot 2 from the title, saved with the player's two endings on normal),
+// then a new game from the command line before any start of the title: the
+// player is made again from the slots' copies first, as the title would
+// (said on standard error), and the new game in slot 1 is that player's. Its
+// name, gender and endings are the player's; slot 2 stays hers, as it was,
+// and the title has nothing left to make again.
+TEST_F(LostSavesTest, ACommandLineGameMakesALostPlayerAgainBeforeItsGame) {
+    using Damage = void (*)(const std::string& path);
+    const Damage remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const Damage zeros = [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); };
+    const struct Case {
+        const char* what;
+        Damage damage;
+        const char* found;
+    } cases[] = {{"missing", remove, "missing"}, {"all zeros", zeros, "empty"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePlayerAndGame("cmd" + std::to_string(n++));
+        std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+        record[26] = 2;  // two endings reached on normal
+        WriteFileBytes(Save("vel1c00"), record);
+        std::string output;
+        const std::string made = Play(Press(10, "Enter") + NewGameFrom(40, {2}), 1200, &output);
+        ASSERT_NE(Find(made, kNewGameRow), std::string::npos) << made;
+        const std::vector<uint8_t> slotTwo = ListEntry(1);
+        ASSERT_EQ(slotTwo.size(), 64u);
+        ASSERT_EQ(slotTwo[0], 22);
+        const std::vector<uint8_t> slotTwoRoster = ReadFileBytes(Save("vel1000105c"));
+        c.damage(Save("vel1c00"));
+
+        ASSERT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 0) << output;
+        EXPECT_NE(Find(output, std::string("vm5: the player record ") + Save("vel1c00") + " was " + c.found +
+                                   " while slots 1 and 2 of player 1 are saved: the player is made again from the "
+                                   "slots' own copies of the record\n"),
+                  std::string::npos)
+            << output;
+        record = ReadFileBytes(Save("vel1c00"));
+        ASSERT_EQ(record.size(), 460u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data())), std::string(record_.begin(), record_.begin() + 8));
+        EXPECT_EQ(record[21], 2) << "the player's gender";
+        EXPECT_EQ(record[22], 0);
+        EXPECT_EQ(record[26], 2) << "the endings on normal kept";
+        EXPECT_EQ(record[30], 0);
+        EXPECT_EQ(record[186], 1 | 2);
+        ASSERT_EQ(ListEntry(0).size(), 64u);
+        EXPECT_EQ(ListEntry(0)[0], 42) << "the new game is in slot 1";
+        EXPECT_EQ(ListEntry(1), slotTwo);
+        EXPECT_EQ(ReadFileBytes(Save("vel1000105c")), slotTwoRoster);
+
+        const std::string shown = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+        EXPECT_EQ(Find(shown, "prompt: "), std::string::npos) << "nothing left to make again: " << shown;
+        EXPECT_NE(Find(shown, "menu: ゆうしゃ\n"), std::string::npos) << shown;
+        EXPECT_NE(Find(shown, "title: [ 42-42-42-42-42 ]\n"), std::string::npos) << shown;
+        EXPECT_NE(Find(shown, kNewGameRow), std::string::npos) << shown;
+    }
+}
+
+// Player 1's record lost with all that could name it again (the slot's copy
+// and its hero): the command line makes no game, says why in one line and
+// ends with status 1; slot 1's files stay as they were and no player is made
+// over them.
+TEST_F(LostSavesTest, ACommandLineGameIsRefusedWhereALostPlayerCannotBeMadeAgain) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel1c00"));
+    std::filesystem::remove(Save("vel10000ent"));
+    std::filesystem::remove(Save("vel1000005c"));
+    const std::vector<std::vector<uint8_t>> parts = SlotOne();
+    std::string output;
+    EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
+    EXPECT_NE(Find(output, "vm5: the record of player 1 is lost and cannot be made again from its slot 1 on disk; "
+                           "no new game is made, so that its games are not given to another player: start the game "
+                           "without --new-game, where the title keeps them\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SlotOne(), parts);
+    EXPECT_EQ(ListEntry(0), entry_);
+    EXPECT_FALSE(PathExists(Save("vel1c00")));
+}
+
 }  // namespace

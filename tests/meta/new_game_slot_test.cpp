@@ -263,14 +263,18 @@ TEST_F(NewGameSlotTest, TheOldGameKeepsItsTextsUntilTheNewGameIsSaved) {
 // hero is made the player, as the title makes a player before its setup,
 // so that the game is someone's (left free, its copy would read as a
 // deleted player's, and the player next made there would find the slot
-// free). A deleted player's slot stays out of the made player's.
+// free). A deleted player's slot stays out of the made player's; a game of
+// the entry's on disk that names no one (saved before the copies were) is
+// the made player's, never free for its next new game.
 TEST_F(NewGameSlotTest, AGameMadeBeforeAnyPlayerMakesItsHeroThePlayer) {
     constexpr int kDeleted = 4;
+    constexpr int kKept = 3;
+    std::filesystem::create_directories(dir_ / "save");
+    WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kKept, "01c")), {1, 2, 3});
     SlotCopy deleted{};
     deleted.player = kPlayer;
     deleted.slot = kDeleted;
     std::memset(deleted.entry.seeds, 0xFF, sizeof deleted.entry.seeds);  // as a deletion with no entry leaves it
-    std::filesystem::create_directories(dir_ / "save");
     WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kDeleted, kSlotCopySuffix)), EncodeSlotCopy(deleted));
     WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kDeleted, "01c")), {1, 2, 3});
     ASSERT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kDeleted));
@@ -286,14 +290,15 @@ TEST_F(NewGameSlotTest, AGameMadeBeforeAnyPlayerMakesItsHeroThePlayer) {
     EXPECT_TRUE(made.gender == kPlayerMale || made.gender == kPlayerFemale);
     EXPECT_EQ(Cp932FieldText(made.name, sizeof made.name), Cp932FieldText(hero.name, sizeof hero.name));
     EXPECT_EQ(Cp932FieldText(made.name, sizeof made.name), "ダーナの勇者");
-    EXPECT_EQ(made.slotMask, 1 << kSlot);
+    EXPECT_EQ(made.slotMask, (1 << kSlot) | (1 << kKept));
     EXPECT_EQ(std::memcmp(&made, &gPlayers[kPlayer], sizeof made), 0);
     // The slot's copy names the player, whose game it is.
     SlotCopy copy;
     ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
     EXPECT_TRUE(SlotCopyNamesHero(copy, hero));
     EXPECT_FALSE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
-    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 1 << kSlot);
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), (1 << kSlot) | (1 << kKept));
+    EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kKept));
 }
 
 // The events a slot's part 99c names are drawn first by the game made in
