@@ -373,13 +373,16 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) RunTaskRound();
     }
-    // Runs the act inside a task of its own, as the battle does.
-    static void InTask(void (*act)()) {
-        int done = 0;
+    // Runs the act inside a task of its own, as the battle does, for up to
+    // ten frames; an act that waits longer (a chatter line waits until its
+    // balloon has gone) goes on in the later frames.
+    void InTask(void (*act)()) {
+        actDone_ = 0;
         SpawnTask([](void* a) { reinterpret_cast<void (*)()>(a)(); }, reinterpret_cast<void*>(act),
-                  [](void* d) { *static_cast<int*>(d) = 1; }, &done);
-        for (int i = 0; i < 10 && !done; ++i) RunTaskRound();
+                  [](void* d) { *static_cast<int*>(d) = 1; }, &actDone_);
+        for (int i = 0; i < 10 && !actDone_; ++i) RunTaskRound();
     }
+    int actDone_ = 0;
     FakeMenuInput source_;
     InputManager input_{&source_};
     Renderer renderer_{nullptr};
@@ -414,6 +417,43 @@ TEST_F(SpeechBalloonTest, AStopClosesTheTaskWithinAFrameAndTheNextLineStartsAnew
     EXPECT_EQ(gBattleSpeech.busy, 0);
     InTask([] { ProtestFriendlyHit(2); });
     EXPECT_EQ(gSpeechTaskRunning, 1);
+}
+
+// A line the speaker's words or a name went into is laid out at its
+// phrases for the balloon; a fixed line goes to the balloon exactly as
+// given, for its own wrap, which puts the same break after "、".
+TEST_F(SpeechBalloonTest, OnlyALineThatHoldsTheMomentIsLaidOutForTheBalloon) {
+    Sides();
+    CharaRecord* leader = GetRosterChara(0);
+    leader->templ.gender = GENDER_MALE;
+    StoreCp932Field(leader->personalName, sizeof leader->personalName, "ゆうしゃ");
+    // An elder (manner of speech 3): ⑥ 君, ⑭ んじゃな.
+    CharaRecord* elder = Rec(1);
+    elder->templ.gender = GENDER_MALE;
+    elder->templ.family = 0;
+    elder->templ.traits = TRAIT_ELDER;
+    const struct {
+        const char* what;
+        void (*say)();
+        const char* given;
+    } kCases[] = {
+        {"the casting line", [] { SayCastingLine(1); }, "空を渡りし優しき風よ、私達に力を…。"},
+        // "ゆうしゃ君は後ろで控えているだけなんじゃな？", 44 bytes: the medium
+        // balloon's 40. After "後ろで" (18 bytes) 30 × 22 / 40 + 25 = 41.5;
+        // after "ゆうしゃ君は" (12) 21 + 25 + 40 for a line so short; its
+        // own wrap cut "…なんじ / ゃな？".
+        {"a complaint naming the leader", [] { SayRearComplaint(1, 1); },
+         "ゆうしゃ君は後ろで\r\n控えているだけなんじゃな？"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        InTask(c.say);
+        const MessageRequest* shown = GetOpenMessageRequest();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Cp932ToUtf8(shown->text ? shown->text : ""), Cp932ToUtf8(c.given));
+        Frames(kSpeechTimeout + 5);
+        EXPECT_EQ(actDone_, 1);
+    }
 }
 
 }  // namespace

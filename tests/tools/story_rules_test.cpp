@@ -11,6 +11,8 @@
 #include "battle/battle_field.h"
 #include "meta/ending.h"
 #include "story/story_rules.h"
+#include "story/story_runs.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -242,6 +244,44 @@ TEST(StoryRules, AFinishedStoryWentThroughEveryStageClearedTheSlotAndShowedTheHe
                                  "10200 ending: ゆうしゃ様 / 従者 / 30歳\n";
     EXPECT_NE(FateCardsShortOf(others + notCards, "ゆうしゃ", &cards), "");
     EXPECT_EQ(cards, 3);
+}
+
+// The same rule where the tool applies it, to the log a finished run leaves:
+// a code that came back to the title is finished only when the log holds
+// the hero's card; without it, or without a log to read, the code is stuck
+// and says why.
+TEST(StoryRules, ACodeWhoseLogShowsNoCardOfTheHeroIsNotFinished) {
+    TempDir dir;
+    const std::string others = "9000 ending: ミラ / 吟遊詩人 / 19歳\n"
+                               "9400 ending: ガルド / 老騎士 / 61歳\n"
+                               "9800 ending: ヴェルダ / 魔女\n";
+    const struct {
+        const char* what;
+        std::string log;  // none: no log written
+        StoryEnd end;
+        std::string why;
+    } cases[] = {
+        {"the hero's card shown", others + "10200 ending: ゆうしゃ / ダーナの勇者 / 18歳\n", END_FINISHED, ""},
+        {"no card of the hero", others, END_STUCK,
+         "the ending went back to the title, but the log holds no fate card of the hero (2 cards)"},
+        {"no log", "", END_STUCK, "the text log cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / (std::string(c.what) + ".log");
+        if (!c.log.empty()) WriteFileBytes(path, std::vector<uint8_t>(c.log.begin(), c.log.end()));
+        StoryResult result;
+        result.end = END_FINISHED;
+        result.leg = "ending";
+        CheckEndingLog(path, &result);
+        EXPECT_EQ(result.end, c.end);
+        // The reason begins so (a file that cannot be read adds the system's
+        // word for it).
+        if (c.why.empty())
+            EXPECT_EQ(result.why, "");
+        else
+            EXPECT_EQ(result.why.rfind(c.why, 0), 0u) << result.why;
+    }
 }
 
 // "Codes follow each other with every two-digit seed one higher

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "gamedata/chara.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "platform/cp932.h"
 #include "platform/word_wrap.h"
 #include "ui/message_window.h"
@@ -179,6 +182,42 @@ TEST(PhraseBreaks, AMessageKeepsTheSizeItsRuleChoosesFromTheText) {
     const std::string laidOut = LaidOutForMessage(text);
     EXPECT_EQ(Shown(laidOut), Shown(text));
     EXPECT_EQ(MessageWindowSizeFor(laidOut.c_str(), MESSAGE_SIZE_AUTO), MESSAGE_SIZE_SMALL);
+}
+
+// A line as a speaker says it: laid out at its phrases only when the
+// speaker's words or a name went into it; a line that comes out as it was
+// given holds nothing of the moment and is left to the window's own wrap
+// (this one's, at 20 bytes: "俺も一緒に冒険したい / ぜ！").
+TEST(PhraseBreaks, ASpokenLineIsLaidOutOnlyWhenTheMomentWentIntoIt) {
+    AllocRoster();
+    ResetParty();
+    // An elder (manner of speech 3): ① わし, ② ぞ.
+    CharaRecord* elder = GetRosterChara(1);
+    elder->templ.speechKind = SPEECH_SPEAKS;
+    elder->templ.gender = GENDER_MALE;
+    elder->templ.traits = TRAIT_ELDER;
+    const struct {
+        const char* what;
+        const CharaRecord* speaker;
+        const char* text;
+        const char* name;
+        const char* shown;
+    } kCases[] = {
+        {"a fixed line", nullptr, "俺も一緒に冒険したいぜ！", nullptr, "俺も一緒に冒険したいぜ！"},
+        {"a fixed line, with a speaker and a name that it has no place for", elder, "俺も一緒に冒険したいぜ！",
+         "Ｓｏｒａ", "俺も一緒に冒険したいぜ！"},
+        // 56 bytes, the medium window: after the comma at 32 of 40 bytes.
+        {"a name", nullptr, "邪悪な影をも凌ぐ熟達した技巧を、●に授けたまえ…。", "Ｓｏｒａ",
+         "邪悪な影をも凌ぐ熟達した技巧を、\r\nＳｏｒａに授けたまえ…。"},
+        // "わしはこのままでいいぞ。", 24 bytes: the small window's 20; the
+        // speaker's word for himself ends a phrase with its particle.
+        {"the speaker's words", elder, "①はこのままでいい②。", nullptr, "わしは\r\nこのままでいいぞ。"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Shown(SpokenLine(c.speaker, c.text, c.name)), Shown(c.shown)) << c.what;
+    }
+    ResetParty();
+    FreeRoster();
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ bool Decode(const std::string& text, StoryResult* r) {
 // The name of the player, which the hero takes.
 constexpr const char* kHeroName = "ゆうしゃ";
 
+}  // namespace
+
 // What the log shows of an ending the player saw through to the title: its
 // fate cards (a line with the name, the title and the age of each character
 // the party came to know, but the foe, who has no age), the hero's last. A
@@ -128,6 +130,8 @@ void CheckEndingLog(const std::string& logPath, StoryResult* result) {
         result->why = shortOf;
     }
 }
+
+namespace {
 
 // The player whose game it is, as a newcomer makes one at the title before
 // the first game: a name, and the gender the scenario is written for (the

@@ -29,6 +29,11 @@ bool MakeRunRoot(const std::string& root, const std::string& work, std::string* 
 // with the reason.
 StoryResult PlayCode(const StoryRunRequest& request, const std::string& workFolder);
 
+// A code the player saw through the ending to the title is finished only
+// when the game's text log at `logPath` shows the hero's fate card and lost
+// no line; otherwise the result is made stuck, with the reason.
+void CheckEndingLog(const std::string& logPath, StoryResult* result);
+
 // The line of a code: "code NNNNNNNNNN finished|lost|stuck <leg> day D level L
 // battles B deaths K longest-battle T".
 std::string StoryResultLine(const std::string& code, const StoryResult& result);
