@@ -310,19 +310,18 @@ std::string LaidOutForMessage(std::string_view text, int size, const std::vector
     const int width = MessageWindowWrapBytes(whole.c_str(), size);
     const int pages = CountMessagePages(whole.c_str(), size);
     std::string best;
-    bool bestWhole = false;
     int bestLines = 0;
     for (bool cutEndsLine : {false, true}) {
         std::string laidOut = Break(whole, width, WindowWrap::kKeepingClosingMarks, names, cutEndsLine);
         if (MessageWindowSizeFor(laidOut.c_str(), size) != drawn || CountMessagePages(laidOut.c_str(), size) > pages)
             continue;
-        // Shown whole beats a layout whose phrase too long for a line the
-        // window must still cut; then the fewer lines.
-        const bool shownWhole = !WindowAddsBreaks(laidOut, size);
+        // The fewer lines. Whether the window must still cut a phrase is
+        // the same for both: both lay out the same phrases at the same
+        // width, and only a phrase longer than a line goes on a line it
+        // does not fit.
         const int lines = CountTextLines(MessageWindowText(laidOut.c_str(), size).c_str());
-        if (best.empty() || (shownWhole && !bestWhole) || (shownWhole == bestWhole && lines < bestLines)) {
+        if (best.empty() || lines < bestLines) {
             best = std::move(laidOut);
-            bestWhole = shownWhole;
             bestLines = lines;
         }
     }
