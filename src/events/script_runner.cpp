@@ -830,7 +830,9 @@ int HandleLt(Run& run, const std::string& line) {
     const std::string leader = SpeechTextForStyle(style, "⑳");
     const std::string address = SpeechTextForStyle(style, "⑥");
     const std::string text = SpeechTextForStyle(style, body.c_str());
-    const int id = CreateLetter(0, leader, sender, address, text);
+    // From the sender, to the leader as the sender calls the leader: the
+    // letters the characters write after a rest are addressed the same way.
+    const int id = CreateLetter(0, sender, leader, address, text);
     if (id < 0) {  // the book writes no more letters: none to keep or show
         FreeSpeechText();
         return 0;
