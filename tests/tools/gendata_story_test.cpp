@@ -41,6 +41,7 @@
 #include "worldgen/dungeon_records.h"
 #include "worldgen/event_table.h"
 #include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/new_game_steps.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
@@ -430,6 +431,37 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
         for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
     }
     EXPECT_TRUE(fought);
+}
+
+// The last scene and the ending tell one fate of the scenario's first
+// evidence: the narration said at the audience just before each \epi_msg
+// is, word for word, the first line of the ending text it chooses (as the
+// game reads it from the game's own texts).
+TEST_P(SampleStories, TheLastSceneAndTheEndingTellOneFate) {
+    int chosen = 0;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const ScriptLines lines = LinesOf(StepOf(kStoryLine, s).script1, kEventScriptPolicy);
+        std::string said;
+        for (int i = 0; i < lines.Count(); ++i) {
+            Message m;
+            if (MessageAt(lines, i, kEventScriptPolicy, &m)) {
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &said), 1);
+                for (size_t at = said.find("\r\n"); at != std::string::npos; at = said.find("\r\n")) said.erase(at, 2);
+                continue;
+            }
+            if (lines.Command(i) != CMD_EPI_MSG) continue;
+            ScriptCommandArgs a;
+            ASSERT_TRUE(ParseScriptCommandArgs(kEventScriptPolicy, 0, CMD_EPI_MSG, lines.Line(i), &a));
+            std::string text;
+            ASSERT_TRUE(ReadWholeScenarioText(static_cast<int>(a.value[0]) - 1, &text)) << a.value[0];
+            text = text.substr(0, text.find('\0'));
+            const std::string first = text.substr(0, text.find("\r\n"));
+            EXPECT_TRUE(said == first) << "step " << s << " says \"" << Cp932ToUtf8(said) << "\" before \\epi_msg("
+                                       << a.value[0] << "), whose text opens \"" << Cp932ToUtf8(first) << "\"";
+            ++chosen;
+        }
+    }
+    EXPECT_EQ(chosen, 2);
 }
 
 // --- The way to the lair --------------------------------------------------------
