@@ -6,14 +6,18 @@
 // opens saying where to go, its goals lie within the levels the story leads
 // through and are told with their land or as near, a deadline that passes
 // is told and ends its line, the chance openings are spread over the areas,
-// and the story's foe falls at the last dungeon. The royal titles match the
-// kinds of the royal presets, and every world's name ends in the word the
-// game-over text leaves out.
+// the mage says where the lair is by a direction that reads true and its
+// land, the story's foe falls at the last dungeon, and the last scene tells
+// the fate the ending tells. The royal titles match the kinds of the royal
+// presets, and every world's name ends in the word the game-over text leaves
+// out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,7 +38,6 @@
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
-#include "town/temple.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
@@ -486,8 +489,9 @@ std::vector<std::string> DirectionsNamed(const std::string& text) {
     return named;
 }
 
-// A game of every sample built from many codes (the issue's own, 星降る谷の
-// 誓い at the hard difficulty, among them).
+// A game of every sample built from many codes (the codes of two games that
+// were played, 星降る谷の誓い and 砂海の王冠 at the hard difficulty, among
+// them).
 struct LairCase {
     int scenario;
     int difficulty;
@@ -510,6 +514,9 @@ std::vector<LairCase> LairCases() {
             cases.push_back({n, 2 + (k % 2), code});
         }
     cases.push_back({1, 3, "2645751311"});
+    // 砂海の王冠 at the hard difficulty, where a player looked for the mage
+    // far from where he stood.
+    cases.push_back({2, 3, "6093471825"});
     return cases;
 }
 
@@ -519,6 +526,82 @@ protected:
     void BuildCase(const LairCase& c) { Build(c.scenario, c.difficulty, c.code.c_str()); }
 };
 
+// Whether a compass word reads true of the way from one cell to another
+// (y grows southward): the word's own bearing lies within 14.1 degrees of
+// the true one. The game draws the lines between its 16 words at the slopes
+// 1/4, 2/3, 3/2 and 4 (14.0, 33.7, 56.3 and 76.0 degrees from an axis), so
+// no word it gives is farther than 14.04 degrees from the way it names; a
+// word of the wrong quarter or two words off is far outside.
+bool ReadsTrue(const std::string& word, int dx, int dy) {
+    static const char* const kClockwiseFromEast[16] = {"東", "東南東", "南東", "南南東", "南", "南南西", "南西", "西南西",
+                                                        "西", "西北西", "北西", "北北西", "北", "北北東", "北東", "東北東"};
+    int k = 0;
+    while (k < 16 && word != kClockwiseFromEast[k]) ++k;
+    if (k == 16 || (dx == 0 && dy == 0)) return false;
+    const double pi = std::acos(-1.0);
+    const double truth = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
+    double off = std::fmod(std::abs(truth - 22.5 * k), 360.0);
+    if (off > 180.0) off = 360.0 - off;
+    return off <= 14.1;
+}
+
+// Codes whose positions and words are worked out by hand with the temple's
+// rule: dx and dy from the first cell to the second, start from 南 (dy >= 0)
+// or 北, move one word toward the east or west side for each of ay < 4ax,
+// 2ay < 3ax and 3ay < 2ax, and take 東 or 西 when 4ay < ax.
+struct HandCase {
+    LairCase game;
+    Cell from;
+    Cell to;
+    const char* word;
+};
+
+// From the cell where the mage's spell sets the party down to the lair.
+const HandCase kLairByHand[] = {
+    // dx 47, dy 18: 18 < 188, 36 < 141, 54 < 94: 南 less three, 東南東; 72 < 47 fails.
+    {{1, 3, "2645751311"}, {0, 27}, {47, 45}, "東南東"},
+    // dx -12, dy 17: 17 < 48, 34 < 36, 51 < 24 fails: 南 and two toward the west, 南西.
+    {{2, 3, "6093471825"}, {36, 15}, {24, 32}, "南西"},
+    // dx 32, dy 5: 4 x 5 = 20 < 32: 東.
+    {{0, 2, "3141592653"}, {1, 26}, {33, 31}, "東"},
+    // dx -10, dy -46: none of 46 < 40, 92 < 30, 138 < 20 holds: 北.
+    {{0, 3, "5262804774"}, {78, 54}, {68, 8}, "北"},
+    // dx 63, dy -42: 42 < 252, 84 < 189, 126 < 126 fails (on the line): 北 less two, 北東.
+    {{0, 3, "3832043680"}, {1, 54}, {64, 12}, "北東"},
+    // dx 12, dy 3: all three hold, 東南東; 4 x 3 < 12 fails (on the line): not 東.
+    {{1, 3, "5646953026"}, {0, 41}, {12, 44}, "東南東"},
+};
+
+bool SameGame(const LairCase& a, const LairCase& b) {
+    return a.scenario == b.scenario && a.difficulty == b.difficulty && a.code == b.code;
+}
+
+// The games of `cases` and of the hand-worked ones, each once.
+template <size_t N>
+std::vector<LairCase> WithHandCases(std::vector<LairCase> cases, const HandCase (&byHand)[N]) {
+    for (const HandCase& h : byHand)
+        if (std::none_of(cases.begin(), cases.end(), [&](const LairCase& c) { return SameGame(c, h.game); }))
+            cases.push_back(h.game);
+    return cases;
+}
+
+// When game c is one worked out by hand: its two cells are those the case
+// was worked from, and the words say its word after `before` (1 checked).
+template <size_t N>
+int CheckByHand(const HandCase (&byHand)[N], const LairCase& c, Cell from, Cell to, const std::string& words,
+                const std::string& before) {
+    for (const HandCase& h : byHand) {
+        if (!SameGame(h.game, c)) continue;
+        EXPECT_EQ(from.x, h.from.x);
+        EXPECT_EQ(from.y, h.from.y);
+        EXPECT_EQ(to.x, h.to.x);
+        EXPECT_EQ(to.y, h.to.y);
+        EXPECT_TRUE(HasWord(words, before + h.word + "の方角")) << Cp932ToUtf8(words);
+        return 1;
+    }
+    return 0;
+}
+
 // The words that send the party to the last dungeon say where it lies as a
 // person would: its name, the direction from the cell where the mage's
 // spell sets the party down, and the land its entrance stands in (the land
@@ -526,7 +609,8 @@ protected:
 // The mage speaks in the first world; his words are read as the game
 // shows them, with the party where it stands at each line of his script.
 TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
-    for (const LairCase& c : LairCases()) {
+    int byHand = 0;
+    for (const LairCase& c : WithHandCases(LairCases(), kLairByHand)) {
         SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
                      std::to_string(c.difficulty));
         BuildCase(c);
@@ -575,17 +659,51 @@ TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
             ASSERT_EQ(ExpandEventSlotText(kStoryLine, mage, m.text + ")", &out), 1);
             words += out;
         }
-        const std::string direction = DirectionWord(CompassDirectionFrom(arrival.x, arrival.y, d->x, d->y));
-        std::string named;
-        for (const std::string& word : DirectionsNamed(words)) named += Cp932ToUtf8(word) + " ";
+        const std::vector<std::string> named = DirectionsNamed(words);
         EXPECT_NE(words.find(lairName), std::string::npos) << Cp932ToUtf8(words);
-        EXPECT_TRUE(named == Cp932ToUtf8(direction) + " ")
-            << "named \"" << named << "\", the lair lies " << Cp932ToUtf8(direction) << " from (" << arrival.x
-            << ", " << arrival.y << ") to (" << d->x << ", " << d->y << "): " << Cp932ToUtf8(words);
+        EXPECT_TRUE(named.size() == 1 && ReadsTrue(named[0], d->x - arrival.x, d->y - arrival.y))
+            << "the lair lies from (" << arrival.x << ", " << arrival.y << ") to (" << d->x << ", " << d->y
+            << "): " << Cp932ToUtf8(words);
         EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+        byHand += CheckByHand(kLairByHand, c, arrival, {d->x, d->y}, words, "見て\r\n");
         Free();
         if (HasFailure()) return;
     }
+    EXPECT_EQ(byHand, static_cast<int>(std::size(kLairByHand)));
+}
+
+// The direction of the last dungeon is told only of an entrance on the world
+// map: a lair inside a town has no cell of its own there (its land is the
+// town's), and a word from its cell inside the town would send the party
+// astray. Worked out by hand for the first code: the party set down at
+// (1, 26), the lair at (33, 31): dx 32, dy 5, 4 x 5 < 32: 東.
+TEST_F(ManyCodes, TheLairsDirectionIsToldOnlyOfAnEntranceOnTheMap) {
+    BuildCase({0, 2, "3141592653"});
+    if (HasFailure()) return;
+    DungeonRecord* d = GetDungeonRecord(TotalDungeonCount() - 1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(static_cast<int>(d->x), 33);
+    ASSERT_EQ(static_cast<int>(d->y), 31);
+    ASSERT_EQ(static_cast<int>(d->place), kOnWorldMap);
+    gFieldState.overlandX = 1;
+    gFieldState.overlandY = 26;
+    std::string out;
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 4, "$dr_dun(4))", &out), 1);
+    EXPECT_EQ(out, "東");
+    // The lair moved into a town of its world: no direction, and the
+    // town's land.
+    const int lairWorld = kScenarioPlaceCount - 1;
+    const int town = FirstTownOf(lairWorld);
+    const TownRecord* holder = GetTownRecord(town);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(static_cast<int>(holder->x), static_cast<int>(d->x));
+    d->place = town;
+    const WorldMap map = WorldMapSlot(lairWorld);
+    const size_t region = static_cast<size_t>(holder->x / 10 + holder->y / 10 * map.rec.regionWidth);
+    ASSERT_LT(region, map.regions.size());
+    const std::string land(Cp932FieldText(map.rec.landNames[map.regions[region].nameIndex], kLandNameSize));
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 4, "$dr_dun(4)/$rg_dun(4))", &out), 1);
+    EXPECT_EQ(out, "/" + land);
 }
 
 // Everyday words that read as no name: the names the issue met (a lair
