@@ -6,11 +6,11 @@
 // opens saying where to go, its goals lie within the levels the story leads
 // through and are told with their land or as near, a deadline that passes
 // is told and ends its line, the chance openings are spread over the areas,
-// the mage says where the lair is by a direction that reads true and its
-// land, the story's foe falls at the last dungeon, and the last scene tells
-// the fate the ending tells. The royal titles match the kinds of the royal
-// presets, and every world's name ends in the word the game-over text leaves
-// out.
+// the king and the mage say where the mage and the lair are by a direction
+// that reads true and the land, the story's foe falls at the last dungeon,
+// and the last scene tells the fate the ending tells. The royal titles match
+// the kinds of the royal presets, and every world's name ends in the word
+// the game-over text leaves out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -670,6 +670,91 @@ TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
         if (HasFailure()) return;
     }
     EXPECT_EQ(byHand, static_cast<int>(std::size(kLairByHand)));
+}
+
+// The words that send the party to the mage say where he waits as his own
+// words say where the lair lies: the direction from the capital, where the
+// king who tells it receives the party, and the land the mage stands in (the
+// land name of his marked cell's region), before the party has walked that
+// land and seen its name on the map. Every message of the adventure's line
+// outside the mage's own step that names him or his place says both; the
+// direction is read against the capital's cell (the town of the first area
+// of the first world) and the mage's cell, and for a few codes worked out by
+// hand. The variable tells nothing of a step without a cell on the land.
+const HandCase kMageByHand[] = {
+    // The game that was played: 7 west and 9 south. dx -7, dy 9: 9 < 28 and
+    // 18 < 21 hold, 27 < 14 fails: 南 and two toward the west, 南西.
+    {{2, 3, "6093471825"}, {15, 50}, {8, 59}, "南西"},
+    // dx -18, dy -6: 6 < 72, 12 < 54, 18 < 36: 北 and three toward the west, 西北西; 24 < 18 fails.
+    {{1, 2, "5969885481"}, {32, 11}, {14, 5}, "西北西"},
+    // On the lines, where the stricter test fails and the word stays nearer
+    // 北 or 南. dx 2, dy 8: 8 < 8 fails, and so do the others: 南.
+    {{0, 2, "4543891709"}, {49, 46}, {51, 54}, "南"},
+    // dx 2, dy -3: 3 < 8 holds, 6 < 6 fails: 北北東.
+    {{0, 3, "3294743898"}, {8, 6}, {10, 3}, "北北東"},
+    // dx -6, dy -4: 4 < 24 and 8 < 18 hold, 12 < 12 fails: 北西.
+    {{0, 3, "0058148294"}, {20, 52}, {14, 48}, "北西"},
+    // dx 8, dy -2: all three hold, 東北東; 8 < 8 fails: not 東.
+    {{0, 3, "5646943026"}, {7, 50}, {15, 48}, "東北東"},
+};
+
+TEST_F(ManyCodes, TheKingSaysWhereTheMageWaitsFromTheCapitalAndItsLand) {
+    int byHand = 0;
+    for (const LairCase& c : WithHandCases(LairCases(), kMageByHand)) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        const auto& steps = gScenarioSummary.lists[kStoryLine][0].steps;
+        // The mage's step: the one whose spell sends the party on.
+        int mage = 0;
+        for (size_t s = 0; s < steps.size() && mage == 0; ++s)
+            if (steps[s].script1.find("\\warp(") != std::string::npos && steps[s].fields.occurrence == 3)
+                mage = static_cast<int>(s) + 1;
+        ASSERT_GT(mage, 0);
+        const EventStepMarker& marker = gEventSlots[kStoryLine].markers[mage - 1];
+        const TownRecord* capital = GetTownRecord(TownIndexById(1));
+        ASSERT_NE(capital, nullptr);
+        const WorldMap map = WorldMapSlot(0);
+        const int region = marker.x / 10 + marker.y / 10 * map.rec.regionWidth;
+        ASSERT_LT(static_cast<size_t>(region), map.regions.size());
+        const int nameIndex = map.regions[static_cast<size_t>(region)].nameIndex;
+        ASSERT_TRUE(nameIndex >= 0 && nameIndex < kLandNameCount);
+        const std::string land(Cp932FieldText(map.rec.landNames[nameIndex], kLandNameSize));
+        ASSERT_FALSE(land.empty());
+        const std::string him = "$c1(" + std::to_string(mage) + ")", there = "$ar(" + std::to_string(mage) + ")";
+        int sent = 0;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            if (static_cast<int>(s) + 1 == mage) continue;
+            const ScriptLines lines = LinesOf(steps[s].script1, kEventScriptPolicy);
+            for (int i = 0; i < lines.Count(); ++i) {
+                Message m;
+                if (!MessageAt(lines, i, kEventScriptPolicy, &m)) continue;
+                if (m.text.find(him) == std::string::npos && m.text.find(there) == std::string::npos) continue;
+                ++sent;
+                std::string words;
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, static_cast<int>(s) + 1, m.text + ")", &words), 1);
+                const std::vector<std::string> named = DirectionsNamed(words);
+                EXPECT_TRUE(named.size() == 1 && HasWord(words, "都から見て" + named[0]) &&
+                            ReadsTrue(named[0], marker.x - capital->x, marker.y - capital->y))
+                    << "the mage waits from (" << capital->x << ", " << capital->y << ") to (" << marker.x << ", "
+                    << marker.y << "): " << Cp932ToUtf8(words);
+                EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+                byHand += CheckByHand(kMageByHand, c, {capital->x, capital->y}, {marker.x, marker.y}, words, "都から見て");
+            }
+        }
+        EXPECT_GT(sent, 0) << "nothing sends the party to the mage";
+        // Of a step in a town or a dungeon, the variable tells nothing.
+        for (int s = 1; s <= static_cast<int>(steps.size()); ++s) {
+            if (steps[static_cast<size_t>(s - 1)].fields.locationKind == 1) continue;
+            std::string out;
+            EXPECT_EQ(ExpandEventSlotText(kStoryLine, mage, "$dr_ar(" + std::to_string(s) + "))", &out), 1);
+            EXPECT_EQ(out, "") << "step " << s;
+        }
+        Free();
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(byHand, static_cast<int>(std::size(kMageByHand)));
 }
 
 // The direction of the last dungeon is told only of an entrance on the world

@@ -373,15 +373,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                         Ev(3));
         // The king and the queen receive the party together; the court's
         // mage is the story character of roster entry 6 (actor kind 16), so
-        // that the ending gives each of them a card of their own.
+        // that the ending gives each of them a card of their own. The king
+        // says where the mage waits as the mage says where the lair lies:
+        // the direction from the capital and the land, which the party has
+        // not walked yet (its name is not on the map before).
         const StepActor king{14, 0};
         const StepActor queen{15, 0};
         LineStep audience =
             Town(1, 38,
                  Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)の居場所が分かった。@n$nm_lnd(4)の$nm_dun(4)だ。") +
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
-                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n$c1(4)が、$ar(4)で待っている。@n"
-                                "$nm_lnd(4)へは、その者が送ってくれよう。") +
+                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
+                                "$c1(4)が、都から見て$dr_ar(4)の方角、@n$ar(4)で待っている。") +
+                     Say(6, "$nm_lnd(4)へは、@nその者が送ってくれよう。") +
                      Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
                      Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
