@@ -326,6 +326,17 @@ int GetEventStepRegion(int step, int slot) {
     return es.stepRegions[step - 1];
 }
 
+int GetEventStepLandCell(int step, int slot, int* world, int* x, int* y) {
+    ScriptStep s;
+    if (!GetScriptStep(kEventScriptPolicy, slot, step, &s) || s.locationKind != 1) return 0;
+    const EventStepMarker& marker = gEventSlots[slot].markers[step - 1];
+    if (marker.fieldKind != FIELD_OVERLAND || s.worldNumber < 1 || s.worldNumber > kWorldCount) return 0;
+    *world = s.worldNumber - 1;
+    *x = marker.x;
+    *y = marker.y;
+    return 1;
+}
+
 std::string DungeonRegionLandName(int dungeon) {
     const DungeonRecord* d = GetDungeonRecord(dungeon);
     if (!d || d->world < 0 || d->world >= kWorldCount) return {};

@@ -92,6 +92,11 @@ std::string GetSideStepPlaceName(int step, int slot);
 std::string GetStepOccurrenceName(const ScriptPolicy& policy, int slot, int step);
 // The region of a scenario step's place (-1 none).
 int GetEventStepRegion(int step, int slot);
+// The overland cell where step `step` of scenario slot `slot` happens, for a
+// step of the land that has its marker on the map: its world index and the
+// marker's cell. 0 when the step has none (a step of a dungeon or a town, a
+// chance step anywhere in its area, a marker never placed).
+int GetEventStepLandCell(int step, int slot, int* world, int* x, int* y);
 // The land name of the region at the dungeon's entrance on its own world's
 // map (the town's for a dungeon inside a town); empty when it has none.
 std::string DungeonRegionLandName(int dungeon);

@@ -38,7 +38,7 @@ const ScriptVariableName kEventVariables[] = {
     {"$day", VAR_DAY},       {"$time", VAR_TIME},     {"$lap", VAR_LAP},       {"$party", VAR_PARTY},
     {"$nm_lnd", VAR_NM_LND}, {"$nm_are", VAR_NM_ARE}, {"$nm_chr", VAR_NM_CHR}, {"$nm_itm", VAR_NM_ITM},
     {"$nm_csl", VAR_NM_CSL}, {"$nm_dun", VAR_NM_DUN}, {"$dr_dun", VAR_DR_DUN}, {"$rg_dun", VAR_RG_DUN},
-    {"$nm", VAR_NM},
+    {"$dr_ar", VAR_DR_AR},   {"$nm", VAR_NM},
 };
 
 const std::string kNoLine;
@@ -468,7 +468,7 @@ int CheckVariableArgument(const ScriptPolicy& policy, ScriptVariable variable, s
     *consumed = close + 1;
     const int32_t n = ReadScriptInteger(argument);
     const bool dollar = argument.find('$') != std::string_view::npos;
-    if (variable >= VAR_AR && variable <= VAR_C5) {
+    if ((variable >= VAR_AR && variable <= VAR_C5) || variable == VAR_DR_AR) {
         if (n < 1 || n > policy.maxStep) return fail("step " + std::to_string(n) + " outside 1-" +
                                                      std::to_string(policy.maxStep));
         *value = n;

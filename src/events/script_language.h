@@ -119,6 +119,12 @@ enum ScriptVariable : int {
     // as a person would, and the lair moves with every code.
     VAR_DR_DUN,
     VAR_RG_DUN,
+    // Where step s of the line happens, seen from the capital: the compass
+    // word from the capital to the step's marked cell on the land of the
+    // capital's world. The words that send the party to someone waiting on
+    // the land say where as a person would, before the party has walked
+    // that land (its name alone is not on the map until then).
+    VAR_DR_AR,
 };
 struct ScriptVariableName {
     const char* name;

@@ -192,7 +192,7 @@ void MemberName(void* context, int who, std::string* out) {
 }
 
 void WorldNames(void* context, ScriptVariable variable, int argument, std::string* out) {
-    (void)context;
+    const Run& run = *static_cast<const Run*>(context);
     switch (variable) {
     case VAR_NM_LND:
     case VAR_NM_ARE:
@@ -236,6 +236,16 @@ void WorldNames(void* context, ScriptVariable variable, int argument, std::strin
     case VAR_RG_DUN:
         if (argument >= 1) out->append(DungeonRegionLandName(DungeonIndexBeforeWorld(argument)));
         break;
+    case VAR_DR_AR: {
+        // As the temple tells a direction from its town: from the capital's
+        // position on the map, for a cell in the capital's own world.
+        const int capital = CapitalTownIndex();
+        const TownRecord* t = GetTownRecord(capital);
+        int world = 0, x = 0, y = 0;
+        if (run.Scenario() && t && GetEventStepLandCell(argument, run.slot, &world, &x, &y) && world == t->world)
+            out->append(DirectionWord(CompassDirection16(capital, x, y)));
+        break;
+    }
     default: break;
     }
 }
@@ -830,7 +840,9 @@ int HandleLt(Run& run, const std::string& line) {
     const std::string leader = SpeechTextForStyle(style, "⑳");
     const std::string address = SpeechTextForStyle(style, "⑥");
     const std::string text = SpeechTextForStyle(style, body.c_str());
-    const int id = CreateLetter(0, leader, sender, address, text);
+    // From the sender, to the leader as the sender calls the leader: the
+    // letters the characters write after a rest are addressed the same way.
+    const int id = CreateLetter(0, sender, leader, address, text);
     if (id < 0) {  // the book writes no more letters: none to keep or show
         FreeSpeechText();
         return 0;

@@ -245,6 +245,12 @@ int TownIndexById(int n) {
     return -1;
 }
 
+int CapitalTownIndex() {
+    for (size_t t = 0; t < gWorld.towns.size(); ++t)
+        if (gWorld.towns[t].type == TOWN_CAPITAL) return static_cast<int>(t);
+    return -1;
+}
+
 int TownIndexByWorldNumber(int worldNumber, int n) { return TownIndexById(n + 5 * worldNumber - 5); }
 
 int DungeonIndexById(int worldNumber, int n, int extra) {

@@ -299,6 +299,8 @@ int TotalTownCount();
 int SumWorldGroupCounts();
 // The town whose place number is n; -1 none.
 int TownIndexById(int n);
+// The capital's town index (the town of type TOWN_CAPITAL); -1 none.
+int CapitalTownIndex();
 int TownIndexByWorldNumber(int worldNumber, int n);
 // Within world w (1-based), the first dungeon whose place number is
 // n + 5w - 5, plus extra - 1; without one, the first dungeon of the next world.

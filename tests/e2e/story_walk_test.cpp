@@ -511,7 +511,7 @@ protected:
 
     // The story's first road: the gate, the first dungeon of the capital's
     // area (the line's second step) and back to the audience, where the
-    // king's three lines tell its third, his knight asks to join ("はい",
+    // king's four lines tell its third, his knight asks to join ("はい",
     // 1), vows to protect the party and the queen sends it off.
     static void WalkToTheKing(Script* script, const StoryPlan& plan) {
         WalkToTheGate(script, plan);
@@ -526,7 +526,7 @@ protected:
         script->Steps(std::vector<int>(plan.back.begin(), plan.back.end() - 1), 3);
         script->Step(plan.back.back(), 0);
         ToTheAudience(script, plan);
-        script->Confirm(3);
+        script->Confirm(4);
         script->Press("1", 2 * kLineGap);
         script->Confirm(2);
         script->Wait(60);

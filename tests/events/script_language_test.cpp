@@ -302,6 +302,9 @@ TEST_F(ScriptVariablesTest, MessagesExpandTheirMarksAndVariables) {
         {&kEventScriptPolicy, "$dr_dun(4)の$rg_dun(4))", 1, "W19:4のW20:4"},
         {&kEventScriptPolicy, "$rg_dun(4)", 0, "W20:4"},              // no closing ')'
         {&kSideScriptPolicy, "$dr_dun(4))", 0, ""},                   // the scenario's only
+        {&kEventScriptPolicy, "$dr_ar(4)の$ar(4))", 1, "W21:4のP4"},  // a step, as $ar takes it
+        {&kEventScriptPolicy, "$dr_ar(33))", 0, ""},
+        {&kSideScriptPolicy, "$dr_ar(4))", 0, ""},
         {&kEventScriptPolicy, "$nm_chr(12)と$nm_itm($))", 1, "W15:12とW16:-1"},
         {&kEventScriptPolicy, "$nm(2))", 1, "M2"},
         {&kSideScriptPolicy, "閉じない", 0, "閉じない"},

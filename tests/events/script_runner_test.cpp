@@ -543,13 +543,21 @@ TEST_F(ScriptRunnerTest, HeldActorsLettersAndRecruits) {
     EXPECT_EQ(Side("\\lt(ゾーラ,お元気で@nまた会おう)", kVkClose), 1);
     ASSERT_EQ(gLetterBook.letters.size(), letters + 1);
     const LetterRecord& letter = gLetterBook.letters.back();
-    EXPECT_EQ(Cp932FieldText(letter.addressee, sizeof letter.addressee), "ゾーラ");
+    // From the sender to the leader, whom a sender of the polite manner
+    // calls "アルさん": the letter is headed to the leader and signed by
+    // the sender.
+    EXPECT_EQ(Cp932FieldText(letter.sender, sizeof letter.sender), "ゾーラ");
+    EXPECT_EQ(Cp932FieldText(letter.addressee, sizeof letter.addressee), "アル");
+    EXPECT_EQ(Cp932FieldText(letter.honorific, sizeof letter.honorific), "さん");
     EXPECT_EQ(Cp932FieldText(letter.body, sizeof letter.body), "お元気で\r\nまた会おう");
     EXPECT_NE(FindKeptLetter(letter.id), nullptr);
+    EXPECT_TRUE(Shown("letter", "アルさんへ"));
+    EXPECT_TRUE(Shown("letter", "ゾーラより"));
+    EXPECT_FALSE(Shown("letter", "ゾーラさんへ"));
     // $nm(m) beyond the party names the last member.
     EXPECT_EQ(Side("\\lt($nm(3),よろしく)", kVkClose), 1);
     const LetterRecord& second = gLetterBook.letters.back();
-    EXPECT_EQ(Cp932FieldText(second.addressee, sizeof second.addressee), "アル");
+    EXPECT_EQ(Cp932FieldText(second.sender, sizeof second.sender), "アル");
     EXPECT_EQ(Side("\\lt(zora,x)", kVkClose), 1);  // a half-width sender: no letter
     EXPECT_EQ(gLetterBook.letters.size(), letters + 2);
 

@@ -6,14 +6,18 @@
 // opens saying where to go, its goals lie within the levels the story leads
 // through and are told with their land or as near, a deadline that passes
 // is told and ends its line, the chance openings are spread over the areas,
-// and the story's foe falls at the last dungeon. The royal titles match the
-// kinds of the royal presets, and every world's name ends in the word the
-// game-over text leaves out.
+// the king and the mage say where the mage and the lair are by a direction
+// that reads true and the land, the story's foe falls at the last dungeon,
+// and the last scene tells the fate the ending tells. The royal titles match
+// the kinds of the royal presets, and every world's name ends in the word
+// the game-over text leaves out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,13 +38,13 @@
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
-#include "town/temple.h"
 #include "support/test_support.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
 #include "worldgen/dungeon_records.h"
 #include "worldgen/event_table.h"
 #include "worldgen/game_tables.h"
+#include "worldgen/game_texts.h"
 #include "worldgen/new_game_steps.h"
 #include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
@@ -432,6 +436,37 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
     EXPECT_TRUE(fought);
 }
 
+// The last scene and the ending tell one fate of the scenario's first
+// evidence: the narration said at the audience just before each \epi_msg
+// is, word for word, the first line of the ending text it chooses (as the
+// game reads it from the game's own texts).
+TEST_P(SampleStories, TheLastSceneAndTheEndingTellOneFate) {
+    int chosen = 0;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const ScriptLines lines = LinesOf(StepOf(kStoryLine, s).script1, kEventScriptPolicy);
+        std::string said;
+        for (int i = 0; i < lines.Count(); ++i) {
+            Message m;
+            if (MessageAt(lines, i, kEventScriptPolicy, &m)) {
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &said), 1);
+                for (size_t at = said.find("\r\n"); at != std::string::npos; at = said.find("\r\n")) said.erase(at, 2);
+                continue;
+            }
+            if (lines.Command(i) != CMD_EPI_MSG) continue;
+            ScriptCommandArgs a;
+            ASSERT_TRUE(ParseScriptCommandArgs(kEventScriptPolicy, 0, CMD_EPI_MSG, lines.Line(i), &a));
+            std::string text;
+            ASSERT_TRUE(ReadWholeScenarioText(static_cast<int>(a.value[0]) - 1, &text)) << a.value[0];
+            text = text.substr(0, text.find('\0'));
+            const std::string first = text.substr(0, text.find("\r\n"));
+            EXPECT_TRUE(said == first) << "step " << s << " says \"" << Cp932ToUtf8(said) << "\" before \\epi_msg("
+                                       << a.value[0] << "), whose text opens \"" << Cp932ToUtf8(first) << "\"";
+            ++chosen;
+        }
+    }
+    EXPECT_EQ(chosen, 2);
+}
+
 // --- The way to the lair --------------------------------------------------------
 
 // The 16 compass words, longest first, so that "東南東" is read as one word
@@ -454,8 +489,9 @@ std::vector<std::string> DirectionsNamed(const std::string& text) {
     return named;
 }
 
-// A game of every sample built from many codes (the issue's own, 星降る谷の
-// 誓い at the hard difficulty, among them).
+// A game of every sample built from many codes (the codes of two games that
+// were played, 星降る谷の誓い and 砂海の王冠 at the hard difficulty, among
+// them).
 struct LairCase {
     int scenario;
     int difficulty;
@@ -478,6 +514,9 @@ std::vector<LairCase> LairCases() {
             cases.push_back({n, 2 + (k % 2), code});
         }
     cases.push_back({1, 3, "2645751311"});
+    // 砂海の王冠 at the hard difficulty, where a player looked for the mage
+    // far from where he stood.
+    cases.push_back({2, 3, "6093471825"});
     return cases;
 }
 
@@ -487,6 +526,82 @@ protected:
     void BuildCase(const LairCase& c) { Build(c.scenario, c.difficulty, c.code.c_str()); }
 };
 
+// Whether a compass word reads true of the way from one cell to another
+// (y grows southward): the word's own bearing lies within 14.1 degrees of
+// the true one. The game draws the lines between its 16 words at the slopes
+// 1/4, 2/3, 3/2 and 4 (14.0, 33.7, 56.3 and 76.0 degrees from an axis), so
+// no word it gives is farther than 14.04 degrees from the way it names; a
+// word of the wrong quarter or two words off is far outside.
+bool ReadsTrue(const std::string& word, int dx, int dy) {
+    static const char* const kClockwiseFromEast[16] = {"東", "東南東", "南東", "南南東", "南", "南南西", "南西", "西南西",
+                                                        "西", "西北西", "北西", "北北西", "北", "北北東", "北東", "東北東"};
+    int k = 0;
+    while (k < 16 && word != kClockwiseFromEast[k]) ++k;
+    if (k == 16 || (dx == 0 && dy == 0)) return false;
+    const double pi = std::acos(-1.0);
+    const double truth = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / pi;
+    double off = std::fmod(std::abs(truth - 22.5 * k), 360.0);
+    if (off > 180.0) off = 360.0 - off;
+    return off <= 14.1;
+}
+
+// Codes whose positions and words are worked out by hand with the temple's
+// rule: dx and dy from the first cell to the second, start from 南 (dy >= 0)
+// or 北, move one word toward the east or west side for each of ay < 4ax,
+// 2ay < 3ax and 3ay < 2ax, and take 東 or 西 when 4ay < ax.
+struct HandCase {
+    LairCase game;
+    Cell from;
+    Cell to;
+    const char* word;
+};
+
+// From the cell where the mage's spell sets the party down to the lair.
+const HandCase kLairByHand[] = {
+    // dx 47, dy 18: 18 < 188, 36 < 141, 54 < 94: 南 less three, 東南東; 72 < 47 fails.
+    {{1, 3, "2645751311"}, {0, 27}, {47, 45}, "東南東"},
+    // dx -12, dy 17: 17 < 48, 34 < 36, 51 < 24 fails: 南 and two toward the west, 南西.
+    {{2, 3, "6093471825"}, {36, 15}, {24, 32}, "南西"},
+    // dx 32, dy 5: 4 x 5 = 20 < 32: 東.
+    {{0, 2, "3141592653"}, {1, 26}, {33, 31}, "東"},
+    // dx -10, dy -46: none of 46 < 40, 92 < 30, 138 < 20 holds: 北.
+    {{0, 3, "5262804774"}, {78, 54}, {68, 8}, "北"},
+    // dx 63, dy -42: 42 < 252, 84 < 189, 126 < 126 fails (on the line): 北 less two, 北東.
+    {{0, 3, "3832043680"}, {1, 54}, {64, 12}, "北東"},
+    // dx 12, dy 3: all three hold, 東南東; 4 x 3 < 12 fails (on the line): not 東.
+    {{1, 3, "5646953026"}, {0, 41}, {12, 44}, "東南東"},
+};
+
+bool SameGame(const LairCase& a, const LairCase& b) {
+    return a.scenario == b.scenario && a.difficulty == b.difficulty && a.code == b.code;
+}
+
+// The games of `cases` and of the hand-worked ones, each once.
+template <size_t N>
+std::vector<LairCase> WithHandCases(std::vector<LairCase> cases, const HandCase (&byHand)[N]) {
+    for (const HandCase& h : byHand)
+        if (std::none_of(cases.begin(), cases.end(), [&](const LairCase& c) { return SameGame(c, h.game); }))
+            cases.push_back(h.game);
+    return cases;
+}
+
+// When game c is one worked out by hand: its two cells are those the case
+// was worked from, and the words say its word after `before` (1 checked).
+template <size_t N>
+int CheckByHand(const HandCase (&byHand)[N], const LairCase& c, Cell from, Cell to, const std::string& words,
+                const std::string& before) {
+    for (const HandCase& h : byHand) {
+        if (!SameGame(h.game, c)) continue;
+        EXPECT_EQ(from.x, h.from.x);
+        EXPECT_EQ(from.y, h.from.y);
+        EXPECT_EQ(to.x, h.to.x);
+        EXPECT_EQ(to.y, h.to.y);
+        EXPECT_TRUE(HasWord(words, before + h.word + "の方角")) << Cp932ToUtf8(words);
+        return 1;
+    }
+    return 0;
+}
+
 // The words that send the party to the last dungeon say where it lies as a
 // person would: its name, the direction from the cell where the mage's
 // spell sets the party down, and the land its entrance stands in (the land
@@ -494,7 +609,8 @@ protected:
 // The mage speaks in the first world; his words are read as the game
 // shows them, with the party where it stands at each line of his script.
 TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
-    for (const LairCase& c : LairCases()) {
+    int byHand = 0;
+    for (const LairCase& c : WithHandCases(LairCases(), kLairByHand)) {
         SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
                      std::to_string(c.difficulty));
         BuildCase(c);
@@ -543,17 +659,136 @@ TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
             ASSERT_EQ(ExpandEventSlotText(kStoryLine, mage, m.text + ")", &out), 1);
             words += out;
         }
-        const std::string direction = DirectionWord(CompassDirectionFrom(arrival.x, arrival.y, d->x, d->y));
-        std::string named;
-        for (const std::string& word : DirectionsNamed(words)) named += Cp932ToUtf8(word) + " ";
+        const std::vector<std::string> named = DirectionsNamed(words);
         EXPECT_NE(words.find(lairName), std::string::npos) << Cp932ToUtf8(words);
-        EXPECT_TRUE(named == Cp932ToUtf8(direction) + " ")
-            << "named \"" << named << "\", the lair lies " << Cp932ToUtf8(direction) << " from (" << arrival.x
-            << ", " << arrival.y << ") to (" << d->x << ", " << d->y << "): " << Cp932ToUtf8(words);
+        EXPECT_TRUE(named.size() == 1 && ReadsTrue(named[0], d->x - arrival.x, d->y - arrival.y))
+            << "the lair lies from (" << arrival.x << ", " << arrival.y << ") to (" << d->x << ", " << d->y
+            << "): " << Cp932ToUtf8(words);
         EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+        byHand += CheckByHand(kLairByHand, c, arrival, {d->x, d->y}, words, "見て\r\n");
         Free();
         if (HasFailure()) return;
     }
+    EXPECT_EQ(byHand, static_cast<int>(std::size(kLairByHand)));
+}
+
+// The words that send the party to the mage say where he waits as his own
+// words say where the lair lies: the direction from the capital, where the
+// king who tells it receives the party, and the land the mage stands in (the
+// land name of his marked cell's region), before the party has walked that
+// land and seen its name on the map. Every message of the adventure's line
+// outside the mage's own step that names him or his place says both; the
+// direction is read against the capital's cell (the town of the first area
+// of the first world) and the mage's cell, and for a few codes worked out by
+// hand. The variable tells nothing of a step without a cell on the land.
+const HandCase kMageByHand[] = {
+    // The game that was played: 7 west and 9 south. dx -7, dy 9: 9 < 28 and
+    // 18 < 21 hold, 27 < 14 fails: 南 and two toward the west, 南西.
+    {{2, 3, "6093471825"}, {15, 50}, {8, 59}, "南西"},
+    // dx -18, dy -6: 6 < 72, 12 < 54, 18 < 36: 北 and three toward the west, 西北西; 24 < 18 fails.
+    {{1, 2, "5969885481"}, {32, 11}, {14, 5}, "西北西"},
+    // On the lines, where the stricter test fails and the word stays nearer
+    // 北 or 南. dx 2, dy 8: 8 < 8 fails, and so do the others: 南.
+    {{0, 2, "4543891709"}, {49, 46}, {51, 54}, "南"},
+    // dx 2, dy -3: 3 < 8 holds, 6 < 6 fails: 北北東.
+    {{0, 3, "3294743898"}, {8, 6}, {10, 3}, "北北東"},
+    // dx -6, dy -4: 4 < 24 and 8 < 18 hold, 12 < 12 fails: 北西.
+    {{0, 3, "0058148294"}, {20, 52}, {14, 48}, "北西"},
+    // dx 8, dy -2: all three hold, 東北東; 8 < 8 fails: not 東.
+    {{0, 3, "5646943026"}, {7, 50}, {15, 48}, "東北東"},
+};
+
+TEST_F(ManyCodes, TheKingSaysWhereTheMageWaitsFromTheCapitalAndItsLand) {
+    int byHand = 0;
+    for (const LairCase& c : WithHandCases(LairCases(), kMageByHand)) {
+        SCOPED_TRACE("scenario " + std::to_string(c.scenario) + " code " + c.code + " difficulty " +
+                     std::to_string(c.difficulty));
+        BuildCase(c);
+        if (HasFailure()) return;
+        const auto& steps = gScenarioSummary.lists[kStoryLine][0].steps;
+        // The mage's step: the one whose spell sends the party on.
+        int mage = 0;
+        for (size_t s = 0; s < steps.size() && mage == 0; ++s)
+            if (steps[s].script1.find("\\warp(") != std::string::npos && steps[s].fields.occurrence == 3)
+                mage = static_cast<int>(s) + 1;
+        ASSERT_GT(mage, 0);
+        const EventStepMarker& marker = gEventSlots[kStoryLine].markers[mage - 1];
+        const TownRecord* capital = GetTownRecord(TownIndexById(1));
+        ASSERT_NE(capital, nullptr);
+        const WorldMap map = WorldMapSlot(0);
+        const int region = marker.x / 10 + marker.y / 10 * map.rec.regionWidth;
+        ASSERT_LT(static_cast<size_t>(region), map.regions.size());
+        const int nameIndex = map.regions[static_cast<size_t>(region)].nameIndex;
+        ASSERT_TRUE(nameIndex >= 0 && nameIndex < kLandNameCount);
+        const std::string land(Cp932FieldText(map.rec.landNames[nameIndex], kLandNameSize));
+        ASSERT_FALSE(land.empty());
+        const std::string him = "$c1(" + std::to_string(mage) + ")", there = "$ar(" + std::to_string(mage) + ")";
+        int sent = 0;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            if (static_cast<int>(s) + 1 == mage) continue;
+            const ScriptLines lines = LinesOf(steps[s].script1, kEventScriptPolicy);
+            for (int i = 0; i < lines.Count(); ++i) {
+                Message m;
+                if (!MessageAt(lines, i, kEventScriptPolicy, &m)) continue;
+                if (m.text.find(him) == std::string::npos && m.text.find(there) == std::string::npos) continue;
+                ++sent;
+                std::string words;
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, static_cast<int>(s) + 1, m.text + ")", &words), 1);
+                const std::vector<std::string> named = DirectionsNamed(words);
+                EXPECT_TRUE(named.size() == 1 && HasWord(words, "都から見て" + named[0]) &&
+                            ReadsTrue(named[0], marker.x - capital->x, marker.y - capital->y))
+                    << "the mage waits from (" << capital->x << ", " << capital->y << ") to (" << marker.x << ", "
+                    << marker.y << "): " << Cp932ToUtf8(words);
+                EXPECT_NE(words.find(land), std::string::npos) << Cp932ToUtf8(land) << " in " << Cp932ToUtf8(words);
+                byHand += CheckByHand(kMageByHand, c, {capital->x, capital->y}, {marker.x, marker.y}, words, "都から見て");
+            }
+        }
+        EXPECT_GT(sent, 0) << "nothing sends the party to the mage";
+        // Of a step in a town or a dungeon, the variable tells nothing.
+        for (int s = 1; s <= static_cast<int>(steps.size()); ++s) {
+            if (steps[static_cast<size_t>(s - 1)].fields.locationKind == 1) continue;
+            std::string out;
+            EXPECT_EQ(ExpandEventSlotText(kStoryLine, mage, "$dr_ar(" + std::to_string(s) + "))", &out), 1);
+            EXPECT_EQ(out, "") << "step " << s;
+        }
+        Free();
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(byHand, static_cast<int>(std::size(kMageByHand)));
+}
+
+// The direction of the last dungeon is told only of an entrance on the world
+// map: a lair inside a town has no cell of its own there (its land is the
+// town's), and a word from its cell inside the town would send the party
+// astray. Worked out by hand for the first code: the party set down at
+// (1, 26), the lair at (33, 31): dx 32, dy 5, 4 x 5 < 32: 東.
+TEST_F(ManyCodes, TheLairsDirectionIsToldOnlyOfAnEntranceOnTheMap) {
+    BuildCase({0, 2, "3141592653"});
+    if (HasFailure()) return;
+    DungeonRecord* d = GetDungeonRecord(TotalDungeonCount() - 1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(static_cast<int>(d->x), 33);
+    ASSERT_EQ(static_cast<int>(d->y), 31);
+    ASSERT_EQ(static_cast<int>(d->place), kOnWorldMap);
+    gFieldState.overlandX = 1;
+    gFieldState.overlandY = 26;
+    std::string out;
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 4, "$dr_dun(4))", &out), 1);
+    EXPECT_EQ(out, "東");
+    // The lair moved into a town of its world: no direction, and the
+    // town's land.
+    const int lairWorld = kScenarioPlaceCount - 1;
+    const int town = FirstTownOf(lairWorld);
+    const TownRecord* holder = GetTownRecord(town);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(static_cast<int>(holder->x), static_cast<int>(d->x));
+    d->place = town;
+    const WorldMap map = WorldMapSlot(lairWorld);
+    const size_t region = static_cast<size_t>(holder->x / 10 + holder->y / 10 * map.rec.regionWidth);
+    ASSERT_LT(region, map.regions.size());
+    const std::string land(Cp932FieldText(map.rec.landNames[map.regions[region].nameIndex], kLandNameSize));
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 4, "$dr_dun(4)/$rg_dun(4))", &out), 1);
+    EXPECT_EQ(out, "/" + land);
 }
 
 // Everyday words that read as no name: the names the issue met (a lair

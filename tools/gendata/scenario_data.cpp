@@ -62,6 +62,16 @@ struct PresetSample {
     uint8_t secondCode;
 };
 
+// What became of the scenario's first evidence, said once for both the
+// last scene and the ending: the scene says it of the evidence by name
+// ("$nm_itm(1)" + subject + fate), and the ending's text that the scene
+// chooses opens with the same sentence before a line of its own.
+struct EndingFate {
+    const char* subject;  // behind the evidence's name: "は、", "の行方は、"
+    const char* fate;     // the rest of the sentence, without its "。"
+    const char* after;    // the ending text's second line
+};
+
 struct ScenarioSample {
     const char* title;
     uint8_t heroGender;
@@ -69,9 +79,10 @@ struct ScenarioSample {
     // Prologue text, not an event message: lines end with CR LF (the
     // prologue expands no "@n"), and ★ stands where the hero's name goes.
     const char* intro;
-    // The ending's texts: the first when the scenario's first evidence came
-    // home, the second when it did not (the ninth line chooses).
-    std::vector<const char*> texts;
+    // The ending's fates: the first when the scenario's first evidence came
+    // home, the second when it did not (the ninth line chooses). The
+    // scenario's texts are the ending texts made of them, in this order.
+    EndingFate fates[2];
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
     // story's foe; the king and the queen (2, 3) stay at home with the court
     // mage (6), who sends the party on; one royal child (4 or 7) is carried
@@ -124,6 +135,9 @@ struct StoryPlaces {
     int road[6] = {-1, -1, -1, -1, -1, -1};
     int beyond[6] = {};  // the world beyond, 1-based
     int near[6] = {};    // the side it is opened from, 1-based
+    // What the last scene says of the first evidence, behind its name: when
+    // it came home and when it did not (the ending's fates).
+    std::string fates[2];
 };
 
 constexpr int kNearArea = 2;  // the first world's second area
@@ -359,15 +373,19 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                         Ev(3));
         // The king and the queen receive the party together; the court's
         // mage is the story character of roster entry 6 (actor kind 16), so
-        // that the ending gives each of them a card of their own.
+        // that the ending gives each of them a card of their own. The king
+        // says where the mage waits as the mage says where the lair lies:
+        // the direction from the capital and the land, which the party has
+        // not walked yet (its name is not on the map before).
         const StepActor king{14, 0};
         const StepActor queen{15, 0};
         LineStep audience =
             Town(1, 38,
                  Say(6, "よくぞ戻った。@n封印を破った$nm_chr(8)の居場所が分かった。@n$nm_lnd(4)の$nm_dun(4)だ。") +
                      Say(6, std::string(captive ? taken + "も、そこに囚われているに違いない。@n" : "") +
-                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n$c1(4)が、$ar(4)で待っている。@n"
-                                "$nm_lnd(4)へは、その者が送ってくれよう。") +
+                                "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
+                                "$c1(4)が、都から見て$dr_ar(4)の方角、@n$ar(4)で待っている。") +
+                     Say(6, "$nm_lnd(4)へは、@nその者が送ってくれよう。") +
                      Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
                      Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
@@ -421,9 +439,9 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
                                  Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
                                  Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
-                                 Say(0, "$nm_itm(1)は、@n王家の宝物庫へ納められた。") + Do("\\epi_msg(1)") +
+                                 Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
                                  Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
-                                 Say(0, "$nm_itm(1)の行方は、@n誰にも分からないままだった。") + Do("\\epi_msg(2)") +
+                                 Say(0, "$nm_itm(1)" + p.fates[1]) + Do("\\epi_msg(2)") +
                                  Do("#Label end") + Do("\\ch_prm(12,9)") +
                                  Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
         home.actor = king;
@@ -506,8 +524,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "妖精王国の継承", 0, 0,
             "こうして勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
-            {"王家の護符は、再び王の手に戻った。\r\n妖精の王国は、新しい時代を迎える。",
-             "王家の護符の行方は、今も分からない。\r\nそれでも人々は、勇者の名を語り継いだ。"},
+            {{"は、", "再び王の手に戻った", "妖精の王国は、新しい時代を迎える。"},
+             {"の行方は、", "今も分からない", "それでも人々は、勇者の名を語り継いだ。"}},
             {{244, "精霊使いヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　ガルド", 2, 0}, {244, "精霊使い　リュシア", 3, 0},
@@ -534,8 +552,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "星降る谷の誓い", 1, 1,
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
-            {"星の涙は谷の祭壇に納められ、\r\n星降る夜ごとに、静かに輝いている。",
-             "星の涙の行方は、誰も知らない。\r\nそれでも谷の人々は、誓いを忘れなかった。"},
+            {{"は、", "谷の祭壇に納められた", "星降る夜ごとに、静かに輝いている。"},
+             {"の行方は、", "誰も知らない", "それでも谷の人々は、誓いを忘れなかった。"}},
             {{245, "死霊戦士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　ロラン", 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
@@ -556,8 +574,8 @@ const ScenarioSample& SampleAt(int n) {
         {
             "砂海の王冠", 0, 2,
             "砂の海に沈んだ王冠の伝説。\r\n若者★は真実を求めて旅に出る。",
-            {"砂の王冠は、再び輝きを取り戻した。\r\n砂の海に、新しい王国の歌が響く。",
-             "砂の王冠は、今も砂の海の底に眠っている。\r\n若者の旅は、歌となって語り継がれた。"},
+            {{"は、", "再び輝きを取り戻した", "砂の海に、新しい王国の歌が響く。"},
+             {"は、", "今も砂の海の底に眠っている", "若者の旅は、歌となって語り継がれた。"}},
             {{245, "死霊戦士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ハーキム", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　アズール", 2, 0}, {244, "精霊使い　ナディア", 3, 0},
@@ -628,6 +646,8 @@ StoryPlaces PlacesOf(const ScenarioSample& sample) {
     for (int type = 0, n = 0; type < kCharaTemplateCount && n < 2; ++type)
         if (CharaMonsterTier(type) == kGuardTier) p.guards[n++] = type;
     if (p.guards[1] == 0) throw std::logic_error("no monsters to guard the foe");
+    for (int i = 0; i < 2; ++i)
+        p.fates[i] = std::string(sample.fates[i].subject) + "@n" + sample.fates[i].fate + "。";
     // The roads: each pair of worlds once, as the layout takes them (in
     // world order, the first world whose entry names the other).
     bool handled[kScenarioPlaceCount][kScenarioPlaceCount] = {};
@@ -654,7 +674,8 @@ Scenario BuildSampleScenario(int n) {
     s.heroGender = sample.heroGender;
     s.prologueValue = sample.prologueValue;
     s.intro = sample.intro;
-    for (const char* text : sample.texts) s.texts.emplace_back(text);
+    for (const EndingFate& f : sample.fates)
+        s.texts.push_back(std::string(sample.evidence[0]) + f.subject + f.fate + "。\r\n" + f.after);
     static constexpr int kPresetEntries[kScenarioRosterPresetCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 37, 38, 39, 40};
     for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
         const PresetSample& p = sample.presets[i];
