@@ -8,8 +8,9 @@
 // every player of that world comes, the later ones named by the words that
 // send the party there, with the waits and the deadlines those words tell;
 // askers and scenes that belong where they are met; a reminder that never
-// stands before the step it points to; no speaker missing from its stage,
-// and the asker of a question still there for its answer.
+// stands before the step it points to, and only on an occasion the party
+// comes to once; no speaker missing from its stage, and the asker of a
+// question still there for its answer.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -374,6 +375,23 @@ std::string ReminderLeavesTheWayOpen(const RuleEvent& e, const RuleStep& s) {
             return "its reminder answers before step " + std::to_string(n);
     }
     return "";
+}
+
+// A step's second script plays each time its occasion comes again while
+// the event waits further on, so it stands only on an occasion the party
+// comes to once, of its own accord: a marked cell (3; a line's crossings,
+// towns from above, chests and doors, 22-34, 36, 37) or the castle gate
+// (35). Never on entering (4), which a town raises at the gate and at the
+// door of every facility the party steps out of, and a dungeon at every
+// floor; never at a facility or one of its services, whose entry event
+// ends the visit or takes the service's place; nor on a chance of the land,
+// a night at camp, a talk or a fall, which come again and again.
+std::string ARemindersOccasionComesOnce(const RuleEvent&, const RuleStep& s) {
+    if (!s.own.secondScript || s.own.script2->empty()) return "";
+    const int o = s.occurrence;
+    if (o == 3 || (o >= 22 && o <= 37)) return "";
+    return "its reminder plays each time occasion " + std::to_string(o) + " comes again" +
+           (o == 4 ? " (at every door of its town)" : FacilityOf(o) >= 0 ? " (and ends the facility's visit)" : "");
 }
 
 // A member of the cast who speaks (\ms 6-10) stands on the step's stage.
@@ -747,6 +765,7 @@ const Rule kRules[] = {
     {"the asker belongs at its place", true, true, AskerBelongsThere},
     {"scenes fit their place", true, true, SceneFitsThePlace},
     {"a reminder never stands before its next step", true, true, ReminderLeavesTheWayOpen},
+    {"a reminder only on an occasion the party comes to once", true, true, ARemindersOccasionComesOnce},
     {"every speaker of the cast on stage", true, true, SpeakersAreOnStage},
     {"the asker stays on stage for the answer", true, true, AskerStaysForTheAnswer},
     {"one asker carries a side event's errand", true, false, OneAskerCarriesTheErrand},

@@ -90,7 +90,6 @@ struct DesignStep {
     int conditionKind = 0;  // 1 the leader's level, 15 the time of day
     int conditionValue = 0;
     bool asker = true;      // the asker meets the party there (a Clue step: never)
-    bool remind = false;    // a second script: where to go on, said when the party comes back
 };
 
 // A drawn event: one errand from its first step to its last. Every errand
@@ -140,29 +139,29 @@ const std::vector<EventDesign>& Designs() {
          Reward::Item,
          219},
         {7,
-         {{Form::Ask, kCapitalGate, 0, 0, true, true}, {Form::Clue, kNearTown, 0, 0, false}, {Form::Last, kCapitalInn}},
+         {{Form::Ask, kCapitalGate}, {Form::Clue, kNearTown, 0, 0, false}, {Form::Last, kCapitalInn}},
          Reward::Item,
          224},
         {8,
-         {{Form::Ask, kCapitalGate, 0, 0, true, true}, {Form::TimeOfDay, kNearLand}, {Form::Last, kNearDungeon}},
+         {{Form::Ask, kCapitalGate}, {Form::TimeOfDay, kNearLand}, {Form::Last, kNearDungeon}},
          Reward::Sung,
          120},
         {9,
          {{Form::Ask, kCapitalGate}, {Form::Clue, kNearDungeon, 0, 0, false}, {Form::Last, kCapitalGate}},
          Reward::Experience,
          30},
-        {10, {{Form::Ask, kCapitalInn, 0, 0, true, true}, {Form::Last, kFarInn, 0, 0, false}}, Reward::Item, 239},
+        {10, {{Form::Ask, kCapitalInn}, {Form::Last, kFarInn, 0, 0, false}}, Reward::Item, 239},
         {11,
-         {{Form::Ask, kCapitalInn, 0, 0, true, true}, {Form::Clue, kNearInn, 0, 0, false}, {Form::Last, kCapitalInn}},
+         {{Form::Ask, kCapitalInn}, {Form::Clue, kNearInn, 0, 0, false}, {Form::Last, kCapitalInn}},
          Reward::Gold,
          50},
         {12,
-         {{Form::Ask, kCapitalTemple, 0, 0, true, true}, {Form::Fight, kNearLand}, {Form::Last, kFarTemple, 0, 0, false}},
+         {{Form::Ask, kCapitalTemple}, {Form::Fight, kNearLand}, {Form::Last, kFarTemple, 0, 0, false}},
          Reward::Item,
          234,
          20},
         {13,
-         {{Form::Ask, kCapitalTemple, 0, 0, true, true},
+         {{Form::Ask, kCapitalTemple},
           {Form::Clue, kNearDepths, 0, 0, false},
           {Form::Last, kCapitalTemple}},
          Reward::Bell,
@@ -462,12 +461,6 @@ std::string LastScript(const EventPlan& plan, int k) {
     return s;
 }
 
-// Said when the party comes back to the place of the step it left while the
-// event waits at step `next`: where to go on.
-std::string ReminderScript(const EventPlan& plan, int next) {
-    return Say("0", "ここで聞いた話を思い出した。@n" + GoLine(plan, next));
-}
-
 // The joiner record's steps: a member asks leave to go alone, and comes
 // back later (the joining character's commands). Its later steps' cast is
 // the member away, who speaks as the cast's first (\ms 6). Drawn only when
@@ -569,10 +562,10 @@ EventRecord BuildRecord(int n) {
         case StepPlan::Yes: first = YesScript(plan, k - 1, k + 3); break;
         case StepPlan::No: first = NoScript(plan, k - 2, k + 1); break;
         }
+        // No second script (see event_data.h); a last step may carry the
+        // flag alone, as nothing runs it.
         const bool last = k + 1 == steps;
-        if (d.remind && !last && planned.kind == StepPlan::GoOn) {
-            SetEventScripts(&step, first, ReminderScript(plan, NextStep(plan, k)), true);
-        } else if (last && n % 2 == 1) {
+        if (last && n % 2 == 1) {
             SetEventScripts(&step, first, "", true);  // flag, no script
         } else {
             SetEventScripts(&step, first, "", false);

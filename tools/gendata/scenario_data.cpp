@@ -102,10 +102,11 @@ struct ScenarioSample {
 // give the party a real deadline (fifteen and twenty days): the goal's step
 // follows a step that nothing leads to, which the line falls back to when the
 // deadline passes; it tells the party and ends the line. A second script is a
-// reminder said when the party comes back to the place of the step it left,
-// where the place calls for one (a town still under its shadow, the gate
-// that stays shut until the news comes). Between them the lines use every
-// command of the scenario events.
+// reminder said when the party comes back to the place of the step it left:
+// only the castle gate, which stays shut until the news comes, has one, as
+// its scene comes only when the party walks up to the gate (a town's
+// entering comes at its gate and at every door the party steps out of).
+// Between them the lines use every command of the scenario events.
 
 // What the lines of a sample need to know of its places.
 struct StoryPlaces {
@@ -205,20 +206,17 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                     Say(0, "$ar(3)の最も深い階で、@n古びた箱を見つけた。") + Do("\\evi_get(1)") +
                         Say(0, "$nm_itm(1)を手に入れた。@n城へ持ち帰れば、王様もお喜びになるだろう。") + Do("\\fn")),
         };
-    case 1: {  // the third area's town under a shadow from its dungeon
-        LineStep town = Town(kFarArea, 4,
-                             Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
-                                 Say(0, "町の人々によれば、@n闇は町の近くの$ar(2)から流れ出しているという。@n"
-                                        "闇の源は、その最も深い階にあるらしい。") +
-                                 Ev(2));
-        town.script2 = Say(0, "$ar(1)は、今も闇に包まれている。@n$ar(2)の最も深い階へ急がなければ。");
+    case 1:  // the third area's town under a shadow from its dungeon
         return {
-            town,
+            Town(kFarArea, 4,
+                 Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
+                     Say(0, "町の人々によれば、@n闇は町の近くの$ar(2)から流れ出しているという。@n"
+                            "闇の源は、その最も深い階にあるらしい。") +
+                     Ev(2)),
             Dungeon(1, kFarArea, 1, 37,
                     Say(0, "$ar(2)の最も深い階の扉の前に、@n闇の源が渦巻いていた。@n一行は、闇の源を断ち切った。") +
                         Do("\\twn_rvl(1,3)") + Say(0, "$ar(1)に、@nようやく光が戻った。") + Do("\\fn")),
         };
-    }
     case 2: {  // a remedy to bring within fifteen days; the town's thanks open the rock's road
         LineStep inn = Town(1, 6,
                             Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
