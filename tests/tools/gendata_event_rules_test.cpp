@@ -10,7 +10,7 @@
 // askers and scenes that belong where they are met; a reminder that never
 // stands before the step it points to, and only on an occasion the party
 // comes to once; no speaker missing from its stage, and the asker of a
-// question still there for its answer.
+// question still there for its answer; words for a party only to a party.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "events/event_conditions.h"
 #include "events/event_placement.h"
 #include "events/event_queries.h"
 #include "events/event_records.h"
@@ -32,6 +33,7 @@
 #include "events/script_language.h"
 #include "events/side_slots.h"
 #include "gamedata/item_tables.h"
+#include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
 #include "gendata/scenario_data.h"
 #include "platform/cp932.h"
@@ -82,6 +84,7 @@ struct RuleEvent {
     std::string name;
     bool side = false;
     int randMsg = -1;  // a side event's record of rumours
+    const EventRecord* record = nullptr;  // a side event's record
     std::vector<RuleStep> steps;
     const RuleStep& Step(int n) const { return steps[static_cast<size_t>(n - 1)]; }
     bool Has(int n) const { return n >= 1 && n <= static_cast<int>(steps.size()); }
@@ -93,7 +96,10 @@ RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& nam
     event.name = name;
     event.side = policy.kind == SCRIPT_SIDE;
     if (event.side)
-        if (const EventRecord* record = GetEventRecord(gSideEventSlots[slot].eventNumber)) event.randMsg = record->head.randMsg;
+        if (const EventRecord* record = GetEventRecord(gSideEventSlots[slot].eventNumber)) {
+            event.randMsg = record->head.randMsg;
+            event.record = record;
+        }
     const int count = ScriptStepCount(policy, slot);
     for (int n = 1; n <= count; ++n) {
         RuleStep step;
@@ -700,24 +706,118 @@ std::string ARewardGivesSomething(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
-// Words for a party (皆さま, 力を合わせ, …) are said only where the party has
-// more than its hero: after the label a "$party >= 2" test jumps to.
-std::string PartyWordsOnlyToAParty(const RuleEvent&, const RuleStep& s) {
-    static const char* const kPartyWords[] = {"力を合わせ", "皆さま", "皆さん", "皆で", "お前たち", "あなたがた", "あなた方", "二人で"};
-    for (const std::string* script : {s.own.script1, s.own.script2}) {
-        for (const char* word : kPartyWords) {
-            for (size_t at = script->find(word); at != std::string::npos; at = script->find(word, at + 1)) {
-                const size_t label = script->rfind("#Label ", at);
-                bool party = false;
-                if (label != std::string::npos) {
-                    const std::string name = script->substr(label + 7, script->find("\r\n", label) - label - 7);
-                    party = HasWord(*script, "\\if($party,>=,2," + name + ",");
-                }
-                if (!party) return std::string("says \"") + Cp932ToUtf8(word) + "\" to a hero who may be alone";
+// The lines of a script that a party of `members` can come to: from the
+// first line on, through every jump, where a test of "$party" goes the way
+// that party makes it go and any other test either way.
+std::vector<bool> LinesReachedBy(const ScriptLines& lines, const ScriptPolicy& policy, int members) {
+    std::vector<bool> reached(static_cast<size_t>(lines.Count()), false);
+    std::vector<int> open{0};
+    while (!open.empty()) {
+        const int n = open.back();
+        open.pop_back();
+        if (n < 0 || n >= lines.Count() || reached[static_cast<size_t>(n)]) continue;
+        reached[static_cast<size_t>(n)] = true;
+        const ScriptCommand c = lines.Command(n);
+        ScriptCommandArgs a;
+        const bool parsed = ParseScriptCommandArgs(policy, 0, c, lines.Line(n), &a) != 0;
+        // A label not found goes on with the next line, as the runner does.
+        auto to = [&](const std::string& label) {
+            const int at = FindScriptLabel(lines, label);
+            open.push_back(at > 0 ? at : n + 1);
+        };
+        if (c == CMD_EV || c == CMD_FN) continue;
+        if (c == CMD_GOTO && parsed) {
+            to(a.text[0]);
+        } else if (c == CMD_IF && parsed) {
+            const bool left = a.text[0].starts_with("$party"), right = a.text[2].starts_with("$party");
+            if (left || right) {
+                const bool holds = CompareScriptValues(left ? members : a.value[0], static_cast<int>(a.value[1]),
+                                                       right ? members : a.value[2]);
+                to(a.text[holds ? 3 : 4]);
+            } else {
+                to(a.text[3]);
+                to(a.text[4]);
             }
+        } else if (c == CMD_SELECT && parsed && a.count > 1) {
+            for (int i = 2; i < a.count; i += 2) to(a.text[i]);
+        } else {
+            open.push_back(n + 1);
         }
     }
+    return reached;
+}
+
+// Words that speak of a party (一行, 皆さま, 力を合わせ, …, a second member's
+// name), and the commands that need a second member (a pair's affinity, a
+// member who leaves): said and done only where the party has more than its
+// hero, after a "$party" test that a lone hero does not pass. Words for a
+// hero alone (一人旅) only where he is. The rumours of an event are told to
+// any party, so they hold no such words at all.
+const char* const kPartyWords[] = {"一行", "力を合わせ", "皆さま", "皆さん", "皆で", "お前たち", "あなたがた", "あなた方",
+                                   "二人で", "$nm(2", "$nm(3", "$nm(4", "$nm(5"};
+const char* const kLoneWords[] = {"一人旅"};
+
+std::string PartyWordIn(std::string_view text) {
+    for (const char* word : kPartyWords)
+        if (HasWord(text, word)) return word;
     return "";
+}
+
+std::string PartyWordsOnlyToAParty(const RuleEvent& e, const RuleStep& s) {
+    const ScriptPolicy& policy = e.side ? kSideScriptPolicy : kEventScriptPolicy;
+    for (const std::string* script : {s.own.script1, s.own.script2}) {
+        ScriptLines lines;
+        if (!lines.Load(*script, policy)) continue;
+        const std::vector<bool> alone = LinesReachedBy(lines, policy, 1);
+        std::vector<bool> party(alone.size(), false);
+        for (int members = 2; members <= kPartySlotCount; ++members) {
+            const std::vector<bool> reached = LinesReachedBy(lines, policy, members);
+            for (size_t i = 0; i < party.size(); ++i) party[i] = party[i] || reached[i];
+        }
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string& line = lines.Line(i);
+            const ScriptCommand c = lines.Command(i);
+            if (alone[static_cast<size_t>(i)]) {
+                if (c == CMD_MS || c == CMD_LT) {
+                    const std::string word = PartyWordIn(line);
+                    if (!word.empty()) return "says \"" + Cp932ToUtf8(word) + "\" to a hero who may be alone: " + Cp932ToUtf8(line);
+                }
+                ScriptCommandArgs a;
+                if ((c == CMD_DE || c == CMD_BY) && ParseScriptCommandArgs(policy, 0, c, line, &a) &&
+                    ((a.value[0] >= 2 && a.value[0] <= 5) || (c == CMD_DE && a.value[1] >= 2 && a.value[1] <= 5)))
+                    return "needs a second member where the hero may be alone: " + line;
+            }
+            if (party[static_cast<size_t>(i)] && (c == CMD_MS || c == CMD_LT))
+                for (const char* word : kLoneWords)
+                    if (HasWord(line, word))
+                        return "says \"" + Cp932ToUtf8(word) + "\" to a party: " + Cp932ToUtf8(line);
+        }
+    }
+    if (s.number == 1 && e.randMsg >= 0) {
+        const RandMsgRecord* record = nullptr;
+        if (GetRandMsgRecord(e.randMsg, &record) && record)
+            for (int line = 0; line < kRandMsgTexts; ++line) {
+                const std::string text(Cp932FieldText(record->texts[line], kRandMsgTextSize));
+                const std::string word = PartyWordIn(text);
+                if (!word.empty()) return "its rumours speak of a party (\"" + Cp932ToUtf8(word) + "\"): " + Cp932ToUtf8(text);
+            }
+    }
+    return "";
+}
+
+// An event whose steps take a member away (\by) needs one besides the
+// hero: its start condition keeps a lone hero from drawing it, who would
+// use it up on nothing.
+std::string ALoneHeroDrawsNoEventForAParty(const RuleEvent& e, const RuleStep& s) {
+    if (!e.record || s.number != 1) return "";
+    bool takesAMember = false;
+    for (const RuleStep& step : e.steps) takesAMember = takesAMember || HasWord(step.words, "\\by(");
+    if (!takesAMember) return "";
+    const PartyRecord party = gParty;
+    for (int m = 1; m < kPartySlotCount; ++m) gParty.members[m] = kPartySlotEmpty;
+    const bool drawn = CountPartyMembers() == 1 && EventStartConditionHolds(*e.record);
+    gParty = party;
+    return drawn ? "a lone hero draws it, and it takes a member away" : "";
 }
 
 // The one who asks keeps one manner of speech: each sentence it says ends
@@ -782,6 +882,7 @@ const Rule kRules[] = {
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
     {"a reward gives something", true, true, ARewardGivesSomething},
     {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},
+    {"a lone hero draws no event that takes a member away", true, false, ALoneHeroDrawsNoEventForAParty},
     {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
 };
 

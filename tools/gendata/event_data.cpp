@@ -326,11 +326,11 @@ std::string Choice(const EventPlan& plan, int k, int next, const std::string& ex
     std::string s = Ms("6", first ? errand.question : Need(errand.goOn[AskerTurn(plan, k) % 2], "words to go on"));
     s += Do(first ? "\\select(2,引き受ける,take,断る,turn)" : "\\select(2,手を貸す,take,手を引く,turn)");
     s += Do("#Label take") + extraYes +
-         Say("0", std::string(first ? errand.accept : "一行は、引き続き手を貸すことにした。") + "@n" + GoLine(plan, next));
+         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next));
     s += Do("\\ev(" + Num(next) + ")");
     s += Do("#Label turn") +
          Say("0", first ? ForStep(errand.decline, step)
-                        : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。") +
+                        : "ここで、手を引くことにした。@n$c1(" + Num(step) + ")は、一人で先へ行った。") +
          Do("\\fn");
     return s;
 }
@@ -383,9 +383,9 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
         // The asker looks the party over: a member of level 5 or more
         // impresses it, and a pair that stands side by side grows closer;
         // else it tends the leader's wounds.
-        s = Opening(plan, k) + Say("0", asker + "は、一行を、@n確かめるように見回した。");
+        s = Opening(plan, k) + Say("0", asker + "は、@n腕前を確かめるように、じっと見つめた。");
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
-        s += Do("#Label strong") + Say("0", asker + "は、@n一行の腕前を見込んだようだった。");
+        s += Do("#Label strong") + Say("0", asker + "は、@nその腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
         s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息の合った立ち姿が、目を引いたらしい。") + Do("\\de(1,2,2)") +
              Do("\\goto(done)");
@@ -395,7 +395,7 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
         return s;
     case Form::Companion:
         s = Opening(plan, k);
-        s += Choice(plan, k, next, Do("\\np(1)") + Say("0", asker + "が、@nしばらく一行に同行することになった。"));
+        s += Choice(plan, k, next, Do("\\np(1)") + Say("0", asker + "が、@nしばらく同行することになった。"));
         return s;
     case Form::YesNo:
         // Answered by the two linked steps after this one.
@@ -410,12 +410,12 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
 // The two linked steps that follow a yes-or-no question asked at step
 // `asked` (0-based): yes goes on to step `next`, no ends the event.
 std::string YesScript(const EventPlan& plan, int asked, int next) {
-    const std::string accept = asked == 0 ? plan.errand->accept : "一行は、引き続き手を貸すことにした。";
+    const std::string accept = asked == 0 ? plan.errand->accept : "引き続き、手を貸すことにした。";
     return Say("0", accept + "@n" + GoLine(plan, next)) + Do("\\ev(" + Num(next) + ")");
 }
 std::string NoScript(const EventPlan& plan, int asked, int step) {
     const std::string decline = asked == 0 ? ForStep(plan.errand->decline, step)
-                                           : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。";
+                                           : "ここで、手を引くことにした。@n$c1(" + Num(step) + ")は、一人で先へ行った。";
     return Say("0", decline) + Do("\\fn");
 }
 
@@ -442,12 +442,12 @@ std::string LastScript(const EventPlan& plan, int k) {
         s += Say("0", "別の頼み事の噂も、@n聞こえてきた。") + Do("\\eset(" + Num(v) + ")");
         break;
     case Reward::Joins:
-        s += Say("0", "$c1(" + Num(step) + ")は、@n一行の旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
+        s += Say("0", "$c1(" + Num(step) + ")は、@n旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
         break;
     case Reward::Offering:
         s += Say("0", "祠には、@n旅の者が薬草を供えるならわしがあった。");
         s += Do("\\if_scan($f_5,20,0,=," + Num(v) + ")") + Do("\\if($f_5,=,1,give,keep)");
-        s += Do("#Label give") + Say("0", "一行も、@n持っていた薬草を一つ供えた。") + Do("\\lo(1," + Num(v) + ")") +
+        s += Do("#Label give") + Say("0", "ならわしに従い、@n持っていた薬草を一つ供えた。") + Do("\\lo(1," + Num(v) + ")") +
              Do("\\goto(end)");
         s += Do("#Label keep") + Say("0", "あいにく、@n薬草は持ち合わせていなかった。") + Do("#Label end");
         s += Do("\\gt(5,10)");
@@ -476,7 +476,7 @@ std::string JoinerScript(int k) {
     if (k + 1 < kJoinerSteps)
         return Say("0", "仲間の姿は、まだない。@n" + goLine) + Do("\\re(1)") + Do("\\ev(" + Num(k + 2) + ")");
     return Say("0", "一人で旅立った仲間が、@n戻ってきた。") + Do("\\cb(1)") + Say("6", "待たせた②。") +
-           Say("0", "もう一度、@n一行に迎えるかどうか決めなければ。") + Do("\\pt(1,0,0)") + Do("\\fn");
+           Say("0", "もう一度、@n仲間に迎えるかどうか決めなければ。") + Do("\\pt(1,0,0)") + Do("\\fn");
 }
 
 EventRecord JoinerRecord() {
