@@ -7,10 +7,11 @@
 // event, at a place that has what its occasion needs, the first where
 // every player of that world comes, the later ones named by the words that
 // send the party there, with the waits and the deadlines those words tell;
-// askers and scenes that belong where they are met; a reminder that never
-// stands before the step it points to, and only on an occasion the party
-// comes to once; no speaker missing from its stage, and the asker of a
-// question still there for its answer; words for a party only to a party.
+// askers and scenes that belong where they are met, and an asker who speaks
+// as the one it shows; a reminder that never stands before the step it
+// points to, and only on an occasion the party comes to once; no speaker
+// missing from its stage, and the asker of a question still there for its
+// answer; words for a party only to a party.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -29,9 +30,11 @@
 #include "events/event_placement.h"
 #include "events/event_queries.h"
 #include "events/event_records.h"
+#include "events/event_slot_common.h"
 #include "events/event_steps.h"
 #include "events/script_language.h"
 #include "events/side_slots.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
@@ -39,6 +42,7 @@
 #include "platform/cp932.h"
 #include "script_reading.h"
 #include "support/test_support.h"
+#include "ui/speech_marks.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
 #include "worldgen/event_table.h"
@@ -805,6 +809,40 @@ std::string PartyWordsOnlyToAParty(const RuleEvent& e, const RuleStep& s) {
     return "";
 }
 
+// The one who asks speaks as the one it shows. A townsperson (actor kinds
+// 2-10) is made from the townsfolk's kind, of either sex and in its own
+// manner, whatever picture it shows: one whose picture is of a kind of one
+// sex (a boy, a girl, an old man) would speak now as a boy, now as a lady.
+// Built as the game builds it at every meeting, the asker speaks in a
+// manner the kind its picture shows speaks in.
+std::string TheAskerSpeaksAsItShows(const RuleEvent& e, const RuleStep& s) {
+    if (!e.side || s.number != 1) return "";
+    const EventActorEntry& asker = s.own.actors[0];
+    if (asker.kind < 1 || asker.kind > 10) return "";
+    int shown = asker.kind == 1 ? asker.a : -1;
+    for (int type = 0; shown < 0 && type < kCharaTemplateCount; ++type)
+        if (GetCharaTemplate(type)->appearance == asker.a && GetCharaTemplate(type)->speechKind == SPEECH_SPEAKS)
+            shown = type;
+    if (shown < 0 || GetCharaTemplate(shown)->gender == GENDER_RANDOM) return "";
+    std::set<int> manners;
+    for (int i = 0; i < 24; ++i) {
+        CharaRecord made{};
+        CreateChara(shown, ORIGIN_OTHER, &made, 0, 0);
+        manners.insert(GetSpeechStyle(&made));
+    }
+    const SideEventSlot& slot = gSideEventSlots[0];
+    for (int i = 0; i < 24; ++i) {
+        SideEventCast cast{};
+        BuildEventCast(kSideScriptPolicy, 0, 1, slot.actorNames[0][0], static_cast<int>(sizeof slot.actorNames[0][0]),
+                       false, &cast);
+        const int manner = GetSpeechStyle(&cast.actors[0].record);
+        if (!manners.count(manner))
+            return "shows kind " + std::to_string(shown) + " and speaks in manner " + std::to_string(manner) +
+                   ", which that kind never does";
+    }
+    return "";
+}
+
 // An event whose steps take a member away (\by) needs one besides the
 // hero: its start condition keeps a lone hero from drawing it, who would
 // use it up on nothing.
@@ -884,6 +922,7 @@ const Rule kRules[] = {
     {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},
     {"a lone hero draws no event that takes a member away", true, false, ALoneHeroDrawsNoEventForAParty},
     {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
+    {"the one who asks speaks as the one it shows", true, false, TheAskerSpeaksAsItShows},
 };
 
 // --- The games ---------------------------------------------------------------------------
