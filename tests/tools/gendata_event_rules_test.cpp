@@ -11,7 +11,8 @@
 // as the one it shows; a reminder that never stands before the step it
 // points to, and only on an occasion the party comes to once; no speaker
 // missing from its stage, and the asker of a question still there for its
-// answer; words for a party only to a party.
+// answer; words for a party only to a party, and none of a wound or of
+// spent magic that no script can see.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -670,6 +671,20 @@ std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// No command of the language reads how much HP or MP a member lacks, so
+// the words about a member say what was done, and nothing that only a
+// wound or spent magic would make true (a wound tended, magic come back):
+// the member may have neither.
+std::string WordsTellNoWoundUnseen(const RuleEvent&, const RuleStep& s) {
+    static const char* const kUnseen[] = {"傷の手当て", "傷を癒", "傷が癒", "魔力が", "体力が"};
+    for (const std::string& said : MessagesOf(s.words)) {
+        if (!HasWord(said, "$nm(")) continue;
+        for (const char* word : kUnseen)
+            if (HasWord(said, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said);
+    }
+    return "";
+}
+
 // An errand is not done where it was asked: some step of the event waits
 // at another place than its first, and it has more than that one step.
 std::string LeavesTheFirstPlace(const RuleEvent& e, const RuleStep& s) {
@@ -917,6 +932,7 @@ const Rule kRules[] = {
     {"a trial told is fought", true, true, ATrialToldIsFought},
     {"the party arrives only from elsewhere", true, true, ArrivesOnlyFromElsewhere},
     {"the choices answer the question", true, false, TheChoicesAnswerTheQuestion},
+    {"words tell of no wound or spent magic they cannot see", true, true, WordsTellNoWoundUnseen},
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
     {"a reward gives something", true, true, ARewardGivesSomething},
     {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},

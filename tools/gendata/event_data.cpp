@@ -65,7 +65,7 @@ enum class Form {
     TimeOfDay,   // the time of day told, the day worked into flag 2
     Fight,       // a monster blocks the way: the battle, then the next step
     Measured,    // the asker takes the leader's measure
-    Looked,      // the asker looks the party over: a strong one impresses, a green one is tended
+    Looked,      // the asker looks the party over: a strong one impresses, a green one is given a herb drink
     Companion,   // the asker comes along while the event runs
     YesNo,       // the answer leads to one of the two steps after
     Clue,        // the asker is not there: the party finds what the errand needs and goes on
@@ -80,7 +80,7 @@ enum class Reward {
     Letter,       // a letter from the asker, and word of another errand (\eset)
     Joins,        // the asker asks to join the party (\pt)
     Offering,     // an item the party may offer (\if_scan, \lo), then experience by level (\gt 5)
-    Sung,         // gold, and MP back from the relief (\st)
+    Sung,         // gold, and the relief brings back MP the leader lacks (\st)
     Bell,         // the bell heard (\sestart), and experience
 };
 
@@ -382,14 +382,16 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
     case Form::Looked:
         // The asker looks the party over: a member of level 5 or more
         // impresses it, and a pair that stands side by side grows closer;
-        // else it tends the leader's wounds.
+        // else it gives the leader a herb drink, which brings back HP the
+        // leader lacks (the words tell of the drink alone: no command reads
+        // whether the leader is hurt).
         s = Opening(plan, k) + Say("0", asker + "は、@n腕前を確かめるように、じっと見つめた。");
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
         s += Do("#Label strong") + Say("0", asker + "は、@nその腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
         s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息の合った立ち姿が、目を引いたらしい。") + Do("\\de(1,2,2)") +
              Do("\\goto(done)");
-        s += Do("#Label weak") + Say("0", "頼りなく見えたのか、" + asker + "は、@n$nm(1)の傷の手当てをしてくれた。") +
+        s += Do("#Label weak") + Say("0", "頼りなく見えたのか、" + asker + "は、@n$nm(1)に薬湯をふるまってくれた。") +
              Do("\\st(1,10)");
         s += Do("#Label done") + Choice(plan, k, next);
         return s;
@@ -454,7 +456,7 @@ std::string LastScript(const EventPlan& plan, int k) {
         break;
     case Reward::Sung:
         s += Do("\\gt(2," + Num(v) + ")");
-        s += Say("0", "歌の宝を見届けて、@n$nm(1)の魔力が少し戻った。") + Do("\\st(1,12)");
+        s += Say("0", "歌の宝を見届けて、@n$nm(1)の心も晴れ晴れとした。") + Do("\\st(1,12)");
         break;
     }
     s += Do("\\fn");
