@@ -278,7 +278,7 @@ TEST_F(StoryToolTest, TheSameAnswerWithNothingChangedIsStuckAndSaysTheQuestion) 
 // his gifts (where he stands is drawn with the world: a change of the data
 // may move him off these roads, which the test then says).
 TEST_F(StoryToolTest, TheFirstRoadsHeroTakesNoGift) {
-    const char* const kCodes[] = {"4264860820", "4365870921", "4466881022"};
+    const char* const kCodes[] = {"2042648698", "2143658799", "2244668800"};
     std::vector<std::string> args = Codes(std::string(kCodes[0]) + ":3");
     args[3] = "2";
     args.resize(8);

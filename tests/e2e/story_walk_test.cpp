@@ -240,10 +240,7 @@ protected:
                                              // first on the capital's land or in the capital.
                                              "6449719072", "2221885189", "1295279084", "1637926519", "5273595440",
                                              "4737676544", "5626944512", "0292989155", "8574667803", "1200332036",
-                                             "9743873694",
-                                             // And since the askers whose pictures show a boy,
-                                             // a girl or an old man are characters of that kind.
-                                             "5574979602"};
+                                             "9743873694"};
         ScopedGameRoot scoped(root_);
         LoadGameTables();
         // The binary starts on a root without player records: the hero is

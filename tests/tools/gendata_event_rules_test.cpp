@@ -31,11 +31,9 @@
 #include "events/event_placement.h"
 #include "events/event_queries.h"
 #include "events/event_records.h"
-#include "events/event_slot_common.h"
 #include "events/event_steps.h"
 #include "events/script_language.h"
 #include "events/side_slots.h"
-#include "gamedata/chara_create.h"
 #include "gamedata/item_tables.h"
 #include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
@@ -43,7 +41,6 @@
 #include "platform/cp932.h"
 #include "script_reading.h"
 #include "support/test_support.h"
-#include "ui/speech_marks.h"
 #include "world/game_dump.h"
 #include "world/world_dump.h"
 #include "worldgen/event_table.h"
@@ -656,7 +653,8 @@ std::string ArrivesOnlyFromElsewhere(const RuleEvent& e, const RuleStep& s) {
 
 // The choices answer the question: where the party takes an errand or
 // turns it down (引き受ける / 断る, 手を貸す / 手を引く, はい / いいえ), the
-// words before the choice ask it for something (③).
+// words before the choice ask it for something (③, or where the asker says
+// no mark, a plain form of asking).
 std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
     const std::string& script = *s.own.script1;
     static const char* const kTakes[] = {"\\select(2,引き受ける", "\\select(2,手を貸す", "\\yn("};
@@ -666,7 +664,11 @@ std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
         const size_t ms = script.rfind("\\ms(", at);
         if (ms == std::string::npos) return "offers a choice with no question";
         const std::string question = script.substr(ms, at - ms);
-        if (!HasWord(question, "\x87\x42")) return "offers to take up what nobody asks: " + Cp932ToUtf8(question);
+        static const char* const kPlainAsking[] = {"てほしい", "てもらいたい", "てもらえない"};
+        const bool asks = HasWord(question, "\x87\x42") ||
+                          std::any_of(std::begin(kPlainAsking), std::end(kPlainAsking),
+                                      [&](const char* word) { return HasWord(question, word); });
+        if (!asks) return "offers to take up what nobody asks: " + Cp932ToUtf8(question);
     }
     return "";
 }
@@ -827,34 +829,24 @@ std::string PartyWordsOnlyToAParty(const RuleEvent& e, const RuleStep& s) {
 // The one who asks speaks as the one it shows. A townsperson (actor kinds
 // 2-10) is made from the townsfolk's kind, of either sex and in its own
 // manner, whatever picture it shows: one whose picture is of a kind of one
-// sex (a boy, a girl, an old man) would speak now as a boy, now as a lady.
-// Built as the game builds it at every meeting, the asker speaks in a
-// manner the kind its picture shows speaks in.
+// sex (a boy, a girl, an old man) would speak its speech marks now as a
+// boy, now as a lady. Such an asker's words hold no mark: they end in plain
+// forms every manner shares.
 std::string TheAskerSpeaksAsItShows(const RuleEvent& e, const RuleStep& s) {
     if (!e.side || s.number != 1) return "";
     const EventActorEntry& asker = s.own.actors[0];
-    if (asker.kind < 1 || asker.kind > 10) return "";
-    int shown = asker.kind == 1 ? asker.a : -1;
+    if (asker.kind < 2 || asker.kind > 10) return "";
+    int shown = -1;
     for (int type = 0; shown < 0 && type < kCharaTemplateCount; ++type)
         if (GetCharaTemplate(type)->appearance == asker.a && GetCharaTemplate(type)->speechKind == SPEECH_SPEAKS)
             shown = type;
     if (shown < 0 || GetCharaTemplate(shown)->gender == GENDER_RANDOM) return "";
-    std::set<int> manners;
-    for (int i = 0; i < 24; ++i) {
-        CharaRecord made{};
-        CreateChara(shown, ORIGIN_OTHER, &made, 0, 0);
-        manners.insert(GetSpeechStyle(&made));
-    }
-    const SideEventSlot& slot = gSideEventSlots[0];
-    for (int i = 0; i < 24; ++i) {
-        SideEventCast cast{};
-        BuildEventCast(kSideScriptPolicy, 0, 1, slot.actorNames[0][0], static_cast<int>(sizeof slot.actorNames[0][0]),
-                       false, &cast);
-        const int manner = GetSpeechStyle(&cast.actors[0].record);
-        if (!manners.count(manner))
-            return "shows kind " + std::to_string(shown) + " and speaks in manner " + std::to_string(manner) +
-                   ", which that kind never does";
-    }
+    for (const RuleStep& step : e.steps)
+        for (const std::string& said : AskerLinesOf(*step.own.script1))
+            for (size_t i = 0; i < said.size(); i += IsCp932LeadByte(static_cast<uint8_t>(said[i])) ? 2 : 1)
+                if (IsSpeechMarkAt(said, i))
+                    return "shows kind " + std::to_string(shown) + " of one sex, is made of either, and says a mark " +
+                           "of the manner it is made with: " + Cp932ToUtf8(said);
     return "";
 }
 

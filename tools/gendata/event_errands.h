@@ -27,12 +27,12 @@ enum class Spot { Open, Street, Inn, Temple, Depths };
 struct Errand {
     const char* name;  // the footprint's name of the errand
     Spot spot;         // where its first step is met
-    // The one who asks: a character of the template `askerPicture` (kind 1)
-    // or a townsperson (kinds 2-10, showing that template's picture), who
-    // belongs where it is met. The game makes a townsperson of the
-    // townsfolk's kind, of either sex and in that one's manner of speech,
-    // whatever picture it shows: one who shows a kind of one sex (a boy, a
-    // girl, an old man) is a character of that kind, and speaks as it does.
+    // The one who asks: a character of a template (kind 1) or a townsperson
+    // (kinds 2-10, showing the picture of the template `askerPicture`), who
+    // belongs where it is met. The game makes a townsperson of either sex,
+    // in that one's manner of speech, whatever picture it shows: one who
+    // shows a boy, a girl or an old man says no speech mark, only plain
+    // forms, so that it never speaks as another.
     uint8_t askerKind;
     uint16_t askerPicture;
     // The first step. "$c1(#)" names the asker of the step it is said in,
