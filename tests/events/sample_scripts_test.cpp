@@ -5,17 +5,24 @@
 // script and no to the next, so both ways of the questions are taken, and
 // the scenes' battles are won, lost or left undecided in turn. Each
 // script must end within a bound of frames and hand back 0, -1 or a step its
-// event has (script 2 of a step: any result), leaving no scene behind.
+// event has (script 2 of a step: any result), leaving no scene behind. An
+// errand asked at the capital's inn or temple is played there through the
+// slot's task, and the party comes back through that door while it waits
+// elsewhere.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "battle/battle_request.h"
+#include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/event_slot_common.h"
 #include "events/event_slots.h"
+#include "events/field_triggers.h"
 #include "events/script_runner.h"
+#include "events/side_slots.h"
 #include "field/enemy_groups.h"
 #include "field/field_state.h"
 #include "gamedata/chara.h"
@@ -29,12 +36,16 @@
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
 #include "platform/text_log.h"
+#include "town/facilities.h"
+#include "town/facility_modes.h"
+#include "town/facility_visit.h"
 #include "ui/message_window.h"
 #include "ui/prompt_window.h"
 #include "support/test_support.h"
 #include "ui/menu_fixture.h"
 #include "worldgen/event_table.h"
 #include "gendata/scenario_data.h"
+#include "worldgen/place_records.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
 
@@ -214,6 +225,102 @@ TEST_F(SampleScriptsTest, EverySideEventScriptRunsToItsEnd) {
             }
         }
     }
+}
+
+// Every errand asked in the capital, at its inn, its temple or on entering
+// it, played where it is asked through the slot's own task: the party
+// takes it, and the errand waits at its next step elsewhere. Coming back
+// through the door of the inn or the temple (the inn for an errand asked
+// on entering), the party finds it as it always is: nothing of the errand
+// is said or run there, nor on the street when it steps out (where the
+// field raises the trigger of entering), and the facility's own menu waits
+// until the party chooses to leave.
+TEST_F(SampleScriptsTest, TheDoorWhereAnErrandWasAskedLeadsToItsMenuWhileTheErrandWaitsElsewhere) {
+    constexpr int kEntering = 4, kInn = 6, kTemple = 9;
+    BuildWorld(0);
+    const int capital = TownIndexById(1);
+    ASSERT_GE(capital, 0);
+    StartSideEventSlotTasks();
+    std::set<int> played;
+    for (int e = 0; e < kEventRecordCount; ++e) {
+        const EventRecord& record = gEventTable.records[static_cast<size_t>(e)];
+        const EventStepFields& first = record.steps[0].fields;
+        if (record.head.stepCount < 2 || first.areaNumber != 1 || first.locationKind != 3 ||
+            (first.occurrence != kEntering && first.occurrence != kInn && first.occurrence != kTemple))
+            continue;
+        SCOPED_TRACE("event " + std::to_string(e));
+        FreshParty();
+        gFieldState.fieldKind = FIELD_TOWN;
+        gFieldState.townIndex = capital;
+        ClearAllSideEventSlots();
+        SideEventSlot& slot = gSideEventSlots[0];
+        slot.eventNumber = e;
+        gUsedSideEvents[0] = e;
+        SetUpSideEvent(0);
+        slot.state = 1;
+        for (int frame = 0; frame < 10 && slot.state != 2; ++frame) {
+            Idle();
+            RunTaskRound();
+        }
+        ASSERT_EQ(slot.cursor.step, 1);
+        // The party steps through the door of the inn or the temple, and
+        // stays for some frames, a key let go of now and then: whether the
+        // visit had ended by then. (The request outlives the test: a visit
+        // still running at its end is ended by the tear-down.)
+        static FacilityRequest request;
+        auto enter = [&] {
+            gCurrentScene = SCENE_SUBSCREEN;
+            request = {first.occurrence == kTemple ? FAC_TEMPLE : FAC_INN, 1};
+            if (first.occurrence == kTemple)
+                StartTempleVisit(&request);
+            else
+                StartInnVisit(&request);
+        };
+        int requests = 0;
+        auto stay = [&](const std::function<int(int)>& keyAt, int frames) {
+            for (int frame = 0; frame < frames && (request.running || !RunHeldSideEvents()); ++frame) {
+                const int key = keyAt(frame);
+                if (key)
+                    Release({key});
+                else
+                    Idle();
+                RunTaskRound();
+                TakeSounds();
+                if (slot.request != 0) ++requests;
+            }
+            return request.running == 0;
+        };
+        // The errand is asked and taken ("引き受ける"): on entering the town
+        // on the field, or at the facility's door.
+        if (first.occurrence == kEntering) {
+            gCurrentScene = SCENE_FIELD;
+            ASSERT_EQ(HasSideEventAt102(), 1);
+        } else {
+            enter();
+        }
+        ASSERT_TRUE(stay([](int frame) { return frame % 6 == 2 ? kVkEnter : frame % 6 == 5 ? kKeypad1 : 0; }, kFrameLimit));
+        const int waiting = slot.cursor.step;
+        ASSERT_GE(waiting, 2) << "the errand was not taken";
+        const EventStepFields& next = record.steps[static_cast<size_t>(waiting - 1)].fields;
+        ASSERT_FALSE(next.areaNumber == first.areaNumber && next.locationKind == first.locationKind &&
+                     next.occurrence == first.occurrence)
+            << "step " << waiting << " waits where the errand was asked";
+        // Back through the same door: the menu waits, however long the party
+        // stands there confirming, until it leaves ("外に出る").
+        requests = 0;
+        enter();
+        EXPECT_FALSE(stay([](int frame) { return frame % 6 == 2 ? kVkEnter : 0; }, 600))
+            << "the visit ended before the party chose to leave";
+        EXPECT_TRUE(stay([](int frame) { return frame == 0 ? kVkLetterClose : frame % 6 == 2 ? kVkEnter : 0; }, 600));
+        EXPECT_EQ(requests, 0) << "the errand ran again at the door";
+        // Out on the street.
+        EXPECT_EQ(HasSideEventAt102(), 0) << "the errand ran again on the street";
+        EXPECT_EQ(slot.cursor.step, waiting);
+        played.insert(first.occurrence);
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(played, (std::set<int>{kEntering, kInn, kTemple}))
+        << "an errand asked on entering the capital, one at its inn and one at its temple";
 }
 
 class SampleScenarioScriptsTest : public SampleScriptsTest, public ::testing::WithParamInterface<int> {};

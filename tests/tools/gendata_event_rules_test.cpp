@@ -7,9 +7,12 @@
 // event, at a place that has what its occasion needs, the first where
 // every player of that world comes, the later ones named by the words that
 // send the party there, with the waits and the deadlines those words tell;
-// askers and scenes that belong where they are met; a reminder that never
-// stands before the step it points to; no speaker missing from its stage,
-// and the asker of a question still there for its answer.
+// askers and scenes that belong where they are met, and an asker who speaks
+// as the one it shows; a reminder that never stands before the step it
+// points to, and only on an occasion the party comes to once; no speaker
+// missing from its stage, and the asker of a question still there for its
+// answer; words for a party only to a party, and none of a wound or of
+// spent magic that no script can see.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "events/event_conditions.h"
 #include "events/event_placement.h"
 #include "events/event_queries.h"
 #include "events/event_records.h"
@@ -31,6 +35,7 @@
 #include "events/script_language.h"
 #include "events/side_slots.h"
 #include "gamedata/item_tables.h"
+#include "gamedata/party.h"
 #include "gamedata/rand_msg.h"
 #include "gendata/scenario_data.h"
 #include "platform/cp932.h"
@@ -81,6 +86,7 @@ struct RuleEvent {
     std::string name;
     bool side = false;
     int randMsg = -1;  // a side event's record of rumours
+    const EventRecord* record = nullptr;  // a side event's record
     std::vector<RuleStep> steps;
     const RuleStep& Step(int n) const { return steps[static_cast<size_t>(n - 1)]; }
     bool Has(int n) const { return n >= 1 && n <= static_cast<int>(steps.size()); }
@@ -92,7 +98,10 @@ RuleEvent ReadEvent(const ScriptPolicy& policy, int slot, const std::string& nam
     event.name = name;
     event.side = policy.kind == SCRIPT_SIDE;
     if (event.side)
-        if (const EventRecord* record = GetEventRecord(gSideEventSlots[slot].eventNumber)) event.randMsg = record->head.randMsg;
+        if (const EventRecord* record = GetEventRecord(gSideEventSlots[slot].eventNumber)) {
+            event.randMsg = record->head.randMsg;
+            event.record = record;
+        }
     const int count = ScriptStepCount(policy, slot);
     for (int n = 1; n <= count; ++n) {
         RuleStep step;
@@ -376,6 +385,23 @@ std::string ReminderLeavesTheWayOpen(const RuleEvent& e, const RuleStep& s) {
     return "";
 }
 
+// A step's second script plays each time its occasion comes again while
+// the event waits further on, so it stands only on an occasion the party
+// comes to once, of its own accord: a marked cell (3; a line's crossings,
+// towns from above, chests and doors, 22-34, 36, 37) or the castle gate
+// (35). Never on entering (4), which a town raises at the gate and at the
+// door of every facility the party steps out of, and a dungeon at every
+// floor; never at a facility or one of its services, whose entry event
+// ends the visit or takes the service's place; nor on a chance of the land,
+// a night at camp, a talk or a fall, which come again and again.
+std::string ARemindersOccasionComesOnce(const RuleEvent&, const RuleStep& s) {
+    if (!s.own.secondScript || s.own.script2->empty()) return "";
+    const int o = s.occurrence;
+    if (o == 3 || (o >= 22 && o <= 37)) return "";
+    return "its reminder plays each time occasion " + std::to_string(o) + " comes again" +
+           (o == 4 ? " (at every door of its town)" : FacilityOf(o) >= 0 ? " (and ends the facility's visit)" : "");
+}
+
 // A member of the cast who speaks (\ms 6-10) stands on the step's stage.
 std::string SpeakersAreOnStage(const RuleEvent&, const RuleStep& s) {
     for (const std::string* script : {s.own.script1, s.own.script2}) {
@@ -627,7 +653,8 @@ std::string ArrivesOnlyFromElsewhere(const RuleEvent& e, const RuleStep& s) {
 
 // The choices answer the question: where the party takes an errand or
 // turns it down (引き受ける / 断る, 手を貸す / 手を引く, はい / いいえ), the
-// words before the choice ask it for something (③).
+// words before the choice ask it for something (③, or where the asker says
+// no mark, a plain form of asking).
 std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
     const std::string& script = *s.own.script1;
     static const char* const kTakes[] = {"\\select(2,引き受ける", "\\select(2,手を貸す", "\\yn("};
@@ -637,7 +664,25 @@ std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
         const size_t ms = script.rfind("\\ms(", at);
         if (ms == std::string::npos) return "offers a choice with no question";
         const std::string question = script.substr(ms, at - ms);
-        if (!HasWord(question, "\x87\x42")) return "offers to take up what nobody asks: " + Cp932ToUtf8(question);
+        static const char* const kPlainAsking[] = {"てほしい", "てもらいたい", "てもらえない"};
+        const bool asks = HasWord(question, "\x87\x42") ||
+                          std::any_of(std::begin(kPlainAsking), std::end(kPlainAsking),
+                                      [&](const char* word) { return HasWord(question, word); });
+        if (!asks) return "offers to take up what nobody asks: " + Cp932ToUtf8(question);
+    }
+    return "";
+}
+
+// No command of the language reads how much HP or MP a member lacks, so
+// the words about a member say what was done, and nothing that only a
+// wound or spent magic would make true (a wound tended, magic come back):
+// the member may have neither.
+std::string WordsTellNoWoundUnseen(const RuleEvent&, const RuleStep& s) {
+    static const char* const kUnseen[] = {"傷の手当て", "傷を癒", "傷が癒", "魔力が", "体力が"};
+    for (const std::string& said : MessagesOf(s.words)) {
+        if (!HasWord(said, "$nm(")) continue;
+        for (const char* word : kUnseen)
+            if (HasWord(said, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said);
     }
     return "";
 }
@@ -682,24 +727,142 @@ std::string ARewardGivesSomething(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
-// Words for a party (皆さま, 力を合わせ, …) are said only where the party has
-// more than its hero: after the label a "$party >= 2" test jumps to.
-std::string PartyWordsOnlyToAParty(const RuleEvent&, const RuleStep& s) {
-    static const char* const kPartyWords[] = {"力を合わせ", "皆さま", "皆さん", "皆で", "お前たち", "あなたがた", "あなた方", "二人で"};
-    for (const std::string* script : {s.own.script1, s.own.script2}) {
-        for (const char* word : kPartyWords) {
-            for (size_t at = script->find(word); at != std::string::npos; at = script->find(word, at + 1)) {
-                const size_t label = script->rfind("#Label ", at);
-                bool party = false;
-                if (label != std::string::npos) {
-                    const std::string name = script->substr(label + 7, script->find("\r\n", label) - label - 7);
-                    party = HasWord(*script, "\\if($party,>=,2," + name + ",");
-                }
-                if (!party) return std::string("says \"") + Cp932ToUtf8(word) + "\" to a hero who may be alone";
+// The lines of a script that a party of `members` can come to: from the
+// first line on, through every jump, where a test of "$party" goes the way
+// that party makes it go and any other test either way.
+std::vector<bool> LinesReachedBy(const ScriptLines& lines, const ScriptPolicy& policy, int members) {
+    std::vector<bool> reached(static_cast<size_t>(lines.Count()), false);
+    std::vector<int> open{0};
+    while (!open.empty()) {
+        const int n = open.back();
+        open.pop_back();
+        if (n < 0 || n >= lines.Count() || reached[static_cast<size_t>(n)]) continue;
+        reached[static_cast<size_t>(n)] = true;
+        const ScriptCommand c = lines.Command(n);
+        ScriptCommandArgs a;
+        const bool parsed = ParseScriptCommandArgs(policy, 0, c, lines.Line(n), &a) != 0;
+        // A label not found goes on with the next line, as the runner does.
+        auto to = [&](const std::string& label) {
+            const int at = FindScriptLabel(lines, label);
+            open.push_back(at > 0 ? at : n + 1);
+        };
+        if (c == CMD_EV || c == CMD_FN) continue;
+        if (c == CMD_GOTO && parsed) {
+            to(a.text[0]);
+        } else if (c == CMD_IF && parsed) {
+            const bool left = a.text[0].starts_with("$party"), right = a.text[2].starts_with("$party");
+            if (left || right) {
+                const bool holds = CompareScriptValues(left ? members : a.value[0], static_cast<int>(a.value[1]),
+                                                       right ? members : a.value[2]);
+                to(a.text[holds ? 3 : 4]);
+            } else {
+                to(a.text[3]);
+                to(a.text[4]);
             }
+        } else if (c == CMD_SELECT && parsed && a.count > 1) {
+            for (int i = 2; i < a.count; i += 2) to(a.text[i]);
+        } else {
+            open.push_back(n + 1);
         }
     }
+    return reached;
+}
+
+// Words that speak of a party (一行, 皆さま, 力を合わせ, …, a second member's
+// name), and the commands that need a second member (a pair's affinity, a
+// member who leaves): said and done only where the party has more than its
+// hero, after a "$party" test that a lone hero does not pass. Words for a
+// hero alone (一人旅) only where he is. The rumours of an event are told to
+// any party, so they hold no such words at all.
+const char* const kPartyWords[] = {"一行", "力を合わせ", "皆さま", "皆さん", "皆で", "お前たち", "あなたがた", "あなた方",
+                                   "二人で", "$nm(2", "$nm(3", "$nm(4", "$nm(5"};
+const char* const kLoneWords[] = {"一人旅"};
+
+std::string PartyWordIn(std::string_view text) {
+    for (const char* word : kPartyWords)
+        if (HasWord(text, word)) return word;
     return "";
+}
+
+std::string PartyWordsOnlyToAParty(const RuleEvent& e, const RuleStep& s) {
+    const ScriptPolicy& policy = e.side ? kSideScriptPolicy : kEventScriptPolicy;
+    for (const std::string* script : {s.own.script1, s.own.script2}) {
+        ScriptLines lines;
+        if (!lines.Load(*script, policy)) continue;
+        const std::vector<bool> alone = LinesReachedBy(lines, policy, 1);
+        std::vector<bool> party(alone.size(), false);
+        for (int members = 2; members <= kPartySlotCount; ++members) {
+            const std::vector<bool> reached = LinesReachedBy(lines, policy, members);
+            for (size_t i = 0; i < party.size(); ++i) party[i] = party[i] || reached[i];
+        }
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string& line = lines.Line(i);
+            const ScriptCommand c = lines.Command(i);
+            if (alone[static_cast<size_t>(i)]) {
+                if (c == CMD_MS || c == CMD_LT) {
+                    const std::string word = PartyWordIn(line);
+                    if (!word.empty()) return "says \"" + Cp932ToUtf8(word) + "\" to a hero who may be alone: " + Cp932ToUtf8(line);
+                }
+                ScriptCommandArgs a;
+                if ((c == CMD_DE || c == CMD_BY) && ParseScriptCommandArgs(policy, 0, c, line, &a) &&
+                    ((a.value[0] >= 2 && a.value[0] <= 5) || (c == CMD_DE && a.value[1] >= 2 && a.value[1] <= 5)))
+                    return "needs a second member where the hero may be alone: " + line;
+            }
+            if (party[static_cast<size_t>(i)] && (c == CMD_MS || c == CMD_LT))
+                for (const char* word : kLoneWords)
+                    if (HasWord(line, word))
+                        return "says \"" + Cp932ToUtf8(word) + "\" to a party: " + Cp932ToUtf8(line);
+        }
+    }
+    if (s.number == 1 && e.randMsg >= 0) {
+        const RandMsgRecord* record = nullptr;
+        if (GetRandMsgRecord(e.randMsg, &record) && record)
+            for (int line = 0; line < kRandMsgTexts; ++line) {
+                const std::string text(Cp932FieldText(record->texts[line], kRandMsgTextSize));
+                const std::string word = PartyWordIn(text);
+                if (!word.empty()) return "its rumours speak of a party (\"" + Cp932ToUtf8(word) + "\"): " + Cp932ToUtf8(text);
+            }
+    }
+    return "";
+}
+
+// The one who asks speaks as the one it shows. A townsperson (actor kinds
+// 2-10) is made from the townsfolk's kind, of either sex and in its own
+// manner, whatever picture it shows: one whose picture is of a kind of one
+// sex (a boy, a girl, an old man) would speak its speech marks now as a
+// boy, now as a lady. Such an asker's words hold no mark: they end in plain
+// forms every manner shares.
+std::string TheAskerSpeaksAsItShows(const RuleEvent& e, const RuleStep& s) {
+    if (!e.side || s.number != 1) return "";
+    const EventActorEntry& asker = s.own.actors[0];
+    if (asker.kind < 2 || asker.kind > 10) return "";
+    int shown = -1;
+    for (int type = 0; shown < 0 && type < kCharaTemplateCount; ++type)
+        if (GetCharaTemplate(type)->appearance == asker.a && GetCharaTemplate(type)->speechKind == SPEECH_SPEAKS)
+            shown = type;
+    if (shown < 0 || GetCharaTemplate(shown)->gender == GENDER_RANDOM) return "";
+    for (const RuleStep& step : e.steps)
+        for (const std::string& said : AskerLinesOf(*step.own.script1))
+            for (size_t i = 0; i < said.size(); i += IsCp932LeadByte(static_cast<uint8_t>(said[i])) ? 2 : 1)
+                if (IsSpeechMarkAt(said, i))
+                    return "shows kind " + std::to_string(shown) + " of one sex, is made of either, and says a mark " +
+                           "of the manner it is made with: " + Cp932ToUtf8(said);
+    return "";
+}
+
+// An event whose steps take a member away (\by) needs one besides the
+// hero: its start condition keeps a lone hero from drawing it, who would
+// use it up on nothing.
+std::string ALoneHeroDrawsNoEventForAParty(const RuleEvent& e, const RuleStep& s) {
+    if (!e.record || s.number != 1) return "";
+    bool takesAMember = false;
+    for (const RuleStep& step : e.steps) takesAMember = takesAMember || HasWord(step.words, "\\by(");
+    if (!takesAMember) return "";
+    const PartyRecord party = gParty;
+    for (int m = 1; m < kPartySlotCount; ++m) gParty.members[m] = kPartySlotEmpty;
+    const bool drawn = CountPartyMembers() == 1 && EventStartConditionHolds(*e.record);
+    gParty = party;
+    return drawn ? "a lone hero draws it, and it takes a member away" : "";
 }
 
 // The one who asks keeps one manner of speech: each sentence it says ends
@@ -747,6 +910,7 @@ const Rule kRules[] = {
     {"the asker belongs at its place", true, true, AskerBelongsThere},
     {"scenes fit their place", true, true, SceneFitsThePlace},
     {"a reminder never stands before its next step", true, true, ReminderLeavesTheWayOpen},
+    {"a reminder only on an occasion the party comes to once", true, true, ARemindersOccasionComesOnce},
     {"every speaker of the cast on stage", true, true, SpeakersAreOnStage},
     {"the asker stays on stage for the answer", true, true, AskerStaysForTheAnswer},
     {"one asker carries a side event's errand", true, false, OneAskerCarriesTheErrand},
@@ -760,10 +924,13 @@ const Rule kRules[] = {
     {"a trial told is fought", true, true, ATrialToldIsFought},
     {"the party arrives only from elsewhere", true, true, ArrivesOnlyFromElsewhere},
     {"the choices answer the question", true, false, TheChoicesAnswerTheQuestion},
+    {"words tell of no wound or spent magic they cannot see", true, true, WordsTellNoWoundUnseen},
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
     {"a reward gives something", true, true, ARewardGivesSomething},
     {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},
+    {"a lone hero draws no event that takes a member away", true, false, ALoneHeroDrawsNoEventForAParty},
     {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
+    {"the one who asks speaks as the one it shows", true, false, TheAskerSpeaksAsItShows},
 };
 
 // --- The games ---------------------------------------------------------------------------

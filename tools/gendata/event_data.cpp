@@ -65,7 +65,7 @@ enum class Form {
     TimeOfDay,   // the time of day told, the day worked into flag 2
     Fight,       // a monster blocks the way: the battle, then the next step
     Measured,    // the asker takes the leader's measure
-    Looked,      // the asker looks the party over: a strong one impresses, a green one is tended
+    Looked,      // the asker looks the party over: a strong one impresses, a green one is given a herb drink
     Companion,   // the asker comes along while the event runs
     YesNo,       // the answer leads to one of the two steps after
     Clue,        // the asker is not there: the party finds what the errand needs and goes on
@@ -80,7 +80,7 @@ enum class Reward {
     Letter,       // a letter from the asker, and word of another errand (\eset)
     Joins,        // the asker asks to join the party (\pt)
     Offering,     // an item the party may offer (\if_scan, \lo), then experience by level (\gt 5)
-    Sung,         // gold, and MP back from the relief (\st)
+    Sung,         // gold, and the relief brings back MP the leader lacks (\st)
     Bell,         // the bell heard (\sestart), and experience
 };
 
@@ -90,7 +90,6 @@ struct DesignStep {
     int conditionKind = 0;  // 1 the leader's level, 15 the time of day
     int conditionValue = 0;
     bool asker = true;      // the asker meets the party there (a Clue step: never)
-    bool remind = false;    // a second script: where to go on, said when the party comes back
 };
 
 // A drawn event: one errand from its first step to its last. Every errand
@@ -140,29 +139,29 @@ const std::vector<EventDesign>& Designs() {
          Reward::Item,
          219},
         {7,
-         {{Form::Ask, kCapitalGate, 0, 0, true, true}, {Form::Clue, kNearTown, 0, 0, false}, {Form::Last, kCapitalInn}},
+         {{Form::Ask, kCapitalGate}, {Form::Clue, kNearTown, 0, 0, false}, {Form::Last, kCapitalInn}},
          Reward::Item,
          224},
         {8,
-         {{Form::Ask, kCapitalGate, 0, 0, true, true}, {Form::TimeOfDay, kNearLand}, {Form::Last, kNearDungeon}},
+         {{Form::Ask, kCapitalGate}, {Form::TimeOfDay, kNearLand}, {Form::Last, kNearDungeon}},
          Reward::Sung,
          120},
         {9,
          {{Form::Ask, kCapitalGate}, {Form::Clue, kNearDungeon, 0, 0, false}, {Form::Last, kCapitalGate}},
          Reward::Experience,
          30},
-        {10, {{Form::Ask, kCapitalInn, 0, 0, true, true}, {Form::Last, kFarInn, 0, 0, false}}, Reward::Item, 239},
+        {10, {{Form::Ask, kCapitalInn}, {Form::Last, kFarInn, 0, 0, false}}, Reward::Item, 239},
         {11,
-         {{Form::Ask, kCapitalInn, 0, 0, true, true}, {Form::Clue, kNearInn, 0, 0, false}, {Form::Last, kCapitalInn}},
+         {{Form::Ask, kCapitalInn}, {Form::Clue, kNearInn, 0, 0, false}, {Form::Last, kCapitalInn}},
          Reward::Gold,
          50},
         {12,
-         {{Form::Ask, kCapitalTemple, 0, 0, true, true}, {Form::Fight, kNearLand}, {Form::Last, kFarTemple, 0, 0, false}},
+         {{Form::Ask, kCapitalTemple}, {Form::Fight, kNearLand}, {Form::Last, kFarTemple, 0, 0, false}},
          Reward::Item,
          234,
          20},
         {13,
-         {{Form::Ask, kCapitalTemple, 0, 0, true, true},
+         {{Form::Ask, kCapitalTemple},
           {Form::Clue, kNearDepths, 0, 0, false},
           {Form::Last, kCapitalTemple}},
          Reward::Bell,
@@ -327,11 +326,11 @@ std::string Choice(const EventPlan& plan, int k, int next, const std::string& ex
     std::string s = Ms("6", first ? errand.question : Need(errand.goOn[AskerTurn(plan, k) % 2], "words to go on"));
     s += Do(first ? "\\select(2,引き受ける,take,断る,turn)" : "\\select(2,手を貸す,take,手を引く,turn)");
     s += Do("#Label take") + extraYes +
-         Say("0", std::string(first ? errand.accept : "一行は、引き続き手を貸すことにした。") + "@n" + GoLine(plan, next));
+         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next));
     s += Do("\\ev(" + Num(next) + ")");
     s += Do("#Label turn") +
          Say("0", first ? ForStep(errand.decline, step)
-                        : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。") +
+                        : "ここで、手を引くことにした。@n$c1(" + Num(step) + ")は、一人で先へ行った。") +
          Do("\\fn");
     return s;
 }
@@ -383,20 +382,22 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
     case Form::Looked:
         // The asker looks the party over: a member of level 5 or more
         // impresses it, and a pair that stands side by side grows closer;
-        // else it tends the leader's wounds.
-        s = Opening(plan, k) + Say("0", asker + "は、一行を、@n確かめるように見回した。");
+        // else it gives the leader a herb drink, which brings back HP the
+        // leader lacks (the words tell of the drink alone: no command reads
+        // whether the leader is hurt).
+        s = Opening(plan, k) + Say("0", asker + "は、@n腕前を確かめるように、じっと見つめた。");
         s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
-        s += Do("#Label strong") + Say("0", asker + "は、@n一行の腕前を見込んだようだった。");
+        s += Do("#Label strong") + Say("0", asker + "は、@nその腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
         s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息の合った立ち姿が、目を引いたらしい。") + Do("\\de(1,2,2)") +
              Do("\\goto(done)");
-        s += Do("#Label weak") + Say("0", "頼りなく見えたのか、" + asker + "は、@n$nm(1)の傷の手当てをしてくれた。") +
+        s += Do("#Label weak") + Say("0", "頼りなく見えたのか、" + asker + "は、@n$nm(1)に薬湯をふるまってくれた。") +
              Do("\\st(1,10)");
         s += Do("#Label done") + Choice(plan, k, next);
         return s;
     case Form::Companion:
         s = Opening(plan, k);
-        s += Choice(plan, k, next, Do("\\np(1)") + Say("0", asker + "が、@nしばらく一行に同行することになった。"));
+        s += Choice(plan, k, next, Do("\\np(1)") + Say("0", asker + "が、@nしばらく同行することになった。"));
         return s;
     case Form::YesNo:
         // Answered by the two linked steps after this one.
@@ -411,12 +412,12 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
 // The two linked steps that follow a yes-or-no question asked at step
 // `asked` (0-based): yes goes on to step `next`, no ends the event.
 std::string YesScript(const EventPlan& plan, int asked, int next) {
-    const std::string accept = asked == 0 ? plan.errand->accept : "一行は、引き続き手を貸すことにした。";
+    const std::string accept = asked == 0 ? plan.errand->accept : "引き続き、手を貸すことにした。";
     return Say("0", accept + "@n" + GoLine(plan, next)) + Do("\\ev(" + Num(next) + ")");
 }
 std::string NoScript(const EventPlan& plan, int asked, int step) {
     const std::string decline = asked == 0 ? ForStep(plan.errand->decline, step)
-                                           : "一行は、ここで手を引いた。@n$c1(" + Num(step) + ")は、一人で先へ行った。";
+                                           : "ここで、手を引くことにした。@n$c1(" + Num(step) + ")は、一人で先へ行った。";
     return Say("0", decline) + Do("\\fn");
 }
 
@@ -443,29 +444,23 @@ std::string LastScript(const EventPlan& plan, int k) {
         s += Say("0", "別の頼み事の噂も、@n聞こえてきた。") + Do("\\eset(" + Num(v) + ")");
         break;
     case Reward::Joins:
-        s += Say("0", "$c1(" + Num(step) + ")は、@n一行の旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
+        s += Say("0", "$c1(" + Num(step) + ")は、@n旅に加わりたいと言った。") + Do("\\pt(1,0,0)");
         break;
     case Reward::Offering:
         s += Say("0", "祠には、@n旅の者が薬草を供えるならわしがあった。");
         s += Do("\\if_scan($f_5,20,0,=," + Num(v) + ")") + Do("\\if($f_5,=,1,give,keep)");
-        s += Do("#Label give") + Say("0", "一行も、@n持っていた薬草を一つ供えた。") + Do("\\lo(1," + Num(v) + ")") +
+        s += Do("#Label give") + Say("0", "ならわしに従い、@n持っていた薬草を一つ供えた。") + Do("\\lo(1," + Num(v) + ")") +
              Do("\\goto(end)");
         s += Do("#Label keep") + Say("0", "あいにく、@n薬草は持ち合わせていなかった。") + Do("#Label end");
         s += Do("\\gt(5,10)");
         break;
     case Reward::Sung:
         s += Do("\\gt(2," + Num(v) + ")");
-        s += Say("0", "歌の宝を見届けて、@n$nm(1)の魔力が少し戻った。") + Do("\\st(1,12)");
+        s += Say("0", "歌の宝を見届けて、@n$nm(1)の心も晴れ晴れとした。") + Do("\\st(1,12)");
         break;
     }
     s += Do("\\fn");
     return s;
-}
-
-// Said when the party comes back to the place of the step it left while the
-// event waits at step `next`: where to go on.
-std::string ReminderScript(const EventPlan& plan, int next) {
-    return Say("0", "ここで聞いた話を思い出した。@n" + GoLine(plan, next));
 }
 
 // The joiner record's steps: a member asks leave to go alone, and comes
@@ -483,7 +478,7 @@ std::string JoinerScript(int k) {
     if (k + 1 < kJoinerSteps)
         return Say("0", "仲間の姿は、まだない。@n" + goLine) + Do("\\re(1)") + Do("\\ev(" + Num(k + 2) + ")");
     return Say("0", "一人で旅立った仲間が、@n戻ってきた。") + Do("\\cb(1)") + Say("6", "待たせた②。") +
-           Say("0", "もう一度、@n一行に迎えるかどうか決めなければ。") + Do("\\pt(1,0,0)") + Do("\\fn");
+           Say("0", "もう一度、@n仲間に迎えるかどうか決めなければ。") + Do("\\pt(1,0,0)") + Do("\\fn");
 }
 
 EventRecord JoinerRecord() {
@@ -569,10 +564,10 @@ EventRecord BuildRecord(int n) {
         case StepPlan::Yes: first = YesScript(plan, k - 1, k + 3); break;
         case StepPlan::No: first = NoScript(plan, k - 2, k + 1); break;
         }
+        // No second script (see event_data.h); a last step may carry the
+        // flag alone, as nothing runs it.
         const bool last = k + 1 == steps;
-        if (d.remind && !last && planned.kind == StepPlan::GoOn) {
-            SetEventScripts(&step, first, ReminderScript(plan, NextStep(plan, k)), true);
-        } else if (last && n % 2 == 1) {
+        if (last && n % 2 == 1) {
             SetEventScripts(&step, first, "", true);  // flag, no script
         } else {
             SetEventScripts(&step, first, "", false);

@@ -14,9 +14,12 @@
 // the party finds alone what the errand needs), tells how the errand stands
 // and asks whether to go on (the next step) or leave (the event ends); the
 // last step ends the errand, rewards the party and ends the event. The
-// steps leave the place of the first before the errand is done. Some steps
-// carry a second script, some set the second-script flag with no script
-// (length 0).
+// steps leave the place of the first before the errand is done. No step
+// carries a second script, which would play each time the step's occasion
+// came again while the event waits elsewhere (a town's entering at every
+// door, an inn's or a temple's entry, which ends the visit); the last steps
+// of some set the second-script flag with no script (length 0), which
+// nothing runs.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,10 @@ struct Errand {
     Spot spot;         // where its first step is met
     // The one who asks: a character of a template (kind 1) or a townsperson
     // (kinds 2-10, showing the picture of the template `askerPicture`), who
-    // belongs where it is met.
+    // belongs where it is met. The game makes a townsperson of either sex,
+    // in that one's manner of speech, whatever picture it shows: one who
+    // shows a boy, a girl or an old man says no speech mark, only plain
+    // forms, so that it never speaks as another.
     uint8_t askerKind;
     uint16_t askerPicture;
     // The first step. "$c1(#)" names the asker of the step it is said in,

@@ -113,10 +113,11 @@ struct ScenarioSample {
 // give the party a real deadline (fifteen and twenty days): the goal's step
 // follows a step that nothing leads to, which the line falls back to when the
 // deadline passes; it tells the party and ends the line. A second script is a
-// reminder said when the party comes back to the place of the step it left,
-// where the place calls for one (a town still under its shadow, the gate
-// that stays shut until the news comes). Between them the lines use every
-// command of the scenario events.
+// reminder said when the party comes back to the place of the step it left:
+// only the castle gate, which stays shut until the news comes, has one, as
+// its scene comes only when the party walks up to the gate (a town's
+// entering comes at its gate and at every door the party steps out of).
+// Between them the lines use every command of the scenario events.
 
 // What the lines of a sample need to know of its places.
 struct StoryPlaces {
@@ -219,23 +220,20 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                     Say(0, "$ar(3)の最も深い階で、@n古びた箱を見つけた。") + Do("\\evi_get(1)") +
                         Say(0, "$nm_itm(1)を手に入れた。@n城へ持ち帰れば、王様もお喜びになるだろう。") + Do("\\fn")),
         };
-    case 1: {  // the third area's town under a shadow from its dungeon
-        LineStep town = Town(kFarArea, 4,
-                             Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
-                                 Say(0, "町の人々によれば、@n闇は町の近くの$ar(2)から流れ出しているという。@n"
-                                        "闇の源は、その最も深い階にあるらしい。") +
-                                 Ev(2));
-        town.script2 = Say(0, "$ar(1)は、今も闇に包まれている。@n$ar(2)の最も深い階へ急がなければ。");
+    case 1:  // the third area's town under a shadow from its dungeon
         return {
-            town,
+            Town(kFarArea, 4,
+                 Ms(0, head + "$ar(1)は、深い闇に包まれていた。") + Do("\\twn_rin(1,3)") + Do("\\wk") +
+                     Say(0, "町の人々によれば、@n闇は町の近くの$ar(2)から流れ出しているという。@n"
+                            "闇の源は、その最も深い階にあるらしい。") +
+                     Ev(2)),
             Dungeon(1, kFarArea, 1, 37,
-                    Say(0, "$ar(2)の最も深い階の扉の前に、@n闇の源が渦巻いていた。@n一行は、闇の源を断ち切った。") +
+                    Say(0, "$ar(2)の最も深い階の扉の前に、@n闇の源が渦巻いていた。@n闇の源を断ち切った。") +
                         Do("\\twn_rvl(1,3)") + Say(0, "$ar(1)に、@nようやく光が戻った。") + Do("\\fn")),
         };
-    }
     case 2: {  // a remedy to bring within fifteen days; the town's thanks open the rock's road
         LineStep inn = Town(1, 6,
-                            Say(0, head + "宿屋の主人が、一行を呼び止めた。") +
+                            Say(0, head + "宿屋の主人が、$nm(1)を呼び止めた。") +
                                 Say(0, "「$ar(3)へ、この薬を届けてほしいのです。@n"
                                        "十五日のうちに届かなければ、手遅れになります。@n$ar(3)は、$ar(2)の近くの町です」") +
                                 Do("\\fset($e___1,5)") + Do("\\fadd(101,$e___1)") + Do("\\fset($g___2,$day)") + Ev(3));
@@ -264,13 +262,13 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
     case 3: {  // the old shrine, whose road leads beyond where the worlds have one
         const bool shrine = p.road[4] >= 0;
         std::string found = Say(0, "$ar(2)の草むらの中に、苔むした祠を見つけた。@n" +
-                           std::string(shrine ? "一行が祠を清めると、遠くで地鳴りがした。" : "一行が祠を清めると、やわらかな光が辺りを包んだ。"));
+                           std::string(shrine ? "祠を清めると、遠くで地鳴りがした。" : "祠を清めると、やわらかな光が辺りを包んだ。"));
         if (shrine)
             found += Do("\\eap_shr(" + std::to_string(p.road[4]) + ")") +
                      Say(0, "祠の先に、@n" + LandName(p.beyond[4]) + "への道が開けた。") +
                      Say(0, "祠の道が開かれたという知らせが、@n$nm_cslに届いた。");
         else
-            found += Do("\\gt(4,30)") + Say(0, "祠の守りが、@n一行の力となった。");
+            found += Do("\\gt(4,30)") + Say(0, "祠の守りが、@n旅の支えとなった。");
         return {
             Town(1, 9,
                  Say(0, head + "神殿の神官が、古い祠の話をしてくれた。") +
@@ -352,15 +350,15 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                             "光の柱は、遠い国境へ人を運ぶとか」") +
                      Ev(2)),
             Near(kFarArea,
-                 Say(0, "$ar(2)で、@n天を貫く光の柱が一行を包み込んだ。") + Do("\\warp(0)") +
-                     Say(0, "光が消えると、@n一行は$nm_lnd(1)の国境近くに立っていた。") + Do("\\fn")),
+                 Say(0, "$ar(2)で、@n天を貫く光の柱に包み込まれた。") + Do("\\warp(0)") +
+                     Say(0, "光が消えると、@nそこは$nm_lnd(1)の国境近くだった。") + Do("\\fn")),
         };
     default: {  // the adventure's own line, which leads to the ending
         const bool captive = p.captive >= 0;
         const std::string taken = captive ? "$nm_chr(" + std::to_string(p.captive) + ")" : "";
         LineStep gate =
             Town(1, 35,
-                 Say(0, head + "城門の衛兵が、一行を呼び止めた。") +
+                 Say(0, head + "城門の衛兵が、$nm(1)を呼び止めた。") +
                      Say(0, "「$nm_chr(8)という者が、@n$ar(2)の封印を破ったらしい。@n" +
                                 std::string(captive ? taken + "様も、さらわれたのだ。@n" : "") +
                                 "王様は、$ar(2)の知らせを待っておられる。@nそれを確かめてくるまで、ここは通せん」") +
@@ -369,7 +367,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         LineStep first =
             Dungeon(1, 1, 1, 4,
                     Say(0, "$ar(2)に足を踏み入れると、@n入口の封印が破られていた。@n壁には、$nm_chr(8)の名が刻まれている。") +
-                        Say(0, "一行は、破られた封印を結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
+                        Say(0, "破られた封印を、結び直した。@n城へ戻り、王様に知らせよう。") + Do("\\ms_ev(3)") +
                         Ev(3));
         // The king and the queen receive the party together; the court's
         // mage is the story character of roster entry 6 (actor kind 16), so
@@ -412,8 +410,8 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Do("\\warp(" + std::to_string(p.warpOut) + ")") +
                                  Say(6, "$nm_dun(4)は、降り立つ地から見て@n$dr_dun(4)の方角、$rg_dun(4)にある。") +
                                  Say(6, "入口は、森や霧に隠れているかもしれぬ。@n近くを歩けば、きっと見つかろう。") +
-                                 Say(0, "まばゆい光が、@n一行を包み込んだ。") +
-                                 Say(0, "光が消えると、@n一行は$nm_lnd(4)に立っていた。") + Ev(5) + Do("#Label wait") +
+                                 Say(0, "まばゆい光が、@n辺りを包み込んだ。") +
+                                 Say(0, "光が消えると、@nそこは$nm_lnd(4)だった。") + Ev(5) + Do("#Label wait") +
                                  Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
@@ -435,7 +433,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
         lair.actor3 = {1, static_cast<uint16_t>(p.guards[1]), 3};
         LineStep home = Town(1, 38,
                              Say(6, "よくぞ、@n$nm_chr(8)を討ち果たしてくれた。") +
-                                 Say(0, "王様は、@n一行の帰還を心から喜ばれた。") +
+                                 Say(0, "王様は、@n旅からの帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
                                  Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
                                  Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
@@ -454,7 +452,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             lair,
             Linked(Say(0, "$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
                    Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
-                   Say(0, "まばゆい光に包まれ、@n一行は$nm_lnd(1)へ戻った。") + Ev(9)),
+                   Say(0, "まばゆい光に包まれ、@n$nm_lnd(1)へ戻った。") + Ev(9)),
             vow,
             alone,
             home,
