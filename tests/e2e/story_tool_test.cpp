@@ -246,6 +246,24 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);
 }
 
+// Scenario 2 at NORMAL, code 6475869708: fleeing the lair's first battle
+// leaves the party out of the dungeon on a nook of the mountains whose only
+// way out is over the dungeon's own cell. The player's walk about steps
+// over it (a step onto a site enters nothing) and the story goes on to the
+// end cards; it was once reported stuck there.
+TEST_F(StoryToolTest, AWalkAboutStepsOverASiteWhereNoOtherLandIsBeside) {
+#ifdef VM5_SANITIZE_BUILD
+    GTEST_SKIP() << "whole stories are played in the normal build";
+#endif
+    std::vector<std::string> args = Codes("6475869708:1");
+    args[3] = "2";  // the scenario
+    std::string out, err;
+    err_ = &err;
+    ASSERT_EQ(Run(args, &out, 600), 0) << out << err;
+    EXPECT_EQ(out.rfind("code 6475869708 finished ending ", 0), 0u) << out << err;
+    EXPECT_NE(out.find("1 of 1 finished"), std::string::npos) << out;
+}
+
 // "まだだ" to the king's mage, every time (the second answer of every
 // question): the story can never go on. The same answer to the same
 // question with nothing changed ends the code as stuck within a minute of

@@ -720,18 +720,21 @@ void StoryPlayer::PaceHere() {
 
 void StoryPlayer::Wander() {
     // To and fro on plain land: a step in the way taken before while it
-    // leads somewhere plain, else another.
+    // leads somewhere plain, else another. Where the only way out of a nook
+    // is over a town or a dungeon (the party came out of it there), it
+    // steps over the site: a step onto one enters nothing.
     const int x = gFieldState.overlandX, y = gFieldState.overlandY;
-    for (int turn = 0; turn < 4; ++turn) {
-        const int way = (wanderWay_ + turn) % 4;
-        const int nx = x + Dx(way), ny = y + Dy(way);
-        if (IsOverlandCellPassable(nx, ny) && !IsOverlandSite(nx, ny)) {
-            wanderWay_ = turn == 0 ? (way + 2) % 4 : way;
-            Walk(way);
-            return;
+    for (bool overSites : {false, true})
+        for (int turn = 0; turn < 4; ++turn) {
+            const int way = (wanderWay_ + turn) % 4;
+            const int nx = x + Dx(way), ny = y + Dy(way);
+            if (IsOverlandCellPassable(nx, ny) && (overSites || !IsOverlandSite(nx, ny))) {
+                wanderWay_ = turn == 0 ? (way + 2) % 4 : way;
+                Walk(way);
+                return;
+            }
         }
-    }
-    End(END_STUCK, "no plain land beside the party");
+    End(END_STUCK, "no land beside the party");
 }
 
 // --- The line's goal ------------------------------------------------------------------
