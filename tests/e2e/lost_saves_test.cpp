@@ -89,6 +89,14 @@ protected:
         ASSERT_EQ(record_[186], 1);  // slot 1 made
     }
 
+    // Player 1's record lost with all that could name the player again:
+    // slot 1's own copy of the record and its hero (the roster part).
+    void LoseAllThatNamesThePlayer() {
+        std::filesystem::remove(Save("vel1c00"));
+        std::filesystem::remove(Save("vel10000ent"));
+        std::filesystem::remove(Save("vel1000005c"));
+    }
+
     int RunGame(std::vector<std::string> args, std::string* output = nullptr) {
         args.insert(args.begin(), {"--headless", "--root", root_, "--lock-dir", lock_});
         GameProcess run = Start(args, dir_ / ("out" + std::to_string(runs_++) + ".txt"));
@@ -393,9 +401,7 @@ TEST_F(LostSavesTest, ACopyCutToTheOldLayoutsSizeKeepsItsGameFromANewGame) {
 // slot 2. The second start shows both, slot 1's files as they were.
 TEST_F(LostSavesTest, ALostPlayerWithoutAHeroKeepsItsGameFromTheNextPlayer) {
     MakePlayerAndGame("game");
-    std::filesystem::remove(Save("vel1c00"));
-    std::filesystem::remove(Save("vel10000ent"));
-    std::filesystem::remove(Save("vel1000005c"));
+    LoseAllThatNamesThePlayer();
     const std::vector<std::vector<uint8_t>> parts = SlotOne();
     std::string output;
     // The notice, then player 1 made again (男, ゆうしゃ) and back to the
@@ -495,9 +501,7 @@ TEST_F(LostSavesTest, ACommandLineGameMakesALostPlayerAgainBeforeItsGame) {
 // over them.
 TEST_F(LostSavesTest, ACommandLineGameIsRefusedWhereALostPlayerCannotBeMadeAgain) {
     MakePlayerAndGame("game");
-    std::filesystem::remove(Save("vel1c00"));
-    std::filesystem::remove(Save("vel10000ent"));
-    std::filesystem::remove(Save("vel1000005c"));
+    LoseAllThatNamesThePlayer();
     const std::vector<std::vector<uint8_t>> parts = SlotOne();
     std::string output;
     EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
