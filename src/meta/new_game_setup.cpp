@@ -463,13 +463,11 @@ std::string ClaimPlayerForCommandLineGame(int player) {
     if (onDisk == 0) return {};
     std::vector<int> slots;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-        if (onDisk & (1u << slot)) slots.push_back(slot + 1);
-    std::string named = slots.size() > 1 ? "slots " : "slot ";
-    for (size_t i = 0; i < slots.size(); ++i)
-        named += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i]);
-    return "the record of player " + std::to_string(player + 1) + " is lost and cannot be made again from its " +
-           named + " on disk; no new game is made, so that its games are not given to another player: start the "
-           "game without --new-game, where the title keeps them";
+        if (onDisk & (1u << slot)) slots.push_back(slot);
+    return "the record of player " + std::to_string(player + 1) + " is lost and cannot be made again from its slot" +
+           (slots.size() > 1 ? "s " : " ") + SlotNumberList(slots) +
+           " on disk; no new game is made, so that its games are not given to another player: start the game "
+           "without --new-game, where the title keeps them";
 }
 
 int RecordNewGameSlot(int player, int slot) {

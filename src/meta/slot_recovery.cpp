@@ -39,13 +39,6 @@ bool SameName(const PlayerRecord& a, const PlayerRecord& b) { return std::memcmp
 
 const char* const kFullWidthDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
-std::string SlotList(const std::vector<int>& slots) {
-    std::string names;
-    for (size_t i = 0; i < slots.size(); ++i)
-        names += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i] + 1);
-    return names;
-}
-
 // What LoadPlayerRecord found, for the report.
 const char* FoundWhat(PlayerFileFound found) {
     switch (found) {
@@ -57,6 +50,13 @@ const char* FoundWhat(PlayerFileFound found) {
 }
 
 }  // namespace
+
+std::string SlotNumberList(const std::vector<int>& slots) {
+    std::string names;
+    for (size_t i = 0; i < slots.size(); ++i)
+        names += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i] + 1);
+    return names;
+}
 
 std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk() {
     std::array<bool, kSlotDirEntryCount> found{};
@@ -452,7 +452,7 @@ std::string RecoverLostGames() {
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
             if ((onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)) & (1u << slot))
                 slots.push_back(slot);
-        const std::string saved = " while slot" + std::string(slots.size() > 1 ? "s " : " ") + SlotList(slots) +
+        const std::string saved = " while slot" + std::string(slots.size() > 1 ? "s " : " ") + SlotNumberList(slots) +
                                   " of player " + std::to_string(player + 1) + (slots.size() > 1 ? " are" : " is") +
                                   " saved";
         if (!fromCopies && heroSlot < 0) {

@@ -125,6 +125,9 @@ bool SlotCopyNamesNoPlayer(int player, int slot);
 // player's, whatever its record says.
 uint16_t PlayerSlotsOnDisk(int player);
 
+// Slots 0-5 as a report names them: "1", "1 and 2", "1, 2 and 3".
+std::string SlotNumberList(const std::vector<int>& slots);
+
 // Every one of the slot's 24 parts is there as a file.
 bool SlotPartsThere(int player, int slot);
 // Something stands where one of the slot's parts goes.
