@@ -453,6 +453,11 @@ int CheckVariableArgument(const ScriptPolicy& policy, ScriptVariable variable, s
             return fail("needs one digit in parentheses");
         const char c = afterName[1];
         if (c != '$' && (c < '0' || c > '9')) return fail("needs one digit in parentheses");
+        // Ours name the last dungeon of the first w worlds, w 1-4: any
+        // other w would show nothing, or world 4's words.
+        if ((variable == VAR_DR_DUN || variable == VAR_RG_DUN) && (c < '1' || c > '0' + kWorldSlotCount))
+            return fail("world " + (c == '$' ? std::string("'$'") : std::string(1, c)) + " outside 1-" +
+                        std::to_string(kWorldSlotCount));
         *value = c == '$' ? -1 : c - '0';
         *consumed = 3;
         return 1;

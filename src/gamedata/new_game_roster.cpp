@@ -254,7 +254,14 @@ void InitCharaTablesForNewGame(int allSeen) {
 void SetUpHeroEntry() {
     const PlayerRecord& player = gPlayers[gGame.player < kPlayerCount ? gGame.player : 0];
     CharaRecord* rec = GetRosterChara(kHeroRosterIndex);
-    InitCharaFromTemplate(rec, player.gender == kHeroMaleGender ? kHeroCharaType : kHeroineCharaType, 0);
+    // A game with no player behind it (made from the command line or by a
+    // tool) takes the hero the scenario is written for, as the title offers
+    // a scenario only to players of that sex: the hero's sex moves the
+    // roster's draws, so any other hero would give another game than a
+    // player meets on the same code.
+    const bool male = player.gender == kPlayerFree ? gScenario.heroGender != kScenarioForHeroine
+                                                   : player.gender == kHeroMaleGender;
+    InitCharaFromTemplate(rec, male ? kHeroCharaType : kHeroineCharaType, 0);
     // A game begun without a made player (from the command line) has no
     // player's name to take: the hero is called by its kind's name then.
     const std::string_view name = Cp932FieldText(player.name, sizeof player.name);

@@ -110,6 +110,8 @@
 #include "platform/codec.h"
 
 inline constexpr int kScenarioTitleSize = 21;
+// The hero gender byte of a scenario written for a heroine (0: for a hero).
+inline constexpr uint8_t kScenarioForHeroine = 1;
 inline constexpr int kScenarioRosterPresetCount = 13;
 inline constexpr int kScenarioPlaceCount = 4;
 inline constexpr int kScenarioEventListCount = 9;

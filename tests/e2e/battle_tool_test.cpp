@@ -77,4 +77,29 @@ TEST_F(BattleToolTest, BadArgumentsAreOneLineAndStatusTwo) {
     }
 }
 
+// --help anywhere on the line is the usage on standard output and status 0,
+// as the game's and vm5-world's are: never "needs a value".
+TEST_F(BattleToolTest, HelpAnywherePrintsTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"--root", root_, "--scenario", "1", "--help"},
+        {"--frobnicate", "--help"},
+        {"--seed", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " ... " + args.back());
+        const std::string out = dir_ / ("help" + std::to_string(runs_) + ".txt");
+        const std::string err = dir_ / ("help-err" + std::to_string(runs_) + ".txt");
+        std::string command = "exec " + std::string(VM5_BATTLE_TOOL);
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " > '" + out + "' 2> '" + err + "'";
+        GameProcess run = Start({"-c", command}, dir_ / ("shell" + std::to_string(runs_++) + ".txt"), "/bin/sh");
+        EXPECT_EQ(Wait(&run, 60), 0);
+        const std::string usage = ReadFileText(out);
+        EXPECT_EQ(usage.rfind("usage: vm5-battle --root DIR --scenario S", 0), 0u) << usage;
+        EXPECT_NE(usage.find("--hero-level L"), std::string::npos) << usage;
+        EXPECT_EQ(ReadFileText(err), "");
+    }
+}
+
 }  // namespace

@@ -337,4 +337,24 @@ TEST_F(StoryToolTest, BadArgumentsAreOneLineAndStatusTwo) {
     }
 }
 
+// --help anywhere on the line is the usage on standard output and status 0,
+// as the game's and vm5-world's are: never "needs a value".
+TEST_F(StoryToolTest, HelpAnywherePrintsTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"--root", root_, "--scenario", "0", "--help"},
+        {"--frobnicate", "--help"},
+        {"--codes", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " ... " + args.back());
+        std::string out, err;
+        err_ = &err;
+        EXPECT_EQ(Run(args, &out, 60), 0) << err;
+        EXPECT_EQ(out.rfind("usage: vm5-story --root DIR --scenario S", 0), 0u) << out;
+        EXPECT_NE(out.find("--first-road"), std::string::npos) << out;
+        EXPECT_EQ(err, "");
+    }
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ TEST(ScriptCheck, ASoundScriptHasNoFault) {
         "\\select(3,右,r,左,l,戻る,end)\r\n#Label r\r\n#Label l\r\n#Label end\r\n\\yn(2,0)";
     EXPECT_EQ(Said(Check(kSideScriptPolicy, script)), "");
     EXPECT_EQ(Said(Check(kEventScriptPolicy, "\\fset($e___3,1)\r\n\\fset(232,2)\r\n\\ms_ev(5)\r\n\\ap_ev(1,3)")), "");
+    EXPECT_EQ(Said(Check(kEventScriptPolicy, "\\ms(0,$dr_dun(1)の$rg_dun(4)、$dr_ar(32))")), "");
 }
 
 TEST(ScriptCheck, NamesEachFaultOnItsLine) {
@@ -78,6 +79,12 @@ TEST(ScriptCheck, NamesEachFaultOnItsLine) {
         {&kEventScriptPolicy, "\\ms_ev(100)", 1, "step 100 past"},
         {&kEventScriptPolicy, "\\warp(12)", 1, "world pair 12"},
         {&kEventScriptPolicy, "\\ms(0,$nm_lnd(12))", 1, "one digit"},
+        // Ours name the lair of world 1-4, and the step of $dr_ar as $ar does.
+        {&kEventScriptPolicy, "\\ms(0,$dr_dun(0))", 1, "$dr_dun: world 0 outside 1-4"},
+        {&kEventScriptPolicy, "\\ms(0,$dr_dun(5))", 1, "$dr_dun: world 5 outside 1-4"},
+        {&kEventScriptPolicy, "\\ms(0,西の$rg_dun(9))", 1, "$rg_dun: world 9 outside 1-4"},
+        {&kEventScriptPolicy, "\\ms(0,$rg_dun($))", 1, "$rg_dun: world '$' outside 1-4"},
+        {&kEventScriptPolicy, "\\ms(0,$dr_ar(33))", 1, "$dr_ar: step 33 outside 1-32"},
         {&kSideScriptPolicy, std::string("\\wk\r\n\0\\fn", 8), 0, "after a NUL"},
         {&kSideScriptPolicy, std::string("\r\n", 2), 0, "empty"},
     };

@@ -301,6 +301,10 @@ TEST_F(ScriptVariablesTest, MessagesExpandTheirMarksAndVariables) {
         {&kEventScriptPolicy, "$nm_dun(12))", 0, ""},                 // one digit only
         {&kEventScriptPolicy, "$dr_dun(4)の$rg_dun(4))", 1, "W19:4のW20:4"},
         {&kEventScriptPolicy, "$rg_dun(4)", 0, "W20:4"},              // no closing ')'
+        {&kEventScriptPolicy, "前$dr_dun(0))", 0, "前"},               // the lair of world 1-4 only
+        {&kEventScriptPolicy, "$dr_dun(1)と$rg_dun(5))", 0, "W19:1と"},
+        {&kEventScriptPolicy, "$rg_dun(9))", 0, ""},
+        {&kEventScriptPolicy, "$dr_dun($))", 0, ""},
         {&kSideScriptPolicy, "$dr_dun(4))", 0, ""},                   // the scenario's only
         {&kEventScriptPolicy, "$dr_ar(4)の$ar(4))", 1, "W21:4のP4"},  // a step, as $ar takes it
         {&kEventScriptPolicy, "$dr_ar(33))", 0, ""},

@@ -370,16 +370,30 @@ TEST_F(NewGameRoster, TheSameSeedsGiveTheSameRosterByteForByte) {
     EXPECT_EQ(gCharaSerialCounter, serials);
 }
 
-// A game begun from the command line before any player was made has a
-// player record without a name: the hero goes by its kind's name.
-TEST_F(NewGameRoster, AHeroWithoutAPlayersNameGoesByItsKindsName) {
-    const WorldBuildRequest request = Request(2, 2, "4242424242");
-    ASSERT_TRUE(BuildSample(request));
-    gPlayers[0] = PlayerRecord{};
-    InitCharaTablesForNewGame(request.difficulty);
-    const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
-    EXPECT_EQ(hero->templ.type, kHeroineCharaType);
-    EXPECT_EQ(Cp932FieldText(hero->personalName, kCharaNameSize), "ダーナの勇者");
+// A game begun from the command line before any player was made, or by a
+// tool, has a free player record: the hero goes by its kind's name and is
+// of the sex its scenario is written for (the head byte 1 for a heroine),
+// as the title offers the scenario to no other player.
+TEST_F(NewGameRoster, AHeroWithoutAPlayerGoesByItsKindsNameAndTheScenariosSex) {
+    const struct {
+        WorldBuildRequest request;
+        uint8_t heroGender;
+        uint16_t type;
+    } cases[] = {
+        {Request(0, 3, "3816259047"), 0, kHeroCharaType},
+        {Request(1, 2, "1357924680"), 1, kHeroineCharaType},
+        {Request(2, 2, "4242424242"), 0, kHeroCharaType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.scenario);
+        ASSERT_TRUE(BuildSample(c.request));
+        EXPECT_EQ(gScenario.heroGender, c.heroGender);
+        gPlayers[0] = PlayerRecord{};
+        InitCharaTablesForNewGame(c.request.difficulty);
+        const CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+        EXPECT_EQ(hero->templ.type, c.type);
+        EXPECT_EQ(Cp932FieldText(hero->personalName, kCharaNameSize), "ダーナの勇者");
+    }
 }
 
 // Every new game's encyclopedia starts empty, or full at difficulty 1.

@@ -689,13 +689,13 @@ const HandCase kMageByHand[] = {
     {{1, 2, "5969885481"}, {32, 11}, {14, 5}, "西北西"},
     // On the lines, where the stricter test fails and the word stays nearer
     // 北 or 南. dx 2, dy 8: 8 < 8 fails, and so do the others: 南.
-    {{0, 2, "4543891709"}, {49, 46}, {51, 54}, "南"},
-    // dx 2, dy -3: 3 < 8 holds, 6 < 6 fails: 北北東.
-    {{0, 3, "3294743898"}, {8, 6}, {10, 3}, "北北東"},
-    // dx -6, dy -4: 4 < 24 and 8 < 18 hold, 12 < 12 fails: 北西.
-    {{0, 3, "0058148294"}, {20, 52}, {14, 48}, "北西"},
-    // dx 8, dy -2: all three hold, 東北東; 8 < 8 fails: not 東.
-    {{0, 3, "5646943026"}, {7, 50}, {15, 48}, "東北東"},
+    {{0, 2, "4558530435"}, {23, 8}, {25, 16}, "南"},
+    // dx 10, dy -15: 15 < 40 holds, 30 < 30 fails: 北北東.
+    {{0, 3, "9019134768"}, {9, 22}, {19, 7}, "北北東"},
+    // dx -3, dy -2: 2 < 12 and 4 < 9 hold, 6 < 6 fails: 北西.
+    {{0, 3, "8102617869"}, {39, 39}, {36, 37}, "北西"},
+    // dx 4, dy -1: all three hold, 東北東; 4 < 4 fails: not 東.
+    {{0, 3, "3021661568"}, {46, 47}, {50, 46}, "東北東"},
 };
 
 TEST_F(ManyCodes, TheKingSaysWhereTheMageWaitsFromTheCapitalAndItsLand) {

@@ -10,6 +10,7 @@
 
 #include "battle/battle_field.h"
 #include "meta/ending.h"
+#include "platform/text_log.h"
 #include "story/story_rules.h"
 #include "story/story_runs.h"
 #include "support/test_support.h"
@@ -248,28 +249,39 @@ TEST(StoryRules, AFinishedStoryWentThroughEveryStageClearedTheSlotAndShowedTheHe
 
 // The same rule where the tool applies it, to the log a finished run leaves:
 // a code that came back to the title is finished only when the log holds
-// the hero's card; without it, or without a log to read, the code is stuck
-// and says why.
+// the hero's card; without it, without a log to read, or with a log that
+// lost lines on the way (what it lost may be what went wrong, however whole
+// its ending looks), the code is stuck and says why.
 TEST(StoryRules, ACodeWhoseLogShowsNoCardOfTheHeroIsNotFinished) {
     TempDir dir;
     const std::string others = "9000 ending: ミラ / 吟遊詩人 / 19歳\n"
                                "9400 ending: ガルド / 老騎士 / 61歳\n"
                                "9800 ending: ヴェルダ / 魔女\n";
+    const std::string heroCard = "10200 ending: ゆうしゃ / ダーナの勇者 / 18歳\n";
     const struct {
         const char* what;
         std::string log;  // none: no log written
+        bool linesLost;
         StoryEnd end;
         std::string why;
     } cases[] = {
-        {"the hero's card shown", others + "10200 ending: ゆうしゃ / ダーナの勇者 / 18歳\n", END_FINISHED, ""},
-        {"no card of the hero", others, END_STUCK,
+        {"the hero's card shown", others + heroCard, false, END_FINISHED, ""},
+        {"no card of the hero", others, false, END_STUCK,
          "the ending went back to the title, but the log holds no fate card of the hero (2 cards)"},
-        {"no log", "", END_STUCK, "the text log cannot be read"},
+        {"no log", "", false, END_STUCK, "the text log cannot be read"},
+        {"the hero's card shown, lines lost", others + heroCard, true, END_STUCK,
+         "the text log lost lines, so it cannot show the ending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / (std::string(c.what) + ".log");
         if (!c.log.empty()) WriteFileBytes(path, std::vector<uint8_t>(c.log.begin(), c.log.end()));
+        // The run's log as the game kept it: a line that a full disk took,
+        // or every line written. Opening a log forgets an earlier one's loss.
+        ASSERT_TRUE(OpenTextLog(c.linesLost ? "/dev/full" : dir / "kept.log"));
+        LogShownText("message", "x");
+        CloseTextLog();
+        ASSERT_EQ(TextLogFailed(), c.linesLost);
         StoryResult result;
         result.end = END_FINISHED;
         result.leg = "ending";
@@ -282,6 +294,9 @@ TEST(StoryRules, ACodeWhoseLogShowsNoCardOfTheHeroIsNotFinished) {
         else
             EXPECT_EQ(result.why.rfind(c.why, 0), 0u) << result.why;
     }
+    // No loss is left for another test to find.
+    OpenTextLog(dir / "kept.log");
+    CloseTextLog();
 }
 
 // "Codes follow each other with every two-digit seed one higher

@@ -21,6 +21,8 @@
 #include "gamedata/roster.h"
 #include "events/event_records.h"
 #include "meta/new_game.h"
+#include "meta/new_game_setup.h"
+#include "meta/player_records.h"
 #include "meta/slot_part_codecs.h"
 #include "meta/system_data.h"
 #include "platform/codec.h"
@@ -310,6 +312,74 @@ TEST_F(NewGameBuild, ANewGameDrawsItsSideEventsAndStartsItsNineLines) {
     // The story quest's giver stands on a street of the first town.
     EXPECT_EQ(gStoryQuest.giver.templ.type, 287);
     EXPECT_EQ(ReadTownCellSafe(0, gStoryQuest.giverX, gStoryQuest.giverY), 1);
+}
+
+// The lines of a dump that name the court a player meets first: the royal
+// entries 2-9 of the roster and the cast of the ninth line's audience, where
+// the king offers his knight.
+std::string Court(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string line, out, section;
+    bool audienceSlot = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) section = line;
+        if (line.rfind("slot ", 0) == 0) audienceSlot = line.rfind("slot 8 ", 0) == 0;
+        int entry = -1;
+        if (section == "== roster" && std::sscanf(line.c_str(), "%d:", &entry) == 1 && entry >= 2 && entry <= 9)
+            out += line + "\n";
+        if (section == "== scenario events" && audienceSlot && line.rfind("  step 3 ", 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
+// The first line where two dumps part, for a message shorter than either.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream ia(a), ib(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool moreA = static_cast<bool>(std::getline(ia, la)), moreB = static_cast<bool>(std::getline(ib, lb));
+        if (!moreA && !moreB) return "";
+        if (!moreA || !moreB || la != lb) return "line " + std::to_string(n) + ":\n  " + la + "\n  " + lb;
+    }
+}
+
+// A game with no player behind it (vm5-world, vm5-battle, the command line
+// before any player is made) is the game a player of the sex the scenario
+// is written for makes on the same code, up to the hero's name: the title
+// offers the scenario to no one else, and the hero's sex moves the roster's
+// draws. The player here takes the name the hero goes by without one, so
+// the two dumps must be the same byte for byte.
+TEST_F(NewGameBuild, AGameWithNoPlayerIsThatOfAPlayerOfTheScenariosSex) {
+    // Scenarios 0 and 2 are written for a hero, 1 for a heroine.
+    const struct {
+        WorldBuildRequest request;
+        uint8_t gender;
+    } cases[] = {
+        {Request(0, 3, "3816259047"), kPlayerMale},
+        {Request(1, 2, "1357924680"), kPlayerFemale},
+        {Request(2, 2, "4242424242"), kPlayerMale},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RequestText(c.request));
+        // The title offers the scenario to players of that sex only.
+        bool offered = false, offeredToOther = false;
+        for (const ScenarioListEntry& entry : ListScenarios(c.gender)) offered |= entry.number == c.request.scenario;
+        for (const ScenarioListEntry& entry : ListScenarios(c.gender == kPlayerMale ? kPlayerFemale : kPlayerMale))
+            offeredToOther |= entry.number == c.request.scenario;
+        EXPECT_TRUE(offered);
+        EXPECT_FALSE(offeredToOther);
+        gPlayers[0] = PlayerRecord{};
+        StoreCp932Field(gPlayers[0].name, sizeof gPlayers[0].name, "ダーナの勇者");
+        gPlayers[0].gender = c.gender;
+        const std::string played = Build(c.request);
+        EXPECT_EQ(GetRosterChara(kHeroRosterIndex)->templ.type,
+                  c.gender == kPlayerMale ? kHeroCharaType : kHeroineCharaType);
+        gPlayers[0] = PlayerRecord{};
+        const std::string tool = Build(c.request);
+        EXPECT_EQ(Court(tool), Court(played));
+        EXPECT_TRUE(tool == played) << FirstDifference(tool, played);
+    }
+    gPlayers[0] = PlayerRecord{};
 }
 
 // --- Golden dumps ---------------------------------------------------------------------------

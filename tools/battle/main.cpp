@@ -18,7 +18,7 @@
 // one battle goes to standard error. --log writes the text log of what a
 // player would have been shown. The same arguments give the same output.
 // A fight is the game's own, the story's hooks included; the root is opened
-// for reading only.
+// for reading only. --help prints the usage.
 // Exits 2 with one line for bad arguments (a root without game data, a
 // group the game does not have), 1 when the game cannot be built.
 #include <time.h>
@@ -60,12 +60,32 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN "
+    "[--group N | --dungeon D] [--hero-level L] [--seed K] [--count M] [--log FILE]";
+
 int Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "vm5-battle: %s (usage: vm5-battle --root DIR --scenario S --difficulty D --code NNNNNNNNNN "
-                 "[--group N | --dungeon D] [--hero-level L] [--seed K] [--count M] [--log FILE])\n",
-                 why.c_str());
+    std::fprintf(stderr, "vm5-battle: %s (usage: %s)\n", why.c_str(), kUsage);
     return 2;
+}
+
+int Help() {
+    std::printf("usage: %s\n"
+                "Builds the new game of scenario S (0-99) at difficulty D (1-3) from the ten-digit code and\n"
+                "fights a wandering group with every unit on its automatic decisions.\n"
+                "  --root DIR        the game's data folder (the one that holds Data); opened for reading only\n"
+                "  --group N         fight the game's N-th wandering group (default: a group drawn for the\n"
+                "                    party's start place)\n"
+                "  --dungeon D       a group drawn for the entrance of dungeon D's first floor instead\n"
+                "  --hero-level L    raise the hero to level L first\n"
+                "  --seed K          the seed of the first battle (default 1)\n"
+                "  --count M         fight M battles with the seeds K, K + 1, ... and print one summary line\n"
+                "  --log FILE        write the text log of what a player would have been shown\n"
+                "  --help            this text\n"
+                "One battle prints every act and message line and the outcome. The same arguments give the\n"
+                "same output.\n",
+                kUsage);
+    return 0;
 }
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
@@ -122,6 +142,9 @@ int main(int argc, char** argv) {
     WorldBuildRequest request;
     bool haveScenario = false, haveDifficulty = false;
     long group = -1, dungeon = -1, heroLevel = 0, seed = 1, count = 1;
+    // --help anywhere is the usage, whatever else the line holds.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") return Help();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(arg + " needs a value");

@@ -26,7 +26,8 @@
 // no gift and no companion) out of the capital and prints the outcome of his
 // first three meetings with the wandering groups, then "W of M won".
 // Nothing is written under the root: each game runs on a copy of it in a
-// temporary folder. Exits 0 with the summary, 2 for bad arguments.
+// temporary folder. --help prints the usage. Exits 0 with the summary, 2
+// for bad arguments.
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,12 +41,30 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "vm5-story --root DIR --scenario S --difficulty D --codes FIRST:COUNT "
+    "[--answers first|second|each] [--log DIR] [--first-road]";
+
 int Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "vm5-story: %s (usage: vm5-story --root DIR --scenario S --difficulty D --codes FIRST:COUNT "
-                 "[--answers first|second|each] [--log DIR] [--first-road])\n",
-                 why.c_str());
+    std::fprintf(stderr, "vm5-story: %s (usage: %s)\n", why.c_str(), kUsage);
     return 2;
+}
+
+int Help() {
+    std::printf("usage: %s\n"
+                "Plays the story of the new game of each of COUNT codes from FIRST (each next code has every\n"
+                "two-digit seed one higher) in the game itself, scenario S (0-99) at difficulty D (1-3), and\n"
+                "prints one line a code (finished, lost or stuck, and where), then how many finished.\n"
+                "  --root DIR        the game's data folder (the one that holds Data); each game runs on a copy\n"
+                "  --codes FIRST:COUNT\n"
+                "                    the first code (ten digits) and how many codes to play (1-100)\n"
+                "  --answers A       the answer of every question: first, second, or each (every answer once)\n"
+                "  --log DIR         write each code's text log to DIR/NNNNNNNNNN.log\n"
+                "  --first-road      walk the lone new hero out of the capital and tell his first three meetings\n"
+                "  --help            this text\n"
+                "Nothing is written under the game's root.\n",
+                kUsage);
+    return 0;
 }
 
 // "FIRST:COUNT": ten digits and a count of 1-100.
@@ -66,6 +85,9 @@ int main(int argc, char** argv) {
     bool haveScenario = false, haveDifficulty = false, haveCodes = false;
     std::string first;
     long count = 0;
+    // --help anywhere is the usage, whatever else the line holds.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") return Help();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--first-road") {
