@@ -673,16 +673,38 @@ std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// A message of a script and who says it (\ms: 0 narration, 1-5 a member,
+// -1 the main actor, 6-10 one of the cast).
+struct Said {
+    int who = 0;
+    std::string text;
+};
+std::vector<Said> SaidIn(const std::string& script) {
+    std::vector<Said> out;
+    for (size_t at = script.find("\\ms("); at != std::string::npos; at = script.find("\\ms(", at + 1)) {
+        const size_t comma = script.find(',', at), end = script.find("\r\n", at);
+        if (comma >= end) continue;
+        const std::string who = script.substr(at + 4, comma - at - 4);
+        out.push_back({who.find('$') != std::string::npos ? -1 : std::atoi(who.c_str()), script.substr(comma + 1, end - comma - 1)});
+    }
+    return out;
+}
+
+// The words about the party: the narration, the members' own words, and
+// whatever names a member, whoever says it. One of the cast who speaks of
+// itself ("この傷では") tells what its story set.
+bool TellsOfTheParty(const Said& said) { return (said.who >= -1 && said.who <= 5) || HasWord(said.text, "$nm("); }
+
 // No command of the language reads how much HP or MP a member lacks, so
-// the words about a member say what was done, and nothing that only a
+// the words about the party say what was done, and nothing that only a
 // wound or spent magic would make true (a wound tended, magic come back):
 // the member may have neither.
 std::string WordsTellNoWoundUnseen(const RuleEvent&, const RuleStep& s) {
     static const char* const kUnseen[] = {"傷の手当て", "傷を癒", "傷が癒", "魔力が", "体力が"};
-    for (const std::string& said : MessagesOf(s.words)) {
-        if (!HasWord(said, "$nm(")) continue;
+    for (const Said& said : SaidIn(s.words)) {
+        if (!TellsOfTheParty(said)) continue;
         for (const char* word : kUnseen)
-            if (HasWord(said, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said);
+            if (HasWord(said.text, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said.text);
     }
     return "";
 }
@@ -932,6 +954,27 @@ const Rule kRules[] = {
     {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
     {"the one who asks speaks as the one it shows", true, false, TheAskerSpeaksAsItShows},
 };
+
+// The rules of the words read every line they should, and let the true
+// ones be: each with a line that breaks it and one that keeps it.
+TEST(WordRules, ReadEveryLineTheyShould) {
+    struct Case {
+        RuleCheck check;
+        const char* script;
+        bool fault;
+    };
+    const Case cases[] = {
+        {WordsTellNoWoundUnseen, "\\ms(0,$c1(2)は、@n手持ちの薬草で、傷の手当てをしてくれた。)\r\n", true},
+        {WordsTellNoWoundUnseen, "\\ms(6,$nm(1)の魔力が、@n戻ってきた②。)\r\n", true},
+        {WordsTellNoWoundUnseen, "\\ms(0,$c1(2)は、@n$nm(1)に薬湯をふるまってくれた。)\r\n", false},
+        {WordsTellNoWoundUnseen, "\\ms(6,傷が癒えるまで、@n①の代わりに探して③。)\r\n", false},
+    };
+    for (const Case& c : cases) {
+        RuleStep step;
+        step.words = c.script;
+        EXPECT_EQ(!c.check(RuleEvent{}, step).empty(), c.fault) << Cp932ToUtf8(c.script);
+    }
+}
 
 // --- The games ---------------------------------------------------------------------------
 
