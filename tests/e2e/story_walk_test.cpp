@@ -653,7 +653,7 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     const std::string told = Joined(log);
     size_t at = 0;
     for (const char* piece : {"城門の衛兵が", "入口の封印が破られていた", "よくぞ戻った", "支度はよいか？",
-                              "闇の奥から", "正義の刃に倒れた", "の帰還を心から喜ばれた", "長い旅は終わりを迎えた"}) {
+                              "闇の奥から", "ついに膝をついた", "の帰還を心から喜ばれた", "長い旅は終わりを迎えた"}) {
         const size_t next = told.find(Cp932ToUtf8(piece), at);
         ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << "\n" << log;
         at = next;
@@ -668,8 +668,8 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
         ASSERT_NE(profile, std::string::npos) << log;
         EXPECT_EQ(LineHolding(log, " profile: ", profile).rfind(Cp932ToUtf8(king), 0), 0u) << log;
     }
-    // Where the story had the foe fall: "<foe>は、<place>に滅び去った。"
-    const std::string fell = Cp932ToUtf8("に滅び去った");
+    // Where the story had the foe fall: "<foe>は、<place>で滅び去った。"
+    const std::string fell = Cp932ToUtf8("で滅び去った");
     const std::string fallLine = Joined(LineHolding(log, fell));
     const size_t fallAt = fallLine.find(fell);
     const size_t nameEnd = fallLine.find(Cp932ToUtf8("は、"));

@@ -132,6 +132,45 @@ std::string WordFault(const std::string& expanded) {
     return "";
 }
 
+// The word a name calls its person by: its kind's last word ("歴戦の騎士
+// ドゥン": 騎士; "店主の娘": 娘), or the whole name when it has no kind.
+std::string CalledBy(const std::string& name) {
+    const size_t space = name.find("　");
+    const std::string kind = name.substr(0, space);
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < kind.size(); i += IsCp932LeadByte(static_cast<uint8_t>(kind[i])) ? 2 : 1)
+        if (kind.compare(i, 2, "の") == 0) last = i + 2;
+    return kind.substr(last);
+}
+
+// A person the words name by a variable ($c1-$c5, $nm_chr) is called in the
+// message by that name or by its kind whole ("吟遊詩人が … 吟遊詩人　プフィ
+// オが"), never by another word for it ("わが騎士、歴戦の騎士　ドゥン", "宿屋の
+// 娘が … 店主の娘が"). `expand` gives the name a variable stands for.
+template <typename Expand>
+std::string NameFault(const std::string& raw, const std::string& expanded, Expand expand) {
+    // The townsfolk's names by their trade, and the other word for it.
+    static const char* const kAlso[][2] = {{"店主", "主人"}};
+    for (const char* variable : {"$c1(", "$c2(", "$c3(", "$c4(", "$c5(", "$nm_chr("}) {
+        for (size_t at = raw.find(variable); at != std::string::npos; at = raw.find(variable, at + 1)) {
+            const size_t close = raw.find(')', at);
+            if (close == std::string::npos) break;
+            const std::string name = expand(raw.substr(at, close + 1 - at) + ")");
+            if (name.empty()) continue;
+            std::string rest = expanded;
+            for (const std::string& whole : {name, name.substr(0, name.find("　"))})
+                for (size_t n = rest.find(whole); n != std::string::npos; n = rest.find(whole)) rest.erase(n, whole.size());
+            std::vector<std::string> words{CalledBy(name)};
+            for (const auto& also : kAlso)
+                if (words[0] == also[0]) words.push_back(also[1]);
+            for (const std::string& word : words)
+                if (!word.empty() && HasWord(rest, word))
+                    return "calls " + Cp932ToUtf8(name) + " " + Cp932ToUtf8(word) + " besides";
+        }
+    }
+    return "";
+}
+
 // The choices of a script: a question ("？") said, and not yet closed,
 // just before each; after it, each answer's way says something before it
 // leads on or ends (a yes-or-no question's answers are steps: each of them
@@ -262,6 +301,14 @@ TEST_P(SampleStories, TheLinesReadWhole) {
                     EXPECT_EQ(ExpandEventSlotText(k, s, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
                     EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
                     EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(NameFault(m.text, out,
+                                        [&](const std::string& v) {
+                                            std::string name;
+                                            ExpandEventSlotText(k, s, v, &name);
+                                            return name;
+                                        }),
+                              "")
+                        << where << ": " << Cp932ToUtf8(out);
                 }
                 ExpectChoicesAsked(lines, kEventScriptPolicy, where, [&](int n) {
                     return n >= 1 && n <= StepCount(k) && IsLinked(StepOf(k, n).fields) &&
@@ -913,6 +960,14 @@ TEST_F(SideEventWords, EverySideEventReadsWhole) {
                     EXPECT_EQ(ExpandSideSlotText(0, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
                     EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
                     EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(NameFault(m.text, out,
+                                        [&](const std::string& v) {
+                                            std::string name;
+                                            ExpandSideSlotText(0, v, &name);
+                                            return name;
+                                        }),
+                              "")
+                        << where << ": " << Cp932ToUtf8(out);
                     // $po names an occasion, not a place.
                     EXPECT_EQ(m.text.find("$po("), std::string::npos) << where;
                 }

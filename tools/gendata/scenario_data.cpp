@@ -384,7 +384,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
                                 "$c1(4)が、都から見て$dr_ar(4)の方角、@n$ar(4)で待っている。") +
                      Say(6, "$nm_lnd(4)へは、@nその者が送ってくれよう。") +
-                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
+                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが国の$c3(3)を、供につけよう。") +
                      Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
         audience.actor2 = queen;
@@ -450,8 +450,10 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             audience,
             mage,
             lair,
-            Linked(Say(0, "$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
-                   Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
+            // Whoever struck the last blow (no command can tell), the foe
+            // fell to the party's fight.
+            Linked(Say(0, "激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。") + Do("\\ch_prm(8,3)") +
+                   Say(0, "$nm_chr(8)は、$ar(5)で滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
                    Say(0, "まばゆい光に包まれ、@n$nm_lnd(1)へ戻った。") + Ev(9)),
             vow,
             alone,
