@@ -8,7 +8,7 @@
 // is told and ends its line, the chance openings are spread over the areas,
 // the king and the mage say where the mage and the lair are by a direction
 // that reads true and the land, the story's foe falls at the last dungeon,
-// and the last scene tells the fate the ending tells. The royal titles match
+// and the last scene tells the fate that the ending goes on from. The royal titles match
 // the kinds of the royal presets, and every world's name ends in the word
 // the game-over text leaves out.
 #include <gtest/gtest.h>
@@ -484,34 +484,63 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
 }
 
 // The last scene and the ending tell one fate of the scenario's first
-// evidence: the narration said at the audience just before each \epi_msg
-// is, word for word, the first line of the ending text it chooses (as the
-// game reads it from the game's own texts).
+// evidence, and tell it once: the scene's last words before each \epi_msg
+// say what became of it, by name, and the ending text they choose (as the
+// game reads it from the game's own texts) goes on from there, naming it no
+// more and holding no sentence the scene said. The way where the evidence
+// came home and the way where it is lost (\evi_los) choose texts of their
+// own.
 TEST_P(SampleStories, TheLastSceneAndTheEndingTellOneFate) {
-    int chosen = 0;
+    std::string evidence;
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 1, "$nm_itm(1))", &evidence), 1);
+    ASSERT_FALSE(evidence.empty());
+    auto sentencesOf = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1) {
+            const std::string c = text.substr(i, 2);
+            if (c != "。" && c != "！" && c != "？") continue;
+            out.push_back(text.substr(start, i + 2 - start));
+            start = i + 2;
+        }
+        return out;
+    };
+    std::set<int> chosenHeld, chosenLost;
     for (int s = 1; s <= StepCount(kStoryLine); ++s) {
         const ScriptLines lines = LinesOf(StepOf(kStoryLine, s).script1, kEventScriptPolicy);
-        std::string said;
+        std::vector<std::string> scene;  // every sentence the step says
+        std::string last;                // its last words before the line at hand
+        bool lost = false;               // the evidence lost on the way to it
         for (int i = 0; i < lines.Count(); ++i) {
             Message m;
             if (MessageAt(lines, i, kEventScriptPolicy, &m)) {
-                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &said), 1);
-                for (size_t at = said.find("\r\n"); at != std::string::npos; at = said.find("\r\n")) said.erase(at, 2);
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &last), 1);
+                for (size_t at = last.find("\r\n"); at != std::string::npos; at = last.find("\r\n")) last.erase(at, 2);
+                for (const std::string& sentence : sentencesOf(last)) scene.push_back(sentence);
                 continue;
             }
+            if (lines.Command(i) == CMD_LABEL) lost = false;
+            if (lines.Command(i) == CMD_EVI_LOS) lost = true;
             if (lines.Command(i) != CMD_EPI_MSG) continue;
             ScriptCommandArgs a;
             ASSERT_TRUE(ParseScriptCommandArgs(kEventScriptPolicy, 0, CMD_EPI_MSG, lines.Line(i), &a));
             std::string text;
             ASSERT_TRUE(ReadWholeScenarioText(static_cast<int>(a.value[0]) - 1, &text)) << a.value[0];
             text = text.substr(0, text.find('\0'));
-            const std::string first = text.substr(0, text.find("\r\n"));
-            EXPECT_TRUE(said == first) << "step " << s << " says \"" << Cp932ToUtf8(said) << "\" before \\epi_msg("
-                                       << a.value[0] << "), whose text opens \"" << Cp932ToUtf8(first) << "\"";
-            ++chosen;
+            EXPECT_NE(last.find(evidence), std::string::npos)
+                << "step " << s << " chooses ending text " << a.value[0] << " after \"" << Cp932ToUtf8(last)
+                << "\", which tells no fate of " << Cp932ToUtf8(evidence);
+            EXPECT_EQ(text.find(evidence), std::string::npos)
+                << "ending text " << a.value[0] << " tells the fate again: " << Cp932ToUtf8(text);
+            for (const std::string& sentence : scene)
+                EXPECT_EQ(text.find(sentence), std::string::npos)
+                    << "ending text " << a.value[0] << " says again \"" << Cp932ToUtf8(sentence) << "\" of step " << s;
+            (lost ? chosenLost : chosenHeld).insert(static_cast<int>(a.value[0]));
         }
     }
-    EXPECT_EQ(chosen, 2);
+    ASSERT_EQ(chosenHeld.size(), 1u);
+    ASSERT_EQ(chosenLost.size(), 1u);
+    EXPECT_NE(*chosenHeld.begin(), *chosenLost.begin());
 }
 
 // --- The way to the lair --------------------------------------------------------

@@ -62,14 +62,14 @@ struct PresetSample {
     uint8_t secondCode;
 };
 
-// What became of the scenario's first evidence, said once for both the
-// last scene and the ending: the scene says it of the evidence by name
-// ("$nm_itm(1)" + subject + fate), and the ending's text that the scene
-// chooses opens with the same sentence before a line of its own.
+// What became of the scenario's first evidence, said once: the last scene
+// says it of the evidence by name ("$nm_itm(1)" + subject + fate) as its
+// last words, and the ending's text that the scene chooses goes on from
+// there without saying it again.
 struct EndingFate {
     const char* subject;  // behind the evidence's name: "は、", "の行方は、"
     const char* fate;     // the rest of the sentence, without its "。"
-    const char* after;    // the ending text's second line
+    const char* after;    // the ending text, which follows the scene's fate
 };
 
 struct ScenarioSample {
@@ -81,7 +81,7 @@ struct ScenarioSample {
     const char* intro;
     // The ending's fates: the first when the scenario's first evidence came
     // home, the second when it did not (the ninth line chooses). The
-    // scenario's texts are the ending texts made of them, in this order.
+    // scenario's texts are their ending texts, in this order.
     EndingFate fates[2];
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
     // story's foe; the king and the queen (2, 3) stay at home with the court
@@ -436,12 +436,11 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(0, "王様は、@n旅からの帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
                                  Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
-                                 Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
-                                 Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
-                                 Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
-                                 Say(0, "$nm_itm(1)" + p.fates[1]) + Do("\\epi_msg(2)") +
-                                 Do("#Label end") + Do("\\ch_prm(12,9)") +
-                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
+                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") +
+                                 Do("\\ch_prm(12,9)") + Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") +
+                                 Do("#Label held") + Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
+                                 Do("\\fn") + Do("#Label lost") + Do("\\evi_los(1)") +
+                                 Say(0, "$nm_itm(1)" + p.fates[1]) + Do("\\epi_msg(2)") + Do("\\fn"));
         home.actor = king;
         home.actor2 = queen;
         return {
@@ -552,7 +551,7 @@ const ScenarioSample& SampleAt(int n) {
         {
             "星降る谷の誓い", 1, 1,
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
-            {{"は、", "谷の祭壇に納められた", "星降る夜ごとに、静かに輝いている。"},
+            {{"は、", "谷の祭壇に納められた", "谷の祭壇は、星降る夜ごとに静かに輝いている。"},
              {"の行方は、", "誰も知らない", "それでも谷の人々は、誓いを忘れなかった。"}},
             {{245, "死霊戦士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
@@ -674,8 +673,7 @@ Scenario BuildSampleScenario(int n) {
     s.heroGender = sample.heroGender;
     s.prologueValue = sample.prologueValue;
     s.intro = sample.intro;
-    for (const EndingFate& f : sample.fates)
-        s.texts.push_back(std::string(sample.evidence[0]) + f.subject + f.fate + "。\r\n" + f.after);
+    for (const EndingFate& f : sample.fates) s.texts.push_back(f.after);
     static constexpr int kPresetEntries[kScenarioRosterPresetCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 37, 38, 39, 40};
     for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
         const PresetSample& p = sample.presets[i];
