@@ -172,9 +172,10 @@ std::string NameFault(const std::string& raw, const std::string& expanded, Expan
 }
 
 // The choices of a script: a question ("？") said, and not yet closed,
-// just before each; after it, each answer's way says something before it
-// leads on or ends (a yes-or-no question's answers are steps: each of them
-// a linked step that speaks first).
+// just before each; after it, each answer's way says the answer before
+// anything follows from it, and before it leads on or ends (a yes-or-no
+// question's answers are steps: each of them a linked step that speaks
+// first).
 template <typename LinkedSpeaks>
 void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, const std::string& where,
                         LinkedSpeaks linkedSpeaks) {
@@ -191,13 +192,15 @@ void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, co
                 EXPECT_TRUE(linkedSpeaks(static_cast<int>(a.value[k]))) << where << ": answer " << k + 1;
             continue;
         }
+        // The answer is told first, then what follows from it (a companion
+        // who comes along, \np).
         for (int k = 1; k <= a.value[0]; ++k) {
             const int at = FindScriptLabel(lines, a.text[2 * k]);
             ASSERT_GT(at, 0) << where << ": no label " << a.text[2 * k];
             Message said;
-            EXPECT_TRUE(at + 1 < lines.Count() &&
-                        (MessageAt(lines, at + 1, policy, &said) || lines.Command(at + 1) == CMD_NP))
-                << where << ": the answer " << Cp932ToUtf8(a.text[2 * k - 1]) << " says nothing";
+            EXPECT_TRUE(at + 1 < lines.Count() && MessageAt(lines, at + 1, policy, &said))
+                << where << ": the answer " << Cp932ToUtf8(a.text[2 * k - 1]) << " is not told first: "
+                << (at + 1 < lines.Count() ? lines.Line(at + 1) : std::string("nothing"));
         }
     }
 }

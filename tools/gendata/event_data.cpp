@@ -317,16 +317,18 @@ const char* Need(const char* text, const char* what) {
 }
 
 // The question, the choice and what each answer leads to: step `next`, or
-// the end of the event. `extraYes` runs before the party goes on. At the
-// first step the errand is asked; at a later one whether to go on with it.
+// the end of the event. `extraYes` follows from the yes: it runs after the
+// answer is told and before the party goes on. At the first step the errand
+// is asked; at a later one whether to go on with it.
 std::string Choice(const EventPlan& plan, int k, int next, const std::string& extraYes = "") {
     const Errand& errand = *plan.errand;
     const int step = k + 1;
     const bool first = k == 0;
     std::string s = Ms("6", first ? errand.question : Need(errand.goOn[AskerTurn(plan, k) % 2], "words to go on"));
     s += Do(first ? "\\select(2,引き受ける,take,断る,turn)" : "\\select(2,手を貸す,take,手を引く,turn)");
-    s += Do("#Label take") + extraYes +
-         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next));
+    s += Do("#Label take") +
+         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next)) +
+         extraYes;
     s += Do("\\ev(" + Num(next) + ")");
     s += Do("#Label turn") +
          Say("0", first ? ForStep(errand.decline, step)
