@@ -31,10 +31,14 @@
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "gamedata/chara.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/new_game_roster.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "gendata/chara_data.h"
 #include "gendata/event_data.h"
 #include "gendata/scenario_data.h"
+#include "meta/ending.h"
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
@@ -544,6 +548,42 @@ TEST_P(SampleStories, TheLastSceneAndTheEndingTellOneFate) {
     ASSERT_EQ(chosenHeld.size(), 1u);
     ASSERT_EQ(chosenLost.size(), 1u);
     EXPECT_NE(*chosenHeld.begin(), *chosenLost.begin());
+}
+
+// The one the king sends along is no one the story sets up as the hero's
+// spouse: however close the escort and the hero grow on the way (the
+// affinity both ways at its highest), the ending weds them never. The hero
+// is of the sex the scenario is written for, as the player whom the title
+// lets play it.
+TEST_P(SampleStories, TheEscortIsNeverMadeTheHerosSpouse) {
+    GetRosterChara(kHeroRosterIndex)->templ.gender = gScenario.heroGender == 1 ? GENDER_FEMALE : GENDER_MALE;
+    int escorts = 0;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        const size_t at = step.script1.find("\\pt(");
+        if (at == std::string::npos) continue;
+        const int n = std::atoi(step.script1.c_str() + at + 4);
+        ASSERT_TRUE(n >= 1 && n <= 5) << "step " << s;
+        const auto& actor = step.fields.actors[n - 1];
+        ASSERT_EQ(actor.kind, 1) << "step " << s;
+        // The escort joins as the audience's \pt takes it in.
+        CharaRecord escort{};
+        CreateChara(actor.a, ORIGIN_ROSTER, &escort, 0, 0);
+        SeedAffinityRow(&escort);
+        const int entry = FindRecyclableRosterSlot();
+        ClearRosterEntry(entry);
+        CreateRosterEntry(entry, &escort);
+        SeedAffinityColumn(entry);
+        AddPartyMember(CountPartyMembers(), entry);
+        GetRosterEntry(entry)->state = ROSTER_ACTIVE;
+        AdjustRosterAffinity(entry, kHeroRosterIndex, 200);
+        AdjustRosterAffinity(kHeroRosterIndex, entry, 200);
+        WorkOutFates();
+        EXPECT_NE(gEndingFates.spouse[kHeroRosterIndex], entry)
+            << "the hero weds " << Cp932ToUtf8(Cp932FieldText(escort.personalName, kCharaNameSize)) << ", the escort";
+        ++escorts;
+    }
+    EXPECT_EQ(escorts, 1);
 }
 
 // --- The way to the lair --------------------------------------------------------

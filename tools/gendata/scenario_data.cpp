@@ -94,6 +94,11 @@ struct ScenarioSample {
     // "死霊戦士の塔".
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
+    // The kind of the one the king sends along to the fourth world, of the
+    // hero's own sex: the ending weds only the other sex, and the escort is
+    // nobody the story sets up as the hero's spouse, however close the two
+    // grow on the way.
+    uint16_t escort;
     WorldSample worlds[kScenarioPlaceCount];
     const char* evidence[4];
     const char* lineTitles[kScenarioEventListCount];
@@ -122,6 +127,7 @@ struct ScenarioSample {
 // What the lines of a sample need to know of its places.
 struct StoryPlaces {
     int captive = -1;     // the story character the foe carried off (code), -1 none
+    int escort = 0;       // the kind of the one the king sends along
     int lastArea = 0;     // the fourth world's group that holds the last dungeon
     int lastDungeon = 0;  // the last dungeon's number in that group
     int warpOut = 0;      // \warp code into the fourth world
@@ -144,7 +150,6 @@ struct StoryPlaces {
 constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
 constexpr int kMageType = 261;  // the court mage, roster entry 6
-constexpr int kKnightType = 258;  // the king's knight, who goes along to the fourth world
 constexpr int kGuardTier = 4;     // the foe's guards: of a tier no group of the first rows brings
 
 struct StepActor {
@@ -388,10 +393,10 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                      Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
         audience.actor2 = queen;
-        // The king's knight, near the hero's level, asks to go along as a
-        // companion; the answer leads on to his vow (7) or to the king's
+        // The king's warrior, near the hero's level, asks to go along as a
+        // companion; the answer leads on to the vow (7) or to the king's
         // word (8), each at once and in the audience.
-        audience.actor3 = {1, kKnightType, 5};
+        audience.actor3 = {1, static_cast<uint16_t>(p.escort), 5};
         LineStep vow =
             Linked(Say(5, "この命に代えても、@nお守りいたします。") + Say(7, "どうか、@nご無事で。") + Ev(4));
         LineStep alone = Linked(Say(6, "そうか。@nならば、道中くれぐれも気をつけるがよい。") +
@@ -530,6 +535,7 @@ const ScenarioSample& SampleAt(int n) {
              {238, nullptr, 0, 0}, {243, "剣聖　ガルド", 2, 0}, {244, "精霊使い　リュシア", 3, 0},
              {245, "死霊戦士　ガロン", 4, 0}, {380, nullptr, 0, 0}},
             4,
+            258,  // 歴戦の騎士
             {
                 {"①", "ティルナノーグ群島", 1, 0, {1, 4, 0}, 0, -1,
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
@@ -558,6 +564,7 @@ const ScenarioSample& SampleAt(int n) {
              {238, nullptr, 0, 0}, {243, "剣聖　ロラン", 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, "死霊戦士　ベイル", 4, 0}},
             7,
+            34,  // 女戦士
             {
                 {"エルシア", "リュミエ群島", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
@@ -580,6 +587,7 @@ const ScenarioSample& SampleAt(int n) {
              {238, nullptr, 0, 0}, {243, "剣聖　アズール", 2, 0}, {244, "精霊使い　ナディア", 3, 0},
              {245, "死霊戦士　カシム", 4, 0}, {380, nullptr, 0, 0}},
             4,
+            258,  // 歴戦の騎士
             {
                 {"③", "サハリア群島", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
@@ -622,6 +630,7 @@ int WarpCode(int a, int b) { return 3 * a + (b < a ? b : b - 1); }
 StoryPlaces PlacesOf(const ScenarioSample& sample) {
     StoryPlaces p;
     p.captive = StoryCodeOf(sample.captive);
+    p.escort = sample.escort;
     // The last dungeon: the last of the fourth world's last group.
     const WorldSample& fourth = sample.worlds[kScenarioPlaceCount - 1];
     p.lastArea = static_cast<int>(fourth.groups.size());
