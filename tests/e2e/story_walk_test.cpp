@@ -59,8 +59,9 @@ constexpr int kStoryLine = 8;
 constexpr int kScenario = 2;
 constexpr int kDifficulty = 2;
 // The ending text of the second kind: the scenario's first evidence did not
-// come home (the ninth line's last step chooses it with \epi_msg(2)).
-constexpr const char* kPlainEpilogue = "砂の王冠は、今も砂の海の底に眠っている。";
+// come home (the ninth line's last step tells so and chooses the text that
+// goes on from there with \epi_msg(2)).
+constexpr const char* kPlainEpilogue = "若者の旅は、歌となって語り継がれた。";
 
 struct Cell {
     int x = 0;
@@ -653,7 +654,8 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     const std::string told = Joined(log);
     size_t at = 0;
     for (const char* piece : {"城門の衛兵が", "入口の封印が破られていた", "よくぞ戻った", "支度はよいか？",
-                              "闇の奥から", "正義の刃に倒れた", "の帰還を心から喜ばれた", "長い旅は終わりを迎えた"}) {
+                              "闇の奥から", "ついに膝をついた", "の帰還を心から喜ばれた", "長い旅は終わりを迎えた",
+                              "今も砂の海の底に眠っている"}) {
         const size_t next = told.find(Cp932ToUtf8(piece), at);
         ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << "\n" << log;
         at = next;
@@ -668,8 +670,8 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
         ASSERT_NE(profile, std::string::npos) << log;
         EXPECT_EQ(LineHolding(log, " profile: ", profile).rfind(Cp932ToUtf8(king), 0), 0u) << log;
     }
-    // Where the story had the foe fall: "<foe>は、<place>に滅び去った。"
-    const std::string fell = Cp932ToUtf8("に滅び去った");
+    // Where the story had the foe fall: "<foe>は、<place>で滅び去った。"
+    const std::string fell = Cp932ToUtf8("で滅び去った");
     const std::string fallLine = Joined(LineHolding(log, fell));
     const size_t fallAt = fallLine.find(fell);
     const size_t nameEnd = fallLine.find(Cp932ToUtf8("は、"));

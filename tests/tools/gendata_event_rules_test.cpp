@@ -11,8 +11,8 @@
 // as the one it shows; a reminder that never stands before the step it
 // points to, and only on an occasion the party comes to once; no speaker
 // missing from its stage, and the asker of a question still there for its
-// answer; words for a party only to a party, and none of a wound or of
-// spent magic that no script can see.
+// answer; words for a party only to a party, and none of a wound, of spent
+// magic or of a blow that no script can see.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -673,17 +673,85 @@ std::string TheChoicesAnswerTheQuestion(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// A message of a script and who says it (\ms: 0 narration, 1-5 a member,
+// -1 the main actor, 6-10 one of the cast).
+struct Said {
+    int who = 0;
+    std::string text;
+};
+std::vector<Said> SaidIn(const std::string& script) {
+    std::vector<Said> out;
+    for (size_t at = script.find("\\ms("); at != std::string::npos; at = script.find("\\ms(", at + 1)) {
+        const size_t comma = script.find(',', at), end = script.find("\r\n", at);
+        if (comma >= end) continue;
+        const std::string who = script.substr(at + 4, comma - at - 4);
+        out.push_back({who.find('$') != std::string::npos ? -1 : std::atoi(who.c_str()), script.substr(comma + 1, end - comma - 1)});
+    }
+    return out;
+}
+
+// The words about the party: the narration, the members' own words, and
+// whatever names a member, whoever says it. One of the cast who speaks of
+// itself ("この傷では") tells what its story set.
+bool TellsOfTheParty(const Said& said) { return (said.who >= -1 && said.who <= 5) || HasWord(said.text, "$nm("); }
+
 // No command of the language reads how much HP or MP a member lacks, so
-// the words about a member say what was done, and nothing that only a
+// the words about the party say what was done, and nothing that only a
 // wound or spent magic would make true (a wound tended, magic come back):
 // the member may have neither.
 std::string WordsTellNoWoundUnseen(const RuleEvent&, const RuleStep& s) {
     static const char* const kUnseen[] = {"傷の手当て", "傷を癒", "傷が癒", "魔力が", "体力が"};
-    for (const std::string& said : MessagesOf(s.words)) {
-        if (!HasWord(said, "$nm(")) continue;
+    for (const Said& said : SaidIn(s.words)) {
+        if (!TellsOfTheParty(said)) continue;
         for (const char* word : kUnseen)
-            if (HasWord(said, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said);
+            if (HasWord(said.text, word)) return "tells of what a member may not lack: " + Cp932ToUtf8(said.text);
     }
+    return "";
+}
+
+// No command tells who struck a blow in a battle, the last one least of
+// all: the words credit no one they name with one ("$nm(1)の刃に倒れた"),
+// they tell how the fight ended.
+std::string WordsCreditNoBlowUnseen(const RuleEvent&, const RuleStep& s) {
+    static const char* const kBlows[] = {"刃に", "剣に", "一撃", "とどめ", "討ち取", "斬り"};
+    for (const Said& said : SaidIn(s.words)) {
+        if (!HasWord(said.text, "$nm(") && !HasWord(said.text, "$c")) continue;
+        for (const char* word : kBlows)
+            if (HasWord(said.text, word)) return "credits a blow no script can see: " + Cp932ToUtf8(said.text);
+    }
+    return "";
+}
+
+// A look is at someone: the words that tell of one say whom it is at
+// ("…を、じっと見つめた").
+std::string ALookSaysWhom(const RuleEvent&, const RuleStep& s) {
+    static const char* const kLooks[] = {"見つめ", "見据え", "にらみつけ"};
+    static const char* const kHow[] = {"、", "じっと", "静かに", "、"};
+    for (const std::string& said : MessagesOf(s.words))
+        for (const char* look : kLooks)
+            for (size_t at = said.find(look); at != std::string::npos; at = said.find(look, at + 1)) {
+                std::string before = said.substr(0, at);
+                for (const char* how : kHow)
+                    if (before.ends_with(how)) before.resize(before.size() - std::strlen(how));
+                if (!before.ends_with("を")) return "tells of a look at nobody: " + Cp932ToUtf8(said);
+            }
+    return "";
+}
+
+// Where something came to its end is told with で ("$ar(5)で滅び去った"),
+// never with に, which reads as where it went.
+std::string AnEndsPlaceTakesDe(const RuleEvent&, const RuleStep& s) {
+    static const char* const kPlaces[] = {"$ar(", "$nm_dun(", "$nm_lnd(", "$nm_are(", "$nm_csl"};
+    static const char* const kEnds[] = {"に滅び", "に倒れ", "に果て", "に散っ", "に息絶え", "に力尽き"};
+    for (const std::string& said : MessagesOf(s.words))
+        for (const char* place : kPlaces)
+            for (size_t at = said.find(place); at != std::string::npos; at = said.find(place, at + 1)) {
+                const size_t after = place[std::strlen(place) - 1] == '(' ? said.find(')', at) + 1 : at + std::strlen(place);
+                if (after == 0) continue;
+                for (const char* end : kEnds)
+                    if (said.compare(after, std::strlen(end), end) == 0)
+                        return "tells of an end at a place with に: " + Cp932ToUtf8(said);
+            }
     return "";
 }
 
@@ -925,6 +993,9 @@ const Rule kRules[] = {
     {"the party arrives only from elsewhere", true, true, ArrivesOnlyFromElsewhere},
     {"the choices answer the question", true, false, TheChoicesAnswerTheQuestion},
     {"words tell of no wound or spent magic they cannot see", true, true, WordsTellNoWoundUnseen},
+    {"words credit no one with a blow they cannot see", true, true, WordsCreditNoBlowUnseen},
+    {"a look says whom it is at", true, true, ALookSaysWhom},
+    {"an end at a place is told with de", true, true, AnEndsPlaceTakesDe},
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
     {"a reward gives something", true, true, ARewardGivesSomething},
     {"words for a party only to a party", true, true, PartyWordsOnlyToAParty},
@@ -932,6 +1003,33 @@ const Rule kRules[] = {
     {"the one who asks keeps one manner of speech", true, false, OneMannerOfSpeech},
     {"the one who asks speaks as the one it shows", true, false, TheAskerSpeaksAsItShows},
 };
+
+// The rules of the words read every line they should, and let the true
+// ones be: each with a line that breaks it and one that keeps it.
+TEST(WordRules, ReadEveryLineTheyShould) {
+    struct Case {
+        RuleCheck check;
+        const char* script;
+        bool fault;
+    };
+    const Case cases[] = {
+        {WordsTellNoWoundUnseen, "\\ms(0,$c1(2)は、@n手持ちの薬草で、傷の手当てをしてくれた。)\r\n", true},
+        {WordsTellNoWoundUnseen, "\\ms(6,$nm(1)の魔力が、@n戻ってきた②。)\r\n", true},
+        {WordsTellNoWoundUnseen, "\\ms(0,$c1(2)は、@n$nm(1)に薬湯をふるまってくれた。)\r\n", false},
+        {WordsTellNoWoundUnseen, "\\ms(6,傷が癒えるまで、@n①の代わりに探して③。)\r\n", false},
+        {WordsCreditNoBlowUnseen, "\\ms(0,$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。)\r\n", true},
+        {WordsCreditNoBlowUnseen, "\\ms(0,激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。)\r\n", false},
+        {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、じっと見つめた。)\r\n", true},
+        {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、$nm(1)をじっと見つめた。)\r\n", false},
+        {AnEndsPlaceTakesDe, "\\ms(0,$nm_chr(8)は、$ar(5)に滅び去った。)\r\n", true},
+        {AnEndsPlaceTakesDe, "\\ms(0,$nm_chr(8)は、$ar(5)で滅び去った。@n$ar(1)に帰ろう。)\r\n", false},
+    };
+    for (const Case& c : cases) {
+        RuleStep step;
+        step.words = c.script;
+        EXPECT_EQ(!c.check(RuleEvent{}, step).empty(), c.fault) << Cp932ToUtf8(c.script);
+    }
+}
 
 // --- The games ---------------------------------------------------------------------------
 

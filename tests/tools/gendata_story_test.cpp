@@ -8,7 +8,7 @@
 // is told and ends its line, the chance openings are spread over the areas,
 // the king and the mage say where the mage and the lair are by a direction
 // that reads true and the land, the story's foe falls at the last dungeon,
-// and the last scene tells the fate the ending tells. The royal titles match
+// and the last scene tells the fate that the ending goes on from. The royal titles match
 // the kinds of the royal presets, and every world's name ends in the word
 // the game-over text leaves out.
 #include <gtest/gtest.h>
@@ -31,10 +31,14 @@
 #include "field/field_state.h"
 #include "field/overland_moves.h"
 #include "gamedata/chara.h"
+#include "gamedata/chara_create.h"
 #include "gamedata/new_game_roster.h"
+#include "gamedata/party.h"
+#include "gamedata/roster.h"
 #include "gendata/chara_data.h"
 #include "gendata/event_data.h"
 #include "gendata/scenario_data.h"
+#include "meta/ending.h"
 #include "meta/opening.h"
 #include "platform/cp932.h"
 #include "script_reading.h"
@@ -132,10 +136,50 @@ std::string WordFault(const std::string& expanded) {
     return "";
 }
 
+// The word a name calls its person by: its kind's last word ("歴戦の騎士
+// ドゥン": 騎士; "店主の娘": 娘), or the whole name when it has no kind.
+std::string CalledBy(const std::string& name) {
+    const size_t space = name.find("　");
+    const std::string kind = name.substr(0, space);
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < kind.size(); i += IsCp932LeadByte(static_cast<uint8_t>(kind[i])) ? 2 : 1)
+        if (kind.compare(i, 2, "の") == 0) last = i + 2;
+    return kind.substr(last);
+}
+
+// A person the words name by a variable ($c1-$c5, $nm_chr) is called in the
+// message by that name or by its kind whole ("吟遊詩人が … 吟遊詩人　プフィ
+// オが"), never by another word for it ("わが騎士、歴戦の騎士　ドゥン", "宿屋の
+// 娘が … 店主の娘が"). `expand` gives the name a variable stands for.
+template <typename Expand>
+std::string NameFault(const std::string& raw, const std::string& expanded, Expand expand) {
+    // The townsfolk's names by their trade, and the other word for it.
+    static const char* const kAlso[][2] = {{"店主", "主人"}};
+    for (const char* variable : {"$c1(", "$c2(", "$c3(", "$c4(", "$c5(", "$nm_chr("}) {
+        for (size_t at = raw.find(variable); at != std::string::npos; at = raw.find(variable, at + 1)) {
+            const size_t close = raw.find(')', at);
+            if (close == std::string::npos) break;
+            const std::string name = expand(raw.substr(at, close + 1 - at) + ")");
+            if (name.empty()) continue;
+            std::string rest = expanded;
+            for (const std::string& whole : {name, name.substr(0, name.find("　"))})
+                for (size_t n = rest.find(whole); n != std::string::npos; n = rest.find(whole)) rest.erase(n, whole.size());
+            std::vector<std::string> words{CalledBy(name)};
+            for (const auto& also : kAlso)
+                if (words[0] == also[0]) words.push_back(also[1]);
+            for (const std::string& word : words)
+                if (!word.empty() && HasWord(rest, word))
+                    return "calls " + Cp932ToUtf8(name) + " " + Cp932ToUtf8(word) + " besides";
+        }
+    }
+    return "";
+}
+
 // The choices of a script: a question ("？") said, and not yet closed,
-// just before each; after it, each answer's way says something before it
-// leads on or ends (a yes-or-no question's answers are steps: each of them
-// a linked step that speaks first).
+// just before each; after it, each answer's way says the answer before
+// anything follows from it, and before it leads on or ends (a yes-or-no
+// question's answers are steps: each of them a linked step that speaks
+// first).
 template <typename LinkedSpeaks>
 void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, const std::string& where,
                         LinkedSpeaks linkedSpeaks) {
@@ -152,13 +196,15 @@ void ExpectChoicesAsked(const ScriptLines& lines, const ScriptPolicy& policy, co
                 EXPECT_TRUE(linkedSpeaks(static_cast<int>(a.value[k]))) << where << ": answer " << k + 1;
             continue;
         }
+        // The answer is told first, then what follows from it (a companion
+        // who comes along, \np).
         for (int k = 1; k <= a.value[0]; ++k) {
             const int at = FindScriptLabel(lines, a.text[2 * k]);
             ASSERT_GT(at, 0) << where << ": no label " << a.text[2 * k];
             Message said;
-            EXPECT_TRUE(at + 1 < lines.Count() &&
-                        (MessageAt(lines, at + 1, policy, &said) || lines.Command(at + 1) == CMD_NP))
-                << where << ": the answer " << Cp932ToUtf8(a.text[2 * k - 1]) << " says nothing";
+            EXPECT_TRUE(at + 1 < lines.Count() && MessageAt(lines, at + 1, policy, &said))
+                << where << ": the answer " << Cp932ToUtf8(a.text[2 * k - 1]) << " is not told first: "
+                << (at + 1 < lines.Count() ? lines.Line(at + 1) : std::string("nothing"));
         }
     }
 }
@@ -262,6 +308,14 @@ TEST_P(SampleStories, TheLinesReadWhole) {
                     EXPECT_EQ(ExpandEventSlotText(k, s, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
                     EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
                     EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(NameFault(m.text, out,
+                                        [&](const std::string& v) {
+                                            std::string name;
+                                            ExpandEventSlotText(k, s, v, &name);
+                                            return name;
+                                        }),
+                              "")
+                        << where << ": " << Cp932ToUtf8(out);
                 }
                 ExpectChoicesAsked(lines, kEventScriptPolicy, where, [&](int n) {
                     return n >= 1 && n <= StepCount(k) && IsLinked(StepOf(k, n).fields) &&
@@ -437,34 +491,99 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
 }
 
 // The last scene and the ending tell one fate of the scenario's first
-// evidence: the narration said at the audience just before each \epi_msg
-// is, word for word, the first line of the ending text it chooses (as the
-// game reads it from the game's own texts).
+// evidence, and tell it once: the scene's last words before each \epi_msg
+// say what became of it, by name, and the ending text they choose (as the
+// game reads it from the game's own texts) goes on from there, naming it no
+// more and holding no sentence the scene said. The way where the evidence
+// came home and the way where it is lost (\evi_los) choose texts of their
+// own.
 TEST_P(SampleStories, TheLastSceneAndTheEndingTellOneFate) {
-    int chosen = 0;
+    std::string evidence;
+    ASSERT_EQ(ExpandEventSlotText(kStoryLine, 1, "$nm_itm(1))", &evidence), 1);
+    ASSERT_FALSE(evidence.empty());
+    auto sentencesOf = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); i += IsCp932LeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1) {
+            const std::string c = text.substr(i, 2);
+            if (c != "。" && c != "！" && c != "？") continue;
+            out.push_back(text.substr(start, i + 2 - start));
+            start = i + 2;
+        }
+        return out;
+    };
+    std::set<int> chosenHeld, chosenLost;
     for (int s = 1; s <= StepCount(kStoryLine); ++s) {
         const ScriptLines lines = LinesOf(StepOf(kStoryLine, s).script1, kEventScriptPolicy);
-        std::string said;
+        std::vector<std::string> scene;  // every sentence the step says
+        std::string last;                // its last words before the line at hand
+        bool lost = false;               // the evidence lost on the way to it
         for (int i = 0; i < lines.Count(); ++i) {
             Message m;
             if (MessageAt(lines, i, kEventScriptPolicy, &m)) {
-                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &said), 1);
-                for (size_t at = said.find("\r\n"); at != std::string::npos; at = said.find("\r\n")) said.erase(at, 2);
+                ASSERT_EQ(ExpandEventSlotText(kStoryLine, s, m.text + ")", &last), 1);
+                for (size_t at = last.find("\r\n"); at != std::string::npos; at = last.find("\r\n")) last.erase(at, 2);
+                for (const std::string& sentence : sentencesOf(last)) scene.push_back(sentence);
                 continue;
             }
+            if (lines.Command(i) == CMD_LABEL) lost = false;
+            if (lines.Command(i) == CMD_EVI_LOS) lost = true;
             if (lines.Command(i) != CMD_EPI_MSG) continue;
             ScriptCommandArgs a;
             ASSERT_TRUE(ParseScriptCommandArgs(kEventScriptPolicy, 0, CMD_EPI_MSG, lines.Line(i), &a));
             std::string text;
             ASSERT_TRUE(ReadWholeScenarioText(static_cast<int>(a.value[0]) - 1, &text)) << a.value[0];
             text = text.substr(0, text.find('\0'));
-            const std::string first = text.substr(0, text.find("\r\n"));
-            EXPECT_TRUE(said == first) << "step " << s << " says \"" << Cp932ToUtf8(said) << "\" before \\epi_msg("
-                                       << a.value[0] << "), whose text opens \"" << Cp932ToUtf8(first) << "\"";
-            ++chosen;
+            EXPECT_NE(last.find(evidence), std::string::npos)
+                << "step " << s << " chooses ending text " << a.value[0] << " after \"" << Cp932ToUtf8(last)
+                << "\", which tells no fate of " << Cp932ToUtf8(evidence);
+            EXPECT_EQ(text.find(evidence), std::string::npos)
+                << "ending text " << a.value[0] << " tells the fate again: " << Cp932ToUtf8(text);
+            for (const std::string& sentence : scene)
+                EXPECT_EQ(text.find(sentence), std::string::npos)
+                    << "ending text " << a.value[0] << " says again \"" << Cp932ToUtf8(sentence) << "\" of step " << s;
+            (lost ? chosenLost : chosenHeld).insert(static_cast<int>(a.value[0]));
         }
     }
-    EXPECT_EQ(chosen, 2);
+    ASSERT_EQ(chosenHeld.size(), 1u);
+    ASSERT_EQ(chosenLost.size(), 1u);
+    EXPECT_NE(*chosenHeld.begin(), *chosenLost.begin());
+}
+
+// The one the king sends along is no one the story sets up as the hero's
+// spouse: however close the escort and the hero grow on the way (the
+// affinity both ways at its highest), the ending weds them never. The hero
+// is of the sex the scenario is written for, as the player whom the title
+// lets play it.
+TEST_P(SampleStories, TheEscortIsNeverMadeTheHerosSpouse) {
+    GetRosterChara(kHeroRosterIndex)->templ.gender = gScenario.heroGender == 1 ? GENDER_FEMALE : GENDER_MALE;
+    int escorts = 0;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        const size_t at = step.script1.find("\\pt(");
+        if (at == std::string::npos) continue;
+        const int n = std::atoi(step.script1.c_str() + at + 4);
+        ASSERT_TRUE(n >= 1 && n <= 5) << "step " << s;
+        const auto& actor = step.fields.actors[n - 1];
+        ASSERT_EQ(actor.kind, 1) << "step " << s;
+        // The escort joins as the audience's \pt takes it in.
+        CharaRecord escort{};
+        CreateChara(actor.a, ORIGIN_ROSTER, &escort, 0, 0);
+        SeedAffinityRow(&escort);
+        const int entry = FindRecyclableRosterSlot();
+        ClearRosterEntry(entry);
+        CreateRosterEntry(entry, &escort);
+        SeedAffinityColumn(entry);
+        AddPartyMember(CountPartyMembers(), entry);
+        GetRosterEntry(entry)->state = ROSTER_ACTIVE;
+        AdjustRosterAffinity(entry, kHeroRosterIndex, 200);
+        AdjustRosterAffinity(kHeroRosterIndex, entry, 200);
+        WorkOutFates();
+        EXPECT_NE(gEndingFates.spouse[kHeroRosterIndex], entry)
+            << "the hero weds " << Cp932ToUtf8(Cp932FieldText(escort.personalName, kCharaNameSize)) << ", the escort";
+        ++escorts;
+    }
+    EXPECT_EQ(escorts, 1);
 }
 
 // --- The way to the lair --------------------------------------------------------
@@ -913,6 +1032,14 @@ TEST_F(SideEventWords, EverySideEventReadsWhole) {
                     EXPECT_EQ(ExpandSideSlotText(0, m.text + ")", &out), 1) << where << ": " << Cp932ToUtf8(m.text);
                     EXPECT_EQ(WordFault(out), "") << where << ": " << Cp932ToUtf8(out);
                     EXPECT_EQ(MarkFault(m), "") << where << ": " << Cp932ToUtf8(m.text);
+                    EXPECT_EQ(NameFault(m.text, out,
+                                        [&](const std::string& v) {
+                                            std::string name;
+                                            ExpandSideSlotText(0, v, &name);
+                                            return name;
+                                        }),
+                              "")
+                        << where << ": " << Cp932ToUtf8(out);
                     // $po names an occasion, not a place.
                     EXPECT_EQ(m.text.find("$po("), std::string::npos) << where;
                 }

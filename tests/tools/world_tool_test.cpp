@@ -187,7 +187,7 @@ TEST_F(WorldToolTest, ANewGameDumpWritesNothingIntoTheSaves) {
     EXPECT_EQ(FolderContents(dir_ / "save"), before);
     const std::string text = ReadFileText(dump);
     EXPECT_NE(text.find("\n== texts\nprologue value 2 length "), std::string::npos);
-    EXPECT_NE(text.find("\ntext 0:\n    " + Cp932ToUtf8("砂の王冠は、再び輝きを取り戻した。")), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntext 0:\n    " + Cp932ToUtf8("砂の海に、新しい王国の歌が響く。")), std::string::npos) << text;
 }
 
 }  // namespace

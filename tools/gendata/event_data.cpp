@@ -65,7 +65,7 @@ enum class Form {
     TimeOfDay,   // the time of day told, the day worked into flag 2
     Fight,       // a monster blocks the way: the battle, then the next step
     Measured,    // the asker takes the leader's measure
-    Looked,      // the asker looks the party over: a strong one impresses, a green one is given a herb drink
+    Looked,      // the asker looks the leader over: a strong one impresses, a green one is given a herb drink
     Companion,   // the asker comes along while the event runs
     YesNo,       // the answer leads to one of the two steps after
     Clue,        // the asker is not there: the party finds what the errand needs and goes on
@@ -317,16 +317,18 @@ const char* Need(const char* text, const char* what) {
 }
 
 // The question, the choice and what each answer leads to: step `next`, or
-// the end of the event. `extraYes` runs before the party goes on. At the
-// first step the errand is asked; at a later one whether to go on with it.
+// the end of the event. `extraYes` follows from the yes: it runs after the
+// answer is told and before the party goes on. At the first step the errand
+// is asked; at a later one whether to go on with it.
 std::string Choice(const EventPlan& plan, int k, int next, const std::string& extraYes = "") {
     const Errand& errand = *plan.errand;
     const int step = k + 1;
     const bool first = k == 0;
     std::string s = Ms("6", first ? errand.question : Need(errand.goOn[AskerTurn(plan, k) % 2], "words to go on"));
     s += Do(first ? "\\select(2,引き受ける,take,断る,turn)" : "\\select(2,手を貸す,take,手を引く,turn)");
-    s += Do("#Label take") + extraYes +
-         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next));
+    s += Do("#Label take") +
+         Say("0", std::string(first ? errand.accept : "引き続き、手を貸すことにした。") + "@n" + GoLine(plan, next)) +
+         extraYes;
     s += Do("\\ev(" + Num(next) + ")");
     s += Do("#Label turn") +
          Say("0", first ? ForStep(errand.decline, step)
@@ -380,13 +382,13 @@ std::string GoOnScript(const EventPlan& plan, int k, int next) {
         s += Do("#Label on") + Choice(plan, k, next);
         return s;
     case Form::Looked:
-        // The asker looks the party over: a member of level 5 or more
-        // impresses it, and a pair that stands side by side grows closer;
-        // else it gives the leader a herb drink, which brings back HP the
-        // leader lacks (the words tell of the drink alone: no command reads
-        // whether the leader is hurt).
-        s = Opening(plan, k) + Say("0", asker + "は、@n腕前を確かめるように、じっと見つめた。");
-        s += Do("\\if_scan($f_4,18,0,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
+        // The asker looks the leader over, whom the words name: a leader of
+        // level 5 or more impresses it, and a pair that stands side by side
+        // grows closer; else it gives the leader a herb drink, which brings
+        // back HP the leader lacks (the words tell of the drink alone: no
+        // command reads whether the leader is hurt).
+        s = Opening(plan, k) + Say("0", asker + "は、@n腕前を確かめるように、$nm(1)をじっと見つめた。");
+        s += Do("\\if_scan($f_4,18,1,>=,5)") + Do("\\if($f_4,=,1,strong,weak)");
         s += Do("#Label strong") + Say("0", asker + "は、@nその腕前を見込んだようだった。");
         s += Do("\\if($party,>=,2,pair,done)");
         s += Do("#Label pair") + Say("0", "$nm(1)と$nm(2)の@n息の合った立ち姿が、目を引いたらしい。") + Do("\\de(1,2,2)") +

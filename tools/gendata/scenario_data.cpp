@@ -62,14 +62,14 @@ struct PresetSample {
     uint8_t secondCode;
 };
 
-// What became of the scenario's first evidence, said once for both the
-// last scene and the ending: the scene says it of the evidence by name
-// ("$nm_itm(1)" + subject + fate), and the ending's text that the scene
-// chooses opens with the same sentence before a line of its own.
+// What became of the scenario's first evidence, said once: the last scene
+// says it of the evidence by name ("$nm_itm(1)" + subject + fate) as its
+// last words, and the ending's text that the scene chooses goes on from
+// there without saying it again.
 struct EndingFate {
     const char* subject;  // behind the evidence's name: "は、", "の行方は、"
     const char* fate;     // the rest of the sentence, without its "。"
-    const char* after;    // the ending text's second line
+    const char* after;    // the ending text, which follows the scene's fate
 };
 
 struct ScenarioSample {
@@ -81,7 +81,7 @@ struct ScenarioSample {
     const char* intro;
     // The ending's fates: the first when the scenario's first evidence came
     // home, the second when it did not (the ninth line chooses). The
-    // scenario's texts are the ending texts made of them, in this order.
+    // scenario's texts are their ending texts, in this order.
     EndingFate fates[2];
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
     // story's foe; the king and the queen (2, 3) stay at home with the court
@@ -94,6 +94,11 @@ struct ScenarioSample {
     // "死霊戦士の塔".
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
+    // The kind of the one the king sends along to the fourth world, of the
+    // hero's own sex: the ending weds only the other sex, and the escort is
+    // nobody the story sets up as the hero's spouse, however close the two
+    // grow on the way.
+    uint16_t escort;
     WorldSample worlds[kScenarioPlaceCount];
     const char* evidence[4];
     const char* lineTitles[kScenarioEventListCount];
@@ -122,6 +127,7 @@ struct ScenarioSample {
 // What the lines of a sample need to know of its places.
 struct StoryPlaces {
     int captive = -1;     // the story character the foe carried off (code), -1 none
+    int escort = 0;       // the kind of the one the king sends along
     int lastArea = 0;     // the fourth world's group that holds the last dungeon
     int lastDungeon = 0;  // the last dungeon's number in that group
     int warpOut = 0;      // \warp code into the fourth world
@@ -144,7 +150,6 @@ struct StoryPlaces {
 constexpr int kNearArea = 2;  // the first world's second area
 constexpr int kFarArea = 3;   // and its third
 constexpr int kMageType = 261;  // the court mage, roster entry 6
-constexpr int kKnightType = 258;  // the king's knight, who goes along to the fourth world
 constexpr int kGuardTier = 4;     // the foe's guards: of a tier no group of the first rows brings
 
 struct StepActor {
@@ -384,14 +389,14 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 "どうか、$nm_chr(8)を討ち果たしてほしい。@n"
                                 "$c1(4)が、都から見て$dr_ar(4)の方角、@n$ar(4)で待っている。") +
                      Say(6, "$nm_lnd(4)へは、@nその者が送ってくれよう。") +
-                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが騎士、$c3(3)を供につけよう。") +
+                     Say(6, "$nm_lnd(4)は、この国よりも危うい地と聞く。@nわが国の$c3(3)を、供につけよう。") +
                      Ms(8, "どうか、@nお供をお許しいただけましょうか。") + Do("\\pt(3,7,8)"));
         audience.actor = king;
         audience.actor2 = queen;
-        // The king's knight, near the hero's level, asks to go along as a
-        // companion; the answer leads on to his vow (7) or to the king's
+        // The king's warrior, near the hero's level, asks to go along as a
+        // companion; the answer leads on to the vow (7) or to the king's
         // word (8), each at once and in the audience.
-        audience.actor3 = {1, kKnightType, 5};
+        audience.actor3 = {1, static_cast<uint16_t>(p.escort), 5};
         LineStep vow =
             Linked(Say(5, "この命に代えても、@nお守りいたします。") + Say(7, "どうか、@nご無事で。") + Ev(4));
         LineStep alone = Linked(Say(6, "そうか。@nならば、道中くれぐれも気をつけるがよい。") +
@@ -436,12 +441,11 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(0, "王様は、@n旅からの帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
                                  Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
-                                 Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") + Do("#Label held") +
-                                 Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
-                                 Do("\\goto(end)") + Do("#Label lost") + Do("\\evi_los(1)") +
-                                 Say(0, "$nm_itm(1)" + p.fates[1]) + Do("\\epi_msg(2)") +
-                                 Do("#Label end") + Do("\\ch_prm(12,9)") +
-                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") + Do("\\fn"));
+                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") +
+                                 Do("\\ch_prm(12,9)") + Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") +
+                                 Do("#Label held") + Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
+                                 Do("\\fn") + Do("#Label lost") + Do("\\evi_los(1)") +
+                                 Say(0, "$nm_itm(1)" + p.fates[1]) + Do("\\epi_msg(2)") + Do("\\fn"));
         home.actor = king;
         home.actor2 = queen;
         return {
@@ -450,8 +454,10 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             audience,
             mage,
             lair,
-            Linked(Say(0, "$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。") + Do("\\ch_prm(8,3)") +
-                   Say(0, "$nm_chr(8)は、$ar(5)に滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
+            // Whoever struck the last blow (no command can tell), the foe
+            // fell to the party's fight.
+            Linked(Say(0, "激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。") + Do("\\ch_prm(8,3)") +
+                   Say(0, "$nm_chr(8)は、$ar(5)で滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
                    Say(0, "まばゆい光に包まれ、@n$nm_lnd(1)へ戻った。") + Ev(9)),
             vow,
             alone,
@@ -529,6 +535,7 @@ const ScenarioSample& SampleAt(int n) {
              {238, nullptr, 0, 0}, {243, "剣聖　ガルド", 2, 0}, {244, "精霊使い　リュシア", 3, 0},
              {245, "死霊戦士　ガロン", 4, 0}, {380, nullptr, 0, 0}},
             4,
+            258,  // 歴戦の騎士
             {
                 {"①", "ティルナノーグ群島", 1, 0, {1, 4, 0}, 0, -1,
                  {{1, {{0, 3, 40}}}, {3, {{1, 3, 30}, {3, 4, 40}}}, {5, {{2, 4, 40}}}, {7, {{4, 3, 30}}}}},
@@ -550,13 +557,14 @@ const ScenarioSample& SampleAt(int n) {
         {
             "星降る谷の誓い", 1, 1,
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
-            {{"は、", "谷の祭壇に納められた", "星降る夜ごとに、静かに輝いている。"},
+            {{"は、", "谷の祭壇に納められた", "谷の祭壇は、星降る夜ごとに静かに輝いている。"},
              {"の行方は、", "誰も知らない", "それでも谷の人々は、誓いを忘れなかった。"}},
             {{245, "死霊戦士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　ロラン", 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, "死霊戦士　ベイル", 4, 0}},
             7,
+            34,  // 女戦士
             {
                 {"エルシア", "リュミエ群島", 1, 0, {2, 0, 0}, 0, -1,
                  {{1, {{0, 3, 30}}}, {3, {{3, 3, 30, 0, 2}}}, {5, {{1, 4, 40}}}}},
@@ -579,6 +587,7 @@ const ScenarioSample& SampleAt(int n) {
              {238, nullptr, 0, 0}, {243, "剣聖　アズール", 2, 0}, {244, "精霊使い　ナディア", 3, 0},
              {245, "死霊戦士　カシム", 4, 0}, {380, nullptr, 0, 0}},
             4,
+            258,  // 歴戦の騎士
             {
                 {"③", "サハリア群島", 0, 0, {3, 0, 5}, 0, -1,
                  {{1, {{0, 3, 30}, {1, 3, 30}}},
@@ -621,6 +630,7 @@ int WarpCode(int a, int b) { return 3 * a + (b < a ? b : b - 1); }
 StoryPlaces PlacesOf(const ScenarioSample& sample) {
     StoryPlaces p;
     p.captive = StoryCodeOf(sample.captive);
+    p.escort = sample.escort;
     // The last dungeon: the last of the fourth world's last group.
     const WorldSample& fourth = sample.worlds[kScenarioPlaceCount - 1];
     p.lastArea = static_cast<int>(fourth.groups.size());
@@ -672,8 +682,7 @@ Scenario BuildSampleScenario(int n) {
     s.heroGender = sample.heroGender;
     s.prologueValue = sample.prologueValue;
     s.intro = sample.intro;
-    for (const EndingFate& f : sample.fates)
-        s.texts.push_back(std::string(sample.evidence[0]) + f.subject + f.fate + "。\r\n" + f.after);
+    for (const EndingFate& f : sample.fates) s.texts.push_back(f.after);
     static constexpr int kPresetEntries[kScenarioRosterPresetCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 37, 38, 39, 40};
     for (int i = 0; i < kScenarioRosterPresetCount; ++i) {
         const PresetSample& p = sample.presets[i];
