@@ -170,6 +170,33 @@ TEST(PhraseBreaks, AMessageIsLaidOutForTheWindowThatShowsIt) {
     }
 }
 
+// A window of a requested size draws it unpromoted, two lines a page: the
+// laid-out text is kept only when that window shows it on no more pages.
+// Medium, 40-byte lines: "…に" (32 bytes), "…に" (32), "…。" (16) wrap as
+// 40 + 40, one page; at the phrases they take 32, 32 and 16, two pages: the
+// text stays as it is. Small, 20-byte lines: three phrases of 16 bytes and
+// one of 12 wrap as 20 + 20 + 20, two pages; at the phrases four lines, two
+// pages too: laid out. (The page count of the text alone promotes a small or
+// medium size of three lines; counted so, the first was laid out onto two
+// pages and the second left to the wrap.)
+TEST(PhraseBreaks, ARequestedSizeKeepsItsPages) {
+    const std::string k7 = "アイウエオカキ", k15 = "アイウエオカキクケコアイウエオ";
+    const struct {
+        int size;
+        std::string text, laidOut;
+    } kCases[] = {
+        {MESSAGE_SIZE_MEDIUM, k15 + "に" + k15 + "に" + k7 + "。", k15 + "に" + k15 + "に" + k7 + "。"},
+        {MESSAGE_SIZE_SMALL, k7 + "に" + k7 + "に" + k7 + "に" + "アイウエオ。",
+         k7 + "に\r\n" + k7 + "に\r\n" + k7 + "に\r\n" + "アイウエオ。"},
+    };
+    for (const auto& c : kCases) {
+        const std::string laidOut = LaidOutForMessage(c.text, c.size);
+        EXPECT_EQ(Shown(laidOut), Shown(c.laidOut)) << "size " << c.size;
+        EXPECT_EQ(CountTextLines(MessageWindowText(laidOut.c_str(), c.size).c_str()), c.size == MESSAGE_SIZE_MEDIUM ? 2 : 4)
+            << "size " << c.size;
+    }
+}
+
 // The window keeps the size its rule chooses from the text as given: 30
 // bytes are 40 or fewer, so the small window, and its 20-byte wrap gives two
 // lines, so no promotion. Every layout at 20 bytes needs a third line
