@@ -197,6 +197,25 @@ TEST(PhraseBreaks, ARequestedSizeKeepsItsPages) {
     }
 }
 
+// A phrase longer than a line: the window cuts it, and what follows may go
+// on its last row, or start a line of its own. 132 bytes: the large
+// window's 58-byte lines. The phrase "アイウ…スに" (88 bytes) fills a row and
+// leaves 30 on its last; "タチ…ネ、" is 20, "ハヒ…ヤ。" 24. Behind the cut
+// phrase: a room of 8 and a comma, 30 × 8 / 58 + 5 = 9.14; ending its line
+// there: a room of 28 and a break between phrases, 30 × 28 / 58 + 25 =
+// 39.48; the last line costs nothing either way. Both take three lines (58,
+// 50 and 24 bytes; 58, 30 and 44): of two layouts on as many lines, the one
+// whose words follow the cut phrase stays.
+TEST(PhraseBreaks, WordsMayFollowAPhraseTheWindowMustCut) {
+    const std::string cut = "アイウエオカキクケコアイウエオカキクケコアイウエオカキクケコアイウエオカキクケコサシスに";
+    const std::string behind = "タチツテトナニヌネ、";
+    const std::string next = "ハヒフヘホマミムメモヤ。";
+    const std::string laidOut = LaidOutForMessage(cut + behind + next);
+    EXPECT_EQ(Shown(laidOut), Shown(cut + behind + "\r\n" + next));
+    EXPECT_EQ(MessageWindowSizeFor(laidOut.c_str(), MESSAGE_SIZE_AUTO), MESSAGE_SIZE_LARGE);
+    EXPECT_EQ(CountTextLines(MessageWindowText(laidOut.c_str(), MESSAGE_SIZE_AUTO).c_str()), 3);
+}
+
 // The window keeps the size its rule chooses from the text as given: 30
 // bytes are 40 or fewer, so the small window, and its 20-byte wrap gives two
 // lines, so no promotion. Every layout at 20 bytes needs a third line
