@@ -311,6 +311,8 @@ std::string MessageWindowText(const char* text, int size) { return MessagePages(
 
 int MessageWindowSizeFor(const char* text, int size) { return SizeInUseFor(text, size); }
 
+int MessageWindowPageCount(const char* text, int size) { return MessagePages(text, size).count; }
+
 int MessageWindowWrapBytes(const char* text, int size) { return kSizes[SizeInUseFor(text, size)].wrapBytes; }
 
 MessageRequest* GetOpenMessageRequest() { return gMessageWindowOpen ? gRunningRequest : nullptr; }

@@ -119,6 +119,11 @@ std::string MessageWindowText(const char* text, int size);
 // The size class 1-4 the window draws the text with for a request of that
 // size (0: chosen from the text and promoted as the window does).
 int MessageWindowSizeFor(const char* text, int size);
+// The pages the window shows the text on for a request of that size (0:
+// from the text): its lines at the size it draws with. Unlike
+// CountMessagePages, a requested small or medium size is not promoted, as
+// the window does not draw it promoted.
+int MessageWindowPageCount(const char* text, int size);
 // The bytes a line of the text holds in the window of that size (0: the size
 // the window chooses from the text).
 int MessageWindowWrapBytes(const char* text, int size);

@@ -308,12 +308,12 @@ std::string LaidOutForMessage(std::string_view text, int size, const std::vector
     // itself.
     const int drawn = MessageWindowSizeFor(whole.c_str(), size);
     const int width = MessageWindowWrapBytes(whole.c_str(), size);
-    const int pages = CountMessagePages(whole.c_str(), size);
+    const int pages = MessageWindowPageCount(whole.c_str(), size);
     std::string best;
     int bestLines = 0;
     for (bool cutEndsLine : {false, true}) {
         std::string laidOut = Break(whole, width, WindowWrap::kKeepingClosingMarks, names, cutEndsLine);
-        if (MessageWindowSizeFor(laidOut.c_str(), size) != drawn || CountMessagePages(laidOut.c_str(), size) > pages)
+        if (MessageWindowSizeFor(laidOut.c_str(), size) != drawn || MessageWindowPageCount(laidOut.c_str(), size) > pages)
             continue;
         // The fewer lines. Whether the window must still cut a phrase is
         // the same for both: both lay out the same phrases at the same

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/battle_request.h"
 #include "events/event_records.h"
@@ -785,6 +786,55 @@ TEST_F(ScriptRunnerTest, WarpGoesOneCellInwardOfTheLink) {
     EXPECT_EQ(Scenario("\\warp(3)"), 1);
     EXPECT_EQ(gEventSlots[0].request, 0);
     gWorldPlan = saved;
+}
+
+// $dr_ar(s) tells the way from the capital to the cell of step s, a step of
+// the land: only when the step's marker stands on the world map, and in the
+// capital's own world, has it a cell the capital's map can point at. The
+// capital (world 0) stands at (20, 20); the marker at (23, 18): dx 3, dy -2,
+// ax 3, ay 2: from 12 (北) down one for 2 < 12 and one for 4 < 9, not for
+// 6 < 6: 10, 北東. The marker never placed is the slot's reset one (-1, -1),
+// which would read 北西; one in a town, or on the map of another world,
+// at (23, 18) would read 北東.
+TEST(StepDirectionTest, OnlyAStepOnTheCapitalsMapHasADirection) {
+    const std::vector<TownRecord> savedTowns = gWorld.towns;
+    const EventSlot savedSlot = gEventSlots[0];
+    gWorld.towns.assign(1, TownRecord{});
+    TownRecord& capital = gWorld.towns[0];
+    capital.type = TOWN_CAPITAL;
+    capital.world = 0;
+    capital.x = 20;
+    capital.y = 20;
+    const struct {
+        const char* what;
+        int worldNumber, fieldKind, x, y;
+        const char* said;
+    } kCases[] = {
+        {"on the capital's map", 1, FIELD_OVERLAND, 23, 18, "北東"},
+        {"never placed", 1, -1, -1, -1, ""},
+        {"placed in a town", 1, FIELD_TOWN, 23, 18, ""},
+        {"on another world's map", 2, FIELD_OVERLAND, 23, 18, ""},
+    };
+    for (const auto& c : kCases) {
+        for (auto& line : gScenarioSummary.lists) line.clear();
+        SinaGroup group;
+        group.steps.resize(1);
+        group.steps[0].fields.locationKind = 1;  // a step of the land
+        group.steps[0].fields.occurrence = 3;
+        group.steps[0].fields.worldNumber = static_cast<uint16_t>(c.worldNumber);
+        group.steps[0].fields.areaNumber = 1;
+        gScenarioSummary.lists[0].push_back(group);
+        EventStepMarker& marker = gEventSlots[0].markers[0];
+        marker.fieldKind = c.fieldKind;
+        marker.x = c.x;
+        marker.y = c.y;
+        std::string out;
+        EXPECT_EQ(ExpandEventSlotText(0, 1, "$dr_ar(1)の方角)", &out), 1) << c.what;
+        EXPECT_EQ(Cp932ToUtf8(out), Cp932ToUtf8(std::string(c.said) + "の方角")) << c.what;
+    }
+    for (auto& line : gScenarioSummary.lists) line.clear();
+    gEventSlots[0] = savedSlot;
+    gWorld.towns = savedTowns;
 }
 
 // The unit an \ef "who" number names: 0 unit 0, 1-10 unit w - 1, above 10

@@ -5,6 +5,7 @@
 // "幻の".
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "gamedata/roster.h"
@@ -51,6 +52,58 @@ TEST(PrologueLayout, TheIslandSentenceKeepsTheLandsNameWithItsPhantomWord) {
         {"　ここは、トキュル海に浮かぶ幻の島アディミフィナ王国。", "　ここは、トキュル海に\r\n浮かぶ幻の島アディミフィナ王国。"},
     };
     for (const auto& c : kCases) EXPECT_EQ(Lines(PrologueTextAsShown(c.text)), Lines(c.shown));
+    FreeGeneratedWorlds();
+}
+
+// The castle's, a land's as the geography sentence writes it and the hero's
+// names, each holding a place where a phrase could end, so that only its
+// being a name keeps it whole. Worked out at 48 bytes a line: a line's room
+// costs 30 × room / 48 (none for the last line), a break 5 after a comma,
+// 25 between phrases, 45 between a word and the noun it tells of; a line
+// under 16 bytes 40 more. (The sea's name needs no case: the island
+// sentence starts its line, and "…海に" always ends within it, a better
+// break than any inside the name.)
+TEST(PrologueLayout, TheNamesItPutsInStayWhole) {
+    WorldMap map;
+    StoreCp932Field(map.rec.mapName, sizeof map.rec.mapName, "星降る谷のルーン王国");
+    StoreCp932Field(map.rec.landNames[3], sizeof map.rec.landNames[3], "トキュル海沿岸");
+    StoreCp932Field(map.rec.landNames[5], sizeof map.rec.landNames[5], "ヴァルディス山塊");
+    StoreCp932Field(map.rec.landNames[6], sizeof map.rec.landNames[6], "星の湖畔");
+    PutWorldMapSlot(0, map);
+    char savedCastle[sizeof gWorld.head.castleName];
+    std::memcpy(savedCastle, gWorld.head.castleName, sizeof savedCastle);
+    StoreCp932Field(gWorld.head.castleName, sizeof gWorld.head.castleName, "星降る谷のルーン城");
+    AllocRoster();
+    StoreCp932Field(GetRosterChara(0)->personalName, sizeof GetRosterChara(0)->personalName, "みか太郎");
+    const struct {
+        const char* what;
+        const char* text;
+        const char* shown;
+    } kCases[] = {
+        // 90 bytes, the name at bytes 30-48. Whole, it leaves no two lines
+        // (after "現した", 30, the rest is 60); after the comma (20) 30 × 28
+        // / 48 + 5 = 22.5, then after "尖塔に、" (38) 6.25 + 5: 33.75. A
+        // break after "星降る谷の" (40) would cost 5 + 25 = 30 with the rest
+        // (50, its "。" hanging) on one line.
+        {"the castle's", "　朝霧の切れ間から、姿を現した星降る谷のルーン城の尖塔に、朝陽が銀色の光をさしのべていた。",
+         "　朝霧の切れ間から、\r\n姿を現した星降る谷のルーン城の尖塔に、\r\n朝陽が銀色の光をさしのべていた。"},
+        // 90 bytes, "星の湖" at 42-48. After "中央に" (42) 3.75 + 25 = 28.75 and
+        // the rest (48) on one line; after the comma (36) 7.5 + 5, then
+        // after "名は、" (32) 10 + 5: 27.5. A break after "星の" (46) would
+        // cost 1.25 + 25 = 26.25 with the rest (44) on one line.
+        {"a land's as written", "　北西にヴァルディス山塊の峰を頂き、中央に星の湖を育むこの地の名は、星降る谷のルーン王国。",
+         "　北西にヴァルディス山塊の峰を頂き、\r\n中央に星の湖を育むこの地の名は、\r\n星降る谷のルーン王国。"},
+        // A line of a scenario's introduction, 82 bytes, the name at 42-50.
+        // After "した" (34, before a kanji) 8.75 + 45 = 53.75 and the rest
+        // (48) on one line; after the comma (16) 20 + 5, then after "は、"
+        // (38) 6.25 + 5: 36.25. A break after "みか" (46) would cost 1.25
+        // + 25 = 26.25 with the rest (36) on one line.
+        {"the hero's", "長い旅の果てに、伝説の剣を手にした若き勇者みか太郎は、ついに魔王の城へと向かった。",
+         "長い旅の果てに、\r\n伝説の剣を手にした若き勇者みか太郎は、\r\nついに魔王の城へと向かった。"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Lines(PrologueTextAsShown(c.text)), Lines(c.shown)) << c.what;
+    FreeRoster();
+    std::memcpy(gWorld.head.castleName, savedCastle, sizeof savedCastle);
     FreeGeneratedWorlds();
 }
 

@@ -170,6 +170,52 @@ TEST(PhraseBreaks, AMessageIsLaidOutForTheWindowThatShowsIt) {
     }
 }
 
+// A window of a requested size draws it unpromoted, two lines a page: the
+// laid-out text is kept only when that window shows it on no more pages.
+// Medium, 40-byte lines: "…に" (32 bytes), "…に" (32), "…。" (16) wrap as
+// 40 + 40, one page; at the phrases they take 32, 32 and 16, two pages: the
+// text stays as it is. Small, 20-byte lines: three phrases of 16 bytes and
+// one of 12 wrap as 20 + 20 + 20, two pages; at the phrases four lines, two
+// pages too: laid out. (The page count of the text alone promotes a small or
+// medium size of three lines; counted so, the first was laid out onto two
+// pages and the second left to the wrap.)
+TEST(PhraseBreaks, ARequestedSizeKeepsItsPages) {
+    const std::string k7 = "アイウエオカキ", k15 = "アイウエオカキクケコアイウエオ";
+    const struct {
+        int size;
+        std::string text, laidOut;
+    } kCases[] = {
+        {MESSAGE_SIZE_MEDIUM, k15 + "に" + k15 + "に" + k7 + "。", k15 + "に" + k15 + "に" + k7 + "。"},
+        {MESSAGE_SIZE_SMALL, k7 + "に" + k7 + "に" + k7 + "に" + "アイウエオ。",
+         k7 + "に\r\n" + k7 + "に\r\n" + k7 + "に\r\n" + "アイウエオ。"},
+    };
+    for (const auto& c : kCases) {
+        const std::string laidOut = LaidOutForMessage(c.text, c.size);
+        EXPECT_EQ(Shown(laidOut), Shown(c.laidOut)) << "size " << c.size;
+        EXPECT_EQ(CountTextLines(MessageWindowText(laidOut.c_str(), c.size).c_str()), c.size == MESSAGE_SIZE_MEDIUM ? 2 : 4)
+            << "size " << c.size;
+    }
+}
+
+// A phrase longer than a line: the window cuts it, and what follows may go
+// on its last row, or start a line of its own. 132 bytes: the large
+// window's 58-byte lines. The phrase "アイウ…スに" (88 bytes) fills a row and
+// leaves 30 on its last; "タチ…ネ、" is 20, "ハヒ…ヤ。" 24. Behind the cut
+// phrase: a room of 8 and a comma, 30 × 8 / 58 + 5 = 9.14; ending its line
+// there: a room of 28 and a break between phrases, 30 × 28 / 58 + 25 =
+// 39.48; the last line costs nothing either way. Both take three lines (58,
+// 50 and 24 bytes; 58, 30 and 44): of two layouts on as many lines, the one
+// whose words follow the cut phrase stays.
+TEST(PhraseBreaks, WordsMayFollowAPhraseTheWindowMustCut) {
+    const std::string cut = "アイウエオカキクケコアイウエオカキクケコアイウエオカキクケコアイウエオカキクケコサシスに";
+    const std::string behind = "タチツテトナニヌネ、";
+    const std::string next = "ハヒフヘホマミムメモヤ。";
+    const std::string laidOut = LaidOutForMessage(cut + behind + next);
+    EXPECT_EQ(Shown(laidOut), Shown(cut + behind + "\r\n" + next));
+    EXPECT_EQ(MessageWindowSizeFor(laidOut.c_str(), MESSAGE_SIZE_AUTO), MESSAGE_SIZE_LARGE);
+    EXPECT_EQ(CountTextLines(MessageWindowText(laidOut.c_str(), MESSAGE_SIZE_AUTO).c_str()), 3);
+}
+
 // The window keeps the size its rule chooses from the text as given: 30
 // bytes are 40 or fewer, so the small window, and its 20-byte wrap gives two
 // lines, so no promotion. Every layout at 20 bytes needs a third line
