@@ -37,6 +37,7 @@
 #include "meta/title.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
+#include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "save_folder_fuzz.h"
 
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string recordName = PlayerRecordFileName(kPlayer);
     std::filesystem::remove(OnDisk(recordName));
-    std::filesystem::remove(OnDisk(recordName + ".bad"));
+    for (int n = 1; n <= kDamagedAsideNames; ++n) std::filesystem::remove(DamagedAsideName(OnDisk(recordName), n));
     if (!(flags & 1)) Put(recordName, record.data(), record.size());
     for (int n = 0; n < 2; ++n) {
         const std::string name = SlotFileName(kPlayer, kSlots[n], kSlotCopySuffix);

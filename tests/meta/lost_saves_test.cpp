@@ -261,10 +261,12 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
     }
     EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+    // Each record that could not be read is kept under a name of its own.
     std::vector<uint8_t> noGender = recordFile;
     noGender[21] = 1;
     noGender[186] = 0;
-    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), noGender) << "the last kept aside";
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), std::vector<uint8_t>(100, 2));
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad2"), noGender);
 }
 
 // Both lost at once: the list comes back from the copies, then the player.
