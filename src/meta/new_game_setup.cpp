@@ -439,7 +439,7 @@ void MakePlayerOfHero(int player) {
     const SlotHero hero = RunningGameHero();
     const std::string_view name = Cp932FieldText(hero.name, sizeof hero.name);
     if ((hero.gender != kPlayerMale && hero.gender != kPlayerFemale) || name.empty() ||
-        name.size() > static_cast<size_t>(kNameMaxBytes))
+        name.size() > static_cast<size_t>(kNameMaxBytes) || !IsCp932Text(name))
         return;
     if (PlayerRecordFound(player) == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(PlayerRecordPath(player))) return;
     PlayerRecord made{};

@@ -132,16 +132,7 @@ bool IsFieldText(const char* field, size_t width, size_t most) {
     const void* end = std::memchr(field, '\0', width);
     if (!end) return false;
     const size_t length = static_cast<size_t>(static_cast<const char*>(end) - field);
-    if (length > most) return false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<uint8_t>(field[i]);
-        if (byte < 0x20 || byte == 0x7F) return false;
-        if (!IsCp932LeadByte(byte)) continue;
-        if (++i >= length) return false;
-        const auto trail = static_cast<uint8_t>(field[i]);
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
-    }
-    return true;
+    return length <= most && IsCp932Text(std::string_view(field, length));
 }
 
 // Why the entry holds no value the game writes; null when every field does.
@@ -285,6 +276,9 @@ bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string*
     if (gender != kPlayerMale && gender != kPlayerFemale) return refuse("its hero is neither male nor female");
     const std::string_view name = Cp932FieldText(hero.personalName, sizeof hero.personalName);
     if (name.empty()) return refuse("its hero has no name");
+    // A player made again from the hero takes this name: one that is no
+    // name would leave a record that cannot be read.
+    if (!IsCp932Text(name)) return refuse("its hero's name is not whole characters");
     SlotHero taken{};
     StoreCp932Field(taken.name, sizeof taken.name, name);
     taken.gender = gender;

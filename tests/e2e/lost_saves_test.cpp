@@ -15,6 +15,7 @@
 
 #include "e2e/game_process.h"
 #include "platform/bmp_reader.h"
+#include "platform/cp932.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
 
@@ -513,6 +514,41 @@ TEST_F(LostSavesTest, ACommandLineGameIsRefusedWhereALostPlayerCannotBeMadeAgain
     EXPECT_EQ(SlotOne(), parts);
     EXPECT_EQ(ListEntry(0), entry_);
     EXPECT_FALSE(PathExists(Save("vel1c00")));
+}
+
+// Player 1's record, of a woman, has 21 bytes of 0xFF for a name: no name
+// the game can show or give a hero. The command line's new game keeps it
+// aside and makes the player of its hero, whose name is whole text; the
+// title lists that player, not the bytes.
+TEST_F(LostSavesTest, ARecordWhoseNameIsNoNameGivesNoHeroItsBytes) {
+    root_ = dir_ / "noname";
+    ASSERT_TRUE(CopyGeneratedGameRoot(root_));
+    std::vector<uint8_t> damaged(460, 0);
+    std::fill(damaged.begin(), damaged.begin() + 21, 0xFF);
+    damaged[21] = 3;
+    std::filesystem::create_directories(root_ + "/save");
+    WriteFileBytes(Save("vel1c00"), damaged);
+    std::string output;
+    ASSERT_EQ(RunGame({"--new-game", "2,2,1234567890", "--frames", "60"}, &output), 0) << output;
+    EXPECT_NE(Find(output, "vm5: cannot read the player record " + Save("vel1c00") +
+                               " (its player's name is not whole characters ending in a NUL); the player is free\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(Find(output, "vm5: kept the unreadable " + Save("vel1c00") + " as " + Save("vel1c00") + ".bad\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ReadFileBytes(Save("vel1c00.bad")), damaged);
+    const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+    ASSERT_EQ(record.size(), 460u);
+    const std::string name(reinterpret_cast<const char*>(record.data()));
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Cp932ToUtf8(name).find('?'), std::string::npos);
+    EXPECT_EQ(record[186], 1);
+
+    const std::string shown = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_NE(Find(shown, "menu: " + Cp932ToUtf8(name) + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(Find(shown, "??"), std::string::npos) << shown;
+    EXPECT_NE(Find(shown, kFirstGameRow), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ protected:
     std::string CopyPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
     std::string HeroPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, "05c")); }
 
+    static std::vector<uint8_t> Bytes(const PlayerRecord& record) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        return {bytes, bytes + sizeof record};
+    }
+
     // The player as the title makes one in a free entry.
     static void MakePlayerAgain() {
         PlayerRecord& record = gPlayers[kPlayer];
@@ -267,6 +272,72 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
     noGender[186] = 0;
     EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), std::vector<uint8_t>(100, 2));
     EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad2"), noGender);
+}
+
+// A record in use whose name is no name (none, bytes that start no
+// character, a lead byte without its trail, a control byte) would be shown,
+// and made the hero of a new game, as it stands: it is a record that cannot
+// be read. With games on disk it is kept aside, each under a name of its
+// own, and the player made again from the slots' copies; with none, it is
+// said, and kept aside before a player made in the entry is written.
+TEST_F(LostSavesTest, ARecordWhoseNameIsNoNameIsDamaged) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> name;  // the 21 bytes
+        const char* why;
+    } cases[] = {
+        {"21 bytes of 0xFF", std::vector<uint8_t>(21, 0xFF), "its player's name is not whole characters ending in a NUL"},
+        {"a lone lead byte", {0x82}, "its player's name is not whole characters ending in a NUL"},
+        {"no name", {}, "its player is in use but has no name"},
+        {"0x80", {'A', 0x80}, "its player's name is not whole characters ending in a NUL"},
+        {"0xA0", {0xA0}, "its player's name is not whole characters ending in a NUL"},
+        {"0xFD", {0xFD, 0x40}, "its player's name is not whole characters ending in a NUL"},
+        {"a trail byte of 0x20", {0x82, 0x20}, "its player's name is not whole characters ending in a NUL"},
+        {"a control byte", {'A', 0x07}, "its player's name is not whole characters ending in a NUL"},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = Bytes(made);
+        std::fill(damaged.begin(), damaged.begin() + 21, 0);
+        std::copy(c.name.begin(), c.name.end(), damaged.begin());
+        damaged[21] = kPlayerFemale;
+        WriteFileBytes(RecordPath(), damaged);
+        PlayerRecord unread{};
+        std::string why;
+        EXPECT_FALSE(DecodePlayerRecord(damaged, &unread, &why));
+        EXPECT_EQ(why, c.why);
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        const std::string aside = RecordPath() + (++kept == 1 ? ".bad" : ".bad" + std::to_string(kept));
+        EXPECT_NE(capture.Take().find("vm5: kept the unreadable " + RecordPath() + " as " + aside + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes(aside), damaged);
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(made));
+    }
+
+    // Player 4, of no game: said, and the player made there is written only
+    // once the damaged record is kept.
+    const std::string path = OnDisk("save/" + PlayerRecordFileName(3));
+    std::vector<uint8_t> damaged(sizeof(PlayerRecord), 0);
+    std::fill(damaged.begin(), damaged.begin() + 21, 0xFF);
+    damaged[21] = kPlayerFemale;
+    WriteFileBytes(path, damaged);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the player record " + path +
+                                  " (its player's name is not whole characters ending in a NUL); the player is free\n");
+    EXPECT_EQ(gPlayers[3].gender, kPlayerFree);
+    StoreCp932Field(gPlayers[3].name, sizeof gPlayers[3].name, "ミラ");
+    gPlayers[3].gender = kPlayerFemale;
+    StderrCapture keeping;
+    ASSERT_EQ(SavePlayerRecord(3), 1);
+    EXPECT_EQ(keeping.Take(), "vm5: kept the unreadable " + path + " as " + path + ".bad\n");
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), damaged);
+    EXPECT_EQ(ReadFileBytes(path), Bytes(gPlayers[3]));
 }
 
 // Both lost at once: the list comes back from the copies, then the player.
@@ -515,6 +586,8 @@ TEST_F(LostSavesTest, ALostRecordWhoseHeroCannotBeReadKeepsItsGame) {
          "its hero is neither male nor female", true},
         {"a hero with no name", patched(kHero + offsetof(CharaRecord, personalName), 0), "its hero has no name",
          true},
+        {"a hero whose name is no name", patched(kHero + offsetof(CharaRecord, personalName), 0xFF),
+         "its hero's name is not whole characters", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
