@@ -422,6 +422,24 @@ TEST_F(LostSavesTest, TheCommandLineMakesNoGameOverOneThatCannotBeRead) {
     }
 }
 
+// The command line reads every player's record before it makes a player
+// again: another player's record, with games of its on disk and more in it
+// than their copies hold (an ending reached since), stays as it is.
+TEST_F(LostSavesTest, TheCommandLineLeavesTheOtherPlayersRecords) {
+    constexpr int kOther = 2;
+    MakeGame(kSlot, 1, kOther);
+    gPlayers[kOther].endings[2] = 7;
+    ASSERT_EQ(SavePlayerRecord(kOther), 1);
+    const PlayerRecord other = gPlayers[kOther];
+    const std::string otherPath = OnDisk("save/" + PlayerRecordFileName(kOther));
+    const std::vector<uint8_t> otherFile = ReadFileBytes(otherPath);
+    StderrCapture capture;
+    EXPECT_EQ(CommandLineStart(0, 0), "");
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(ReadFileBytes(otherPath), otherFile);
+    EXPECT_EQ(std::memcmp(&gPlayers[kOther], &other, sizeof other), 0);
+}
+
 // A record in use whose name is no name (none, bytes that start no
 // character, a lead byte without its trail, a control byte) would be shown,
 // and made the hero of a new game, as it stands: it is a record that cannot
