@@ -1038,6 +1038,9 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
          "its player's gender is not one of the game's"},
         {"a player of no name", sealed([](SlotCopy* c) { c->record.name[0] = '\0'; }), NONE,
          "its player's name is not a name"},
+        {"a name with a byte that starts no character",
+         sealed([](SlotCopy* c) { StoreCp932Field(c->record.name, sizeof c->record.name, "\xFF\xFF"); }), NONE,
+         "its player's name is not a name"},
         {"a name of ten characters", sealed([](SlotCopy* c) {
              StoreCp932Field(c->record.name, sizeof c->record.name, "あいうえおかきくけこ");
          }),
