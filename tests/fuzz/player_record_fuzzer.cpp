@@ -1,7 +1,9 @@
 // A player record as the title reads it, whatever its bytes, beside two
 // listed slots of that player whose own copies of the record, and the first
 // one's hero (its roster part), are fuzzed too: a record that reads is taken
-// whole and never replaced; a free or unreadable one is made again from
+// whole and never replaced, its mask only taking back the games whose copy
+// names the player, and a game whose copy names another player kept from
+// listing and new games (both said); a free or unreadable one is made again from
 // copies of a player in use that prove themselves and name the slot's hero,
 // with the name, gender and counters those copies hold, or else from a hero
 // that reads, by its name and gender alone, with every slot of the player on
