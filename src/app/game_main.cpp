@@ -132,7 +132,7 @@ int RunGame(const LaunchOptions& options, PlatformBackend& backend) {
     ResetParty();
     NewGameWatch newGame{&options.newGame};
     const std::string refused =
-        options.newGame.requested ? ClaimPlayerForCommandLineGame(NewGameWatch::kPlayer) : std::string();
+        options.newGame.requested ? ClaimPlayerForCommandLineGame(NewGameWatch::kPlayer, NewGameWatch::kSlot) : std::string();
     if (!refused.empty()) {
         std::fprintf(stderr, "vm5: %s\n", refused.c_str());
         newGame.handled = true;

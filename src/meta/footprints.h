@@ -38,8 +38,8 @@ enum FootprintFileState : int {
 // but READ leaves *out clear.
 FootprintFileState ReadFootprintFile(const char* path, EventBitSet* out);
 // Writes a set file whole, crash-safely, making its folder when missing. A
-// file there that could not be read is kept aside as <name>.bad first. 1
-// when written; 0 said on standard error.
+// file there that could not be read is kept aside first
+// (KeepDamagedFileAside). 1 when written; 0 said on standard error.
 int WriteFootprintFile(const char* path, const EventBitSet& set);
 
 // The event of the (n + 1)-th registered event (set bit of ev_regi.dat from

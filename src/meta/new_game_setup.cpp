@@ -439,7 +439,7 @@ void MakePlayerOfHero(int player) {
     const SlotHero hero = RunningGameHero();
     const std::string_view name = Cp932FieldText(hero.name, sizeof hero.name);
     if ((hero.gender != kPlayerMale && hero.gender != kPlayerFemale) || name.empty() ||
-        name.size() > static_cast<size_t>(kNameMaxBytes))
+        name.size() > static_cast<size_t>(kNameMaxBytes) || !IsCp932Text(name))
         return;
     if (PlayerRecordFound(player) == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(PlayerRecordPath(player))) return;
     PlayerRecord made{};
@@ -451,13 +451,23 @@ void MakePlayerOfHero(int player) {
 
 }  // namespace
 
-std::string ClaimPlayerForCommandLineGame(int player) {
-    if (player < 0 || player >= kPlayerCount) return "no such player";
+std::string ClaimPlayerForCommandLineGame(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return "no such player or slot";
     std::memset(gPlayers, 0, sizeof gPlayers);
     for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
     // What was lost and made again is reported (ReportOnce) as it is made;
     // the title's own line is for its screen.
     RecoverLostGames();
+    // As the title offers no such slot for a new game.
+    if (SlotHoldsUnreadableGame(player, slot)) {
+        const std::string trouble = SlotFileTrouble(player, slot);
+        return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
+               " holds a game that cannot be read (" +
+               (SlotCopyNamesAnotherPlayer(player, slot) ? "its own copy of the record names another player"
+                : !trouble.empty()                        ? trouble
+                                                          : "the slot list holds no entry for it") +
+               "); no new game is made over it: start the game without --new-game, where the title keeps it";
+    }
     if (gPlayers[player].gender != kPlayerFree) return {};
     const uint16_t onDisk = PlayerSlotsOnDisk(player);
     if (onDisk == 0) return {};

@@ -71,12 +71,14 @@ void AbandonNewGameSlot(int player, int slot);
 // Before the command line's new game (which the title does not precede): the
 // four player records are read and a player lost beside its saved games is
 // made again from them, as the title does at each start (RecoverLostGames,
-// said on standard error). A game is then made for `player` only when the
-// player is in use or has no game on disk: a player that stays free while
-// games of its are on disk (nothing could name it again) is not replaced by
-// the new game's hero over them. Empty when the game may be made, else the
-// one line that says why not.
-std::string ClaimPlayerForCommandLineGame(int player);
+// said on standard error). A game is then made in `slot` of `player` only
+// when the player is in use or has no game on disk: a player that stays free
+// while games of its are on disk (nothing could name it again) is not
+// replaced by the new game's hero over them; and only when the slot holds no
+// game that cannot be read (SlotHoldsUnreadableGame), which the title would
+// not offer either. Empty when the game may be made, else the one line that
+// says why not.
+std::string ClaimPlayerForCommandLineGame(int player, int slot);
 
 // The dialogue, from the title's slot screen (a task). 1 when a game was
 // made; 0 when the player cancelled or the game could not be made (said on

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamedata/game_record.h"
+#include "platform/cp932.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/report.h"
@@ -57,8 +58,24 @@ bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::
         if (why) *why = "its gender byte is " + std::to_string(gender) + ", not 0, 2 or 3";
         return false;
     }
-    std::memcpy(out, bytes.data(), sizeof(PlayerRecord));
+    // A player in use is shown, and becomes the hero of its games, by its
+    // name: bytes that are no name would be taken as one.
+    PlayerRecord record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    if (gender != kPlayerFree && !IsPlayerNameField(record.name)) {
+        if (why)
+            *why = record.name[0] == '\0' ? "its player is in use but has no name"
+                                          : "its player's name is not whole characters ending in a NUL";
+        return false;
+    }
+    *out = record;
     return true;
+}
+
+bool IsPlayerNameField(const char (&name)[21]) {
+    const void* end = std::memchr(name, '\0', sizeof name);
+    if (!end || name[0] == '\0') return false;
+    return IsCp932Text(std::string_view(name, static_cast<size_t>(static_cast<const char*>(end) - name)));
 }
 
 PlayerFileFound PlayerRecordFound(int player) { return IsPlayer(player) ? gFound[player] : PLAYER_FILE_NOT_LOOKED; }
@@ -92,7 +109,15 @@ int LoadPlayerRecord(int player) {
 
 int SavePlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;
-    return WriteFileOrReport(PlayerRecordPath(player), &gPlayers[player], sizeof(PlayerRecord));
+    const std::string path = PlayerRecordPath(player);
+    // A file there that cannot be read is never written over unseen.
+    std::vector<uint8_t> bytes;
+    PlayerRecord read;
+    if (GameFileExists(path) &&
+        !(ReadWholeFile(path, &bytes, sizeof(PlayerRecord) + 1) && DecodePlayerRecord(bytes, &read, nullptr)) &&
+        !KeepDamagedFileAside(path))
+        return 0;
+    return WriteFileOrReport(path, &gPlayers[player], sizeof(PlayerRecord));
 }
 
 void MarkEventCompleted(int event) {

@@ -56,15 +56,21 @@ enum PlayerFileFound : int {
 
 // Reads the player's file into gPlayers[player]. 0 when the player is out of
 // range, or the file is missing, a folder, or is no record (not exactly 460
-// bytes, or a gender byte that is none: said; the title's recovery says the
-// others, RecoverLostGames); the record is then left as it was.
+// bytes, a gender byte that is none, or a player in use without a name:
+// said; the title's recovery says the others, RecoverLostGames); the record
+// is then left as it was.
 int LoadPlayerRecord(int player);
 PlayerFileFound PlayerRecordFound(int player);
+// Whether a name field holds a name: not empty, ended by a NUL inside the
+// field, and whole CP932 characters with no control byte (IsCp932Text).
+bool IsPlayerNameField(const char (&name)[21]);
 // The record in a file's bytes: exactly 460 of them, with a gender byte of
-// 0, 2 or 3. False (with the reason in `why`) otherwise; `out` is then left
-// as it was.
+// 0, 2 or 3, and for 2 or 3 a name (IsPlayerNameField). False (with the
+// reason in `why`) otherwise; `out` is then left as it was.
 bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why);
-// Writes gPlayers[player] crash-safely. 0 when it cannot be written (said).
+// Writes gPlayers[player] crash-safely; a file there that is no record is
+// kept aside first (KeepDamagedFileAside). 0 when it cannot be written, or
+// such a file cannot be kept aside (said).
 int SavePlayerRecord(int player);
 
 // The current player is the game record's. Sets the bit of Event.dat event

@@ -99,6 +99,17 @@ constexpr size_t kSlotPrefixLength = 8;
 constexpr const char* kRecordTail = "commit";
 constexpr const char* kDamagedTail = ".bad";
 
+// The record a damaged record kept aside was ("<record>.bad", ".bad2" …:
+// KeepDamagedFileAside); empty for any other name.
+std::string DamagedRecordOf(const std::string& name) {
+    const size_t tail = name.rfind(kDamagedTail);
+    if (tail == std::string::npos) return {};
+    const std::string record = name.substr(0, tail);
+    for (int n = 1; n <= kDamagedAsideNames; ++n)
+        if (DamagedAsideName(record, n) == name) return record;
+    return {};
+}
+
 bool IsSlotRecordName(const std::string& name) {
     return IsSaveFileName(name) && name.size() == kSlotPrefixLength + std::strlen(kRecordTail) &&
            EndsWith(name, kRecordTail) &&
@@ -348,8 +359,7 @@ int RecoverSaveFolder() {
     }
     // The files of a slot whose damaged record lies aside stay.
     for (const std::string& name : names) {
-        if (!EndsWith(name, kDamagedTail)) continue;
-        const std::string record = name.substr(0, name.size() - std::strlen(kDamagedTail));
+        const std::string record = DamagedRecordOf(name);
         if (!IsSlotRecordName(record)) continue;
         for (const std::string& temp : names)
             if (BelongsToSlotSave(temp, record)) keep.insert(temp);
@@ -372,11 +382,17 @@ int IsCommitPending(const std::string& recordName) {
 }
 
 int IsSlotSaveDamaged(const std::string& recordName) {
-    return IsSaveFileName(recordName) && PathExists(ResolveGamePath(GamePathOf(recordName)) + kDamagedTail) ? 1 : 0;
+    if (!IsSaveFileName(recordName)) return 0;
+    const std::string path = ResolveGamePath(GamePathOf(recordName));
+    for (int n = 1; n <= kDamagedAsideNames; ++n)
+        if (PathExists(DamagedAsideName(path, n))) return 1;
+    return 0;
 }
 
 void ClearSlotSaveDamage(const std::string& recordName) {
     if (!IsSaveFileName(recordName)) return;
-    const std::string aside = ResolveGamePath(GamePathOf(recordName)) + kDamagedTail;
-    if (::unlink(aside.c_str()) == 0) SyncFolderOf(aside);
+    const std::string path = ResolveGamePath(GamePathOf(recordName));
+    bool removed = false;
+    for (int n = 1; n <= kDamagedAsideNames; ++n) removed = ::unlink(DamagedAsideName(path, n).c_str()) == 0 || removed;
+    if (removed) SyncFolderOf(path);
 }

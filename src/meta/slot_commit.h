@@ -80,9 +80,10 @@ bool ClearFolderInTheWay(const std::string& path);
 bool ClearFolderAt(const std::string& gamePath);
 
 // 1 while a slot's save left files that are neither the old set nor the new
-// one: its damaged record lies aside as "<record>.bad".
+// one: its damaged record lies aside as "<record>.bad" (or, where one lay
+// there already, ".bad2" …).
 int IsSlotSaveDamaged(const std::string& recordName);
-// A save of the slot wrote it whole: the damaged record goes.
+// A save of the slot wrote it whole: the damaged records go.
 void ClearSlotSaveDamage(const std::string& recordName);
 
 // 1 while the commit record of that name is in the save folder.

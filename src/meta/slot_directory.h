@@ -68,8 +68,8 @@ SlotListLoss TakeSlotListLoss();
 // Writes the directory crash-safely; 0 when it cannot be written (said on
 // standard error). While the file on disk is one that could not be read, or
 // is missing though slots are saved, it is only written once some entry
-// holds a slot (an unread file is then kept aside as save\vel10000c.bad
-// first). Until then nothing is written (1).
+// holds a slot (an unread file is then kept aside first,
+// KeepDamagedFileAside). Until then nothing is written (1).
 int WriteSlotDirectory();
 // An entry with all five seeds 255: no game.
 bool IsSlotDirEntryEmpty(const SlotDirEntry& entry);

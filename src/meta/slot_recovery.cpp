@@ -132,16 +132,7 @@ bool IsFieldText(const char* field, size_t width, size_t most) {
     const void* end = std::memchr(field, '\0', width);
     if (!end) return false;
     const size_t length = static_cast<size_t>(static_cast<const char*>(end) - field);
-    if (length > most) return false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<uint8_t>(field[i]);
-        if (byte < 0x20 || byte == 0x7F) return false;
-        if (!IsCp932LeadByte(byte)) continue;
-        if (++i >= length) return false;
-        const auto trail = static_cast<uint8_t>(field[i]);
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
-    }
-    return true;
+    return length <= most && IsCp932Text(std::string_view(field, length));
 }
 
 // Why the entry holds no value the game writes; null when every field does.
@@ -285,6 +276,9 @@ bool DecodeSlotHero(std::span<const uint8_t> roster, SlotHero* out, std::string*
     if (gender != kPlayerMale && gender != kPlayerFemale) return refuse("its hero is neither male nor female");
     const std::string_view name = Cp932FieldText(hero.personalName, sizeof hero.personalName);
     if (name.empty()) return refuse("its hero has no name");
+    // A player made again from the hero takes this name: one that is no
+    // name would leave a record that cannot be read.
+    if (!IsCp932Text(name)) return refuse("its hero's name is not whole characters");
     SlotHero taken{};
     StoreCp932Field(taken.name, sizeof taken.name, name);
     taken.gender = gender;
@@ -335,6 +329,31 @@ uint16_t PlayerSlotsAmong(int player, const std::array<bool, kSlotDirEntryCount>
 }
 
 }  // namespace
+
+namespace {
+
+// The same player: name and gender.
+bool SamePlayer(const PlayerRecord& a, const PlayerRecord& b) {
+    return a.gender == b.gender && Cp932FieldText(a.name, sizeof a.name) == Cp932FieldText(b.name, sizeof b.name);
+}
+
+// The copy that tells whose game the slot holds: it stands for the slot's
+// game (ReadSlotCopy), names a player in use, and its hero is the hero of
+// the slot's roster, as a lost player is made again only from such copies.
+// (The record's name is the player's, whatever the hero was renamed to.)
+bool ReadOwnersCopy(int player, int slot, SlotCopy* out) {
+    SlotHero hero;
+    return ReadSlotCopy(player, slot, out, nullptr) && InUse(out->record) &&
+           ReadSlotHero(player, slot, &hero, nullptr) && SlotCopyNamesHero(*out, hero);
+}
+
+}  // namespace
+
+bool SlotCopyNamesAnotherPlayer(int player, int slot) {
+    if (!IsPlayerSlot(player, slot) || !InUse(gPlayers[player])) return false;
+    SlotCopy copy;
+    return ReadOwnersCopy(player, slot, &copy) && !SamePlayer(copy.record, gPlayers[player]);
+}
 
 uint16_t PlayerSlotsOnDisk(int player) {
     if (player < 0 || player >= kPlayerCount) return 0;
@@ -411,7 +430,11 @@ std::string RecoverLostGames() {
     if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
     std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
     auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
-    auto addLost = [&lost, &recordName](int player) { lost += (lost.empty() ? "" : "と") + recordName(player); };
+    bool named[kPlayerCount] = {};  // in the line already
+    auto addLost = [&lost, &named, &recordName](int player) {
+        if (!named[player]) lost += (lost.empty() ? "" : "と") + recordName(player);
+        named[player] = true;
+    };
     // What follows moves only the players' records: the slots' files stay.
     const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -498,6 +521,50 @@ std::string RecoverLostGames() {
         if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
         addLost(player);
     }
+    // A record that reads may still not be its games' player's: one whose
+    // slot mask lost a slot would show the game free, one of another player
+    // would take the games as its own. The slots' own copies tell: a game
+    // whose copy names the player goes back into the mask; one whose copy
+    // names another player is kept, neither loaded nor written over
+    // (SlotCopyNamesAnotherPlayer), while the two disagree. Slots without
+    // such a copy stay as the record has them.
+    for (int player = 0; player < kPlayerCount; ++player) {
+        PlayerRecord& record = gPlayers[player];
+        if (!InUse(record)) continue;
+        std::vector<int> mended;
+        std::vector<int> disputed;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            SlotCopy copy;
+            if (!slotsOnDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] ||
+                !ReadOwnersCopy(player, slot, &copy))
+                continue;
+            if (!SamePlayer(copy.record, record))
+                disputed.push_back(slot);
+            else if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot)))
+                mended.push_back(slot);
+        }
+        if (mended.empty() && disputed.empty()) continue;
+        const std::string path = ResolveGamePath(PlayerRecordPath(player));
+        const std::string ofPlayer = " of player " + std::to_string(player + 1);
+        if (!mended.empty()) {
+            for (int slot : mended)
+                record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+            ReportOnce("the player record " + path + " did not hold slot" + (mended.size() > 1 ? "s " : " ") +
+                       SlotNumberList(mended) + ofPlayer + ", whose own cop" + (mended.size() > 1 ? "ies" : "y") +
+                       " of the record name" + (mended.size() > 1 ? "" : "s") + " that player: " +
+                       (mended.size() > 1 ? "they are" : "it is") + " the player's again");
+            if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
+        }
+        if (!disputed.empty()) {
+            ReportOnce("the own cop" + std::string(disputed.size() > 1 ? "ies" : "y") + " of slot" +
+                       (disputed.size() > 1 ? "s " : " ") + SlotNumberList(disputed) + ofPlayer + " name" +
+                       (disputed.size() > 1 ? "" : "s") + " another player than the player record " + path +
+                       " does: " + (disputed.size() > 1 ? "those games are" : "that game is") +
+                       " not loaded, and not written over by a new game, while the record and the copies disagree");
+            kept = true;
+        }
+        addLost(player);
+    }
     // A failure is said; the entries stay in memory (and a later read of
     // the list keeps them while the file on disk is the one that stood).
     if (!loss.rebuilt.empty() && !WriteSlotDirectory()) unwritten.insert(unwritten.begin(), "スロット一覧");
@@ -517,8 +584,8 @@ std::string RecoverLostGames() {
 bool SlotHoldsUnreadableGame(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
     const PlayerRecord& record = gPlayers[player];
-    return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
-           !IsSlotListed(player, slot) && AnySlotPartThere(player, slot);
+    if (record.gender == kPlayerFree || IsSlotListed(player, slot) || !AnySlotPartThere(player, slot)) return false;
+    return (static_cast<uint16_t>(record.slotMask) & (1u << slot)) || SlotCopyNamesAnotherPlayer(player, slot);
 }
 
 void MarkSlotsOfDeletedPlayer(int player) {

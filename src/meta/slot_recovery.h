@@ -161,15 +161,25 @@ EntryRebuild RebuildEmptyEntries();
 // copies, or else from the first hero that can be read (and written), their
 // slot mask holding every one of those slots; a folder where a player's
 // record goes is moved aside, a record that could not be read kept aside;
+// a player in use gets back in its mask the slots on disk whose copy names
+// it (the record written), and the slots whose copy names another player
+// are said (SlotCopyNamesAnotherPlayer);
 // the slot list rebuilt by ReadSlotDirectory is written. The line to show
 // on the screen, saying what was lost and what was kept, and after a '\n' a
 // second one when something rebuilt could not be written (it then holds for
 // this run only); empty when nothing was lost.
 std::string RecoverLostGames();
 
-// A slot the player made (its record's mask) whose files are on disk, at
-// least in part, but whose game cannot be listed: shown as such, never
-// loaded, never written over by a new game.
+// Whether the slot's own copy, standing for the slot's game and naming its
+// hero (as a lost player is made again from), names a player in use other
+// than the one the player's record holds (by name and gender): whose game
+// it is cannot be told, so it is neither listed nor taken by a new game.
+bool SlotCopyNamesAnotherPlayer(int player, int slot);
+
+// A slot of a player in use whose files are on disk, at least in part, but
+// whose game cannot be listed: one the player made (its record's mask), or
+// one whose copy names another player. Shown as such, never loaded, never
+// written over by a new game.
 bool SlotHoldsUnreadableGame(int player, int slot);
 
 // After a player's deletion: the copies of its slots whose files are on

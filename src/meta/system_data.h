@@ -36,8 +36,8 @@ void LoadSystemData();
 // ClearGameRecord, then writes the seen bits (they stay in memory), then
 // writes the slot directory; returns the directory write's result. A
 // seen-bit file that could not be read is left on disk while its bits are
-// still all zero, and kept aside as <name>.bad before the first bits of this
-// run replace it.
+// still all zero, and kept aside (KeepDamagedFileAside) before the first bits
+// of this run replace it.
 int SaveSystemData();
 // Before a slot is read or a new game is built: the party record cleared,
 // the day of the last random letter forgotten, the game tables freed, the

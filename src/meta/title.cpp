@@ -424,9 +424,11 @@ bool IsSlotListed(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
     const PlayerRecord& record = gPlayers[player];
     // An empty entry is no game, whatever files stand: its row would show
-    // seeds of 255 and its load would start the game as never saved.
+    // seeds of 255 and its load would start the game as never saved. A game
+    // whose own copy names another player is not this one's to load.
     return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
-           !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotFilesExist(player, slot);
+           !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotFilesExist(player, slot) &&
+           !SlotCopyNamesAnotherPlayer(player, slot);
 }
 
 void ShowSlotDetails(int row, int kind) {

@@ -67,6 +67,6 @@ void ShowSlotDetails(int row, int kind);
 void HideSlotDetails();
 
 // A slot's game can be listed: the player is in use, made a game in it, the
-// slot list holds its entry (read, or rebuilt from the slot's own copy), and
-// its parts exist.
+// slot list holds its entry (read, or rebuilt from the slot's own copy), its
+// parts exist, and its own copy names no other player.
 bool IsSlotListed(int player, int slot);

@@ -108,3 +108,17 @@ std::string_view Cp932FieldText(const char* field, size_t width) {
     std::string_view text(field, len);
     return text.substr(0, Cp932PrefixLength(text, len));
 }
+
+bool IsCp932Text(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        if (IsCp932LeadByte(byte)) {
+            if (++i >= text.size()) return false;
+            const auto trail = static_cast<uint8_t>(text[i]);
+            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+            continue;
+        }
+        if (!((byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF))) return false;
+    }
+    return true;
+}

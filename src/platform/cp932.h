@@ -28,3 +28,10 @@ void StoreCp932Field(char* field, size_t width, std::string_view text);
 // The text held in a fixed-width field read from a file: up to the first NUL,
 // never beyond `width`, and never ending in half a character.
 std::string_view Cp932FieldText(const char* field, size_t width);
+
+// Whether `text` is whole CP932 characters and no control character: each
+// byte 0x20-0x7E or 0xA1-0xDF, or a lead byte with its trail (0x40-0x7E,
+// 0x80-0xFC). A byte that starts no character (0x80, 0xA0, 0xFD-0xFF), a
+// lead byte without its trail, a NUL or a control byte is not. What the game
+// itself stores as a name or a title.
+bool IsCp932Text(std::string_view text);

@@ -225,20 +225,28 @@ int WriteFileOrReport(std::string_view gamePath, const void* data, size_t size) 
     return 0;
 }
 
+std::string DamagedAsideName(const std::string& path, int n) { return path + ".bad" + (n > 1 ? std::to_string(n) : ""); }
+
 int KeepDamagedFileAside(std::string_view gamePath) {
     std::string path = ResolveGamePath(gamePath);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return 1;
-    std::string aside = path + ".bad";
-    if (IsGameRootReadOnly()) errno = EROFS;
-    if (IsGameRootReadOnly() || ::rename(path.c_str(), aside.c_str()) != 0) {
-        ReportOnce("cannot move the unreadable " + path + " aside (" + std::strerror(errno) +
-                   "); it is not written over");
+    auto refuse = [&path](const std::string& why) {
+        ReportOnce("cannot move the unreadable " + path + " aside (" + why + "); it is not written over");
         return 0;
+    };
+    if (IsGameRootReadOnly()) return refuse(std::strerror(EROFS));
+    // Under the first name nothing stands at: rename would replace a file
+    // kept before without a word.
+    for (int n = 1; n <= kDamagedAsideNames; ++n) {
+        const std::string aside = DamagedAsideName(path, n);
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) return refuse(std::strerror(errno));
+        SyncFolderOf(path);
+        ReportOnce("kept the unreadable " + path + " as " + aside);
+        return 1;
     }
-    SyncFolderOf(path);
-    ReportOnce("kept the unreadable " + path + " as " + aside);
-    return 1;
+    return refuse(DamagedAsideName(path, 1) + " to " + DamagedAsideName(path, kDamagedAsideNames) + " are all taken");
 }
 
 int GameFileExists(std::string_view gamePath) {

@@ -64,9 +64,13 @@ uint64_t FlushCount();
 uint64_t FlushWaitCount();
 
 // A file the game could not read is never silently replaced: before the
-// first write over it, it is renamed to its name + ".bad" (replacing an
-// older ".bad" of that name), and that is said on standard error. 1 when it
-// was moved or nothing is there; 0 when it could not be moved (said too).
+// first write over it, it is renamed to the first of its name + ".bad",
+// ".bad2" … ".bad<kDamagedAsideNames>" that nothing stands at (a file kept
+// before is never replaced), and that is said on standard error with the
+// name it took. 1 when it was moved or nothing is there; 0 when it could not
+// be moved, or every name is taken (said too).
+inline constexpr int kDamagedAsideNames = 99;
+std::string DamagedAsideName(const std::string& path, int n);  // n 1 to kDamagedAsideNames
 int KeepDamagedFileAside(std::string_view gamePath);
 
 // 1 when the game path names an existing regular file.

@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/game_process.h"
 #include "platform/bmp_reader.h"
+#include "platform/cp932.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
 
@@ -37,6 +39,8 @@ const std::string kNewGameRow = "title: [ 22-22-22-22-22 ]\n";
 const std::string kUnreadableRow = "title: 読み込めないゲームが残っています\n";
 
 std::string Press(int frame, const std::string& key) { return std::to_string(frame) + " press " + key + "\n"; }
+
+size_t Find(const std::string& text, const std::string& part, size_t from = 0) { return text.find(part, from); }
 
 // From the main menu at `from`: player 1's slot screen, a new game in the
 // slot of `slotKeys` (each key 30 frames after the last: a refused key first
@@ -87,6 +91,23 @@ protected:
         ASSERT_EQ(record_.size(), 460u);
         ASSERT_EQ(record_[21], 2);
         ASSERT_EQ(record_[186], 1);  // slot 1 made
+    }
+
+    // A second game of player 1, made at the title in slot 2 (the typed
+    // code): the record's mask then holds slots 1 and 2.
+    void MakeSecondGame() {
+        std::string output;
+        const std::string made = Play(Press(10, "Enter") + NewGameFrom(40, {2}), 1200, &output);
+        ASSERT_NE(Find(made, kNewGameRow), std::string::npos) << made;
+        ASSERT_EQ(ReadFileBytes(Save("vel1c00"))[186], 1 | 2);
+    }
+
+    // Every file of the save folder, by name.
+    std::map<std::string, std::vector<uint8_t>> SaveFolder() const {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& file : std::filesystem::directory_iterator(root_ + "/save"))
+            files[file.path().filename().string()] = ReadFileBytes(file.path().string());
+        return files;
     }
 
     // Player 1's record lost with all that could name the player again:
@@ -140,8 +161,6 @@ protected:
     std::vector<uint8_t> entry_;
     std::vector<uint8_t> record_;
 };
-
-size_t Find(const std::string& text, const std::string& part, size_t from = 0) { return text.find(part, from); }
 
 // The list lost, then a new game in slot 2: the first start says so over
 // the title, shows slot 1 with its game, and writes the list again; the
@@ -513,6 +532,159 @@ TEST_F(LostSavesTest, ACommandLineGameIsRefusedWhereALostPlayerCannotBeMadeAgain
     EXPECT_EQ(SlotOne(), parts);
     EXPECT_EQ(ListEntry(0), entry_);
     EXPECT_FALSE(PathExists(Save("vel1c00")));
+}
+
+// Player 1's record, read whole, lost a bit of its slot mask (slot 2's):
+// the first start takes slot 2 back into it from the slot's own copy, says
+// so, and shows both games; the folder is then as it was before the bit was
+// lost, and the next start has nothing to say.
+TEST_F(LostSavesTest, ASlotMaskThatLostASlotIsMendedFromTheSlotsCopy) {
+    MakePlayerAndGame("game");
+    MakeSecondGame();
+    const auto saved = SaveFolder();
+    std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+    record[186] = 1;
+    WriteFileBytes(Save("vel1c00"), record);
+    std::string output;
+    const std::string first = Play(Press(10, "Enter") + Press(60, "Enter") + LookAtSlotsFrom(90), 400, &output);
+    const size_t notice = Find(first, kRecordRebuilt);
+    ASSERT_NE(notice, std::string::npos) << first;
+    EXPECT_NE(Find(first, kFirstGameRow, notice), std::string::npos) << first;
+    EXPECT_NE(Find(first, kNewGameRow, notice), std::string::npos) << "slot 2 is not shown free: " << first;
+    EXPECT_NE(Find(output, "vm5: the player record " + Save("vel1c00") +
+                               " did not hold slot 2 of player 1, whose own copy of the record names that player: "
+                               "it is the player's again\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SaveFolder(), saved);
+
+    const std::string second = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_EQ(Find(second, "prompt: "), std::string::npos) << second;
+    EXPECT_EQ(Find(output, "vm5: "), std::string::npos) << output;
+    EXPECT_NE(Find(second, kNewGameRow), std::string::npos) << second;
+    EXPECT_EQ(SaveFolder(), saved);
+}
+
+// Player 1's record file holds player 2's record (ふたりめ, 男) while slots 1
+// and 2 are player 1's (ゆうしゃ, by their own copies): the start says so,
+// and shows them as games that cannot be read, not free: a new game goes to
+// slot 3, their keys doing nothing. A new game from the command line is
+// refused in one line (status 1). Slots 1 and 2 keep every file.
+TEST_F(LostSavesTest, ARecordOfAnotherPlayerTakesNoGameOfItsSlots) {
+    MakePlayerAndGame("game");
+    MakeSecondGame();
+    // Player 2 made at the title, and its record copied over player 1's.
+    const std::string makeOther = Press(10, "Enter") + Press(40, "1") + Press(70, "2") + Press(100, "1") +
+                                  "130 text ふたりめ\n" + Press(150, "Down") + Press(170, "Enter") + Press(200, "9") +
+                                  Press(230, "9") + Press(260, "1");
+    std::string output;
+    ASSERT_EQ(RunGame({"--input", Script(makeOther)}, &output), 0) << output;
+    const std::vector<uint8_t> other = ReadFileBytes(Save("vel1c01"));
+    ASSERT_EQ(other.size(), 460u);
+    WriteFileBytes(Save("vel1c00"), other);
+    auto slotFiles = [this] {
+        auto files = SaveFolder();
+        // Slots 1 and 2: "vel1" + 00 + 00 or 01 + a part's suffix (the list
+        // is vel10000c).
+        std::erase_if(files, [](const auto& file) {
+            return file.first == "vel10000c" ||
+                   (file.first.rfind("vel10000", 0) != 0 && file.first.rfind("vel10001", 0) != 0);
+        });
+        return files;
+    };
+    const auto slots = slotFiles();
+    ASSERT_GT(slots.size(), 50u);
+
+    const std::string first =
+        Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {1, 2, 3}), 1200, &output);
+    const size_t notice = Find(first, kRecordKept);
+    ASSERT_NE(notice, std::string::npos) << first;
+    const size_t named = Find(first, "menu: ふたりめ\n", notice);
+    ASSERT_NE(named, std::string::npos) << first;
+    const size_t unreadable = Find(first, kUnreadableRow, named);
+    EXPECT_NE(unreadable, std::string::npos) << first;
+    EXPECT_NE(Find(first, kUnreadableRow, unreadable + 1), std::string::npos) << "both slots: " << first;
+    EXPECT_EQ(Find(first, kFirstGameRow), std::string::npos) << first;
+    EXPECT_NE(Find(output, "vm5: the own copies of slots 1 and 2 of player 1 name another player than the player "
+                           "record " + Save("vel1c00") + " does: those games are not loaded, and not written over "
+                           "by a new game, while the record and the copies disagree\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(slotFiles(), slots);
+    ASSERT_EQ(ListEntry(2).size(), 64u);
+    EXPECT_EQ(ListEntry(2)[0], 22) << "the new game went to slot 3";
+    EXPECT_EQ(ListEntry(0), entry_);
+
+    const auto before = SaveFolder();
+    EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
+    EXPECT_NE(Find(output, "vm5: slot 1 of player 1 holds a game that cannot be read (its own copy of the record "
+                           "names another player); no new game is made over it: start the game without --new-game, "
+                           "where the title keeps it\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SaveFolder(), before);
+}
+
+// The list lost and one bit of slot 1's own copy flipped (its parts whole):
+// the start says the slot cannot be rebuilt and is kept from new games; the
+// command line's new game, in that very slot, is refused in one line with
+// status 1, and no file of the save folder changes.
+TEST_F(LostSavesTest, ACommandLineGameIsRefusedOverASlotThatCannotBeRebuilt) {
+    MakePlayerAndGame("game");
+    std::filesystem::remove(Save("vel10000c"));
+    std::vector<uint8_t> copy = ReadFileBytes(Save("vel10000ent"));
+    ASSERT_EQ(copy.size(), 556u);
+    copy[40] ^= 0x01;
+    WriteFileBytes(Save("vel10000ent"), copy);
+    const auto before = SaveFolder();
+    std::string output;
+    EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
+    EXPECT_NE(Find(output, "slot 1 of player 1 cannot be rebuilt (no usable copy of the entry in the slot's files: " +
+                               Save("vel10000ent") + ": its checksum does not hold: damaged): not loaded, and not "
+                               "written over by a new game, until the list is back\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(Find(output, "vm5: slot 1 of player 1 holds a game that cannot be read (the slot list holds no entry "
+                           "for it); no new game is made over it: start the game without --new-game, where the "
+                           "title keeps it\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(SaveFolder(), before);
+}
+
+// Player 1's record, of a woman, has 21 bytes of 0xFF for a name: no name
+// the game can show or give a hero. The command line's new game keeps it
+// aside and makes the player of its hero, whose name is whole text; the
+// title lists that player, not the bytes.
+TEST_F(LostSavesTest, ARecordWhoseNameIsNoNameGivesNoHeroItsBytes) {
+    root_ = dir_ / "noname";
+    ASSERT_TRUE(CopyGeneratedGameRoot(root_));
+    std::vector<uint8_t> damaged(460, 0);
+    std::fill(damaged.begin(), damaged.begin() + 21, 0xFF);
+    damaged[21] = 3;
+    std::filesystem::create_directories(root_ + "/save");
+    WriteFileBytes(Save("vel1c00"), damaged);
+    std::string output;
+    ASSERT_EQ(RunGame({"--new-game", "2,2,1234567890", "--frames", "60"}, &output), 0) << output;
+    EXPECT_NE(Find(output, "vm5: cannot read the player record " + Save("vel1c00") +
+                               " (its player's name is not whole characters ending in a NUL); the player is free\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(Find(output, "vm5: kept the unreadable " + Save("vel1c00") + " as " + Save("vel1c00") + ".bad\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ReadFileBytes(Save("vel1c00.bad")), damaged);
+    const std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+    ASSERT_EQ(record.size(), 460u);
+    const std::string name(reinterpret_cast<const char*>(record.data()));
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Cp932ToUtf8(name).find('?'), std::string::npos);
+    EXPECT_EQ(record[186], 1);
+
+    const std::string shown = Play(Press(10, "Enter") + LookAtSlotsFrom(40), 400, &output);
+    EXPECT_NE(Find(shown, "menu: " + Cp932ToUtf8(name) + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(Find(shown, "??"), std::string::npos) << shown;
+    EXPECT_NE(Find(shown, kFirstGameRow), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A player record as the title reads it, whatever its bytes, beside two
 // listed slots of that player whose own copies of the record, and the first
 // one's hero (its roster part), are fuzzed too: a record that reads is taken
-// whole and never replaced; a free or unreadable one is made again from
+// whole and never replaced, its mask only taking back the games whose copy
+// names the player, and a game whose copy names another player kept from
+// listing and new games (both said); a free or unreadable one is made again from
 // copies of a player in use that prove themselves and name the slot's hero,
 // with the name, gender and counters those copies hold, or else from a hero
 // that reads, by its name and gender alone, with every slot of the player on
@@ -37,6 +39,7 @@
 #include "meta/title.h"
 #include "platform/codec.h"
 #include "platform/cp932.h"
+#include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "save_folder_fuzz.h"
 
@@ -137,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string recordName = PlayerRecordFileName(kPlayer);
     std::filesystem::remove(OnDisk(recordName));
-    std::filesystem::remove(OnDisk(recordName + ".bad"));
+    for (int n = 1; n <= kDamagedAsideNames; ++n) std::filesystem::remove(DamagedAsideName(OnDisk(recordName), n));
     if (!(flags & 1)) Put(recordName, record.data(), record.size());
     for (int n = 0; n < 2; ++n) {
         const std::string name = SlotFileName(kPlayer, kSlots[n], kSlotCopySuffix);
@@ -214,11 +217,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < 2 && heroSlot < 0; ++n)
         if (((onDisk >> kSlots[n]) & 1) && heroReadable[n]) heroSlot = n;
 
+    // The copies that tell whose game each slot holds: standing for the
+    // slot's game, of a player in use, naming the slot's hero.
+    SlotCopy owners[2] = {};
+    bool owned[2] = {};
+    for (int n = 0; n < 2; ++n)
+        owned[n] = ReadSlotCopy(kPlayer, kSlots[n], &owners[n], nullptr) && owners[n].record.gender != kPlayerFree &&
+                   heroReadable[n] && SlotCopyNamesHero(owners[n], heroes[n]);
+
     const std::string said = RecoverLostGames();
     const PlayerRecord& after = gPlayers[kPlayer];
+    bool disputed[2] = {};
     if (before.gender != kPlayerFree) {
-        // A record in use is the player's own: never replaced.
-        if (std::memcmp(&before, &after, sizeof before) != 0 || !said.empty()) std::abort();
+        // A record in use is the player's own: never replaced. Only its mask
+        // takes back the games on disk whose copy names it (by name and
+        // gender), written; a game whose copy names another player is said.
+        PlayerRecord expected = before;
+        bool mended = false;
+        for (int n = 0; n < 2; ++n) {
+            if (!owned[n]) continue;
+            const bool same = owners[n].record.gender == before.gender &&
+                              Cp932FieldText(owners[n].record.name, sizeof before.name) ==
+                                  Cp932FieldText(before.name, sizeof before.name);
+            const uint16_t bit = static_cast<uint16_t>(1u << kSlots[n]);
+            if (!same) {
+                disputed[n] = true;
+            } else if (!(static_cast<uint16_t>(before.slotMask) & bit)) {
+                expected.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(expected.slotMask) | bit);
+                mended = true;
+            }
+        }
+        if (std::memcmp(&expected, &after, sizeof after) != 0) std::abort();
+        if (said.empty() != !(mended || disputed[0] || disputed[1])) std::abort();
+        if (mended) {
+            const std::vector<uint8_t> written = Get(recordName);
+            if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
+        }
     } else if (after.gender != kPlayerFree) {
         // Made again: from copies of a player in use, or else from the hero,
         // holding every game of the player on disk and no other slot,
@@ -284,6 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
         const bool listed = IsSlotListed(kPlayer, slot), unreadable = SlotHoldsUnreadableGame(kPlayer, slot);
         if (listed && unreadable) std::abort();
+        for (int n = 0; n < 2; ++n)
+            if (kSlots[n] == slot && disputed[n] && (listed || !unreadable)) std::abort();
         const uint16_t mask = gPlayers[kPlayer].slotMask;
         if (gPlayers[kPlayer].gender != kPlayerFree && (onDisk & mask & (1u << slot)) && !listed && !unreadable)
             std::abort();

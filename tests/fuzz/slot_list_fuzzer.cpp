@@ -32,6 +32,7 @@
 #include "meta/slot_parts.h"
 #include "meta/slot_recovery.h"
 #include "meta/title.h"
+#include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "save_folder_fuzz.h"
 
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool listThere = !(flags & 1), copyThere = !(flags & 2);
     const std::string copyName = SlotFileName(kPlayer, kSlot, kSlotCopySuffix);
     std::filesystem::remove(OnDisk("vel10000c"));
-    std::filesystem::remove(OnDisk("vel10000c.bad"));
+    for (int n = 1; n <= kDamagedAsideNames; ++n) std::filesystem::remove(DamagedAsideName(OnDisk("vel10000c"), n));
     std::filesystem::remove(OnDisk(copyName));
     if (listThere) Put("vel10000c", list.data(), list.size());
     if (copyThere) Put(copyName, copy.data(), copy.size());

@@ -6,12 +6,15 @@
 // deleted player is not made again. And a save whose last flush of the
 // folder fails is said as what it is: saved.
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "meta/new_game_setup.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_recovery.h"
 #include "meta/title.h"
@@ -76,6 +79,23 @@ protected:
     std::string CopyPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
     std::string HeroPath(int slot) const { return OnDisk("save/" + SlotFileName(kPlayer, slot, "05c")); }
 
+    // Every file of the save folder: its bytes and when it was last written.
+    struct FileState {
+        std::vector<uint8_t> bytes;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileState&) const = default;
+    };
+    std::map<std::string, FileState> SaveFolder() const {
+        std::map<std::string, FileState> files;
+        for (const auto& file : std::filesystem::directory_iterator(OnDisk("save")))
+            files[file.path().filename().string()] = {ReadFileBytes(file.path().string()), file.last_write_time()};
+        return files;
+    }
+    static std::vector<uint8_t> Bytes(const PlayerRecord& record) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        return {bytes, bytes + sizeof record};
+    }
+
     // The player as the title makes one in a free entry.
     static void MakePlayerAgain() {
         PlayerRecord& record = gPlayers[kPlayer];
@@ -93,6 +113,12 @@ protected:
         std::memset(gPlayers, 0, sizeof gPlayers);
         for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
         return RecoverLostGames();
+    }
+    // A start with a new game asked for on the command line: its refusal.
+    static std::string CommandLineStart(int player, int slot) {
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        LoadSystemData();
+        return ClaimPlayerForCommandLineGame(player, slot);
     }
 };
 
@@ -261,10 +287,223 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
     }
     EXPECT_TRUE(std::filesystem::exists(RecordPath() + ".folder/inside"));
+    // Each record that could not be read is kept under a name of its own.
     std::vector<uint8_t> noGender = recordFile;
     noGender[21] = 1;
     noGender[186] = 0;
-    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), noGender) << "the last kept aside";
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad"), std::vector<uint8_t>(100, 2));
+    EXPECT_EQ(ReadFileBytes(RecordPath() + ".bad2"), noGender);
+}
+
+// A record that reads but is not wholly its games' player's. One whose slot
+// mask lost a slot (a bit flipped) would show that game free, for a new game
+// to be made over it: the slot's own copy names the player, so the slot goes
+// back into the mask and the record is written (a bit of a slot without
+// files stays). One that holds another player (another player's record
+// copied over it: another name, or another gender) would show the games free
+// or as that player's: each slot whose copy names another player is kept,
+// never listed, never offered for a new game, and the record stays as it is.
+// Each is said in one line; a start that finds nothing wrong writes nothing.
+TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const uint16_t both = (1 << kSlot) | (1 << kOtherSlot);
+
+    PlayerRecord lostBit = made;
+    lostBit.slotMask = (1 << kSlot) | 1;  // slot 1 has no files
+    WriteFileBytes(RecordPath(), Bytes(lostBit));
+    {
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " did not hold slot 5 of player 2, whose own copy of the record names that "
+                                      "player: it is the player's again\n");
+    }
+    PlayerRecord mended = made;
+    mended.slotMask = both | 1;
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &mended, sizeof mended), 0);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(mended));
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, 0));
+    {
+        const auto before = SaveFolder();
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(capture.Take(), "");
+        EXPECT_EQ(SaveFolder(), before) << "nothing written";
+    }
+
+    const struct Case {
+        const char* what;
+        const char* name;
+        uint8_t gender;
+    } cases[] = {{"another name", "ふたりめ", kPlayerMale}, {"another gender", "ゆうしゃ", kPlayerFemale}};
+    const std::string disputed = "vm5: the own copies of slots 3 and 5 of player 2 name another player than the "
+                                 "player record " + RecordPath() + " does: those games are not loaded, and not "
+                                 "written over by a new game, while the record and the copies disagree\n";
+    bool told = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerRecord other{};
+        StoreCp932Field(other.name, sizeof other.name, c.name);
+        other.gender = c.gender;
+        other.endings[1] = 4;
+        other.slotMask = 1 << kSlot;
+        WriteFileBytes(RecordPath(), Bytes(other));
+        const auto before = SaveFolder();
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+        EXPECT_EQ(capture.Take(), told ? "" : disputed);  // once a run
+        told = true;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &other, sizeof other), 0);
+        for (int slot : {kSlot, kOtherSlot}) {
+            EXPECT_FALSE(IsSlotListed(kPlayer, slot));
+            EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, slot)) << "never free, no new game over it";
+        }
+        EXPECT_EQ(SaveFolder(), before) << "nothing written";
+    }
+
+    WriteFileBytes(RecordPath(), Bytes(mended));
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+}
+
+// The command line makes no game over one that cannot be read, as the title
+// offers none: the list lost while the slot's copy is damaged, a part
+// missing, the record another player's. Refused in one line, no file
+// touched; a slot that holds nothing may take the game.
+TEST_F(LostSavesTest, TheCommandLineMakesNoGameOverOneThatCannotBeRead) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const std::vector<uint8_t> list = ReadFileBytes(ListPath());
+    const std::vector<uint8_t> copy = ReadFileBytes(CopyPath(kSlot));
+    const std::string part = OnDisk("save/" + SlotFileName(kPlayer, kSlot, "07c"));
+    const std::vector<uint8_t> letters = ReadFileBytes(part);
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string why;
+    } cases[] = {
+        {"the list lost, a bit of the copy flipped",
+         [&] {
+             std::filesystem::remove(ListPath());
+             std::vector<uint8_t> flipped = copy;
+             flipped[30] ^= 0x04;
+             WriteFileBytes(CopyPath(kSlot), flipped);
+         },
+         "the slot list holds no entry for it"},
+        {"a part missing", [&] { std::filesystem::remove(part); }, part + " is missing"},
+        {"the record another player's",
+         [&] {
+             PlayerRecord other = made;
+             StoreCp932Field(other.name, sizeof other.name, "ふたりめ");
+             WriteFileBytes(RecordPath(), Bytes(other));
+         },
+         "its own copy of the record names another player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(ListPath(), list);
+        WriteFileBytes(CopyPath(kSlot), copy);
+        WriteFileBytes(part, letters);
+        WriteFileBytes(RecordPath(), Bytes(made));
+        c.damage();
+        const auto before = SaveFolder();
+        StderrCapture capture;
+        EXPECT_EQ(CommandLineStart(kPlayer, kSlot),
+                  "slot 3 of player 2 holds a game that cannot be read (" + c.why +
+                      "); no new game is made over it: start the game without --new-game, where the title keeps it");
+        EXPECT_EQ(CommandLineStart(kPlayer, kOtherSlot), "");
+        capture.Take();
+        EXPECT_EQ(SaveFolder(), before);
+    }
+}
+
+// The command line reads every player's record before it makes a player
+// again: another player's record, with games of its on disk and more in it
+// than their copies hold (an ending reached since), stays as it is.
+TEST_F(LostSavesTest, TheCommandLineLeavesTheOtherPlayersRecords) {
+    constexpr int kOther = 2;
+    MakeGame(kSlot, 1, kOther);
+    gPlayers[kOther].endings[2] = 7;
+    ASSERT_EQ(SavePlayerRecord(kOther), 1);
+    const PlayerRecord other = gPlayers[kOther];
+    const std::string otherPath = OnDisk("save/" + PlayerRecordFileName(kOther));
+    const std::vector<uint8_t> otherFile = ReadFileBytes(otherPath);
+    StderrCapture capture;
+    EXPECT_EQ(CommandLineStart(0, 0), "");
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(ReadFileBytes(otherPath), otherFile);
+    EXPECT_EQ(std::memcmp(&gPlayers[kOther], &other, sizeof other), 0);
+}
+
+// A record in use whose name is no name (none, bytes that start no
+// character, a lead byte without its trail, a control byte) would be shown,
+// and made the hero of a new game, as it stands: it is a record that cannot
+// be read. With games on disk it is kept aside, each under a name of its
+// own, and the player made again from the slots' copies; with none, it is
+// said, and kept aside before a player made in the entry is written.
+TEST_F(LostSavesTest, ARecordWhoseNameIsNoNameIsDamaged) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> name;  // the 21 bytes
+        const char* why;
+    } cases[] = {
+        {"21 bytes of 0xFF", std::vector<uint8_t>(21, 0xFF), "its player's name is not whole characters ending in a NUL"},
+        {"a lone lead byte", {0x82}, "its player's name is not whole characters ending in a NUL"},
+        {"no name", {}, "its player is in use but has no name"},
+        {"0x80", {'A', 0x80}, "its player's name is not whole characters ending in a NUL"},
+        {"0xA0", {0xA0}, "its player's name is not whole characters ending in a NUL"},
+        {"0xFD", {0xFD, 0x40}, "its player's name is not whole characters ending in a NUL"},
+        {"a trail byte of 0x20", {0x82, 0x20}, "its player's name is not whole characters ending in a NUL"},
+        {"a control byte", {'A', 0x07}, "its player's name is not whole characters ending in a NUL"},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = Bytes(made);
+        std::fill(damaged.begin(), damaged.begin() + 21, 0);
+        std::copy(c.name.begin(), c.name.end(), damaged.begin());
+        damaged[21] = kPlayerFemale;
+        WriteFileBytes(RecordPath(), damaged);
+        PlayerRecord unread{};
+        std::string why;
+        EXPECT_FALSE(DecodePlayerRecord(damaged, &unread, &why));
+        EXPECT_EQ(why, c.why);
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        const std::string aside = RecordPath() + (++kept == 1 ? ".bad" : ".bad" + std::to_string(kept));
+        EXPECT_NE(capture.Take().find("vm5: kept the unreadable " + RecordPath() + " as " + aside + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes(aside), damaged);
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(made));
+    }
+
+    // Player 4, of no game: said, and the player made there is written only
+    // once the damaged record is kept.
+    const std::string path = OnDisk("save/" + PlayerRecordFileName(3));
+    std::vector<uint8_t> damaged(sizeof(PlayerRecord), 0);
+    std::fill(damaged.begin(), damaged.begin() + 21, 0xFF);
+    damaged[21] = kPlayerFemale;
+    WriteFileBytes(path, damaged);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "vm5: cannot read the player record " + path +
+                                  " (its player's name is not whole characters ending in a NUL); the player is free\n");
+    EXPECT_EQ(gPlayers[3].gender, kPlayerFree);
+    StoreCp932Field(gPlayers[3].name, sizeof gPlayers[3].name, "ミラ");
+    gPlayers[3].gender = kPlayerFemale;
+    StderrCapture keeping;
+    ASSERT_EQ(SavePlayerRecord(3), 1);
+    EXPECT_EQ(keeping.Take(), "vm5: kept the unreadable " + path + " as " + path + ".bad\n");
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), damaged);
+    EXPECT_EQ(ReadFileBytes(path), Bytes(gPlayers[3]));
 }
 
 // Both lost at once: the list comes back from the copies, then the player.
@@ -513,6 +752,8 @@ TEST_F(LostSavesTest, ALostRecordWhoseHeroCannotBeReadKeepsItsGame) {
          "its hero is neither male nor female", true},
         {"a hero with no name", patched(kHero + offsetof(CharaRecord, personalName), 0), "its hero has no name",
          true},
+        {"a hero whose name is no name", patched(kHero + offsetof(CharaRecord, personalName), 0xFF),
+         "its hero's name is not whole characters", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -796,6 +1037,9 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
         {"the player's gender 1", sealed([](SlotCopy* c) { c->record.gender = 1; }), NONE,
          "its player's gender is not one of the game's"},
         {"a player of no name", sealed([](SlotCopy* c) { c->record.name[0] = '\0'; }), NONE,
+         "its player's name is not a name"},
+        {"a name with a byte that starts no character",
+         sealed([](SlotCopy* c) { StoreCp932Field(c->record.name, sizeof c->record.name, "\xFF\xFF"); }), NONE,
          "its player's name is not a name"},
         {"a name of ten characters", sealed([](SlotCopy* c) {
              StoreCp932Field(c->record.name, sizeof c->record.name, "あいうえおかきくけこ");

@@ -26,6 +26,7 @@
 #include "meta/system_data.h"
 #include "meta_test_fixture.h"
 #include "platform/cp932.h"
+#include "platform/file_io.h"
 #include "support/test_support.h"
 #include "worldgen/game_tables.h"
 #include "worldgen/game_texts.h"
@@ -177,8 +178,10 @@ TEST_F(NewGameSlotTest, AFirstSaveThatFailsLeavesTheOldSlotListed) {
 // in the list in memory, and is on the list once the list can be written.
 TEST_F(NewGameSlotTest, AListThatCannotBeWrittenLeavesTheGameMade) {
     MakePlayer();
-    // A list on disk that cannot be read, and no room to keep it aside.
+    // A list on disk that cannot be read, and no room to keep it aside:
+    // every name a file kept aside may take is taken.
     std::filesystem::create_directories(dir_ / "save/vel10000c.bad/inside");
+    for (int n = 2; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(dir_ / "save/vel10000c", n), {0});
     WriteFileBytes(dir_ / "save/vel10000c", {1, 2, 3});
     {
         StderrCapture unread;
@@ -203,6 +206,7 @@ TEST_F(NewGameSlotTest, AListThatCannotBeWrittenLeavesTheGameMade) {
 
     std::filesystem::remove_all(dir_ / "save/vel10000c.bad");
     ASSERT_EQ(WriteSlotDirectory(), 1);
+    EXPECT_EQ(OnDisk("vel10000c.bad"), (std::vector<uint8_t>{1, 2, 3})) << "kept under the first name free";
     const std::vector<uint8_t> directory = OnDisk("vel10000c");
     ASSERT_EQ(directory.size(), kSlotDirectoryFileSize);
     EXPECT_EQ(std::memcmp(directory.data() + 2 + 64 * (kPlayer * kSlotsPerPlayer + kSlot), &entry, 64), 0);

@@ -213,6 +213,15 @@ TEST_F(SaveCrashTest, StartUpFinishesOrDropsWhatACrashLeft) {
     EXPECT_EQ(Files(), expected);
     LoadSystemData();  // and it stays so at the next start
     EXPECT_EQ(Files(), expected);
+    // A second damaged record of the slot's save is kept beside the first.
+    PutFile("save/vel10000commit", {'V', 'M', '5', 'S', 9});
+    StderrCapture second;
+    LoadSystemData();
+    EXPECT_NE(second.Take().find("vm5: kept the unreadable " + OnDisk("save/vel10000commit") + " as " +
+                                 OnDisk("save/vel10000commit.bad2") + "\n"),
+              std::string::npos);
+    expected["vel10000commit.bad2"] = {'V', 'M', '5', 'S', 9};
+    EXPECT_EQ(Files(), expected);
     StderrCapture loading;
     EXPECT_EQ(LoadSlotAll(0, 0), 0);
     const std::string refused = loading.Take();
@@ -223,6 +232,7 @@ TEST_F(SaveCrashTest, StartUpFinishesOrDropsWhatACrashLeft) {
     FillGame(1);
     ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);  // written whole
     EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10000commit.bad")));
+    EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel10000commit.bad2")));
     EXPECT_FALSE(std::filesystem::exists(OnDisk("save/vel1000001c.new")));
     EXPECT_EQ(LoadSlotAll(0, 0), 1);
 }

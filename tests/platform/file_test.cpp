@@ -133,6 +133,34 @@ TEST_F(FileTest, FailedWritesSayWhy) {
     EXPECT_FALSE(PathExists(dir_ / "folder.tmp"));
 }
 
+// A file the game could not read is kept aside under a name of its own each
+// time: one kept before is never replaced, and each line names the file the
+// bytes went to. With every name taken the file is not moved, and said.
+TEST_F(FileTest, DamagedFilesAreKeptAsideUnderNamesOfTheirOwn) {
+    const std::string path = dir_ / "vel1c00";
+    for (uint8_t n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        WriteFileBytes(path, {n});
+        StderrCapture capture;
+        ASSERT_EQ(KeepDamagedFileAside("vel1c00"), 1);
+        const std::string aside = path + (n == 1 ? ".bad" : ".bad" + std::to_string(n));
+        EXPECT_EQ(capture.Take(), "vm5: kept the unreadable " + path + " as " + aside + "\n");
+        EXPECT_FALSE(PathExists(path));
+    }
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadFileBytes(path + ".bad2"), std::vector<uint8_t>{2});
+    EXPECT_EQ(ReadFileBytes(path + ".bad3"), std::vector<uint8_t>{3});
+
+    for (int n = 4; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(path, n), {0});
+    WriteFileBytes(path, {9});
+    StderrCapture capture;
+    EXPECT_EQ(KeepDamagedFileAside("vel1c00"), 0);
+    EXPECT_EQ(capture.Take(), "vm5: cannot move the unreadable " + path + " aside (" + path + ".bad to " + path +
+                                  ".bad99 are all taken); it is not written over\n");
+    EXPECT_EQ(ReadFileBytes(path), std::vector<uint8_t>{9});
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), std::vector<uint8_t>{1});
+}
+
 // Written in one pass and flushed together in another, files hold exactly
 // their new bytes (an old longer file is cut, an empty one stays empty), and
 // the flushes are one wait however many files; a file that cannot be made or
