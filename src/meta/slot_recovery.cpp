@@ -430,11 +430,10 @@ std::string RecoverLostGames() {
     if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
     std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
     auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
-    bool named[kPlayerCount] = {};  // in the line already
-    auto addLost = [&lost, &named, &recordName](int player) {
-        if (!named[player]) lost += (lost.empty() ? "" : "と") + recordName(player);
-        named[player] = true;
-    };
+    auto addLost = [&lost, &recordName](int player) { lost += (lost.empty() ? "" : "と") + recordName(player); };
+    // Records that read but had lost a slot of theirs, or that another
+    // player's copies contradict: each said in a line of its own.
+    std::string mendedRecords, disputedRecords;
     // What follows moves only the players' records: the slots' files stay.
     const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -554,6 +553,7 @@ std::string RecoverLostGames() {
                        " of the record name" + (mended.size() > 1 ? "" : "s") + " that player: " +
                        (mended.size() > 1 ? "they are" : "it is") + " the player's again");
             if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
+            mendedRecords += (mendedRecords.empty() ? "" : "と") + recordName(player);
         }
         if (!disputed.empty()) {
             ReportOnce("the own cop" + std::string(disputed.size() > 1 ? "ies" : "y") + " of slot" +
@@ -561,24 +561,27 @@ std::string RecoverLostGames() {
                        (disputed.size() > 1 ? "" : "s") + " another player than the player record " + path +
                        " does: " + (disputed.size() > 1 ? "those games are" : "that game is") +
                        " not loaded, and not written over by a new game, while the record and the copies disagree");
-            kept = true;
+            disputedRecords += (disputedRecords.empty() ? "" : "と") + recordName(player);
         }
-        addLost(player);
     }
     // A failure is said; the entries stay in memory (and a later read of
     // the list keeps them while the file on disk is the one that stood).
     if (!loss.rebuilt.empty() && !WriteSlotDirectory()) unwritten.insert(unwritten.begin(), "スロット一覧");
-    if (lost.empty()) return {};
-    std::string line = kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
-                            : lost + "が失われていたので、セーブデータから作り直しました。";
-    if (countsLost) line += "クリア記録は０からです。";
-    // A line of its own: the prompt's one line holds no more.
+    // One line each, as the prompt's one line holds no more.
+    std::string lines;
+    auto addLine = [&lines](const std::string& line) { lines += (lines.empty() ? "" : "\n") + line; };
+    if (!lost.empty())
+        addLine((kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
+                      : lost + "が失われていたので、セーブデータから作り直しました。") +
+                (countsLost ? "クリア記録は０からです。" : ""));
+    if (!mendedRecords.empty()) addLine(mendedRecords + "から抜けていたスロットを、セーブデータから戻しました。");
+    if (!disputedRecords.empty()) addLine(disputedRecords + "と合わないセーブデータは、読み込まず消さずに残してあります。");
     if (!unwritten.empty()) {
         std::string what;
         for (const std::string& name : unwritten) what += (what.empty() ? "" : "と") + name;
-        line += "\n" + what + "は書き込めなかったため、今回の起動中だけ有効です。";
+        addLine(what + "は書き込めなかったため、今回の起動中だけ有効です。");
     }
-    return line;
+    return lines;
 }
 
 bool SlotHoldsUnreadableGame(int player, int slot) {

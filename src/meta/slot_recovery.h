@@ -164,10 +164,11 @@ EntryRebuild RebuildEmptyEntries();
 // a player in use gets back in its mask the slots on disk whose copy names
 // it (the record written), and the slots whose copy names another player
 // are said (SlotCopyNamesAnotherPlayer);
-// the slot list rebuilt by ReadSlotDirectory is written. The line to show
-// on the screen, saying what was lost and what was kept, and after a '\n' a
-// second one when something rebuilt could not be written (it then holds for
-// this run only); empty when nothing was lost.
+// the slot list rebuilt by ReadSlotDirectory is written. The lines to show
+// on the screen, one prompt each, apart by '\n': what was lost and what was
+// kept; the records that got a slot of theirs back; the records whose games
+// another player's copies name; what was rebuilt but could not be written
+// (it then holds for this run only). Empty when nothing was lost or mended.
 std::string RecoverLostGames();
 
 // Whether the slot's own copy, standing for the slot's game and naming its

@@ -547,8 +547,9 @@ TEST_F(LostSavesTest, ASlotMaskThatLostASlotIsMendedFromTheSlotsCopy) {
     WriteFileBytes(Save("vel1c00"), record);
     std::string output;
     const std::string first = Play(Press(10, "Enter") + Press(60, "Enter") + LookAtSlotsFrom(90), 400, &output);
-    const size_t notice = Find(first, kRecordRebuilt);
+    const size_t notice = Find(first, "prompt: プレイヤー１の記録から抜けていたスロットを、セーブデータから戻しました。\n");
     ASSERT_NE(notice, std::string::npos) << first;
+    EXPECT_EQ(Find(first, "失われ"), std::string::npos) << "nothing was lost: " << first;
     EXPECT_NE(Find(first, kFirstGameRow, notice), std::string::npos) << first;
     EXPECT_NE(Find(first, kNewGameRow, notice), std::string::npos) << "slot 2 is not shown free: " << first;
     EXPECT_NE(Find(output, "vm5: the player record " + Save("vel1c00") +
@@ -597,8 +598,10 @@ TEST_F(LostSavesTest, ARecordOfAnotherPlayerTakesNoGameOfItsSlots) {
 
     const std::string first =
         Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {1, 2, 3}), 1200, &output);
-    const size_t notice = Find(first, kRecordKept);
+    const size_t notice =
+        Find(first, "prompt: プレイヤー１の記録と合わないセーブデータは、読み込まず消さずに残してあります。\n");
     ASSERT_NE(notice, std::string::npos) << first;
+    EXPECT_EQ(Find(first, "失われ"), std::string::npos) << "nothing was lost: " << first;
     const size_t named = Find(first, "menu: ふたりめ\n", notice);
     ASSERT_NE(named, std::string::npos) << first;
     const size_t unreadable = Find(first, kUnreadableRow, named);

@@ -315,7 +315,7 @@ TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
     WriteFileBytes(RecordPath(), Bytes(lostBit));
     {
         StderrCapture capture;
-        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。");
         EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
                                       " did not hold slot 5 of player 2, whose own copy of the record names that "
                                       "player: it is the player's again\n");
@@ -354,7 +354,7 @@ TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
         WriteFileBytes(RecordPath(), Bytes(other));
         const auto before = SaveFolder();
         StderrCapture capture;
-        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。");
         EXPECT_EQ(capture.Take(), told ? "" : disputed);  // once a run
         told = true;
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &other, sizeof other), 0);
