@@ -461,11 +461,18 @@ std::string ClaimPlayerForCommandLineGame(int player, int slot) {
     // As the title offers no such slot for a new game.
     if (SlotHoldsUnreadableGame(player, slot)) {
         const std::string trouble = SlotFileTrouble(player, slot);
+        std::string by;
+        const SlotClaim claim = ClaimOfSlot(player, slot, &by);
         return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
                " holds a game that cannot be read (" +
-               (SlotCopyNamesAnotherPlayer(player, slot) ? "its own copy of the record names another player"
-                : !trouble.empty()                        ? trouble
-                                                          : "the slot list holds no entry for it") +
+               (claim == SLOT_CLAIM_OTHERS
+                    ? (by == "its hero" ? "its hero is not of the player's gender"
+                                        : "its own copy of the record names another player")
+                : !trouble.empty() ? trouble
+                : IsSlotDirEntryEmpty(gSlotDirectory[player * kSlotsPerPlayer + slot])
+                    ? "the slot list holds no entry for it"
+                    : "neither its own copy of the record, nor its hero, nor its entry in the slot list shows whose "
+                      "game it is") +
                "); no new game is made over it: start the game without --new-game, where the title keeps it";
     }
     if (gPlayers[player].gender != kPlayerFree) return {};

@@ -17,6 +17,8 @@ PlayerRecord gPlayers[kPlayerCount];
 
 namespace {
 PlayerFileFound gFound[kPlayerCount] = {};
+std::string gTrouble[kPlayerCount];
+bool gHeld[kPlayerCount] = {};
 }  // namespace
 
 uint32_t CurrentSlotWeaponMastery() {
@@ -84,6 +86,8 @@ int LoadPlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;
     const std::string path = PlayerRecordPath(player);
     PlayerFileFound& found = gFound[player];
+    gTrouble[player].clear();
+    gHeld[player] = false;
     if (!GameFileExists(path)) {
         struct stat st;
         const bool folder = stat(ResolveGamePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -91,7 +95,7 @@ int LoadPlayerRecord(int player) {
         if (found == PLAYER_FILE_MISSING && lstat(ResolveGamePath(path).c_str(), &st) == 0) {
             // Something else stands there (a device, a link to nothing).
             found = PLAYER_FILE_DAMAGED;
-            ReportOnce("cannot read the player record " + ResolveGamePath(path) + " (not a plain file); the player is free");
+            gTrouble[player] = "not a plain file";
         }
         return 0;
     }
@@ -100,16 +104,29 @@ int LoadPlayerRecord(int player) {
     if (!ReadWholeFile(path, &bytes, sizeof(PlayerRecord) + 1, &why) ||
         !DecodePlayerRecord(bytes, &gPlayers[player], &why)) {
         found = PLAYER_FILE_DAMAGED;
-        ReportOnce("cannot read the player record " + ResolveGamePath(path) + " (" + why + "); the player is free");
+        gTrouble[player] = why;
         return 0;
     }
     found = PLAYER_FILE_READ;
     return 1;
 }
 
+std::string PlayerRecordTrouble(int player) { return IsPlayer(player) ? gTrouble[player] : std::string(); }
+
+void HoldPlayerRecordFile(int player) {
+    if (IsPlayer(player)) gHeld[player] = true;
+}
+
+bool IsPlayerRecordFileHeld(int player) { return IsPlayer(player) && gHeld[player]; }
+
 int SavePlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;
     const std::string path = PlayerRecordPath(player);
+    if (gHeld[player]) {
+        ReportOnce("the player record " + ResolveGamePath(path) +
+                   " is not written: the file there is kept as it is, as it could not be moved aside");
+        return 0;
+    }
     // A file there that cannot be read is never written over unseen.
     std::vector<uint8_t> bytes;
     PlayerRecord read;

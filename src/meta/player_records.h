@@ -56,11 +56,21 @@ enum PlayerFileFound : int {
 
 // Reads the player's file into gPlayers[player]. 0 when the player is out of
 // range, or the file is missing, a folder, or is no record (not exactly 460
-// bytes, a gender byte that is none, or a player in use without a name:
-// said; the title's recovery says the others, RecoverLostGames); the record
-// is then left as it was.
+// bytes, a gender byte that is none, or a player in use without a name); the
+// record is then left as it was. Nothing is said here: the title's recovery
+// (RecoverLostGames) says what was found, with what it does about it, in one
+// line.
 int LoadPlayerRecord(int player);
 PlayerFileFound PlayerRecordFound(int player);
+// Why the last LoadPlayerRecord of the player found no record
+// (PLAYER_FILE_DAMAGED); empty otherwise.
+std::string PlayerRecordTrouble(int player);
+// A record file that must stay as it is for this run: one that could not be
+// read, or that its games contradict, and that could not be moved aside.
+// The player plays on from memory; SavePlayerRecord and the saves of its
+// slots leave the file alone. LoadPlayerRecord lets it go.
+void HoldPlayerRecordFile(int player);
+bool IsPlayerRecordFileHeld(int player);
 // Whether a name field holds a name: not empty, ended by a NUL inside the
 // field, and whole CP932 characters with no control byte (IsCp932Text).
 bool IsPlayerNameField(const char (&name)[21]);
@@ -70,7 +80,7 @@ bool IsPlayerNameField(const char (&name)[21]);
 bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why);
 // Writes gPlayers[player] crash-safely; a file there that is no record is
 // kept aside first (KeepDamagedFileAside). 0 when it cannot be written, or
-// such a file cannot be kept aside (said).
+// such a file cannot be kept aside, or the file is held (said).
 int SavePlayerRecord(int player);
 
 // The current player is the game record's. Sets the bit of Event.dat event

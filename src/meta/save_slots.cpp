@@ -152,8 +152,11 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // goes, or where the slot's copy goes, is moved aside: it would fail
     // every save of the slot. (One that cannot be moved is said, and the
     // file left out: the game is saved all the same.)
+    // A record file held for this run (one that could not be read, or that
+    // its games contradict, and could not be moved aside) stays as it is:
+    // the slot's own copy carries the record all the same.
     if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree &&
-        ClearFolderAt(PlayerRecordPath(gGame.player))) {
+        !IsPlayerRecordFileHeld(gGame.player) && ClearFolderAt(PlayerRecordPath(gGame.player))) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
         members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }

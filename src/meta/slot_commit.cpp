@@ -389,6 +389,33 @@ int IsSlotSaveDamaged(const std::string& recordName) {
     return 0;
 }
 
+bool DamagedRecordNames(const std::string& recordName, const std::string& member) {
+    if (!IsSaveFileName(recordName)) return false;
+    // One look through the folder finds the records kept aside, where a
+    // look name by name would cost one for each name a record may take.
+    DIR* dir = ::opendir(ResolveGamePath("save").c_str());
+    if (!dir) return false;
+    std::vector<std::string> aside;
+    while (const dirent* entry = ::readdir(dir))
+        if (DamagedRecordOf(entry->d_name) == recordName) aside.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : aside) {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(GamePathOf(name), &bytes, kMaxRecordBytes)) continue;
+        // Past the magic and the count, whichever was damaged: the names
+        // that still read as names of the save folder.
+        ByteReader in(bytes);
+        in.Skip(6);
+        for (size_t i = 0; i < kMaxFileSetMembers; ++i) {
+            const uint8_t length = in.ReadU8();
+            std::string named(length, '\0');
+            if (!in.Ok() || !in.ReadBytes(named.data(), length) || !IsSaveFileName(named)) break;
+            if (named == member) return true;
+        }
+    }
+    return false;
+}
+
 void ClearSlotSaveDamage(const std::string& recordName) {
     if (!IsSaveFileName(recordName)) return;
     const std::string path = ResolveGamePath(GamePathOf(recordName));

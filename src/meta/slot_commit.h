@@ -83,6 +83,12 @@ bool ClearFolderAt(const std::string& gamePath);
 // one: its damaged record lies aside as "<record>.bad" (or, where one lay
 // there already, ".bad2" …).
 int IsSlotSaveDamaged(const std::string& recordName);
+// Whether a damaged record of that name, kept aside, still names `member`
+// legibly: its member names are read up to the first that is damaged. A new
+// game's first save alone carries the game's prologue text, so a record
+// naming it tells of a first save that never finished: what it left of the
+// slot is no one's game.
+bool DamagedRecordNames(const std::string& recordName, const std::string& member);
 // A save of the slot wrote it whole: the damaged records go.
 void ClearSlotSaveDamage(const std::string& recordName);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <map>
 
 #include "gamedata/roster.h"
 #include "meta/name_entry.h"
@@ -38,16 +39,6 @@ bool InUse(const PlayerRecord& record) { return record.gender == kPlayerMale || 
 bool SameName(const PlayerRecord& a, const PlayerRecord& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
 
 const char* const kFullWidthDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-
-// What LoadPlayerRecord found, for the report.
-const char* FoundWhat(PlayerFileFound found) {
-    switch (found) {
-    case PLAYER_FILE_MISSING: return "missing";
-    case PLAYER_FILE_FOLDER: return "a folder, not a file";
-    case PLAYER_FILE_DAMAGED: return "unreadable";
-    default: return "empty";
-    }
-}
 
 }  // namespace
 
@@ -196,6 +187,35 @@ const char* UnwritableHeroField(const SlotHero& hero, const PlayerRecord& record
     return nullptr;
 }
 
+// Why the entry is not the game of the slot's part 02c (`head`, its first
+// 401 bytes or more): the game's seeds, saved from this player's slot. Null
+// when it is.
+const char* EntryNotGameOf(const SlotDirEntry& entry, int player, int slot, std::span<const uint8_t> head) {
+    if (head.size() < kGameSeedsOffset + sizeof entry.seeds ||
+        std::memcmp(head.data() + kGameSeedsOffset, entry.seeds, sizeof entry.seeds) != 0)
+        return "its entry is not the game of the slot's part 02c";
+    // The game record names the slot it was saved from.
+    ByteReader in(head);
+    const int32_t savedSlot = in.ReadI32();
+    const uint8_t savedPlayer = in.ReadU8();
+    if (!in.Ok() || savedSlot != slot || savedPlayer != player) return "the slot's part 02c is the game of another slot";
+    return nullptr;
+}
+
+// The slot's part 02c, whole.
+bool ReadGameHead(int player, int slot, std::vector<uint8_t>* head, std::string* why) {
+    std::string headWhy;
+    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), head, kGameRecordPartSize + 1, &headWhy)) {
+        if (why) *why = "the slot's part 02c: " + headWhy;
+        return false;
+    }
+    if (head->size() != kGameRecordPartSize) {
+        if (why) *why = "the slot's part 02c holds " + std::to_string(head->size()) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 std::string SlotName(int player, int slot) {
     return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
 }
@@ -211,15 +231,7 @@ bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<cons
     if (const char* what = UnwritableEntryField(copy.entry)) return refuse(what);
     if (const char* what = UnwritableRecordField(copy.record)) return refuse(what);
     if (const char* what = UnwritableHeroField(copy.hero, copy.record)) return refuse(what);
-    if (head.size() < kGameSeedsOffset + sizeof copy.entry.seeds ||
-        std::memcmp(head.data() + kGameSeedsOffset, copy.entry.seeds, sizeof copy.entry.seeds) != 0)
-        return refuse("its entry is not the game of the slot's part 02c");
-    // The game record names the slot it was saved from.
-    ByteReader in(head);
-    const int32_t savedSlot = in.ReadI32();
-    const uint8_t savedPlayer = in.ReadU8();
-    if (!in.Ok() || savedSlot != slot || savedPlayer != player)
-        return refuse("the slot's part 02c is the game of another slot");
+    if (const char* what = EntryNotGameOf(copy.entry, player, slot, head)) return refuse(what);
     return true;
 }
 
@@ -231,15 +243,7 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
         !DecodeSlotCopy(bytes, &copy, why))
         return false;
     std::vector<uint8_t> head;
-    std::string headWhy;
-    if (!ReadWholeFile(SlotPartPath(player, slot, "02c"), &head, kGameRecordPartSize + 1, &headWhy)) {
-        if (why) *why = "the slot's part 02c: " + headWhy;
-        return false;
-    }
-    if (head.size() != kGameRecordPartSize) {
-        if (why) *why = "the slot's part 02c holds " + std::to_string(head.size()) + " bytes";
-        return false;
-    }
+    if (!ReadGameHead(player, slot, &head, why)) return false;
     if (!SlotCopyFitsGame(copy, player, slot, head, why)) return false;
     *out = copy;
     return true;
@@ -308,13 +312,18 @@ bool SlotCopyNamesNoPlayer(int player, int slot) {
                            [](uint8_t byte) { return byte == 0; });
     // Of today's, only one that proves itself as far as a copy of no player
     // can: whole, naming the slot, its entry empty (the list had none when
-    // the player was deleted) or one the game writes, its hero one the game
-    // writes. Any other leaves the game its player's.
+    // the player was deleted) or one the game writes that holds the game of
+    // the slot's part 02c (a mark left from a game before tells nothing of
+    // the one there now), its hero one the game writes. Any other leaves the
+    // game its player's.
     SlotCopy copy;
-    return DecodeSlotCopy(bytes, &copy, nullptr) && copy.player == player && copy.slot == slot &&
-           copy.record.gender == kPlayerFree &&
-           (IsSlotDirEntryEmpty(copy.entry) || !UnwritableEntryField(copy.entry)) &&
-           !UnwritableHeroField(copy.hero, copy.record);
+    if (!DecodeSlotCopy(bytes, &copy, nullptr) || copy.player != player || copy.slot != slot ||
+        copy.record.gender != kPlayerFree || UnwritableHeroField(copy.hero, copy.record))
+        return false;
+    if (IsSlotDirEntryEmpty(copy.entry)) return true;
+    std::vector<uint8_t> head;
+    return !UnwritableEntryField(copy.entry) && ReadGameHead(player, slot, &head, nullptr) &&
+           !EntryNotGameOf(copy.entry, player, slot, head);
 }
 
 namespace {
@@ -323,7 +332,8 @@ namespace {
 uint16_t PlayerSlotsAmong(int player, const std::array<bool, kSlotDirEntryCount>& onDisk) {
     uint16_t mask = 0;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot))
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot) &&
+            !SlotHoldsUnfinishedFirstSave(player, slot))
             mask = static_cast<uint16_t>(mask | (1u << slot));
     return mask;
 }
@@ -353,6 +363,46 @@ bool SlotCopyNamesAnotherPlayer(int player, int slot) {
     if (!IsPlayerSlot(player, slot) || !InUse(gPlayers[player])) return false;
     SlotCopy copy;
     return ReadOwnersCopy(player, slot, &copy) && !SamePlayer(copy.record, gPlayers[player]);
+}
+
+bool SlotHoldsUnfinishedFirstSave(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return false;
+    return DamagedRecordNames(SlotFileName(player, slot, "commit"), SlotFileName(player, slot, "19c"));
+}
+
+SlotClaim ClaimOfSlot(int player, int slot, std::string* by) {
+    auto told = [by](const char* what, SlotClaim claim) {
+        if (by) *by = what;
+        return claim;
+    };
+    if (by) by->clear();
+    if (!AnySlotPartThere(player, slot)) return SLOT_CLAIM_NONE;
+    if (SlotCopyNamesNoPlayer(player, slot)) return SLOT_CLAIM_NO_ONES;
+    const PlayerRecord& record = gPlayers[player];
+    SlotCopy copy;
+    if (ReadOwnersCopy(player, slot, &copy))
+        return told("its own copy of the record",
+                    InUse(record) && SamePlayer(copy.record, record) ? SLOT_CLAIM_PLAYERS : SLOT_CLAIM_OTHERS);
+    // (A copy that stands for the slot's game was put in place after its
+    // parts: the save that wrote them finished.)
+    if (SlotHoldsUnfinishedFirstSave(player, slot)) return SLOT_CLAIM_NO_ONES;
+    if (!InUse(record)) return SLOT_CLAIM_UNKNOWN;
+    // The player is the hero of every game: renamed on the journey, the hero
+    // keeps the gender, and the record its name.
+    SlotHero hero;
+    if (ReadSlotHero(player, slot, &hero, nullptr)) {
+        if (hero.gender != record.gender) return told("its hero", SLOT_CLAIM_OTHERS);
+        if (Cp932FieldText(hero.name, sizeof hero.name) == Cp932FieldText(record.name, sizeof record.name))
+            return told("its hero", SLOT_CLAIM_PLAYERS);
+    }
+    // The list keeps the entry under the player's number, as the save of
+    // the game wrote it.
+    const SlotDirEntry& entry = Entry(player, slot);
+    std::vector<uint8_t> head;
+    if (!IsSlotDirEntryEmpty(entry) && ReadGameHead(player, slot, &head, nullptr) &&
+        !EntryNotGameOf(entry, player, slot, head))
+        return told("the slot list's entry", SLOT_CLAIM_PLAYERS);
+    return SLOT_CLAIM_UNKNOWN;
 }
 
 uint16_t PlayerSlotsOnDisk(int player) {
@@ -422,6 +472,51 @@ EntryRebuild RebuildEmptyEntries() {
     return rebuild;
 }
 
+namespace {
+
+// What stood where the player's record goes, as a report says it.
+std::string RecordFoundWhat(int player, PlayerFileFound found) {
+    switch (found) {
+    case PLAYER_FILE_MISSING: return "was missing";
+    case PLAYER_FILE_FOLDER: return "was a folder, not a file";
+    case PLAYER_FILE_DAMAGED: return "could not be read (" + PlayerRecordTrouble(player) + ")";
+    default: return "was empty";
+    }
+}
+
+// The slots whose own copy proves itself (ReadOwnersCopy) when every one of
+// them names one and the same player, and that player is not the one the
+// record in use holds: no play leaves that (a deletion marks the copies,
+// a renamed hero leaves the record's name), so the record is no record of
+// its games. Empty otherwise: no such copy, copies that name different
+// players, or copies that name the record's player.
+std::vector<int> SlotsWhoseCopiesContradictRecord(int player, const std::array<bool, kSlotDirEntryCount>& onDisk) {
+    std::vector<int> slots;
+    PlayerRecord named{};
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        SlotCopy copy;
+        if (!onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] || !ReadOwnersCopy(player, slot, &copy))
+            continue;
+        if (slots.empty())
+            named = copy.record;
+        else if (!SamePlayer(copy.record, named))
+            return {};
+        slots.push_back(slot);
+    }
+    if (!slots.empty() && SamePlayer(named, gPlayers[player])) return {};
+    return slots;
+}
+
+const char* Plural(size_t n, const char* one, const char* more) { return n > 1 ? more : one; }
+
+// "slot 3" or "slots 3 and 5", of player 2.
+std::string SlotsOfPlayer(const std::vector<int>& slots, int player) {
+    return std::string(Plural(slots.size(), "slot ", "slots ")) + SlotNumberList(slots) + " of player " +
+           std::to_string(player + 1);
+}
+
+}  // namespace
+
 std::string RecoverLostGames() {
     const SlotListLoss loss = TakeSlotListLoss();
     std::string lost;
@@ -430,10 +525,11 @@ std::string RecoverLostGames() {
     if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
     std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
     auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
-    auto addLost = [&lost, &recordName](int player) { lost += (lost.empty() ? "" : "と") + recordName(player); };
-    // Records that read but had lost a slot of theirs, or that another
-    // player's copies contradict: each said in a line of its own.
-    std::string mendedRecords, disputedRecords;
+    auto addTo = [](std::string* list, const std::string& name) { *list += (list->empty() ? "" : "と") + name; };
+    // Records that read but had lost a slot of theirs, or whose games
+    // another player's copies or heroes contradict, or that every copy of
+    // their games contradicts: each said in a line of its own.
+    std::string mendedRecords, disputedRecords, contradictedRecords;
     // What follows moves only the players' records: the slots' files stay.
     const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -443,18 +539,25 @@ std::string RecoverLostGames() {
         // A folder there fails every write of the record, and so every save
         // of the player's games: moved aside (said), it goes.
         if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
-        if (gPlayers[player].gender != kPlayerFree) continue;
+        std::string what = RecordFoundWhat(player, found);
+        // A record every proving copy of its games contradicts is as good as
+        // one that cannot be read: kept aside, and the player made again.
+        const std::vector<int> contradicting =
+            InUse(gPlayers[player]) ? SlotsWhoseCopiesContradictRecord(player, slotsOnDisk) : std::vector<int>();
+        const bool contradicted = !contradicting.empty();
+        if (InUse(gPlayers[player]) && !contradicted) continue;
+        if (contradicted)
+            what = std::string("names another player than the own cop") + Plural(contradicting.size(), "y", "ies") +
+                   " of the record in " + SlotsOfPlayer(contradicting, player) + Plural(contradicting.size(), " does", " do") +
+                   (contradicting.size() > 1 ? ", which all name one player" : "");
         const uint16_t onDisk = PlayerSlotsAmong(player, slotsOnDisk);
         // The copies of the slot's own game whose player is the slot's hero.
         SlotCopy copies[kSlotsPerPlayer];
         const SlotCopy* given[kSlotsPerPlayer] = {};
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-            SlotHero slotHero;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
             if ((!IsSlotDirEntryEmpty(Entry(player, slot)) || (onDisk & (1u << slot))) &&
-                ReadSlotCopy(player, slot, &copies[slot], nullptr) && ReadSlotHero(player, slot, &slotHero, nullptr) &&
-                SlotCopyNamesHero(copies[slot], slotHero))
+                ReadOwnersCopy(player, slot, &copies[slot]))
                 given[slot] = &copies[slot];
-        }
         PlayerRecord rebuilt;
         const bool fromCopies = MergePlayerRecordCopies(given, &rebuilt);
         // Without a copy the slots' heroes still name the player: the first
@@ -474,21 +577,40 @@ std::string RecoverLostGames() {
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
             if ((onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)) & (1u << slot))
                 slots.push_back(slot);
-        const std::string saved = " while slot" + std::string(slots.size() > 1 ? "s " : " ") + SlotNumberList(slots) +
-                                  " of player " + std::to_string(player + 1) + (slots.size() > 1 ? " are" : " is") +
-                                  " saved";
+        const std::string saved =
+            contradicted ? "" : " while " + SlotsOfPlayer(slots, player) + Plural(slots.size(), " is", " are") + " saved";
+        // The record that stood, where it is not a record of the player (it
+        // could not be read, or its games contradict it), is kept aside
+        // before anything is written there: said in the same line.
+        auto keepAside = [&](bool* held) {
+            *held = false;
+            if (found != PLAYER_FILE_DAMAGED && !contradicted) return std::string();
+            std::string aside, why;
+            if (MoveDamagedFileAside(gamePath, &aside, &why)) return "it is kept as " + aside;
+            *held = true;
+            return "it cannot be moved aside (" + why + "): it is left as it is";
+        };
         if (!fromCopies && heroSlot < 0) {
-            if (onDisk == 0) continue;  // a free player of no game: nothing was lost
+            if (onDisk == 0) {
+                // A free player of no game: nothing was lost. A file that
+                // could not be read is kept aside before a new player's
+                // record goes there (SavePlayerRecord).
+                if (found == PLAYER_FILE_DAMAGED)
+                    ReportOnce("cannot read the player record " + path + " (" + PlayerRecordTrouble(player) +
+                               "); the player is free");
+                continue;
+            }
             // Nothing names the player: its games stay as they are, never
             // loaded and never written over, also once a player is made again
-            // in the entry (PlayerSlotsOnDisk). A file that could not be read
-            // is kept, as every unread file is, before a new player's goes there.
-            if (found == PLAYER_FILE_DAMAGED) KeepDamagedFileAside(gamePath);
-            ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
-                       ", and neither a copy of the record nor a hero can be read in them (" + whyNoHero +
-                       "): the player stays free, and those games are not loaded and not written over by a new game, "
+            // in the entry (SlotHoldsUnreadableGame).
+            bool held;
+            const std::string aside = keepAside(&held);
+            ReportOnce("the player record " + path + " " + what + saved +
+                       ", and neither a copy of the record nor a hero can be read in them (" + whyNoHero + ")" +
+                       (held ? ", and " + aside + ";" : aside.empty() ? ":" : ": " + aside + ";") +
+                       " the player stays free, and those games are not loaded and not written over by a new game, "
                        "also for a player made again there");
-            addLost(player);
+            addTo(&lost, recordName(player));
             kept = true;
             continue;
         }
@@ -501,68 +623,91 @@ std::string RecoverLostGames() {
         // Every game of the player on disk is its own, a slot without a copy
         // (saved before the copies were) too.
         rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | onDisk);
-        // A file that could not be read is kept, as every unread file is:
-        // one that cannot be kept aside is not written over (said), and the
-        // player stays free with its games kept.
-        if (found == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(gamePath)) {
-            addLost(player);
-            kept = true;
-            continue;
-        }
+        // A record file that cannot be moved aside is not written over: the
+        // player is made again for this run, and plays on from memory.
+        bool held;
+        const std::string aside = keepAside(&held);
         gPlayers[player] = rebuilt;
-        ReportOnce("the player record " + path + " was " + FoundWhat(found) + saved +
-                   (fromCopies ? ": the player is made again from the slots' own copies of the record"
-                               : ", with no usable copy of the record: the player is made again from the hero of slot " +
-                                     std::to_string(heroSlot + 1) +
-                                     " (name and gender); the endings reached, events done, weapon records and mastery "
-                                     "start again"));
-        // A failure is said; the player plays on from memory.
-        if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
-        addLost(player);
+        ReportOnce("the player record " + path + " " + what + saved +
+                   (fromCopies ? "" : ", with no usable copy of the record") +
+                   (held ? ", and " + aside + ", and for this run" : aside.empty() ? ":" : ": " + aside + ", and") +
+                   (fromCopies ? std::string(" the player is made again from the slots' own copies of the record")
+                               : " the player is made again from the hero of slot " + std::to_string(heroSlot + 1) +
+                                     " (name and gender); the endings reached, events done, weapon records and "
+                                     "mastery start again"));
+        if (held) {
+            HoldPlayerRecordFile(player);
+            unwritten.push_back(recordName(player));
+        } else if (!SavePlayerRecord(player)) {  // a failure is said; the player plays on from memory
+            unwritten.push_back(recordName(player));
+        }
+        addTo(contradicted ? &contradictedRecords : &lost, recordName(player));
     }
-    // A record that reads may still not be its games' player's: one whose
-    // slot mask lost a slot would show the game free, one of another player
-    // would take the games as its own. The slots' own copies tell: a game
-    // whose copy names the player goes back into the mask; one whose copy
-    // names another player is kept, neither loaded nor written over
-    // (SlotCopyNamesAnotherPlayer), while the two disagree. Slots without
-    // such a copy stay as the record has them.
+    // The disk decides whose game a slot holds, not the record's mask: a
+    // game shown by its own copy, its hero or its list entry to be the
+    // player's goes back into the mask; one whose copy names another player,
+    // or whose hero is of the other gender, is kept, neither loaded nor
+    // written over, while the two disagree (SlotHoldsUnreadableGame).
     for (int player = 0; player < kPlayerCount; ++player) {
         PlayerRecord& record = gPlayers[player];
         if (!InUse(record)) continue;
-        std::vector<int> mended;
-        std::vector<int> disputed;
+        std::map<std::string, std::vector<int>> mended, disputed;  // by what told
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-            SlotCopy copy;
-            if (!slotsOnDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] ||
-                !ReadOwnersCopy(player, slot, &copy))
-                continue;
-            if (!SamePlayer(copy.record, record))
-                disputed.push_back(slot);
-            else if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot)))
-                mended.push_back(slot);
+            if (!slotsOnDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
+            std::string by;
+            const SlotClaim claim = ClaimOfSlot(player, slot, &by);
+            if (claim == SLOT_CLAIM_OTHERS)
+                disputed[by].push_back(slot);
+            else if (claim == SLOT_CLAIM_PLAYERS && !(static_cast<uint16_t>(record.slotMask) & (1u << slot)))
+                mended[by].push_back(slot);
         }
         if (mended.empty() && disputed.empty()) continue;
         const std::string path = ResolveGamePath(PlayerRecordPath(player));
-        const std::string ofPlayer = " of player " + std::to_string(player + 1);
         if (!mended.empty()) {
-            for (int slot : mended)
-                record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
-            ReportOnce("the player record " + path + " did not hold slot" + (mended.size() > 1 ? "s " : " ") +
-                       SlotNumberList(mended) + ofPlayer + ", whose own cop" + (mended.size() > 1 ? "ies" : "y") +
-                       " of the record name" + (mended.size() > 1 ? "" : "s") + " that player: " +
-                       (mended.size() > 1 ? "they are" : "it is") + " the player's again");
+            std::vector<int> all;
+            std::string whose;
+            for (const auto& [by, slots] : mended) {
+                all.insert(all.end(), slots.begin(), slots.end());
+                // "its own copy of the record" names, "its hero" is, "the
+                // slot list's entry" holds.
+                const bool more = slots.size() > 1;
+                const std::string told = by == "its hero" ? (more ? "heroes are that player" : "hero is that player")
+                                         : by == "the slot list's entry"
+                                             ? (more ? "entries in the slot list hold those games for that player"
+                                                     : "entry in the slot list holds that game for that player")
+                                             : (more ? "own copies of the record name that player"
+                                                     : "own copy of the record names that player");
+                whose += (whose.empty() ? "" : "; ") +
+                         (mended.size() > 1 ? std::string(Plural(slots.size(), "slot ", "slots ")) + SlotNumberList(slots) +
+                                                  ": " + (more ? "their " : "its ")
+                                            : std::string("whose ")) +
+                         told;
+                for (int slot : slots)
+                    record.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(record.slotMask) | (1u << slot));
+            }
+            std::sort(all.begin(), all.end());
+            ReportOnce("the player record " + path + " did not hold " + SlotsOfPlayer(all, player) +
+                       (mended.size() > 1 ? " (" + whose + ")" : ", " + whose) + ": " +
+                       Plural(all.size(), "it is", "they are") + " the player's again");
             if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
-            mendedRecords += (mendedRecords.empty() ? "" : "と") + recordName(player);
+            addTo(&mendedRecords, recordName(player));
         }
-        if (!disputed.empty()) {
-            ReportOnce("the own cop" + std::string(disputed.size() > 1 ? "ies" : "y") + " of slot" +
-                       (disputed.size() > 1 ? "s " : " ") + SlotNumberList(disputed) + ofPlayer + " name" +
-                       (disputed.size() > 1 ? "" : "s") + " another player than the player record " + path +
-                       " does: " + (disputed.size() > 1 ? "those games are" : "that game is") +
-                       " not loaded, and not written over by a new game, while the record and the copies disagree");
-            disputedRecords += (disputedRecords.empty() ? "" : "と") + recordName(player);
+        for (const auto& [by, slots] : disputed) {
+            const bool more = slots.size() > 1;
+            ReportOnce(by == "its hero"
+                           ? std::string("the hero") + Plural(slots.size(), "", "es") + " of " + SlotsOfPlayer(slots, player) +
+                                 Plural(slots.size(), " is", " are") + " not of the gender the player record " + path +
+                                 " holds: " + (more ? "those games are" : "that game is") +
+                                 " not loaded, and not written over by a new game, while the record and the games "
+                                 "disagree"
+                           : std::string("the own cop") + Plural(slots.size(), "y", "ies") + " of " +
+                                 SlotsOfPlayer(slots, player) + Plural(slots.size(), " names", " name") +
+                                 " another player than the player record " + path + " does: " +
+                                 (more ? "those games are" : "that game is") +
+                                 " not loaded, and not written over by a new game, while the record and the copies "
+                                 "disagree");
         }
+        if (!disputed.empty()) addTo(&disputedRecords, recordName(player));
     }
     // A failure is said; the entries stay in memory (and a later read of
     // the list keeps them while the file on disk is the one that stood).
@@ -574,6 +719,8 @@ std::string RecoverLostGames() {
         addLine((kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
                       : lost + "が失われていたので、セーブデータから作り直しました。") +
                 (countsLost ? "クリア記録は０からです。" : ""));
+    if (!contradictedRecords.empty())
+        addLine(contradictedRecords + "がセーブデータと合わなかったので、セーブデータから作り直しました。");
     if (!mendedRecords.empty()) addLine(mendedRecords + "から抜けていたスロットを、セーブデータから戻しました。");
     if (!disputedRecords.empty()) addLine(disputedRecords + "と合わないセーブデータは、読み込まず消さずに残してあります。");
     if (!unwritten.empty()) {
@@ -586,42 +733,68 @@ std::string RecoverLostGames() {
 
 bool SlotHoldsUnreadableGame(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
-    const PlayerRecord& record = gPlayers[player];
-    if (record.gender == kPlayerFree || IsSlotListed(player, slot) || !AnySlotPartThere(player, slot)) return false;
-    return (static_cast<uint16_t>(record.slotMask) & (1u << slot)) || SlotCopyNamesAnotherPlayer(player, slot);
+    if (gPlayers[player].gender == kPlayerFree) return false;
+    const SlotClaim claim = ClaimOfSlot(player, slot);
+    if (claim == SLOT_CLAIM_NONE || claim == SLOT_CLAIM_NO_ONES) return false;
+    return claim != SLOT_CLAIM_PLAYERS || !IsSlotListed(player, slot);
 }
 
-void MarkSlotsOfDeletedPlayer(int player) {
-    if (player < 0 || player >= kPlayerCount) return;
+int DeletePlayerAndMarkItsSlots(int player) {
+    if (player < 0 || player >= kPlayerCount || !InUse(gPlayers[player])) return 0;
+    const std::string recordPath = PlayerRecordPath(player);
+    auto refuse = [player](const std::string& why) {
+        ReportOnce("cannot delete player " + std::to_string(player + 1) + " (" + why + "); the player stays as it was");
+        return 0;
+    };
+    if (IsPlayerRecordFileHeld(player))
+        return refuse("the file at " + ResolveGamePath(recordPath) + " is kept as it is, as it could not be moved aside");
+    // The player's games turn into games of no player, in the same commit
+    // as the record: a slot left the player's would be taken by the next
+    // player made in the entry, and never be its to load.
+    std::vector<FileSetMember> members;
+    std::vector<int> marked;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        if (ClaimOfSlot(player, slot) != SLOT_CLAIM_PLAYERS) continue;
+        const std::string path = SlotPartPath(player, slot, kSlotCopySuffix);
+        if (!ClearFolderAt(path)) return refuse("a folder stands where " + ResolveGamePath(path) + " goes");
+        // The entry and hero of the copy there, the list's entry while it
+        // holds one (a list lost meanwhile leaves the copy's).
+        SlotCopy copy{};
+        std::vector<uint8_t> bytes;
+        if (ReadWholeFile(path, &bytes, kSlotCopySize + 1) && DecodeSlotCopy(bytes, &copy, nullptr) &&
+            copy.player == player && copy.slot == slot) {
+            if (!IsSlotDirEntryEmpty(Entry(player, slot))) copy.entry = Entry(player, slot);
+        } else {
+            copy = SlotCopy{};
+            copy.player = static_cast<uint8_t>(player);
+            copy.slot = static_cast<uint8_t>(slot);
+            copy.entry = Entry(player, slot);
+            ReadSlotHero(player, slot, &copy.hero, nullptr);
+        }
+        std::memset(&copy.record, 0, sizeof copy.record);
+        members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(copy)});
+        marked.push_back(slot);
+    }
+    if (!ClearFolderAt(recordPath)) return refuse("a folder stands where " + ResolveGamePath(recordPath) + " goes");
+    const PlayerRecord none{};
+    const auto* zeros = reinterpret_cast<const uint8_t*>(&none);
+    members.push_back({PlayerRecordFileName(player), {zeros, zeros + sizeof none}});
+    std::string why;
+    bool decided = false;
+    if (!CommitFileSet(PlayerRecordFileName(player) + "commit", members, &why, &decided) && !decided)
+        return refuse(why);
+    // Decided, the deletion is finished at the next start at the latest.
+    if (!why.empty()) ReportOnce("deleted player " + std::to_string(player + 1) + ", but " + why);
+    std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
+    // Copies where no file of the slot stands tell of nothing.
     const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
     bool removed = false;
     std::string last;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        const std::string path = SlotPartPath(player, slot, kSlotCopySuffix);
-        // A copy of no player, rather than none: a slot without a copy is
-        // one saved before the copies were, whose player a lost record
-        // leaves to its hero.
-        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) {
-            // The entry and hero of the copy there, the list's entry while
-            // it holds one (a list lost meanwhile leaves the copy's).
-            SlotCopy copy{};
-            std::vector<uint8_t> bytes;
-            if (ReadWholeFile(path, &bytes, kSlotCopySize + 1) && DecodeSlotCopy(bytes, &copy, nullptr) &&
-                copy.player == player && copy.slot == slot) {
-                if (!IsSlotDirEntryEmpty(Entry(player, slot))) copy.entry = Entry(player, slot);
-            } else {
-                copy = SlotCopy{};
-                copy.player = static_cast<uint8_t>(player);
-                copy.slot = static_cast<uint8_t>(slot);
-                copy.entry = Entry(player, slot);
-                ReadSlotHero(player, slot, &copy.hero, nullptr);
-            }
-            std::memset(&copy.record, 0, sizeof copy.record);
-            WriteFileOrReport(path, EncodeSlotCopy(copy));  // a failure is said
-            continue;
-        }
-        last = ResolveGamePath(path);
+        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
+        last = ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix));
         removed = ::unlink(last.c_str()) == 0 || removed;
     }
     if (removed) SyncFolderOf(last);
+    return 1;
 }

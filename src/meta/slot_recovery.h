@@ -116,13 +116,14 @@ bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why);
 
 // Whether the slot's copy tells of a game of no player: the copy a player's
 // deletion leaves, or that of a game made while its player was free: one
-// whole, of this slot, whose entry is empty or one the game writes and whose
-// hero is one the game writes or none; of the copies before the checksums,
+// whole, of this slot, whose entry is empty or one the game writes that
+// holds the game of the slot's part 02c, and whose hero is one the game
+// writes or none; of the copies before the checksums,
 // only one whose record is all zeros.
 bool SlotCopyNamesNoPlayer(int player, int slot);
 // The player's slots (bit s for slot s) whose files are on disk, at least in
-// part, less those whose copy names no player: the games that are the
-// player's, whatever its record says.
+// part, less those proven to be no one's (SLOT_CLAIM_NO_ONES): the games
+// that are the player's, whatever its record says.
 uint16_t PlayerSlotsOnDisk(int player);
 
 // Slots 0-5 as a report names them: "1", "1 and 2", "1, 2 and 3".
@@ -177,12 +178,38 @@ std::string RecoverLostGames();
 // it is cannot be told, so it is neither listed nor taken by a new game.
 bool SlotCopyNamesAnotherPlayer(int player, int slot);
 
-// A slot of a player in use whose files are on disk, at least in part, but
-// whose game cannot be listed: one the player made (its record's mask), or
-// one whose copy names another player. Shown as such, never loaded, never
-// written over by a new game.
+// Whose game a slot holds, as the slot's own files tell it, asked for the
+// player whose record stands in the entry. The disk decides, not the
+// record's slot mask: a slot with any of its files on disk is free only
+// where they are proven to be no one's game.
+enum SlotClaim : int {
+    SLOT_CLAIM_NONE,     // nothing of the slot on disk
+    SLOT_CLAIM_NO_ONES,  // a deleted player's (its copy names no player), or
+                         // what a first save that never finished left
+    SLOT_CLAIM_PLAYERS,  // its own copy names the player; without a copy that
+                         // proves itself, its hero is the player (name and
+                         // gender), or the slot list's entry holds the game of
+                         // the slot's part 02c
+    SLOT_CLAIM_OTHERS,   // its own copy names another player, or its hero is
+                         // of the other gender (a player's gender never changes)
+    SLOT_CLAIM_UNKNOWN,  // files there, and nothing tells whose game they hold
+};
+// What told (for the reports): "its own copy of the record", "its hero",
+// "the slot list's entry"; empty where nothing did.
+SlotClaim ClaimOfSlot(int player, int slot, std::string* by = nullptr);
+// What a first save that never finished left: the slot's save is damaged
+// and its record, kept aside, names the new game's prologue text.
+bool SlotHoldsUnfinishedFirstSave(int player, int slot);
+
+// A slot of a player in use whose files are on disk, at least in part, and
+// are not proven to be no one's, but whose game cannot be listed. Shown as
+// such, never loaded, never written over by a new game.
 bool SlotHoldsUnreadableGame(int player, int slot);
 
-// After a player's deletion: the copies of its slots whose files are on
-// disk name no player (their entries kept), the others are removed.
-void MarkSlotsOfDeletedPlayer(int player);
+// Deletes the player: the copies of the slots whose game is the player's
+// (SLOT_CLAIM_PLAYERS) come to name no player (their entries kept) and the
+// record is emptied, all in one commit: either every one of them is marked
+// and the record freed, or nothing changes (1 or 0, a failure said in one
+// line). The slots of another player, or of no one told, stay as they are;
+// copies left where no file of the slot is are removed.
+int DeletePlayerAndMarkItsSlots(int player);

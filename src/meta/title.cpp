@@ -319,6 +319,15 @@ void PlayerSelect(TitleMenuRequest* request) {
     }
 }
 
+// The recovery's lines, one prompt each.
+void ShowRecoveredLines(const std::string& lines) {
+    for (size_t from = 0; from < lines.size();) {
+        const size_t end = std::min(lines.find('\n', from), lines.size());
+        ShowTitleLine(lines.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+}
+
 void DeletePlayer() {
     for (;;) {
         PlayerLabels labels;
@@ -338,14 +347,15 @@ void DeletePlayer() {
         static const char* const kLabels[kMenuSlotCount] = {"", "はい", "いいえ", "", "", "", "", "", "", ""};
         if (AskTitleQuestion(kDeleteHeadings[player], "削除してもよろしいですか？", "12", &kLayout, kLabels) != 1)
             continue;
-        std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
-        // Then its slots' copies name no player: a deleted player is not made
-        // again from them, nor from its heroes, as a lost record is. (Should
-        // the marking not happen, the player comes back: nothing is lost.)
-        if (SavePlayerRecord(player))
-            MarkSlotsOfDeletedPlayer(player);
-        else
-            ShowTitleNotice("プレイヤーデータを保存できませんでした。");
+        // Its games' copies come to name no player with the record freed,
+        // in one commit: a deleted player is not made again from them, nor
+        // from its heroes, as a lost record is. Games of another player that
+        // stood in the entry stay, and make that player again.
+        if (!DeletePlayerAndMarkItsSlots(player)) {
+            ShowTitleNotice("プレイヤーデータを削除できませんでした。");
+            continue;
+        }
+        ShowRecoveredLines(RecoverLostGames());
     }
 }
 
@@ -397,16 +407,24 @@ void CheckListedSlots() {
         const PlayerRecord& record = gPlayers[player];
         if (record.gender == kPlayerFree) continue;
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-            if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot))) continue;
+            if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot)) && !SlotHoldsUnreadableGame(player, slot))
+                continue;
             const std::string which = "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1);
             const std::string trouble = SlotFileTrouble(player, slot);
+            const bool held = SlotHoldsUnreadableGame(player, slot);
+            const std::string noNewGame = held ? ", and no new game is made over them" : "";
             if (!trouble.empty())
                 ReportOnce(which + " cannot be loaded: " + trouble + "; its entry is kept until the file is back" +
-                           (AnySlotPartThere(player, slot) ? ", and no new game is made over its files" : ""));
+                           (held ? ", and no new game is made over its files" : ""));
             else if (IsSlotDirEntryEmpty(Entry(player, slot)))
                 ReportOnce(which + " cannot be loaded: the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
                            " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
-                           "from; its files are left as they are, and no new game is made over them");
+                           "from; its files are left as they are" + noNewGame);
+            else if (held && ClaimOfSlot(player, slot) == SLOT_CLAIM_UNKNOWN)
+                // (A game another player's copy or hero names is said as the
+                // title's recovery finds it.)
+                ReportOnce(which + " cannot be loaded: neither its own copy of the record, nor its hero, nor its entry "
+                           "in the slot list shows whose game it is; its files are left as they are" + noNewGame);
         }
     }
 }
@@ -424,11 +442,11 @@ bool IsSlotListed(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return false;
     const PlayerRecord& record = gPlayers[player];
     // An empty entry is no game, whatever files stand: its row would show
-    // seeds of 255 and its load would start the game as never saved. A game
-    // whose own copy names another player is not this one's to load.
+    // seeds of 255 and its load would start the game as never saved. Only a
+    // game its own files show to be the player's is the player's to load.
     return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
            !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotFilesExist(player, slot) &&
-           !SlotCopyNamesAnotherPlayer(player, slot);
+           ClaimOfSlot(player, slot) == SLOT_CLAIM_PLAYERS;
 }
 
 void ShowSlotDetails(int row, int kind) {
@@ -518,12 +536,7 @@ void TitleTask(void*) {
         if (!background && CreateSprite(&background)) background->Place(kBackgroundCell, 0, 0, kBackgroundDepth);
         ShowTitlePointer();
         if (!told) {
-            // One prompt a line.
-            for (size_t from = 0; from < recovered.size();) {
-                const size_t end = std::min(recovered.find('\n', from), recovered.size());
-                ShowTitleLine(recovered.substr(from, end - from).c_str());
-                from = end + 1;
-            }
+            ShowRecoveredLines(recovered);
             told = true;
         }
         int choice;

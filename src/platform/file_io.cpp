@@ -227,26 +227,41 @@ int WriteFileOrReport(std::string_view gamePath, const void* data, size_t size) 
 
 std::string DamagedAsideName(const std::string& path, int n) { return path + ".bad" + (n > 1 ? std::to_string(n) : ""); }
 
-int KeepDamagedFileAside(std::string_view gamePath) {
+int MoveDamagedFileAside(std::string_view gamePath, std::string* aside, std::string* why) {
     std::string path = ResolveGamePath(gamePath);
+    aside->clear();
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return 1;
-    auto refuse = [&path](const std::string& why) {
-        ReportOnce("cannot move the unreadable " + path + " aside (" + why + "); it is not written over");
+    if (IsGameRootReadOnly()) {
+        *why = std::strerror(EROFS);
         return 0;
-    };
-    if (IsGameRootReadOnly()) return refuse(std::strerror(EROFS));
+    }
     // Under the first name nothing stands at: rename would replace a file
     // kept before without a word.
     for (int n = 1; n <= kDamagedAsideNames; ++n) {
-        const std::string aside = DamagedAsideName(path, n);
-        if (lstat(aside.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), aside.c_str()) != 0) return refuse(std::strerror(errno));
+        const std::string name = DamagedAsideName(path, n);
+        if (lstat(name.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), name.c_str()) != 0) {
+            *why = std::strerror(errno);
+            return 0;
+        }
         SyncFolderOf(path);
-        ReportOnce("kept the unreadable " + path + " as " + aside);
+        *aside = name;
         return 1;
     }
-    return refuse(DamagedAsideName(path, 1) + " to " + DamagedAsideName(path, kDamagedAsideNames) + " are all taken");
+    *why = DamagedAsideName(path, 1) + " to " + DamagedAsideName(path, kDamagedAsideNames) + " are all taken";
+    return 0;
+}
+
+int KeepDamagedFileAside(std::string_view gamePath) {
+    std::string aside, why;
+    if (!MoveDamagedFileAside(gamePath, &aside, &why)) {
+        ReportOnce("cannot move the unreadable " + ResolveGamePath(gamePath) + " aside (" + why +
+                   "); it is not written over");
+        return 0;
+    }
+    if (!aside.empty()) ReportOnce("kept the unreadable " + ResolveGamePath(gamePath) + " as " + aside);
+    return 1;
 }
 
 int GameFileExists(std::string_view gamePath) {

@@ -72,6 +72,10 @@ uint64_t FlushWaitCount();
 inline constexpr int kDamagedAsideNames = 99;
 std::string DamagedAsideName(const std::string& path, int n);  // n 1 to kDamagedAsideNames
 int KeepDamagedFileAside(std::string_view gamePath);
+// The same without a word, for a caller that says it in a line of its own:
+// `aside` gets the path on disk the file took (empty when nothing was
+// there), `why` why it could not be moved.
+int MoveDamagedFileAside(std::string_view gamePath, std::string* aside, std::string* why);
 
 // 1 when the game path names an existing regular file.
 int GameFileExists(std::string_view gamePath);

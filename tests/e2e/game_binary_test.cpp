@@ -775,9 +775,10 @@ TEST_F(GameBinaryTest, ANewGameThatCannotBeBuiltIsSaidAndNotRecorded) {
     EXPECT_FALSE(PathExists(root_ + "/save/vel1000201c"));
 }
 
-// A slot whose files are all there but cannot be read is offered, and its
-// load is refused: the title says so and stays, instead of playing on from
-// whatever was read.
+// A slot whose files are all there but cannot be read is offered where the
+// list's entry holds the game of its part 02c (the game's record, which names
+// the code, the player and the slot), and its load is refused: the title says
+// so and stays, instead of playing on from whatever was read.
 TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
     std::vector<uint8_t> player(460, 0);
     const std::string name = Utf8ToCp932("ゆうしゃ");
@@ -790,6 +791,12 @@ TEST_F(GameBinaryTest, ASlotThatCannotBeLoadedIsSaidAndTheTitleStays) {
     for (int n = 1; n <= 18; ++n) parts.push_back((n < 10 ? "0" : "") + std::to_string(n));
     for (const char* n : {"20", "23", "24", "25", "26", "27"}) parts.push_back(n);
     for (const std::string& part : parts) WriteFileBytes(root_ + "/save/vel10000" + part + "c", {1, 2, 3});
+    // Part 02c: the game record's first 401 bytes (its slot, an int32, at 0,
+    // its player at 4, the code's five seeds at 43) and the 574-byte story
+    // block.
+    std::vector<uint8_t> head(401 + 574, 0);
+    std::fill(head.begin() + 43, head.begin() + 48, 7);
+    WriteFileBytes(root_ + "/save/vel1000002c", head);
     std::vector<uint8_t> directory = {0xC2, 0x01};  // 450, then 24 entries, the first a game's
     for (int entry = 0; entry < 24; ++entry) {
         directory.insert(directory.end(), 5, entry == 0 ? 7 : 0xFF);

@@ -567,13 +567,14 @@ TEST_F(LostSavesTest, ASlotMaskThatLostASlotIsMendedFromTheSlotsCopy) {
 }
 
 // Player 1's record file holds player 2's record (ふたりめ, 男) while slots 1
-// and 2 are player 1's (ゆうしゃ, by their own copies): the start says so,
-// and shows them as games that cannot be read, not free: a new game goes to
-// slot 3, their keys doing nothing. A new game from the command line is
-// refused in one line (status 1). Slots 1 and 2 keep every file.
-TEST_F(LostSavesTest, ARecordOfAnotherPlayerTakesNoGameOfItsSlots) {
+// and 2 are player 1's (ゆうしゃ, by their own copies, which agree): no play
+// leaves that, so the record is no record of those games. The start keeps it
+// aside, makes ゆうしゃ again from the copies and says so in one line; the
+// title lists both games. No file of the slots changes.
+TEST_F(LostSavesTest, ARecordOfAnotherPlayerOverTheFileGivesThePlayerBack) {
     MakePlayerAndGame("game");
     MakeSecondGame();
+    const std::vector<uint8_t> mine = ReadFileBytes(Save("vel1c00"));
     // Player 2 made at the title, and its record copied over player 1's.
     const std::string makeOther = Press(10, "Enter") + Press(40, "1") + Press(70, "2") + Press(100, "1") +
                                   "130 text ふたりめ\n" + Press(150, "Down") + Press(170, "Enter") + Press(200, "9") +
@@ -596,36 +597,88 @@ TEST_F(LostSavesTest, ARecordOfAnotherPlayerTakesNoGameOfItsSlots) {
     const auto slots = slotFiles();
     ASSERT_GT(slots.size(), 50u);
 
-    const std::string first =
-        Play(Press(10, "Enter") + Press(60, "Enter") + NewGameFrom(90, {1, 2, 3}), 1200, &output);
+    const std::string first = Play(Press(10, "Enter") + Press(60, "Enter") + LookAtSlotsFrom(90), 400, &output);
     const size_t notice =
-        Find(first, "prompt: プレイヤー１の記録と合わないセーブデータは、読み込まず消さずに残してあります。\n");
+        Find(first, "prompt: プレイヤー１の記録がセーブデータと合わなかったので、セーブデータから作り直しました。\n");
     ASSERT_NE(notice, std::string::npos) << first;
-    EXPECT_EQ(Find(first, "失われ"), std::string::npos) << "nothing was lost: " << first;
-    const size_t named = Find(first, "menu: ふたりめ\n", notice);
+    const size_t named = Find(first, "menu: ゆうしゃ\n", notice);
     ASSERT_NE(named, std::string::npos) << first;
-    const size_t unreadable = Find(first, kUnreadableRow, named);
-    EXPECT_NE(unreadable, std::string::npos) << first;
-    EXPECT_NE(Find(first, kUnreadableRow, unreadable + 1), std::string::npos) << "both slots: " << first;
-    EXPECT_EQ(Find(first, kFirstGameRow), std::string::npos) << first;
-    EXPECT_NE(Find(output, "vm5: the own copies of slots 1 and 2 of player 1 name another player than the player "
-                           "record " + Save("vel1c00") + " does: those games are not loaded, and not written over "
-                           "by a new game, while the record and the copies disagree\n"),
+    EXPECT_NE(Find(first, kFirstGameRow, named), std::string::npos) << first;
+    EXPECT_NE(Find(first, kNewGameRow, named), std::string::npos) << first;
+    EXPECT_EQ(Find(first, kUnreadableRow), std::string::npos) << first;
+    const std::string line = "vm5: the player record " + Save("vel1c00") +
+                             " names another player than the own copies of the record in slots 1 and 2 of player 1 "
+                             "do, which all name one player: it is kept as " + Save("vel1c00.bad") +
+                             ", and the player is made again from the slots' own copies of the record\n";
+    EXPECT_NE(Find(output, line), std::string::npos) << output;
+    EXPECT_EQ(Find(output, "vm5: ", Find(output, line) + line.size()), std::string::npos) << "one line: " << output;
+    EXPECT_EQ(ReadFileBytes(Save("vel1c00.bad")), other);
+    EXPECT_EQ(ReadFileBytes(Save("vel1c00")), mine);
+    EXPECT_EQ(slotFiles(), slots);
+}
+
+// Slot 2's files whole, its list entry and hero too, while the record's mask
+// lost its bit (3 → 1), its own copy has a bit flipped, and the list is lost:
+// the start says slot 2 cannot be rebuilt until the list is back and takes
+// it back into the mask (its hero is the player), and the title keeps that
+// word: row 2 shows a game that cannot be read, its key does nothing, and a
+// new game goes to slot 3. On the command line, with slot 1 so (mask 3 → 2,
+// the list lost, its copy damaged), the new game is refused in one line with
+// status 1. Neither slot has a file changed.
+TEST_F(LostSavesTest, ASlotWhoseFilesStandIsNeverFreeByTheMasksWord) {
+    MakePlayerAndGame("game");
+    MakeSecondGame();
+    const auto whole = SaveFolder();
+    auto slotOf = [this](const std::string& prefix) {
+        auto files = SaveFolder();
+        std::erase_if(files, [&prefix](const auto& file) {
+            return file.first == "vel10000c" || file.first.rfind(prefix, 0) != 0;
+        });
+        return files;
+    };
+    auto damage = [this](int slot) {
+        std::vector<uint8_t> record = ReadFileBytes(Save("vel1c00"));
+        record[186] = static_cast<uint8_t>(3 & ~(1 << slot));
+        WriteFileBytes(Save("vel1c00"), record);
+        std::filesystem::remove(Save("vel10000c"));
+        const std::string copyPath = Save("vel1000" + std::to_string(slot) + "ent");
+        std::vector<uint8_t> copy = ReadFileBytes(copyPath);
+        ASSERT_EQ(copy.size(), 556u);
+        copy[40] ^= 0x01;
+        WriteFileBytes(copyPath, copy);
+    };
+    damage(1);
+    const auto slotTwo = slotOf("vel10001");
+    ASSERT_GT(slotTwo.size(), 25u);
+    std::string output;
+    const std::string first =
+        Play(Press(10, "Enter") + Press(60, "Enter") + Press(110, "Enter") + NewGameFrom(140, {2, 3}), 1300, &output);
+    const size_t kept = Find(first, kListKept);
+    ASSERT_NE(kept, std::string::npos) << first;
+    const size_t unreadable = Find(first, kUnreadableRow, kept);
+    ASSERT_NE(unreadable, std::string::npos) << "row 2 is not free: " << first;
+    EXPECT_NE(Find(output, "slot 2 of player 1 cannot be rebuilt"), std::string::npos) << output;
+    EXPECT_NE(Find(output, "did not hold slot 2 of player 1, whose hero is that player: it is the player's again\n"),
               std::string::npos)
         << output;
-    EXPECT_EQ(slotFiles(), slots);
     ASSERT_EQ(ListEntry(2).size(), 64u);
     EXPECT_EQ(ListEntry(2)[0], 22) << "the new game went to slot 3";
-    EXPECT_EQ(ListEntry(0), entry_);
+    EXPECT_EQ(slotOf("vel10001"), slotTwo);
 
-    const auto before = SaveFolder();
+    for (const auto& file : SaveFolder())  // slot 3's game goes, the rest is as it was
+        if (file.first.rfind("vel10002", 0) == 0) std::filesystem::remove(Save(file.first));
+    for (const auto& [name, bytes] : whole) WriteFileBytes(Save(name), bytes);
+    damage(0);
+    const auto slotOne = slotOf("vel10000");
+    const auto slotTwoAgain = slotOf("vel10001");
     EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
-    EXPECT_NE(Find(output, "vm5: slot 1 of player 1 holds a game that cannot be read (its own copy of the record "
-                           "names another player); no new game is made over it: start the game without --new-game, "
-                           "where the title keeps it\n"),
+    EXPECT_NE(Find(output, "vm5: slot 1 of player 1 holds a game that cannot be read (the slot list holds no entry "
+                           "for it); no new game is made over it: start the game without --new-game, where the "
+                           "title keeps it\n"),
               std::string::npos)
         << output;
-    EXPECT_EQ(SaveFolder(), before);
+    EXPECT_EQ(slotOf("vel10000"), slotOne);
+    EXPECT_EQ(slotOf("vel10001"), slotTwoAgain);
 }
 
 // The list lost and one bit of slot 1's own copy flipped (its parts whole):

@@ -1,9 +1,13 @@
 // A player record as the title reads it, whatever its bytes, beside two
 // listed slots of that player whose own copies of the record, and the first
 // one's hero (its roster part), are fuzzed too: a record that reads is taken
-// whole and never replaced, its mask only taking back the games whose copy
-// names the player, and a game whose copy names another player kept from
-// listing and new games (both said); a free or unreadable one is made again from
+// whole, its mask only taking back the games its files show to be the
+// player's (a copy naming it, or with no such copy a hero of its gender and
+// the list's entry of the game), and a game whose copy names another player,
+// or whose hero is of the other gender, kept from listing and new games
+// (both said), unless every copy that proves itself names one other player:
+// then the record is kept aside and the player made again from them, as a
+// free or unreadable one is made again from
 // copies of a player in use that prove themselves and name the slot's hero,
 // with the name, gender and counters those copies hold, or else from a hero
 // that reads, by its name and gender alone, with every slot of the player on
@@ -225,20 +229,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         owned[n] = ReadSlotCopy(kPlayer, kSlots[n], &owners[n], nullptr) && owners[n].record.gender != kPlayerFree &&
                    heroReadable[n] && SlotCopyNamesHero(owners[n], heroes[n]);
 
+    auto samePlayer = [](const PlayerRecord& a, const PlayerRecord& b) {
+        return a.gender == b.gender && Cp932FieldText(a.name, sizeof a.name) == Cp932FieldText(b.name, sizeof b.name);
+    };
+    // A record in use that every copy proving itself contradicts (they all
+    // name one other player) is no record of its games.
+    bool contradicted = false;
+    if (before.gender != kPlayerFree) {
+        const PlayerRecord* named = nullptr;
+        bool agree = true;
+        for (int n = 0; n < 2; ++n) {
+            if (!owned[n] || !((onDisk >> kSlots[n]) & 1)) continue;
+            if (!named)
+                named = &owners[n].record;
+            else if (!samePlayer(*named, owners[n].record))
+                agree = false;
+        }
+        contradicted = named && agree && !samePlayer(*named, before);
+    }
+
     const std::string said = RecoverLostGames();
     const PlayerRecord& after = gPlayers[kPlayer];
     bool disputed[2] = {};
-    if (before.gender != kPlayerFree) {
-        // A record in use is the player's own: never replaced. Only its mask
-        // takes back the games on disk whose copy names it (by name and
-        // gender), written; a game whose copy names another player is said.
+    if (before.gender != kPlayerFree && !contradicted) {
+        // A record in use is the player's own. Only its mask takes back the
+        // games on disk that are the player's: whose copy names it (by name
+        // and gender), or, with no such copy, whose hero is of its gender
+        // (the list's entries hold the slots' games); written. A game whose
+        // copy names another player, or whose hero is of the other gender,
+        // is said.
         PlayerRecord expected = before;
         bool mended = false;
         for (int n = 0; n < 2; ++n) {
-            if (!owned[n]) continue;
-            const bool same = owners[n].record.gender == before.gender &&
-                              Cp932FieldText(owners[n].record.name, sizeof before.name) ==
-                                  Cp932FieldText(before.name, sizeof before.name);
+            if (!((onDisk >> kSlots[n]) & 1)) continue;  // no one's
+            const bool same = owned[n] ? samePlayer(owners[n].record, before)
+                                       : !heroReadable[n] || heroes[n].gender == before.gender;
             const uint16_t bit = static_cast<uint16_t>(1u << kSlots[n]);
             if (!same) {
                 disputed[n] = true;
@@ -297,6 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (said.empty()) std::abort();
         const std::vector<uint8_t> written = Get(recordName);
         if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
+        // The record contradicted is kept aside as it was.
+        if (contradicted && Get(recordName + ".bad") != record) std::abort();
     } else {
         // Not made again: said when games of the player are on disk (then
         // no hero of theirs could be read), else nothing was lost.
@@ -320,8 +347,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (listed && unreadable) std::abort();
         for (int n = 0; n < 2; ++n)
             if (kSlots[n] == slot && disputed[n] && (listed || !unreadable)) std::abort();
-        const uint16_t mask = gPlayers[kPlayer].slotMask;
-        if (gPlayers[kPlayer].gender != kPlayerFree && (onDisk & mask & (1u << slot)) && !listed && !unreadable)
+        // A game on disk that is no one's by proof is the only one free.
+        if (gPlayers[kPlayer].gender != kPlayerFree && (onDisk & (1u << slot)) && !listed && !unreadable)
             std::abort();
     }
     return 0;

@@ -5,6 +5,7 @@
 // of its games; a slot that cannot be rebuilt is kept from new games; a
 // deleted player is not made again. And a save whose last flush of the
 // folder fails is said as what it is: saved.
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <cstring>
@@ -16,8 +17,10 @@
 
 #include "meta/new_game_setup.h"
 #include "meta/slot_commit.h"
+#include "meta/slot_parts.h"
 #include "meta/slot_recovery.h"
 #include "meta/title.h"
+#include "platform/file_io.h"
 #include "slot_fixture.h"
 
 namespace {
@@ -244,22 +247,26 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
     ASSERT_EQ(static_cast<uint16_t>(made.slotMask), (1 << kSlot) | (1 << kOtherSlot));
     const std::vector<uint8_t> recordFile = ReadFileBytes(RecordPath());
     ASSERT_EQ(recordFile.size(), 460u);
-    auto madeAgain = [this](const char* found) {
-        return "vm5: the player record " + RecordPath() + " was " + found +
-               " while slots 3 and 5 of player 2 are saved: the player is made again from the slots' own copies of the "
-               "record\n";
+    // One damage, one line: what was found, what became of the file, and
+    // that the player is made again.
+    auto madeAgain = [this](const std::string& found, const std::string& aside = "") {
+        return "vm5: the player record " + RecordPath() + " " + found +
+               " while slots 3 and 5 of player 2 are saved: " + (aside.empty() ? "" : "it is kept as " + aside + ", and ") +
+               "the player is made again from the slots' own copies of the record\n";
     };
     struct Case {
         const char* what;
         void (*damage)(const std::string& path);
-        std::string said;  // once a run: the reason said first where it differs
+        std::string said;
     } cases[] = {
-        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, madeAgain("missing")},
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, madeAgain("was missing")},
         {"all zeros", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
-         madeAgain("empty")},
-        {"a folder", PutFolderAt, madeAgain("a folder, not a file")},
+         madeAgain("was empty")},
+        {"a folder", PutFolderAt,
+         "vm5: moved the folder " + RecordPath() + " aside as " + RecordPath() + ".folder: a save writes its file there\n" +
+             madeAgain("was a folder, not a file")},
         {"cut short", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(100, 2)); },
-         madeAgain("unreadable")},
+         madeAgain("could not be read (100 bytes, 460 expected)", RecordPath() + ".bad")},
         // A record in use has the gender 2 or 3: a byte of another value is
         // no record, and its slot mask nothing to trust.
         {"of no gender",
@@ -269,16 +276,14 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
              bytes[186] = 0;
              WriteFileBytes(path, bytes);
          },
-         "vm5: cannot read the player record " + RecordPath() + " (its gender byte is 1, not 0, 2 or 3); the player "
-         "is free\n"},
+         madeAgain("could not be read (its gender byte is 1, not 0, 2 or 3)", RecordPath() + ".bad2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.damage(RecordPath());
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
-        const std::string said = capture.Take();
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(capture.Take(), c.said);
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
         EXPECT_EQ(ReadFileBytes(RecordPath()), recordFile);
         EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
@@ -299,11 +304,13 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
 // mask lost a slot (a bit flipped) would show that game free, for a new game
 // to be made over it: the slot's own copy names the player, so the slot goes
 // back into the mask and the record is written (a bit of a slot without
-// files stays). One that holds another player (another player's record
-// copied over it: another name, or another gender) would show the games free
-// or as that player's: each slot whose copy names another player is kept,
-// never listed, never offered for a new game, and the record stays as it is.
-// Each is said in one line; a start that finds nothing wrong writes nothing.
+// files stays). One that every copy of its games contradicts (another
+// player's record copied over it, a character of its name or its gender
+// changed) is no record of them: kept aside, the player made again from the
+// copies. Where the copies name different players, the game whose copy
+// names another is kept, never listed, never offered for a new game, and
+// the record stays as it is. Each is said in one line; a start that finds
+// nothing wrong writes nothing.
 TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
     MakeGame(kSlot, 1);
     MakeGame(kOtherSlot, 2);
@@ -335,45 +342,159 @@ TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
         EXPECT_EQ(SaveFolder(), before) << "nothing written";
     }
 
+    // Another player's record over the file (another name), or the record's
+    // gender or a character of its name changed: both copies prove
+    // themselves and name one player, the one both heroes were saved with.
+    // No play leaves a record every copy of its games contradicts: it is
+    // kept aside as one that cannot be read, and the player made again from
+    // the copies, as it was after its last save. Said in one line.
     const struct Case {
         const char* what;
         const char* name;
         uint8_t gender;
-    } cases[] = {{"another name", "ふたりめ", kPlayerMale}, {"another gender", "ゆうしゃ", kPlayerFemale}};
-    const std::string disputed = "vm5: the own copies of slots 3 and 5 of player 2 name another player than the "
-                                 "player record " + RecordPath() + " does: those games are not loaded, and not "
-                                 "written over by a new game, while the record and the copies disagree\n";
-    bool told = false;
+    } cases[] = {{"another player's record", "ふたりめ", kPlayerMale},
+                 {"a character of the name changed", "ゆうしや", kPlayerMale},
+                 {"the gender changed", "ゆうしゃ", kPlayerFemale}};
+    int aside = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerRecord other{};
+        PlayerRecord other = made;
         StoreCp932Field(other.name, sizeof other.name, c.name);
         other.gender = c.gender;
-        other.endings[1] = 4;
-        other.slotMask = 1 << kSlot;
         WriteFileBytes(RecordPath(), Bytes(other));
-        const auto before = SaveFolder();
+        const std::string keptAs = RecordPath() + (aside++ ? ".bad" + std::to_string(aside) : ".bad");
         StderrCapture capture;
-        EXPECT_EQ(NextStart(), "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。");
-        EXPECT_EQ(capture.Take(), told ? "" : disputed);  // once a run
-        told = true;
-        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &other, sizeof other), 0);
-        for (int slot : {kSlot, kOtherSlot}) {
-            EXPECT_FALSE(IsSlotListed(kPlayer, slot));
-            EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, slot)) << "never free, no new game over it";
-        }
-        EXPECT_EQ(SaveFolder(), before) << "nothing written";
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録がセーブデータと合わなかったので、セーブデータから作り直しました。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " names another player than the own copies of the record in slots 3 and 5 of "
+                                      "player 2 do, which all name one player: it is kept as " + keptAs +
+                                      ", and the player is made again from the slots' own copies of the record\n");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(made));
+        EXPECT_EQ(ReadFileBytes(keptAs), Bytes(other));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(NextStart(), "");
     }
 
-    WriteFileBytes(RecordPath(), Bytes(mended));
-    EXPECT_EQ(NextStart(), "");
+    // Copies that disagree with each other: the record is not made again
+    // from either. The game whose copy names another player is kept, never
+    // listed, never offered for a new game, and the record stays as it is.
+    SlotCopy stranger;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kOtherSlot)), &stranger, nullptr));
+    StoreCp932Field(stranger.record.name, sizeof stranger.record.name, "ふたりめ");
+    WriteFileBytes(CopyPath(kOtherSlot), EncodeSlotCopy(stranger));
+    const auto before = SaveFolder();
+    {
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。");
+        EXPECT_EQ(capture.Take(), "vm5: the own copy of slot 5 of player 2 names another player than the player "
+                                  "record " + RecordPath() + " does: that game is not loaded, and not written over by "
+                                  "a new game, while the record and the copies disagree\n");
+    }
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
     EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
-    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+    EXPECT_FALSE(IsSlotListed(kPlayer, kOtherSlot));
+    EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot)) << "never free, no new game over it";
+    EXPECT_EQ(SaveFolder(), before) << "nothing written";
+}
+
+// The disk decides whether a slot is free, not the record's mask. Two games
+// of the player; slot 3's parts whole, and around them every combination of
+// the damages a save folder meets: the record's mask lost the slot's bit,
+// its name or gender changed, or the record lost; the list lost or the
+// slot's entry erased; the slot's own copy damaged (a bit flipped), missing
+// or cut. The slot is never shown free: listed (a mask that lost it
+// mended, said) or held back as a game that cannot be read, which no new
+// game takes, at the title or on the command line, and no file changes.
+TEST_F(LostSavesTest, ASlotWhoseFilesStandIsNeverFreeByTheRecordsWord) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const auto& [name, state] : SaveFolder()) saved[name] = state.bytes;
+    auto restore = [&] {
+        std::filesystem::remove_all(OnDisk("save"));
+        std::filesystem::create_directories(OnDisk("save"));
+        for (const auto& [name, bytes] : saved) WriteFileBytes(OnDisk("save/" + name), bytes);
+    };
+    auto record = [this](void (*change)(PlayerRecord*)) {
+        PlayerRecord changed;
+        std::memcpy(&changed, ReadFileBytes(RecordPath()).data(), sizeof changed);
+        change(&changed);
+        WriteFileBytes(RecordPath(), Bytes(changed));
+    };
+    using Damage = std::function<void()>;
+    const std::pair<const char*, Damage> records[] = {
+        {"record whole", [] {}},
+        {"mask bit lost", [&] { record([](PlayerRecord* r) { r->slotMask = 1 << kOtherSlot; }); }},
+        {"name changed", [&] { record([](PlayerRecord* r) { StoreCp932Field(r->name, sizeof r->name, "ゆうしや"); }); }},
+        {"gender changed", [&] { record([](PlayerRecord* r) { r->gender = kPlayerFemale; }); }},
+        {"record lost", [this] { std::filesystem::remove(RecordPath()); }},
+    };
+    const std::pair<const char*, Damage> lists[] = {
+        {"list whole", [] {}},
+        {"list lost", [this] { std::filesystem::remove(ListPath()); }},
+        {"entry erased",
+         [this] {
+             SlotDirEntry entries[kSlotDirEntryCount];
+             ASSERT_TRUE(DecodeSlotDirectory(ReadFileBytes(ListPath()), entries, nullptr));
+             std::memset(entries[kPlayer * kSlotsPerPlayer + kSlot].seeds, 0xFF, 5);
+             WriteFileBytes(ListPath(), EncodeSlotDirectory(entries));
+         }},
+    };
+    const std::pair<const char*, Damage> copies[] = {
+        {"copy whole", [] {}},
+        {"copy damaged",
+         [this] {
+             std::vector<uint8_t> bytes = ReadFileBytes(CopyPath(kSlot));
+             bytes[30] ^= 0x04;
+             WriteFileBytes(CopyPath(kSlot), bytes);
+         }},
+        {"copy missing", [this] { std::filesystem::remove(CopyPath(kSlot)); }},
+        {"copy cut",
+         [this] {
+             std::vector<uint8_t> bytes = ReadFileBytes(CopyPath(kSlot));
+             bytes.resize(300);
+             WriteFileBytes(CopyPath(kSlot), bytes);
+         }},
+    };
+    int listed = 0, held = 0;
+    std::string said;
+    for (const auto& [recordWhat, recordDamage] : records) {
+        for (const auto& [listWhat, listDamage] : lists) {
+            for (const auto& [copyWhat, copyDamage] : copies) {
+                SCOPED_TRACE(std::string(recordWhat) + ", " + listWhat + ", " + copyWhat);
+                restore();
+                recordDamage();
+                listDamage();
+                copyDamage();
+                StderrCapture capture;
+                NextStart();
+                said += capture.Take();  // each line once a run
+                const bool shown = IsSlotListed(kPlayer, kSlot);
+                EXPECT_NE(shown, SlotHoldsUnreadableGame(kPlayer, kSlot)) << "listed or held back, never free";
+                (shown ? listed : held)++;
+                if (shown && std::string(recordWhat) == "mask bit lost") {
+                    EXPECT_NE(said.find("did not hold slot 3 of player 2, whose "), std::string::npos) << said;
+                }
+                if (shown) continue;  // a game the player sees listed may be chosen for a new one
+                const auto before = SaveFolder();
+                StderrCapture refusal;
+                EXPECT_NE(CommandLineStart(kPlayer, kSlot), "");
+                refusal.Take();
+                EXPECT_EQ(SaveFolder(), before) << "no file changes";
+            }
+        }
+    }
+    // Both ways were met: listed where the slot's own files show its game,
+    // held back where the list lost its entry with the copy.
+    EXPECT_GT(listed, 0);
+    EXPECT_GT(held, 0);
 }
 
 // The command line makes no game over one that cannot be read, as the title
 // offers none: the list lost while the slot's copy is damaged, a part
-// missing, the record another player's. Refused in one line, no file
+// missing, a hero of the other gender with no copy. Refused in one line, no file
 // touched; a slot that holds nothing may take the game.
 TEST_F(LostSavesTest, TheCommandLineMakesNoGameOverOneThatCannotBeRead) {
     MakeGame(kSlot, 1);
@@ -382,6 +503,7 @@ TEST_F(LostSavesTest, TheCommandLineMakesNoGameOverOneThatCannotBeRead) {
     const std::vector<uint8_t> copy = ReadFileBytes(CopyPath(kSlot));
     const std::string part = OnDisk("save/" + SlotFileName(kPlayer, kSlot, "07c"));
     const std::vector<uint8_t> letters = ReadFileBytes(part);
+    const std::vector<uint8_t> roster = ReadFileBytes(HeroPath(kSlot));
     const struct Case {
         const char* what;
         std::function<void()> damage;
@@ -396,19 +518,22 @@ TEST_F(LostSavesTest, TheCommandLineMakesNoGameOverOneThatCannotBeRead) {
          },
          "the slot list holds no entry for it"},
         {"a part missing", [&] { std::filesystem::remove(part); }, part + " is missing"},
-        {"the record another player's",
+        {"a hero of the other gender, no copy",
          [&] {
-             PlayerRecord other = made;
-             StoreCp932Field(other.name, sizeof other.name, "ふたりめ");
-             WriteFileBytes(RecordPath(), Bytes(other));
+             std::filesystem::remove(CopyPath(kSlot));
+             std::vector<uint8_t> roster = ReadFileBytes(HeroPath(kSlot));
+             roster[8 + offsetof(RosterEntry, chara) + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender)] =
+                 kPlayerFemale;
+             WriteFileBytes(HeroPath(kSlot), roster);
          },
-         "its own copy of the record names another player"},
+         "its hero is not of the player's gender"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(ListPath(), list);
         WriteFileBytes(CopyPath(kSlot), copy);
         WriteFileBytes(part, letters);
+        WriteFileBytes(HeroPath(kSlot), roster);
         WriteFileBytes(RecordPath(), Bytes(made));
         c.damage();
         const auto before = SaveFolder();
@@ -478,8 +603,10 @@ TEST_F(LostSavesTest, ARecordWhoseNameIsNoNameIsDamaged) {
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
         const std::string aside = RecordPath() + (++kept == 1 ? ".bad" : ".bad" + std::to_string(kept));
-        EXPECT_NE(capture.Take().find("vm5: kept the unreadable " + RecordPath() + " as " + aside + "\n"),
-                  std::string::npos);
+        // One damage, one line: why, where the file went, who is made again.
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() + " could not be read (" + c.why +
+                                      ") while slot 3 of player 2 is saved: it is kept as " + aside +
+                                      ", and the player is made again from the slots' own copies of the record\n");
         EXPECT_EQ(ReadFileBytes(aside), damaged);
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
         EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(made));
@@ -529,10 +656,9 @@ TEST_F(LostSavesTest, TheListAndTheRecordLostTogetherComeBackTogether) {
 TEST_F(LostSavesTest, ADeletedPlayerOrAGameOfNoPlayerMakesNoPlayer) {
     MakeGame(kSlot, 1);
     const SlotDirEntry entry = EntryOf(kSlot);
-    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
-    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
     WriteFileBytes(CopyPath(kOtherSlot), {1, 2, 3});  // a copy without parts goes
-    MarkSlotsOfDeletedPlayer(kPlayer);
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(sizeof(PlayerRecord), 0));
     SlotCopy copy;
     ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
     EXPECT_EQ(std::memcmp(&copy.entry, &entry, sizeof entry), 0);
@@ -614,9 +740,7 @@ TEST_F(LostSavesTest, ADeletedPlayersCopyWithoutAHeroStillGivesTheEntry) {
     const std::vector<uint8_t> hero = ReadFileBytes(HeroPath(kSlot));
     std::filesystem::remove(HeroPath(kSlot));
     std::filesystem::remove(CopyPath(kSlot));
-    std::memset(&gPlayers[kPlayer], 0, sizeof gPlayers[kPlayer]);
-    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
-    MarkSlotsOfDeletedPlayer(kPlayer);
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
     SlotCopy copy;
     ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kSlot)), &copy, nullptr));
     EXPECT_EQ(copy.hero.gender, 0);
@@ -628,6 +752,106 @@ TEST_F(LostSavesTest, ADeletedPlayersCopyWithoutAHeroStillGivesTheEntry) {
     EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &entry, sizeof entry), 0);
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
     EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
+}
+
+// Deleting a player gives away only its own games. The record names
+// ゆうしゃ; slot 3's own copy names it, slot 5's another player (ふたりめ),
+// so the copies disagree and slot 5 is held back. A deletion that cannot be
+// written leaves the player, its record and every copy as they were, said.
+// One that can marks slot 3 alone, with the record freed, in one commit;
+// ふたりめ's game stays as it was, and the title's recovery then makes that
+// player again from it, with its game listed.
+TEST_F(LostSavesTest, DeletingAPlayerGivesAwayOnlyItsOwnGames) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord mine = gPlayers[kPlayer];
+    StoreCp932Field(gPlayers[kPlayer].name, sizeof gPlayers[kPlayer].name, "ふたりめ");
+    MakeGame(kOtherSlot, 2);
+    gPlayers[kPlayer] = mine;
+    gPlayers[kPlayer].slotMask = (1 << kSlot) | (1 << kOtherSlot);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    {
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。");
+    }
+    ASSERT_TRUE(IsSlotListed(kPlayer, kSlot));
+    ASSERT_TRUE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
+    const PlayerRecord before = gPlayers[kPlayer];
+    const auto folder = SaveFolder();
+
+    SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
+    {
+        StderrCapture capture;
+        EXPECT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 0);
+        const std::string said = capture.Take();
+        EXPECT_EQ(said.rfind("vm5: cannot delete player 2 (", 0), 0u) << said;
+        EXPECT_NE(said.find("); the player stays as it was\n"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    SetGameRoot(dir_.Path());
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &before, sizeof before), 0);
+    EXPECT_EQ(SaveFolder(), folder) << "nothing marked, nothing freed";
+
+    const std::vector<uint8_t> strangers = ReadFileBytes(CopyPath(kOtherSlot));
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(sizeof(PlayerRecord), 0));
+    EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+    EXPECT_EQ(ReadFileBytes(CopyPath(kOtherSlot)), strangers);
+    StderrCapture capture;
+    EXPECT_EQ(RecoverLostGames(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+    capture.Take();
+    EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
+    EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+    EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot)) << "ゆうしゃ's game is no one's now";
+    EXPECT_EQ(NextStart(), "");
+}
+
+// What a first save that never finished left (its commit record damaged and
+// kept aside, the slot's files neither the old set nor the new one) is no
+// one's game: the record still names the new game's prologue, which only a
+// first save carries, and the slot is free for a new game. A damaged record
+// of a later save leaves the slot held back: it held a game before.
+TEST_F(LostSavesTest, WhatAFirstSaveThatNeverFinishedLeftIsNoOnes) {
+    MakeGame(kSlot, 1);
+    // The first parts put in place, the others never.
+    FillGame(2);
+    gGame.saveSlot = kOtherSlot;
+    for (const char* part : {"01c", "02c", "03c", "04c", "05c"}) {
+        ByteWriter out;
+        for (const SlotPart& slotPart : kSlotParts)
+            if (std::string(slotPart.suffix) == part) slotPart.write(&out);
+        WriteFileBytes(OnDisk("save/" + SlotFileName(kPlayer, kOtherSlot, part)), out.Bytes());
+    }
+    auto damagedRecord = [](bool firstSave) {
+        std::vector<std::string> names;
+        for (const SlotPart& part : kSlotParts) names.push_back(SlotFileName(kPlayer, kOtherSlot, part.suffix));
+        names.push_back("vel10000c");
+        if (firstSave) names.push_back(SlotFileName(kPlayer, kOtherSlot, "19c"));
+        names.push_back(SlotFileName(kPlayer, kOtherSlot, kSlotCopySuffix));
+        ByteWriter out;
+        out.WriteU32(0x53354D56 ^ 0x100);  // the magic damaged
+        out.WriteU16(static_cast<uint16_t>(names.size()));
+        for (const std::string& name : names) {
+            out.WriteU8(static_cast<uint8_t>(name.size()));
+            out.WriteBytes(name.data(), name.size());
+        }
+        return out.Bytes();
+    };
+    const std::string aside = OnDisk("save/" + SlotFileName(kPlayer, kOtherSlot, "commit") + ".bad");
+    for (bool firstSave : {true, false}) {
+        SCOPED_TRACE(firstSave ? "a first save" : "a later save");
+        WriteFileBytes(aside, damagedRecord(firstSave));
+        StderrCapture capture;
+        NextStart();
+        capture.Take();
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_FALSE(IsSlotListed(kPlayer, kOtherSlot));
+        EXPECT_EQ(SlotHoldsUnfinishedFirstSave(kPlayer, kOtherSlot), firstSave);
+        EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kOtherSlot), !firstSave);
+        EXPECT_EQ(CommandLineStart(kPlayer, kOtherSlot).empty(), firstSave);
+        capture.Take();
+    }
 }
 
 // The record lost (missing, all zeros, a folder, of no gender) with the
@@ -651,12 +875,14 @@ TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
         Damage record;
         Damage copy;
         const char* found;
+        std::string aside;  // where a record that could not be read is kept
     } cases[] = {
-        {"missing, no copies", remove, remove, "missing"},
+        {"missing, no copies", remove, remove, "was missing", ""},
         {"all zeros, damaged copies",
          [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(460, 0)); },
-         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(kSlotCopySize, 0x56)); }, "empty"},
-        {"a folder, folders for copies", PutFolderAt, PutFolderAt, "a folder, not a file"},
+         [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(kSlotCopySize, 0x56)); }, "was empty",
+         ""},
+        {"a folder, folders for copies", PutFolderAt, PutFolderAt, "was a folder, not a file", ""},
         {"of no gender, copies of another game",
          [](const std::string& path) {
              std::vector<uint8_t> bytes = ReadFileBytes(path);
@@ -669,7 +895,7 @@ TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
              copy.entry.seeds[0] = 99;
              WriteFileBytes(path, EncodeSlotCopy(copy));
          },
-         "unreadable"},
+         "could not be read (its gender byte is 7, not 0, 2 or 3)", RecordPath() + ".bad"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -680,9 +906,10 @@ TEST_F(LostSavesTest, ALostRecordWithoutCopiesIsMadeAgainFromTheHero) {
         EXPECT_EQ(NextStart(),
                   "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。クリア記録は０からです。");
         const std::string said = capture.Take();
-        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " was " + c.found +
-                            " while slots 3 and 5 of player 2 are saved, with no usable copy of the record: the "
-                            "player is made again from the hero of slot 3 (name and gender); the endings reached, "
+        EXPECT_NE(said.find("vm5: the player record " + RecordPath() + " " + c.found +
+                            " while slots 3 and 5 of player 2 are saved, with no usable copy of the record: " +
+                            (c.aside.empty() ? "" : "it is kept as " + c.aside + ", and ") +
+                            "the player is made again from the hero of slot 3 (name and gender); the endings reached, "
                             "events done, weapon records and mastery start again\n"),
                   std::string::npos)
             << said;
@@ -933,18 +1160,52 @@ TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
     EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &saved, sizeof saved), 0);
     EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
 
-    // A record that cannot be read, and cannot be kept aside either: it is
-    // not written over, the player stays free, and the title says the
-    // record was lost and its game kept.
-    ASSERT_EQ(WriteSlotDirectory(), 1);
-    WriteFileBytes(RecordPath(), std::vector<uint8_t>(100, 2));
-    SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
-    StderrCapture keptAside;
-    EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。");
-    keptAside.Take();
-    SetGameRoot(dir_.Path());
-    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
-    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(100, 2));
+}
+
+// A record that cannot be read and cannot be moved aside (every name from
+// .bad to .bad99 taken, or a save folder that cannot be written) is not
+// written over: yet its games prove the player, who is made again from them
+// for this run, said in one line, and on the screen as a record made again
+// that holds for this run only. The saves of its games leave the file as it
+// is (their own copies carry the record), and so does every write of it.
+TEST_F(LostSavesTest, ARecordThatCannotBeMovedAsideIsStillThePlayers) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const std::vector<uint8_t> damaged(100, 2);
+    const struct Case {
+        const char* what;
+        bool readOnly;
+        std::string why;
+    } cases[] = {
+        {"every name taken", false, RecordPath() + ".bad to " + RecordPath() + ".bad99 are all taken"},
+        {"a save folder that cannot be written", true, "Read-only file system"},
+    };
+    for (int n = 1; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(RecordPath(), n), {7});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(RecordPath(), damaged);
+        if (c.readOnly) SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n"
+                               "プレイヤー２の記録は書き込めなかったため、今回の起動中だけ有効です。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " could not be read (100 bytes, 460 expected) while slot 3 of player 2 is saved, "
+                                      "and it cannot be moved aside (" + c.why + "): it is left as it is, and for "
+                                      "this run the player is made again from the slots' own copies of the record\n");
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+        SetGameRoot(dir_.Path());
+        StderrCapture quiet;
+        EXPECT_EQ(SavePlayerRecord(kPlayer), 0);
+        ResetGame();
+        ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+        ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), damaged) << "never written over";
+        SlotCopy copy;
+        ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+        EXPECT_EQ(std::memcmp(&copy.record, &made, sizeof made), 0);
+        EXPECT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 0) << "a deletion would write over it too";
+    }
 }
 
 // A copy stands for its slot's game and player only when it proves itself:

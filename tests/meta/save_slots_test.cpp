@@ -585,6 +585,11 @@ TEST_F(SaveSlotsTest, AMissingPartNeverErasesTheSlotsEntry) {
     SlotDirEntry& entry = gSlotDirectory[1 * kSlotsPerPlayer + 2];
     const uint8_t seeds[5] = {12, 34, 56, 78, 90};
     std::memcpy(entry.seeds, seeds, 5);
+    // The game of the entry, saved from its slot: the list's entry shows it
+    // to be the player's.
+    std::memcpy(gGame.worldSeeds, seeds, 5);
+    gGame.player = 1;
+    gGame.saveSlot = 2;
     entry.saveCount = 41;
     ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
     const SlotDirEntry before = entry;
