@@ -135,7 +135,8 @@ TEST_F(FileTest, FailedWritesSayWhy) {
 
 // A file the game could not read is kept aside under a name of its own each
 // time: one kept before is never replaced, and each line names the file the
-// bytes went to. With every name taken the file is not moved, and said.
+// bytes went to. The last name is still taken when all before it are; with
+// every name taken the file is not moved, and said.
 TEST_F(FileTest, DamagedFilesAreKeptAsideUnderNamesOfTheirOwn) {
     const std::string path = dir_ / "vel1c00";
     for (uint8_t n = 1; n <= 3; ++n) {
@@ -151,7 +152,15 @@ TEST_F(FileTest, DamagedFilesAreKeptAsideUnderNamesOfTheirOwn) {
     EXPECT_EQ(ReadFileBytes(path + ".bad2"), std::vector<uint8_t>{2});
     EXPECT_EQ(ReadFileBytes(path + ".bad3"), std::vector<uint8_t>{3});
 
-    for (int n = 4; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(path, n), {0});
+    for (int n = 4; n < kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(path, n), {0});
+    WriteFileBytes(path, {8});
+    {
+        StderrCapture capture;
+        ASSERT_EQ(KeepDamagedFileAside("vel1c00"), 1);
+        EXPECT_EQ(capture.Take(), "vm5: kept the unreadable " + path + " as " + path + ".bad99\n");
+    }
+    EXPECT_EQ(ReadFileBytes(path + ".bad99"), std::vector<uint8_t>{8});
+
     WriteFileBytes(path, {9});
     StderrCapture capture;
     EXPECT_EQ(KeepDamagedFileAside("vel1c00"), 0);
