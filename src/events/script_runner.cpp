@@ -326,6 +326,12 @@ void EndScene(const Run& run, int32_t scene) {
         if (StartBattleDropScene(&drops))
             while (drops.done == 0) WaitFrames(1);
     }
+    // A spell of the script (\warp) has set the party down on another
+    // world's map: the map follows now, before the field and the top bar
+    // come back, so that their first frame shows where the party stands,
+    // not the old kingdom with the land at the new cell's place on its map
+    // (nor marks that land visited). The field is then the overland map.
+    if (run.Scenario() && TakeWorldSwitch(run.slot)) scene = -1;
     gCurrentScene = scene != -1 ? scene : static_cast<int32_t>(gFieldState.fieldKind);
     WaitFrames(1);
 }

@@ -11,7 +11,11 @@
 // keep the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "battle/battle_figures.h"
 #include "battle/battle_grid.h"
@@ -21,6 +25,7 @@
 #include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/event_slots.h"
+#include "events/event_steps.h"
 #include "events/script_runner.h"
 #include "events/story_quest.h"
 #include "events/side_slots.h"
@@ -50,6 +55,7 @@
 #include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -474,6 +480,98 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
     }
     EXPECT_GT(underTheMiddle, 0) << "the stranger never stood where the middle window stands";
     frames.Shutdown();
+    FreeLoneHeroWorld();
+}
+
+// A scenario step's spell (\warp) sets the party down on another world's
+// map, the mage's way: the script goes on with its line there, and the
+// scene gives way to the field. The top bar that comes back names the new
+// kingdom and the land under the party there from its first frame: its
+// world and place read as the settled bar's do, on the screen and in the
+// log, where the first bar back named the old kingdom and the land at the
+// new cell's place on the old map.
+TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(true);
+    ASSERT_EQ(gCurrentWorld, 0);
+    int code = -1, world = -1, toward = -1, x = 0, y = 0;
+    for (int k = 0; k < 12 && code < 0; ++k)
+        if (WorldPair(k, &world, &toward) && world != 0 &&
+            FindWorldLinkPosition(toward + 1, world + 1, 1, &x, &y))
+            code = k;
+    ASSERT_GE(code, 0) << "no world of the sample links to another";
+    const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+
+    const auto savedLine = gScenarioSummary.lists[0];
+    std::vector<EventSlot> savedSlots(gEventSlots, gEventSlots + kEventSlotCount);
+    SinaGroup group;
+    group.steps.resize(2);
+    group.steps[0].fields.occurrence = 1;  // on the land: a staged scene
+    group.steps[0].script1 = "\\warp(" + std::to_string(code) +
+                             ")\r\n\\ms(0,光が消えると、@nそこは見知らぬ国だった。)\r\n\\wk\r\n\\ev(2)" + '\0';
+    group.steps[1].script1 = std::string("\\fn") + '\0';
+    gScenarioSummary.lists[0].assign(1, group);
+    for (EventSlot& s : gEventSlots) s.state = 0;
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 1;
+    slot.cursor.world = 1;
+    slot.cursor.area = 1;
+    gEventSlotsStop = 0;
+    StartEventSlotTasks();
+    slot.request = 4;
+    slot.go = 1;
+
+    // The first frame the bar's line is back after the scene, and one of
+    // the field standing still a while later.
+    std::vector<uint16_t> firstBack, settled;
+    bool staged = false, barGone = false;
+    uint32_t backAt = 0;
+    for (uint32_t frame = 1; frame <= 600 && settled.empty(); ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        if (frame % 30 == 0) keys.down = {kEnter};
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (gCurrentScene == SCENE_BATTLE) staged = true;
+        if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
+        if (barGone && backAt == 0 && GetTopBarText(0)) {
+            backAt = frame;
+            firstBack = frames.PresentedFrame();
+        }
+        if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
+    }
+    ASSERT_TRUE(staged) << "the step was not staged";
+    ASSERT_FALSE(settled.empty()) << "the field did not come back";
+    EXPECT_EQ(gCurrentWorld, world);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, x);
+    EXPECT_EQ(gFieldState.overlandY, y);
+    EXPECT_EQ(slot.cursor.step, 2);
+    // The world and the place: the bar's left half, left of the date.
+    EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
+    const std::string newWorld = Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
+    ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+    const std::string log = frames.TakeLog();
+    int barsAfter = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::atoi(line.c_str()) < static_cast<int>(backAt)) continue;
+        const size_t at = line.find(" top bar: ");
+        if (at == std::string::npos) continue;
+        ++barsAfter;
+        EXPECT_EQ(line.compare(at + 10, newWorld.size(), newWorld), 0) << line;
+    }
+    EXPECT_GT(barsAfter, 0) << log;
+    frames.Shutdown();
+    gScenarioSummary.lists[0] = savedLine;
+    std::copy(savedSlots.begin(), savedSlots.end(), gEventSlots);
+    gCurrentWorld = 0;
     FreeLoneHeroWorld();
 }
 
