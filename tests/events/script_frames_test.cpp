@@ -575,4 +575,102 @@ TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
     FreeLoneHeroWorld();
 }
 
+// The opening words of a side event on the land (the ranger's crest
+// errand's), over its scene: the party stands on the half it came from, by
+// its formation, and the asker anywhere on the other half. While the words
+// are up, the hero's and the asker's figures show on the screen as they did
+// the frame before, whichever way the party came. A party that came from
+// the east or the west stands across the middle rows, under the middle of
+// the stage, where the words' window stood over it.
+TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EventRecord& record = gEventTable.records[9];
+    record.head.stepCount = 1;
+    SetEventScripts(&record.steps[0],
+                    "\\ms(0,道しるべの石に、見慣れぬ紋章が刻まれている。@n"
+                    "紋章を調べていたレンジャー　ゼースが、手を止めた。)\r\n\\wk",
+                    "", false);
+    record.steps[0].fields.actors[0].kind = 1;
+    ResetEventRecords();
+    constexpr int kRanger = 256;
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto figureOf = [](int unit) {
+        Box b;
+        Sprite* body = nullptr;
+        GetUnitSprites(unit, &body, nullptr);
+        if (!body) return b;
+        body->GetPosition(&b.x, &b.y);
+        body->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    int underTheMiddle = 0;
+    uint32_t frame = 0;
+    for (int facing = 0; facing < 4; ++facing) {
+        for (int seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE("facing " + std::to_string(facing) + ", seed " + std::to_string(seed));
+            SideEventSlot& slot = gSideEventSlots[0];
+            slot.eventNumber = 9;
+            slot.state = 2;
+            slot.cursor.step = 1;
+            slot.cursor.occurrence = 1;
+            gFieldState.fieldKind = FIELD_OVERLAND;
+            gFieldState.overlandFacing = static_cast<uint8_t>(facing);
+            gCurrentScene = SCENE_FIELD;
+            SRand(static_cast<uint32_t>(seed * 5 + facing));
+            struct Job {
+                SideEventCast cast{};
+                int done = 0;
+            } job;
+            job.cast.actors[0].kind = 1;
+            CreateChara(kRanger, 2, &job.cast.actors[0].record, 3, 0);
+            ASSERT_EQ(SpawnTask([](void* a) {
+                          Job* j = static_cast<Job*>(a);
+                          RunSideEventStep(&j->cast, 0, 1, 0);
+                      },
+                                &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+                      1);
+            std::vector<uint16_t> before, during;
+            Box hero, asker;
+            for (int n = 0; n < 300 && !job.done; ++n) {
+                SetCurrentFrame(++frame);
+                keys.down.clear();
+                if (n == 30) keys.down = {kEnter};
+                PollInput();
+                RunTaskRound();
+                frames.Present();
+                if (!during.empty()) continue;
+                if (!GetMessageFrameSprite()) {
+                    hero = figureOf(0);
+                    asker = figureOf(kFirstOpponentUnit);
+                    if (hero.w > 0 && asker.w > 0) before = frames.PresentedFrame();
+                } else if (!before.empty()) {
+                    during = frames.PresentedFrame();
+                    MessagePos middle{};
+                    Box window;
+                    ASSERT_TRUE(GetMessageFrameRect(3, GetMessageSizeInUse(), 0, &middle, &window.w, &window.h));
+                    window.x = middle.x;
+                    window.y = middle.y;
+                    underTheMiddle += hero.Meets(window) || asker.Meets(window);
+                }
+            }
+            ASSERT_EQ(job.done, 1);
+            ASSERT_FALSE(during.empty()) << "no frame showed the scene before its words";
+            EXPECT_EQ(FrameDifferences(before, during, hero.x, hero.y, hero.w, hero.h), 0) << "the hero";
+            EXPECT_EQ(FrameDifferences(before, during, asker.x, asker.y, asker.w, asker.h), 0) << "the asker";
+        }
+    }
+    EXPECT_GT(underTheMiddle, 0) << "nobody stood where the middle window stands";
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
 }  // namespace
