@@ -221,6 +221,14 @@ void SwitchWorldIfRequested(int slot) {
     ClearFieldEnemyGroups();
 }
 
+bool TakeWorldSwitch(int slot) {
+    EventSlot& s = Slot(slot);
+    if (s.request < 200) return false;
+    SwitchWorldIfRequested(slot);
+    s.request = 0;
+    return true;
+}
+
 void EventSlotTask(void* argument) {
     const int slot = static_cast<int>(reinterpret_cast<intptr_t>(argument));
     EventSlot& s = Slot(slot);

@@ -49,6 +49,9 @@ bool IsEventMarkerOccurrence(int occurrence);
 bool IsEventRequestDue(int slot);
 // A request of 200-203 switches the overland map to that world.
 void SwitchWorldIfRequested(int slot);
+// The switch made now, when one waits, and taken off the request (so the
+// slot task makes none after the script): true when there was one.
+bool TakeWorldSwitch(int slot);
 
 // The task of a scenario slot, for tests that drive it themselves.
 void EventSlotTask(void* slot);

@@ -34,6 +34,7 @@
 #include "platform/cp932.h"
 #include "platform/game_rand.h"
 #include "platform/sound_manager.h"
+#include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
 #include "ui/clamped_math.h"
@@ -42,6 +43,7 @@
 #include "ui/hud_bars.h"
 #include "ui/menu_choice.h"
 #include "ui/menu_hover.h"
+#include "ui/message_window.h"
 #include "ui/prompt_window.h"
 #include "ui/speech_marks.h"
 #include "field/wandering_groups.h"
@@ -326,6 +328,12 @@ void EndScene(const Run& run, int32_t scene) {
         if (StartBattleDropScene(&drops))
             while (drops.done == 0) WaitFrames(1);
     }
+    // A spell of the script (\warp) has set the party down on another
+    // world's map: the map follows now, before the field and the top bar
+    // come back, so that their first frame shows where the party stands,
+    // not the old kingdom with the land at the new cell's place on its map
+    // (nor marks that land visited). The field is then the overland map.
+    if (run.Scenario() && TakeWorldSwitch(run.slot)) scene = -1;
     gCurrentScene = scene != -1 ? scene : static_cast<int32_t>(gFieldState.fieldKind);
     WaitFrames(1);
 }
@@ -395,6 +403,38 @@ std::string ExpandedText(Run& run, std::string_view message) {
     return text;
 }
 
+// Narration over a scene stands in the middle of the stage, or at its top
+// while somebody on the stage stands under the middle (a party that came
+// from the east or the west stands across the middle rows, and the cast
+// anywhere on its half): whom the words tell of stays in sight. Where both
+// places would cover somebody, the middle.
+constexpr int kStageMiddleLayout = 3;
+constexpr int kStageTopLayout = 7;
+
+bool WindowCoversAFigure(int layout, int size) {
+    MessagePos window{};
+    int width = 0, height = 0;
+    if (!GetMessageFrameRect(layout, size, 0, &window, &width, &height)) return false;
+    for (int u = 0; u < kBattleUnitCount; ++u) {
+        Sprite* body = nullptr;
+        GetUnitSprites(u, &body, nullptr);
+        if (!body || IsUnitSlotEmpty(u)) continue;
+        int x = 0, y = 0, w = 0, h = 0;
+        body->GetPosition(&x, &y);
+        body->GetPictureSize(&w, &h);
+        if (w > 0 && h > 0 && x < window.x + width && window.x < x + w && y < window.y + height && window.y < y + h)
+            return true;
+    }
+    return false;
+}
+
+int StagedNarrationLayout(const char* text) {
+    const int size = MessageWindowSizeFor(text, MESSAGE_SIZE_AUTO);
+    for (int layout : {kStageMiddleLayout, kStageTopLayout})
+        if (!WindowCoversAFigure(layout, size)) return layout;
+    return kStageMiddleLayout;
+}
+
 int HandleMs(Run& run, const std::string& line) {
     ScriptMessageArgs args;
     if (!ParseMessageArgs(std::string_view(line).substr(3), *run.policy, &args, nullptr)) return 0;
@@ -445,7 +485,7 @@ int HandleMs(Run& run, const std::string& line) {
             layout = 2;
             anchor = who - 5;
         } else {
-            layout = who >= 1 ? 1 : 3;
+            layout = who >= 1 ? 1 : StagedNarrationLayout(shown ? shown : "");
         }
     } else if (who >= 6) {
         const int kind = actor ? static_cast<int>(actor->kind) : 0;

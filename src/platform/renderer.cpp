@@ -81,6 +81,14 @@ const ImageCell* Renderer::TableRow(int cell) const {
     return IsValidCellRow(row) ? &row : nullptr;
 }
 
+int Renderer::CellPictureSize(int cell, int* width, int* height) const {
+    const ImageCell* row = TableRow(cell);
+    if (!row) return 0;
+    if (width) *width = row->right - row->left;
+    if (height) *height = row->bottom - row->top;
+    return 1;
+}
+
 const ImageCell* Renderer::CellRow(const SpriteElement* element, int cell) const {
     int index = cell - element->firstCell;
     if (index < 0 || index >= static_cast<int>(element->cellRows.size())) return nullptr;

@@ -155,6 +155,10 @@ public:
     bool RestoreRequested() const { return restorePending_; }
     void Shutdown();
 
+    // The size of a cell's picture, as a sprite showing it would have it:
+    // 0, with nothing written, for a cell the table does not hold.
+    int CellPictureSize(int cell, int* width, int* height) const;
+
     // Image cache.
     int EnsureImage(int imageId);
     void ReleaseImages();

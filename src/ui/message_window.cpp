@@ -10,6 +10,7 @@
 #include "gamedata/game_record.h"
 #include "gamedata/party.h"
 #include "platform/cp932.h"
+#include "platform/renderer.h"
 #include "platform/sprite.h"
 #include "platform/task.h"
 #include "platform/text_log.h"
@@ -449,6 +450,19 @@ int GetMessageLayout(int layout, int size, int anchorIndex, MessagePos* frame, M
     }
     if (frame) *frame = f;
     if (tail) *tail = t;
+    return 1;
+}
+
+int GetMessageFrameRect(int layout, int size, int anchorIndex, MessagePos* topLeft, int* width, int* height) {
+    MessagePos frame{};
+    int w = 0, h = 0;
+    const Renderer* renderer = GetRenderer();
+    if (!GetMessageLayout(layout, size, anchorIndex, &frame, nullptr) || !renderer ||
+        !renderer->CellPictureSize(kSizes[size].frameCell, &w, &h))
+        return 0;
+    if (topLeft) *topLeft = frame;
+    if (width) *width = w;
+    if (height) *height = h;
     return 1;
 }
 

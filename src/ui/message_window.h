@@ -132,6 +132,10 @@ int MessageWindowWrapBytes(const char* text, int size);
 // nothing written, for a layout outside 0-7, a size outside 1-4, or a
 // balloon layout's anchor index outside 0-4.
 int GetMessageLayout(int layout, int size, int anchorIndex, MessagePos* frame, MessagePos* tail);
+// The rectangle the frame of such a window covers on the screen. 0, with
+// nothing written, where GetMessageLayout answers 0 or no picture table is
+// loaded.
+int GetMessageFrameRect(int layout, int size, int anchorIndex, MessagePos* topLeft, int* width, int* height);
 // The tail cell of a balloon layout and anchor index 0-4; 0 for none.
 int GetMessageTailCell(int layout, int anchorIndex);
 

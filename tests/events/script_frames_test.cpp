@@ -11,7 +11,11 @@
 // keep the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "battle/battle_figures.h"
 #include "battle/battle_grid.h"
@@ -21,6 +25,7 @@
 #include "events/event_placement.h"
 #include "events/event_records.h"
 #include "events/event_slots.h"
+#include "events/event_steps.h"
 #include "events/script_runner.h"
 #include "events/story_quest.h"
 #include "events/side_slots.h"
@@ -50,6 +55,7 @@
 #include "scene_field.h"
 #include "worldgen/world_fixture.h"
 #include "worldgen/world_generator.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -474,6 +480,196 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
     }
     EXPECT_GT(underTheMiddle, 0) << "the stranger never stood where the middle window stands";
     frames.Shutdown();
+    FreeLoneHeroWorld();
+}
+
+// A scenario step's spell (\warp) sets the party down on another world's
+// map, the mage's way: the script goes on with its line there, and the
+// scene gives way to the field. The top bar that comes back names the new
+// kingdom and the land under the party there from its first frame: its
+// world and place read as the settled bar's do, on the screen and in the
+// log, where the first bar back named the old kingdom and the land at the
+// new cell's place on the old map.
+TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(true);
+    ASSERT_EQ(gCurrentWorld, 0);
+    int code = -1, world = -1, toward = -1, x = 0, y = 0;
+    for (int k = 0; k < 12 && code < 0; ++k)
+        if (WorldPair(k, &world, &toward) && world != 0 &&
+            FindWorldLinkPosition(toward + 1, world + 1, 1, &x, &y))
+            code = k;
+    ASSERT_GE(code, 0) << "no world of the sample links to another";
+    const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+
+    const auto savedLine = gScenarioSummary.lists[0];
+    std::vector<EventSlot> savedSlots(gEventSlots, gEventSlots + kEventSlotCount);
+    SinaGroup group;
+    group.steps.resize(2);
+    group.steps[0].fields.occurrence = 1;  // on the land: a staged scene
+    group.steps[0].script1 = "\\warp(" + std::to_string(code) +
+                             ")\r\n\\ms(0,光が消えると、@nそこは見知らぬ国だった。)\r\n\\wk\r\n\\ev(2)" + '\0';
+    group.steps[1].script1 = std::string("\\fn") + '\0';
+    gScenarioSummary.lists[0].assign(1, group);
+    for (EventSlot& s : gEventSlots) s.state = 0;
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 1;
+    slot.cursor.world = 1;
+    slot.cursor.area = 1;
+    gEventSlotsStop = 0;
+    StartEventSlotTasks();
+    slot.request = 4;
+    slot.go = 1;
+
+    // The first frame the bar's line is back after the scene, and one of
+    // the field standing still a while later.
+    std::vector<uint16_t> firstBack, settled;
+    bool staged = false, barGone = false;
+    uint32_t backAt = 0;
+    for (uint32_t frame = 1; frame <= 600 && settled.empty(); ++frame) {
+        SetCurrentFrame(frame);
+        keys.down.clear();
+        if (frame % 30 == 0) keys.down = {kEnter};
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        if (gCurrentScene == SCENE_BATTLE) staged = true;
+        if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
+        if (barGone && backAt == 0 && GetTopBarText(0)) {
+            backAt = frame;
+            firstBack = frames.PresentedFrame();
+        }
+        if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
+    }
+    ASSERT_TRUE(staged) << "the step was not staged";
+    ASSERT_FALSE(settled.empty()) << "the field did not come back";
+    EXPECT_EQ(gCurrentWorld, world);
+    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+    EXPECT_EQ(gFieldState.overlandX, x);
+    EXPECT_EQ(gFieldState.overlandY, y);
+    EXPECT_EQ(slot.cursor.step, 2);
+    // The world and the place: the bar's left half, left of the date.
+    EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
+    const std::string newWorld = Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
+    ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+    const std::string log = frames.TakeLog();
+    int barsAfter = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::atoi(line.c_str()) < static_cast<int>(backAt)) continue;
+        const size_t at = line.find(" top bar: ");
+        if (at == std::string::npos) continue;
+        ++barsAfter;
+        EXPECT_EQ(line.compare(at + 10, newWorld.size(), newWorld), 0) << line;
+    }
+    EXPECT_GT(barsAfter, 0) << log;
+    frames.Shutdown();
+    gScenarioSummary.lists[0] = savedLine;
+    std::copy(savedSlots.begin(), savedSlots.end(), gEventSlots);
+    gCurrentWorld = 0;
+    FreeLoneHeroWorld();
+}
+
+// The opening words of a side event on the land (the ranger's crest
+// errand's), over its scene: the party stands on the half it came from, by
+// its formation, and the asker anywhere on the other half. While the words
+// are up, the hero's and the asker's figures show on the screen as they did
+// the frame before, whichever way the party came. A party that came from
+// the east or the west stands across the middle rows, under the middle of
+// the stage, where the words' window stood over it.
+TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EventRecord& record = gEventTable.records[9];
+    record.head.stepCount = 1;
+    SetEventScripts(&record.steps[0],
+                    "\\ms(0,道しるべの石に、見慣れぬ紋章が刻まれている。@n"
+                    "紋章を調べていたレンジャー　ゼースが、手を止めた。)\r\n\\wk",
+                    "", false);
+    record.steps[0].fields.actors[0].kind = 1;
+    ResetEventRecords();
+    constexpr int kRanger = 256;
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto figureOf = [](int unit) {
+        Box b;
+        Sprite* body = nullptr;
+        GetUnitSprites(unit, &body, nullptr);
+        if (!body) return b;
+        body->GetPosition(&b.x, &b.y);
+        body->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    int underTheMiddle = 0;
+    uint32_t frame = 0;
+    for (int facing = 0; facing < 4; ++facing) {
+        for (int seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE("facing " + std::to_string(facing) + ", seed " + std::to_string(seed));
+            SideEventSlot& slot = gSideEventSlots[0];
+            slot.eventNumber = 9;
+            slot.state = 2;
+            slot.cursor.step = 1;
+            slot.cursor.occurrence = 1;
+            gFieldState.fieldKind = FIELD_OVERLAND;
+            gFieldState.overlandFacing = static_cast<uint8_t>(facing);
+            gCurrentScene = SCENE_FIELD;
+            SRand(static_cast<uint32_t>(seed * 5 + facing));
+            struct Job {
+                SideEventCast cast{};
+                int done = 0;
+            } job;
+            job.cast.actors[0].kind = 1;
+            CreateChara(kRanger, 2, &job.cast.actors[0].record, 3, 0);
+            ASSERT_EQ(SpawnTask([](void* a) {
+                          Job* j = static_cast<Job*>(a);
+                          RunSideEventStep(&j->cast, 0, 1, 0);
+                      },
+                                &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+                      1);
+            std::vector<uint16_t> before, during;
+            Box hero, asker;
+            for (int n = 0; n < 300 && !job.done; ++n) {
+                SetCurrentFrame(++frame);
+                keys.down.clear();
+                if (n == 30) keys.down = {kEnter};
+                PollInput();
+                RunTaskRound();
+                frames.Present();
+                if (!during.empty()) continue;
+                if (!GetMessageFrameSprite()) {
+                    hero = figureOf(0);
+                    asker = figureOf(kFirstOpponentUnit);
+                    if (hero.w > 0 && asker.w > 0) before = frames.PresentedFrame();
+                } else if (!before.empty()) {
+                    during = frames.PresentedFrame();
+                    MessagePos middle{};
+                    Box window;
+                    ASSERT_TRUE(GetMessageFrameRect(3, GetMessageSizeInUse(), 0, &middle, &window.w, &window.h));
+                    window.x = middle.x;
+                    window.y = middle.y;
+                    underTheMiddle += hero.Meets(window) || asker.Meets(window);
+                }
+            }
+            ASSERT_EQ(job.done, 1);
+            ASSERT_FALSE(during.empty()) << "no frame showed the scene before its words";
+            EXPECT_EQ(FrameDifferences(before, during, hero.x, hero.y, hero.w, hero.h), 0) << "the hero";
+            EXPECT_EQ(FrameDifferences(before, during, asker.x, asker.y, asker.w, asker.h), 0) << "the asker";
+        }
+    }
+    EXPECT_GT(underTheMiddle, 0) << "nobody stood where the middle window stands";
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
     FreeLoneHeroWorld();
 }
 
