@@ -107,6 +107,9 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
         }
         EXPECT_NE(err.find("code " + code + " leg step5 battles "), std::string::npos) << err;
         EXPECT_TRUE(std::regex_search(err, std::regex("code " + code + " ending frames [0-9]+ cards [1-9]"))) << err;
+        // The audience's answers lead back to the mage as the scenario
+        // means: nothing went wrong there.
+        EXPECT_EQ(err.find("the line went back"), std::string::npos) << err;
     }
     // A tool never writes into the root's saves.
     std::error_code error;
