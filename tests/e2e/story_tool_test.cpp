@@ -211,7 +211,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     std::string& lair = sample.events.lists[kStoryLine][0].steps[kLairStep - 1].script1;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\prm_set(40,6,0)", "\\prm_set(999,6,0)"},
                                    {"\\prm_set(8,6,3)", "\\prm_set(999,6,3)"},
-                                   {"\\prm_set(6,6,5)", "\\prm_set(999,6,5)"},
+                                   {"\\prm_set(3,6,5)", "\\prm_set(999,6,5)"},
                                    {"\\prm_set(8,6,6)", "\\prm_set(999,6,6)"}}) {
         const size_t at = lair.find(from);
         ASSERT_NE(at, std::string::npos) << from;
