@@ -459,9 +459,10 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             audience,
             mage,
             lair,
-            // Whoever struck the last blow (no command can tell), the foe
-            // fell to the party's fight.
-            Linked(Say(0, "激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。") + Do("\\ch_prm(8,3)") +
+            // Won, the battle saw the foe fall (its kind never leaves the
+            // field); whoever struck the last blow and however hard the
+            // fight was, no command can tell.
+            Linked(Say(0, "$nm_chr(8)は、@n膝をつき、崩れ落ちた。") + Do("\\ch_prm(8,3)") +
                    Say(0, "$nm_chr(8)は、$ar(5)で滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
                    Say(0, "まばゆい光に包まれ、@n$nm_lnd(1)へ戻った。") + Ev(9)),
             vow,
