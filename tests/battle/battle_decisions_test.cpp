@@ -111,6 +111,27 @@ TEST_F(BattleDecisionsTest, ALowMoraleMakesAnyDefenderLeaveFirst) {
     }
 }
 
+// The story's foe (of roster entry 1's kind, one of 214-227) makes no leave
+// decision at all: low morale and deep wounds that send any other defender
+// off the field with the first draw 0 leave it standing. The rule knows
+// roster entry 1's kind alone: another of the foes' kinds leaves as any.
+TEST_F(BattleDecisionsTest, TheStorysFoeNeverDecidesToLeave) {
+    GetRosterChara(1)->templ.type = 215;
+    struct Case {
+        int type;
+        bool leaves;
+    } cases[] = {{215, false}, {214, true}, {100, true}};
+    SetStat(5, STAT_HP, 10);
+    UnitChara(5)->morale = 10;
+    for (const Case& c : cases) {
+        UnitChara(5)->templ.type = static_cast<uint16_t>(c.type);
+        Unit(5).command = CMD_DEFEND;
+        SRand(SeedDrawing(0));
+        DecideDefenceStep(5);
+        EXPECT_EQ(Unit(5).command == CMD_LEAVE, c.leaves) << "type " << c.type;
+    }
+}
+
 // A unit whose intelligence is below rand() % 20 + 30 takes a random main
 // slot of the other side instead of the nearest enemy: a member draws
 // rand() % 5 + 5, an opponent rand() % 5. Opponent 5 stands three cells

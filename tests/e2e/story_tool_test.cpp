@@ -107,6 +107,9 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
         }
         EXPECT_NE(err.find("code " + code + " leg step5 battles "), std::string::npos) << err;
         EXPECT_TRUE(std::regex_search(err, std::regex("code " + code + " ending frames [0-9]+ cards [1-9]"))) << err;
+        // The audience's answers lead back to the mage as the scenario
+        // means: nothing went wrong there.
+        EXPECT_EQ(err.find("the line went back"), std::string::npos) << err;
     }
     // A tool never writes into the root's saves.
     std::error_code error;
@@ -208,7 +211,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     std::string& lair = sample.events.lists[kStoryLine][0].steps[kLairStep - 1].script1;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\prm_set(40,6,0)", "\\prm_set(999,6,0)"},
                                    {"\\prm_set(8,6,3)", "\\prm_set(999,6,3)"},
-                                   {"\\prm_set(6,6,5)", "\\prm_set(999,6,5)"},
+                                   {"\\prm_set(3,6,5)", "\\prm_set(999,6,5)"},
                                    {"\\prm_set(8,6,6)", "\\prm_set(999,6,6)"}}) {
         const size_t at = lair.find(from);
         ASSERT_NE(at, std::string::npos) << from;

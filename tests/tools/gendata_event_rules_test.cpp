@@ -722,6 +722,17 @@ std::string WordsCreditNoBlowUnseen(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// Nor does any command tell how a fight went: a battle won may have cost
+// nobody a point. The words say how it ended, never how hard it was ("激し
+// い戦いの末").
+std::string WordsTellNoHardFightUnseen(const RuleEvent&, const RuleStep& s) {
+    static const char* const kHard[] = {"激しい戦い", "激戦", "激闘", "死闘", "苦戦", "苦闘", "接戦", "辛くも"};
+    for (const std::string& said : MessagesOf(s.words))
+        for (const char* word : kHard)
+            if (HasWord(said, word)) return "tells how hard a fight was, which no script can see: " + Cp932ToUtf8(said);
+    return "";
+}
+
 // A look is at someone: the words that tell of one say whom it is at
 // ("…を、じっと見つめた").
 std::string ALookSaysWhom(const RuleEvent&, const RuleStep& s) {
@@ -994,6 +1005,7 @@ const Rule kRules[] = {
     {"the choices answer the question", true, false, TheChoicesAnswerTheQuestion},
     {"words tell of no wound or spent magic they cannot see", true, true, WordsTellNoWoundUnseen},
     {"words credit no one with a blow they cannot see", true, true, WordsCreditNoBlowUnseen},
+    {"words tell nothing of how hard a fight was", true, true, WordsTellNoHardFightUnseen},
     {"a look says whom it is at", true, true, ALookSaysWhom},
     {"an end at a place is told with de", true, true, AnEndsPlaceTakesDe},
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
@@ -1018,7 +1030,9 @@ TEST(WordRules, ReadEveryLineTheyShould) {
         {WordsTellNoWoundUnseen, "\\ms(0,$c1(2)は、@n$nm(1)に薬湯をふるまってくれた。)\r\n", false},
         {WordsTellNoWoundUnseen, "\\ms(6,傷が癒えるまで、@n①の代わりに探して③。)\r\n", false},
         {WordsCreditNoBlowUnseen, "\\ms(0,$nm_chr(8)は、@n$nm(1)の正義の刃に倒れた。)\r\n", true},
-        {WordsCreditNoBlowUnseen, "\\ms(0,激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。)\r\n", false},
+        {WordsCreditNoBlowUnseen, "\\ms(0,$nm_chr(8)は、@n膝をつき、崩れ落ちた。)\r\n", false},
+        {WordsTellNoHardFightUnseen, "\\ms(0,激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。)\r\n", true},
+        {WordsTellNoHardFightUnseen, "\\ms(0,$nm_chr(8)は、@n膝をつき、崩れ落ちた。)\r\n", false},
         {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、じっと見つめた。)\r\n", true},
         {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、$nm(1)をじっと見つめた。)\r\n", false},
         {AnEndsPlaceTakesDe, "\\ms(0,$nm_chr(8)は、$ar(5)に滅び去った。)\r\n", true},

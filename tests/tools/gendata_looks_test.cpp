@@ -36,10 +36,13 @@ std::string Shown(const CharaTemplate& t) { return Cp932ToUtf8(Name(t)); }
 
 bool IsMonster(const CharaTemplate& t) { return t.traits & TRAIT_MONSTER; }
 
-// Who may stand in the party: no monster, and none of the story's foes and
-// figures, who keep a level of their own, nor the four spirits a summoning
-// calls to the party's side.
-bool MayJoinTheParty(const CharaTemplate& t) { return !IsMonster(t) && t.level == 0 && (t.type < 230 || t.type > 233); }
+// Who may stand in the party: no monster, none of the story's figures, who
+// keep a level of their own, none of the story's foes (214-227, whose
+// numbers their scenario sets), nor the four spirits a summoning calls to
+// the party's side.
+bool MayJoinTheParty(const CharaTemplate& t) {
+    return !IsMonster(t) && t.level == 0 && (t.type < 214 || t.type > 227) && (t.type < 230 || t.type > 233);
+}
 
 // The creatures whose body is not their family's, by name, as they are.
 const std::map<std::string, Body>& CreaturesByName() {

@@ -32,6 +32,7 @@
 #include "field/overland_moves.h"
 #include "gamedata/chara.h"
 #include "gamedata/chara_create.h"
+#include "gamedata/equipment.h"
 #include "gamedata/new_game_roster.h"
 #include "gamedata/party.h"
 #include "gamedata/roster.h"
@@ -488,6 +489,36 @@ TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
         for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
     }
     EXPECT_TRUE(fought);
+}
+
+// The foe stands its ground: its last battle is won only when it has
+// fallen, so that the words after the victory (its fall, the king's thanks,
+// its card) tell what happened. The battle keeps a foe on the field when it
+// is of roster entry 1's kinds 214-227 (the game's own test knows it); its
+// kind carries no flag that takes it off the field all the same (hit and
+// run, leaving at once), and neither guard of its lair is a pack whose kin
+// it is (a pack's kin leave when the pack falls).
+TEST_P(SampleStories, TheStorysFoeIsOfAKindTheBattleKeepsOnTheField) {
+    const CharaRecord* foe = GetRosterChara(1);
+    ASSERT_NE(foe, nullptr);
+    const int type = foe->templ.type;
+    EXPECT_TRUE(type >= 214 && type <= 227) << type;
+    EXPECT_EQ(IsEntry1Type(foe), 1) << type;
+    EXPECT_EQ(foe->templ.flags & (CHARA_FLAG_HIT_AND_RUN | CHARA_FLAG_LEAVES), 0) << type;
+    int guards = 0;
+    for (int s = 1; s <= StepCount(kStoryLine); ++s) {
+        const SinaEventEntry& step = StepOf(kStoryLine, s);
+        if (step.fields.actors[0].kind != 22 || step.script1.find("\\bt(") == std::string::npos) continue;
+        for (const SinaActorEntry& actor : step.fields.actors) {
+            if (actor.kind != 1) continue;
+            const CharaTemplate* guard = GetCharaTemplate(actor.a);
+            ASSERT_NE(guard, nullptr) << actor.a;
+            ++guards;
+            if (!(guard->flags & CHARA_FLAG_PACK)) continue;
+            for (uint16_t kin : guard->followerTypes) EXPECT_NE(kin, type) << "guard " << actor.a;
+        }
+    }
+    EXPECT_EQ(guards, 2);
 }
 
 // The last scene and the ending tell one fate of the scenario's first

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "battle/battle_field.h"
+#include "gendata/scenario_data.h"
 #include "meta/ending.h"
 #include "platform/text_log.h"
 #include "story/story_rules.h"
 #include "story/story_runs.h"
 #include "support/test_support.h"
+#include "worldgen/scenario.h"
 
 namespace {
 
@@ -204,6 +206,47 @@ TEST(StoryRules, TheBoundsPastWhichACodeIsStuck) {
     EXPECT_TRUE(EndingStageStands(36001));
     EXPECT_FALSE(BattleTooLong(1000, options));
     EXPECT_TRUE(BattleTooLong(1001, options));
+}
+
+// "what the player saw go wrong on the way (a line that went back to a step
+// the step it left does not lead to)": a step that sends the line back by
+// its own \ev, or by a step of its \yn, \bt or \pt (not the \pt's
+// actor), read up to its first \fn, went where the scenario means.
+TEST(StoryRules, ALineThatGoesBackIsNotedOnlyWhereTheStepItLeftLeadsNowhereThere) {
+    struct Case {
+        const char* script;
+        int to;
+        bool leads;
+    } cases[] = {
+        {"\\ms(7,Go.)\r\n\\wk\r\n\\ev(4)\r\n", 4, true},
+        {"\\ms(7,Go.)\r\n\\wk\r\n\\ev(4)\r\n", 3, false},
+        {"\\yn(2,5)\r\n", 2, true},
+        {"\\yn(2,5)\r\n", 5, true},
+        {"\\bt(6,5)\r\n", 5, true},
+        {"\\pt(3,7,8)\r\n", 8, true},
+        {"\\pt(3,7,8)\r\n", 3, false},
+        {"\\fn\r\n\\ev(4)\r\n", 4, false},
+        {"", 1, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScriptLeadsTo(c.script, c.to), c.leads) << c.script << " to " << c.to;
+}
+
+// Every sample's audience asks whether the king's knight comes along; both
+// answers (steps 7 and 8) lead back to the mage (step 4), who asks whether
+// the party is ready: no code that reaches the audience went wrong there.
+// Nothing leads from the king's last words (9) back to the gate (1).
+TEST(StoryRules, TheSamplesAudienceLeadsBackToTheMageByDesign) {
+    for (int n = 0; n < kSampleScenarioCount; ++n) {
+        SCOPED_TRACE("scenario " + std::to_string(n));
+        const Scenario sample = BuildSampleScenario(n);
+        const std::vector<SinaEventEntry>& steps = sample.events.lists[kScenarioEventListCount - 1][0].steps;
+        ASSERT_GE(steps.size(), 9u);
+        EXPECT_TRUE(ScriptLeadsTo(steps[2].script1, 7));
+        EXPECT_TRUE(ScriptLeadsTo(steps[2].script1, 8));
+        EXPECT_TRUE(ScriptLeadsTo(steps[6].script1, 4));
+        EXPECT_TRUE(ScriptLeadsTo(steps[7].script1, 4));
+        EXPECT_FALSE(ScriptLeadsTo(steps[8].script1, 1));
+    }
 }
 
 // "A code is finished only when the ending went through each of those

@@ -84,14 +84,17 @@ struct ScenarioSample {
     // scenario's texts are their ending texts, in this order.
     EndingFate fates[2];
     // The preset characters by roster entry: 1, 2-9, 37-40. Entry 1 is the
-    // story's foe; the king and the queen (2, 3) stay at home with the court
-    // mage (6), who sends the party on; one royal child (4 or 7) is carried
-    // off by the foe; the other royals are absent. Entries 37-40, the ones
-    // met on the way in the forms the special quests give, have names of
-    // their own behind their kind and a full-width space: a world that names
-    // its last dungeon after one of them takes the name behind the space
-    // ("死霊戦士　ベイル": "ベイルの塔"), and one without a name would give
-    // "死霊戦士の塔".
+    // story's foe, of one of the foes' kinds 214-227 and titled by it: the
+    // battle knows a foe of those kinds and keeps it on the field until it
+    // falls (of another kind it may flee its last battle, whose victory the
+    // story tells as its fall). The king and the queen (2, 3) stay at home
+    // with the court mage (6), who sends the party on; one royal child (4 or
+    // 7) is carried off by the foe; the other royals are absent. Entries
+    // 37-40, the ones met on the way in the forms the special quests give,
+    // have names of their own behind their kind and a full-width space: a
+    // world that names its last dungeon after one of them takes the name
+    // behind the space ("死霊戦士　ベイル": "ベイルの塔"), and one without a
+    // name would give "死霊戦士の塔".
     PresetSample presets[kScenarioRosterPresetCount];
     int captive;  // the roster entry of the royal child carried off
     // The kind of the one the king sends along to the fourth world, of the
@@ -423,13 +426,15 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                 Say(0, "$ar(5)に足を踏み入れると、@n闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、貴様か。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
-                                    Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(6,6,5)") +
+                                    Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(3,6,5)") +
                                     Do("\\prm_set(8,6,6)") + Do("\\bt(6,5)"));
         // The foe (roster entry 1) is a kind of no level of its own, whose
         // numbers are nothing until the seal sets them: HP and strength, and
         // the agility and dexterity without which it could neither dodge
         // nor ever strike (a wounded hero on the party's own orders does not
-        // strike either: the fight would never end).
+        // strike either: the fight would never end). A blow meets the foe's
+        // kind with twice its agility: the seal leaves it 3, which dodges as
+        // 6 would in anyone else.
         lair.actor = {22, 0};
         // Two kinds of a higher tier guard the foe, made near the hero's
         // level (a pose of an opponent who is no marked target: the fight
@@ -454,9 +459,10 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
             audience,
             mage,
             lair,
-            // Whoever struck the last blow (no command can tell), the foe
-            // fell to the party's fight.
-            Linked(Say(0, "激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。") + Do("\\ch_prm(8,3)") +
+            // Won, the battle saw the foe fall (its kind never leaves the
+            // field); whoever struck the last blow and however hard the
+            // fight was, no command can tell.
+            Linked(Say(0, "$nm_chr(8)は、@n膝をつき、崩れ落ちた。") + Do("\\ch_prm(8,3)") +
                    Say(0, "$nm_chr(8)は、$ar(5)で滅び去った。@n城へ帰り、王様に知らせよう。") + Do("\\warp(0)") +
                    Say(0, "まばゆい光に包まれ、@n$nm_lnd(1)へ戻った。") + Ev(9)),
             vow,
@@ -530,7 +536,7 @@ const ScenarioSample& SampleAt(int n) {
             "こうして勇者★の旅が始まった。\r\n失われた王家の護符を求めて。",
             {{"は、", "再び王の手に戻った", "妖精の王国は、新しい時代を迎える。"},
              {"の行方は、", "今も分からない", "それでも人々は、勇者の名を語り継いだ。"}},
-            {{244, "精霊使いヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
+            {{218, "魔女王ヴェルダ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師アルダン", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　ガルド", 2, 0}, {244, "精霊使い　リュシア", 3, 0},
              {245, "死霊戦士　ガロン", 4, 0}, {380, nullptr, 0, 0}},
@@ -559,7 +565,7 @@ const ScenarioSample& SampleAt(int n) {
             "星の降る夜、★は旅立ちを決めた。\r\n谷に眠る約束を果たすために。",
             {{"は、", "谷の祭壇に納められた", "谷の祭壇は、星降る夜ごとに静かに輝いている。"},
              {"の行方は、", "誰も知らない", "それでも谷の人々は、誓いを忘れなかった。"}},
-            {{245, "死霊戦士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
+            {{215, "暗黒騎士ザイン", 7, 1}, {240, "ラザール王", 7, 0}, {239, nullptr, 7, 0}, {238, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ユリウス", 7, 0}, {385, nullptr, 5, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　ロラン", 2, 0}, {244, "精霊使いミラ", 3, 0}, {380, nullptr, 0, 0},
              {245, "死霊戦士　ベイル", 4, 0}},
@@ -582,7 +588,7 @@ const ScenarioSample& SampleAt(int n) {
             "砂の海に沈んだ王冠の伝説。\r\n若者★は真実を求めて旅に出る。",
             {{"は、", "再び輝きを取り戻した", "砂の海に、新しい王国の歌が響く。"},
              {"は、", "今も砂の海の底に眠っている", "若者の旅は、歌となって語り継がれた。"}},
-            {{245, "死霊戦士ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
+            {{217, "死霊王ザルガ", 7, 1}, {240, nullptr, 7, 0}, {239, nullptr, 7, 0}, {238, "サラ姫", 5, 0},
              {238, nullptr, 0, 0}, {kMageType, "魔術師ハーキム", 7, 0}, {385, nullptr, 0, 0}, {385, nullptr, 0, 0},
              {238, nullptr, 0, 0}, {243, "剣聖　アズール", 2, 0}, {244, "精霊使い　ナディア", 3, 0},
              {245, "死霊戦士　カシム", 4, 0}, {380, nullptr, 0, 0}},

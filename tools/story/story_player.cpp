@@ -15,6 +15,7 @@
 #include "events/event_records.h"
 #include "events/field_triggers.h"
 #include "events/event_slots.h"
+#include "events/event_steps.h"
 #include "events/side_slots.h"
 #include "events/story_quest.h"
 #include "field/dungeon_moves.h"
@@ -202,11 +203,17 @@ void StoryPlayer::Track() {
         TrackEnding();
         return;
     }
-    // The line's steps: each its own leg.
+    // The line's steps: each its own leg. A step back the step it left
+    // leads to is the scenario's own way; any other went wrong.
     const int step = LineStep();
-    if (step != step_ && step < step_ && step_ > 0 && !reloading_)
-        result_.notes.push_back("frame " + std::to_string(frame_) + ": the line went back from step " +
-                                std::to_string(step_) + " to step " + std::to_string(step));
+    if (step != step_ && step < step_ && step_ > 0 && !reloading_) {
+        ScriptStep left;
+        const bool designed = GetScriptStep(kEventScriptPolicy, kStoryLine, step_, &left) && left.script1 &&
+                              ScriptLeadsTo(*left.script1, step);
+        if (!designed)
+            result_.notes.push_back("frame " + std::to_string(frame_) + ": the line went back from step " +
+                                    std::to_string(step_) + " to step " + std::to_string(step));
+    }
     if (step != step_) {
         step_ = step;
         stepSince_ = frame_;

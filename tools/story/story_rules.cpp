@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "events/script_language.h"
 #include "meta/ending.h"
 #include "platform/cp932.h"
 
@@ -75,6 +76,23 @@ size_t AnswerIndex(AnswerRule rule, size_t choices, int timesBefore) {
 bool AnswersInCircles(SameAnswer* same, int answer, const std::vector<int>& story, uint32_t frame) {
     if (same->times > 0 && same->answer == answer && same->story == story) return ++same->times >= kSameAnswers;
     *same = SameAnswer{answer, story, 1, frame};
+    return false;
+}
+
+bool ScriptLeadsTo(const std::string& script, int step) {
+    ScriptLines lines;
+    if (!lines.Load(script, kEventScriptPolicy)) return false;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const ScriptCommand c = lines.Command(i);
+        if (c == CMD_FN) break;
+        if (c != CMD_EV && c != CMD_YN && c != CMD_BT && c != CMD_PT) continue;
+        ScriptCommandArgs a;
+        if (!ParseScriptCommandArgs(kEventScriptPolicy, 0, c, lines.Line(i), &a)) continue;
+        // \pt names its actor first, \ev one step, the others two.
+        const int first = c == CMD_PT ? 1 : 0, last = c == CMD_EV ? 0 : first + 1;
+        for (int k = first; k <= last; ++k)
+            if (a.value[k] == step) return true;
+    }
     return false;
 }
 

@@ -103,6 +103,15 @@ struct SameAnswer {
 // player going round in circles).
 bool AnswersInCircles(SameAnswer* same, int answer, const std::vector<int>& story, uint32_t frame);
 
+// --- The line's steps -----------------------------------------------------------
+
+// The line went from a step to an earlier one. Worth a note only when the
+// script of the step it left sends it nowhere there: a step that leads back
+// by its own \ev, or by a step of its \yn, \bt or \pt, does what the
+// scenario means (the audience's answers lead back to the mage), read up to
+// its first \fn as the game finds a step's way.
+bool ScriptLeadsTo(const std::string& script, int step);
+
 // --- Stuck --------------------------------------------------------------------
 
 // A step's place reached this often without the step answering.
