@@ -359,12 +359,6 @@ bool ReadOwnersCopy(int player, int slot, SlotCopy* out) {
 
 }  // namespace
 
-bool SlotCopyNamesAnotherPlayer(int player, int slot) {
-    if (!IsPlayerSlot(player, slot) || !InUse(gPlayers[player])) return false;
-    SlotCopy copy;
-    return ReadOwnersCopy(player, slot, &copy) && !SamePlayer(copy.record, gPlayers[player]);
-}
-
 bool SlotHoldsUnfinishedFirstSave(int player, int slot) {
     if (!IsPlayerSlot(player, slot)) return false;
     return DamagedRecordNames(SlotFileName(player, slot, "commit"), SlotFileName(player, slot, "19c"));
@@ -752,7 +746,6 @@ int DeletePlayerAndMarkItsSlots(int player) {
     // as the record: a slot left the player's would be taken by the next
     // player made in the entry, and never be its to load.
     std::vector<FileSetMember> members;
-    std::vector<int> marked;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
         if (ClaimOfSlot(player, slot) != SLOT_CLAIM_PLAYERS) continue;
         const std::string path = SlotPartPath(player, slot, kSlotCopySuffix);
@@ -773,7 +766,6 @@ int DeletePlayerAndMarkItsSlots(int player) {
         }
         std::memset(&copy.record, 0, sizeof copy.record);
         members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(copy)});
-        marked.push_back(slot);
     }
     if (!ClearFolderAt(recordPath)) return refuse("a folder stands where " + ResolveGamePath(recordPath) + " goes");
     const PlayerRecord none{};

@@ -158,25 +158,23 @@ struct EntryRebuild {
 EntryRebuild RebuildEmptyEntries();
 
 // At each title start, after the player records are read: the players lost
-// (free) while slots of theirs are on disk are made again from the slots'
-// copies, or else from the first hero that can be read (and written), their
-// slot mask holding every one of those slots; a folder where a player's
-// record goes is moved aside, a record that could not be read kept aside;
-// a player in use gets back in its mask the slots on disk whose copy names
-// it (the record written), and the slots whose copy names another player
-// are said (SlotCopyNamesAnotherPlayer);
-// the slot list rebuilt by ReadSlotDirectory is written. The lines to show
-// on the screen, one prompt each, apart by '\n': what was lost and what was
-// kept; the records that got a slot of theirs back; the records whose games
-// another player's copies name; what was rebuilt but could not be written
-// (it then holds for this run only). Empty when nothing was lost or mended.
+// (free, unreadable, or in use but contradicted by every copy of their games
+// that proves itself, all naming one other player) while slots of theirs are
+// on disk are made again from the slots' copies, or else from the first hero
+// that can be read, their slot mask holding every one of those slots; a
+// folder where a player's record goes is moved aside, a record that is no
+// record of its games kept aside (one that cannot be moved is held for the
+// run, and the player made again from memory); a player in use gets back in
+// its mask the slots on disk that are its own games (ClaimOfSlot: the record
+// written), and the slots that are another player's are said; the slot list
+// rebuilt by ReadSlotDirectory is written. Each of these is said in one line
+// on standard error. The lines to show on the screen, one prompt each, apart
+// by '\n': what was lost and what was kept; the records made again because
+// the copies contradicted them; the records that got a slot of theirs back;
+// the records whose games another player's copies or heroes name; what was
+// rebuilt but could not be written (it then holds for this run only). Empty
+// when nothing was lost or mended.
 std::string RecoverLostGames();
-
-// Whether the slot's own copy, standing for the slot's game and naming its
-// hero (as a lost player is made again from), names a player in use other
-// than the one the player's record holds (by name and gender): whose game
-// it is cannot be told, so it is neither listed nor taken by a new game.
-bool SlotCopyNamesAnotherPlayer(int player, int slot);
 
 // Whose game a slot holds, as the slot's own files tell it, asked for the
 // player whose record stands in the entry. The disk decides, not the
