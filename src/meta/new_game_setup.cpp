@@ -23,6 +23,7 @@
 #include "platform/cp932.h"
 #include "platform/file_io.h"
 #include "platform/game_rand.h"
+#include "platform/path_resolver.h"
 #include "platform/report.h"
 #include "platform/sound_manager.h"
 #include "platform/sprite.h"
@@ -434,19 +435,34 @@ namespace {
 // made in the entry would find the slot free and write over it. The
 // player's games still on disk stay its own (as the title's making keeps
 // them); a deleted player's stay no one's. A record that could not be read
-// is kept aside first; where that fails, the player stays free.
+// is kept aside first; where that fails, the file is held as it is and the
+// player is the game's for this run (the slot's own copy carries it, and
+// the next start makes the player again from that copy). Said in one line.
 void MakePlayerOfHero(int player) {
     const SlotHero hero = RunningGameHero();
     const std::string_view name = Cp932FieldText(hero.name, sizeof hero.name);
     if ((hero.gender != kPlayerMale && hero.gender != kPlayerFemale) || name.empty() ||
         name.size() > static_cast<size_t>(kNameMaxBytes) || !IsCp932Text(name))
         return;
-    if (PlayerRecordFound(player) == PLAYER_FILE_DAMAGED && !KeepDamagedFileAside(PlayerRecordPath(player))) return;
+    bool held = false;
+    if (PlayerRecordFound(player) == PLAYER_FILE_DAMAGED) {
+        std::string aside, why;
+        const std::string path = ResolveGamePath(PlayerRecordPath(player));
+        if (MoveDamagedFileAside(PlayerRecordPath(player), &aside, &why)) {
+            ReportOnce("kept the unreadable " + path + " as " + aside);
+        } else {
+            held = true;
+            ReportOnce("the player record " + path + " cannot be moved aside (" + why +
+                       "): it is left as it is, and for this run the new game's hero is player " +
+                       std::to_string(player + 1) + ", whom the game's own copy of the record names");
+        }
+    }
     PlayerRecord made{};
     StoreCp932Field(made.name, sizeof made.name, name);
     made.gender = hero.gender;
     made.slotMask = PlayerSlotsOnDisk(player);
     gPlayers[player] = made;
+    if (held) HoldPlayerRecordFile(player);
 }
 
 }  // namespace
@@ -458,21 +474,28 @@ std::string ClaimPlayerForCommandLineGame(int player, int slot) {
     // What was lost and made again is reported (ReportOnce) as it is made;
     // the title's own line is for its screen.
     RecoverLostGames();
+    // A deletion decided but not finished keeps the entry: a record written
+    // now would be replaced by the deletion's when it is.
+    if (IsPlayerDeletionPending(player))
+        return "player " + std::to_string(player + 1) +
+               " is deleted, but its deletion is not finished; no new game is made in its entry until a later start "
+               "finishes it";
     // As the title offers no such slot for a new game.
     if (SlotHoldsUnreadableGame(player, slot)) {
         const std::string trouble = SlotFileTrouble(player, slot);
-        std::string by;
+        ClaimWitness by;
         const SlotClaim claim = ClaimOfSlot(player, slot, &by);
         return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
                " holds a game that cannot be read (" +
-               (claim == SLOT_CLAIM_OTHERS
-                    ? (by == "its hero" ? "its hero is not of the player's gender"
-                                        : "its own copy of the record names another player")
-                : !trouble.empty() ? trouble
+               (claim == SLOT_CLAIM_OTHERS                 ? std::string("its own copy of the record names another player")
+                : by == CLAIM_BY_HERO_OF_OTHER_GENDER      ? std::string("its hero is not of the player's gender")
+                : !trouble.empty()                         ? trouble
                 : IsSlotDirEntryEmpty(gSlotDirectory[player * kSlotsPerPlayer + slot])
-                    ? "the slot list holds no entry for it"
-                    : "neither its own copy of the record, nor its hero, nor its entry in the slot list shows whose "
-                      "game it is") +
+                    ? std::string("the slot list holds no entry for it")
+                : !SlotEntryIsItsGame(player, slot) ? std::string("its entry in the slot list is another game's")
+                                                    : std::string("neither its own copy of the record, nor its hero, "
+                                                                  "nor its entry in the slot list shows whose game "
+                                                                  "it is")) +
                "); no new game is made over it: start the game without --new-game, where the title keeps it";
     }
     if (gPlayers[player].gender != kPlayerFree) return {};

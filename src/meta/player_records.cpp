@@ -19,6 +19,7 @@ namespace {
 PlayerFileFound gFound[kPlayerCount] = {};
 std::string gTrouble[kPlayerCount];
 bool gHeld[kPlayerCount] = {};
+bool gDeleted[kPlayerCount] = {};
 }  // namespace
 
 uint32_t CurrentSlotWeaponMastery() {
@@ -88,6 +89,7 @@ int LoadPlayerRecord(int player) {
     PlayerFileFound& found = gFound[player];
     gTrouble[player].clear();
     gHeld[player] = false;
+    gDeleted[player] = false;
     if (!GameFileExists(path)) {
         struct stat st;
         const bool folder = stat(ResolveGamePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -119,6 +121,21 @@ void HoldPlayerRecordFile(int player) {
 
 bool IsPlayerRecordFileHeld(int player) { return IsPlayer(player) && gHeld[player]; }
 
+void NotePlayerRecordWritten(int player) {
+    if (!IsPlayer(player)) return;
+    gFound[player] = PLAYER_FILE_READ;
+    gTrouble[player].clear();
+}
+
+void NotePlayerDeleted(int player) {
+    if (!IsPlayer(player)) return;
+    gDeleted[player] = true;
+    // The deletion wrote a whole record of no player there.
+    NotePlayerRecordWritten(player);
+}
+
+bool WasPlayerDeletedThisRun(int player) { return IsPlayer(player) && gDeleted[player]; }
+
 int SavePlayerRecord(int player) {
     if (!IsPlayer(player)) return 0;
     const std::string path = PlayerRecordPath(player);
@@ -134,7 +151,11 @@ int SavePlayerRecord(int player) {
         !(ReadWholeFile(path, &bytes, sizeof(PlayerRecord) + 1) && DecodePlayerRecord(bytes, &read, nullptr)) &&
         !KeepDamagedFileAside(path))
         return 0;
-    return WriteFileOrReport(path, &gPlayers[player], sizeof(PlayerRecord));
+    if (!WriteFileOrReport(path, &gPlayers[player], sizeof(PlayerRecord))) return 0;
+    // What the start found there is gone: a later look at the entry must not
+    // say it again, nor keep the record just written aside as that.
+    NotePlayerRecordWritten(player);
+    return 1;
 }
 
 void MarkEventCompleted(int event) {

@@ -71,6 +71,14 @@ std::string PlayerRecordTrouble(int player);
 // slots leave the file alone. LoadPlayerRecord lets it go.
 void HoldPlayerRecordFile(int player);
 bool IsPlayerRecordFileHeld(int player);
+// A deletion of the player was decided in this run (its record emptied on
+// disk): what stands in the entry afterwards is not a record the start found
+// lost. LoadPlayerRecord lets it go.
+void NotePlayerDeleted(int player);
+// The record was written whole where its file goes (by a save of a slot, in
+// its commit): PlayerRecordFound tells PLAYER_FILE_READ from now on.
+void NotePlayerRecordWritten(int player);
+bool WasPlayerDeletedThisRun(int player);
 // Whether a name field holds a name: not empty, ended by a NUL inside the
 // field, and whole CP932 characters with no control byte (IsCp932Text).
 bool IsPlayerNameField(const char (&name)[21]);
@@ -80,7 +88,8 @@ bool IsPlayerNameField(const char (&name)[21]);
 bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::string* why);
 // Writes gPlayers[player] crash-safely; a file there that is no record is
 // kept aside first (KeepDamagedFileAside). 0 when it cannot be written, or
-// such a file cannot be kept aside, or the file is held (said).
+// such a file cannot be kept aside, or the file is held (said). Once
+// written, the file is a record: PlayerRecordFound tells PLAYER_FILE_READ.
 int SavePlayerRecord(int player);
 
 // The current player is the game record's. Sets the bit of Event.dat event

@@ -80,6 +80,13 @@ std::string NotAFile(const std::string& gamePath) {
     return path + " is not a plain file";
 }
 
+// Where part 02c, the game record, stands among the parts.
+int GameRecordPartIndex() {
+    for (int index = 0; index < kSlotPartCount; ++index)
+        if (std::strcmp(kSlotParts[index].suffix, "02c") == 0) return index;
+    return 0;
+}
+
 // How the reports name a slot: its files' common beginning.
 std::string SlotOnDisk(int player, int slot) { return ResolveGamePath(SlotPartPath(player, slot, "")) + "*"; }
 
@@ -155,8 +162,9 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // A record file held for this run (one that could not be read, or that
     // its games contradict, and could not be moved aside) stays as it is:
     // the slot's own copy carries the record all the same.
-    if (gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree &&
-        !IsPlayerRecordFileHeld(gGame.player) && ClearFolderAt(PlayerRecordPath(gGame.player))) {
+    const bool recordWritten = gGame.player < kPlayerCount && gPlayers[gGame.player].gender != kPlayerFree &&
+                               !IsPlayerRecordFileHeld(gGame.player) && ClearFolderAt(PlayerRecordPath(gGame.player));
+    if (recordWritten) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&gPlayers[gGame.player]);
         members.push_back({PlayerRecordFileName(gGame.player), {bytes, bytes + sizeof(PlayerRecord)}});
     }
@@ -168,10 +176,20 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     // The slot's own copy of its entry and of its player's record, after the
     // parts (a damaged commit record is finished from the parts' order): what
     // a lost list or record is rebuilt from.
-    if (entry && ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
-        members.push_back({SlotFileName(player, slot, kSlotCopySuffix),
-                           EncodeSlotCopy({static_cast<uint8_t>(player), static_cast<uint8_t>(slot), updated,
-                                           gPlayers[player], RunningGameHero()})});
+    // The copy goes only as one its own check takes, with the entry of the
+    // game the parts hold: any other would tell a later start what is not
+    // so, and the copy there before (of the same game) stays.
+    if (entry) {
+        const SlotCopy copy{static_cast<uint8_t>(player), static_cast<uint8_t>(slot), updated, gPlayers[player],
+                            RunningGameHero()};
+        std::string unfit;
+        SlotCopyFitsGame(copy, player, slot, members[static_cast<size_t>(GameRecordPartIndex())].bytes, &unfit);
+        if (!unfit.empty())
+            ReportOnce("saving " + SlotOnDisk(player, slot) + ": its own copy of the record is left as it was, as the "
+                       "one this save would write proves nothing (" + unfit + ")");
+        else if (ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
+            members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(copy)});
+    }
     AddChronicleCommit(&members);
     std::string why;
     bool decided = false;
@@ -187,6 +205,10 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
     if ((saved || decided) && entry) {
         *entry = updated;
         if (listed) NoteSlotDirectoryWritten();
+    }
+    if (saved) {
+        if (recordWritten) NotePlayerRecordWritten(gGame.player);
+        RetakeSlotEvidence(player, slot);
     }
     return saved;
 }

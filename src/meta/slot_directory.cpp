@@ -1,6 +1,7 @@
 #include "meta/slot_directory.h"
 
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,25 +76,42 @@ void AddOnce(std::vector<int>* to, int index) {
 
 // After the list was read or lost: the entries its slots' copies give back,
 // said in one line after `lost` (what became of the list, empty when it was
-// read).
+// read), with the slots whose entry could not be rebuilt.
 void RebuildAndSay(const std::string& lost) {
-    const EntryRebuild rebuild = RebuildEmptyEntries();
+    const EntryRebuild rebuild = RebuildEntries();
     for (int index : rebuild.rebuilt) AddOnce(&gLoss.rebuilt, index);
+    // The screen tells of a list lost once; an entry that a list read does
+    // not hold and that cannot be rebuilt is said on each start below, and
+    // its row shows the game held back.
     if (!lost.empty()) {
         gLoss.listLost = true;
         for (int index : rebuild.kept) AddOnce(&gLoss.kept, index);
     }
+    std::vector<int> filled;  // empty entries rebuilt
+    for (int index : rebuild.rebuilt)
+        if (std::find(rebuild.replaced.begin(), rebuild.replaced.end(), index) == rebuild.replaced.end())
+            filled.push_back(index);
+    const std::string list = "the save slot list " + ResolveGamePath(kSlotDirectoryPath);
     std::string said = lost;
-    if (!rebuild.rebuilt.empty())
-        said += (lost.empty() ? "the save slot list " + ResolveGamePath(kSlotDirectoryPath) + " held no entry for "
-                              : "; the entries of ") +
-                SlotNames(rebuild.rebuilt) + (lost.empty() ? ", whose files are saved: rebuilt" : " are rebuilt") +
-                " from the slots' own copies";
-    if (!lost.empty() && !rebuild.kept.empty()) {
+    auto add = [&said](const std::string& what) { said += (said.empty() ? "" : "; ") + what; };
+    if (!filled.empty())
+        said += (lost.empty() ? list + " held no entry for " : "; the entries of ") + SlotNames(filled) +
+                (lost.empty() ? ", whose files are saved: rebuilt" : " are rebuilt") + " from the slots' own copies";
+    if (!rebuild.replaced.empty())
+        add((said.empty() ? list + " held" : std::string("it held")) + " for " + SlotNames(rebuild.replaced) + " " +
+            (rebuild.replaced.size() > 1 ? "entries that are not the games" : "an entry that is not the game") +
+            " of the slot's part 02c: taken from the slot's own cop" + (rebuild.replaced.size() > 1 ? "ies" : "y"));
+    if (!rebuild.kept.empty()) {
         std::string why;
         for (const std::string& reason : rebuild.why) why += (why.empty() ? "" : "; ") + reason;
-        said += "; " + SlotNames(rebuild.kept) + " cannot be rebuilt (no usable copy of the entry in the slot's files: " +
-                why + "): not loaded, and not written over by a new game, until the list is back";
+        // Held back, not free: nothing promises the list comes back, as a
+        // list written in this run no longer holds the entry.
+        const bool more = rebuild.kept.size() > 1;
+        add((said.empty() ? list + " held no entry for " + SlotNames(rebuild.kept) + ", whose files are saved, and " +
+                                (more ? "they cannot" : "it cannot")
+                          : SlotNames(rebuild.kept) + " cannot") +
+            " be rebuilt (no usable copy of the entry in the slot's files: " + why +
+            "): not loaded, and no new game is made over " + (more ? "them" : "it"));
     }
     if (!said.empty()) ReportOnce(said);
 }

@@ -182,6 +182,8 @@ const char* UnwritableHeroField(const SlotHero& hero, const PlayerRecord& record
     static constexpr SlotHero kNoHero{};
     if (record.gender == kPlayerFree && std::memcmp(&hero, &kNoHero, sizeof hero) == 0) return nullptr;
     if (hero.gender != kPlayerMale && hero.gender != kPlayerFemale) return "its hero's gender is not one of the game's";
+    // The player is the hero of its games: of one gender.
+    if (record.gender != kPlayerFree && hero.gender != record.gender) return "its hero is not of its player's gender";
     if (!IsFieldText(hero.name, sizeof hero.name, kCharaNameSize - 1) || hero.name[0] == '\0')
         return "its hero's name is not a name";
     return nullptr;
@@ -297,10 +299,11 @@ bool ReadSlotHero(int player, int slot, SlotHero* out, std::string* why) {
            DecodeSlotHero(bytes, out, why);
 }
 
-bool SlotCopyNamesNoPlayer(int player, int slot) {
-    if (!IsPlayerSlot(player, slot)) return false;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1)) return false;
+namespace {
+
+// Whether a copy's bytes tell of a game of no player (SlotCopyNamesNoPlayer),
+// with the slot's part 02c (`head`, empty when it cannot be read).
+bool CopyBytesNameNoPlayer(const std::vector<uint8_t>& bytes, int player, int slot, const std::vector<uint8_t>& head) {
     // A copy from before the checksums is taken for this alone, and only as a
     // deletion wrote it, its record all zeros: a player deleted then stays
     // deleted. One of today's cut to that size holds the player's name
@@ -321,24 +324,28 @@ bool SlotCopyNamesNoPlayer(int player, int slot) {
         copy.record.gender != kPlayerFree || UnwritableHeroField(copy.hero, copy.record))
         return false;
     if (IsSlotDirEntryEmpty(copy.entry)) return true;
-    std::vector<uint8_t> head;
-    return !UnwritableEntryField(copy.entry) && ReadGameHead(player, slot, &head, nullptr) &&
-           !EntryNotGameOf(copy.entry, player, slot, head);
+    return !UnwritableEntryField(copy.entry) && !head.empty() && !EntryNotGameOf(copy.entry, player, slot, head);
 }
 
-namespace {
-
-// PlayerSlotsOnDisk with the folder's slots already looked up.
-uint16_t PlayerSlotsAmong(int player, const std::array<bool, kSlotDirEntryCount>& onDisk) {
-    uint16_t mask = 0;
-    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-        if (onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] && !SlotCopyNamesNoPlayer(player, slot) &&
-            !SlotHoldsUnfinishedFirstSave(player, slot))
-            mask = static_cast<uint16_t>(mask | (1u << slot));
-    return mask;
+std::vector<uint8_t> ReadCopyBytes(int player, int slot) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(SlotPartPath(player, slot, kSlotCopySuffix), &bytes, kSlotCopySize + 1)) bytes.clear();
+    return bytes;
 }
 
 }  // namespace
+
+bool SlotCopyNamesNoPlayer(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return false;
+    std::vector<uint8_t> head;
+    if (!ReadGameHead(player, slot, &head, nullptr)) head.clear();
+    return CopyBytesNameNoPlayer(ReadCopyBytes(player, slot), player, slot, head);
+}
+
+bool SlotHoldsUnfinishedFirstSave(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return false;
+    return DamagedRecordNames(SlotFileName(player, slot, "commit"), SlotFileName(player, slot, "19c"));
+}
 
 namespace {
 
@@ -347,61 +354,133 @@ bool SamePlayer(const PlayerRecord& a, const PlayerRecord& b) {
     return a.gender == b.gender && Cp932FieldText(a.name, sizeof a.name) == Cp932FieldText(b.name, sizeof b.name);
 }
 
-// The copy that tells whose game the slot holds: it stands for the slot's
-// game (ReadSlotCopy), names a player in use, and its hero is the hero of
-// the slot's roster, as a lost player is made again only from such copies.
-// (The record's name is the player's, whatever the hero was renamed to.)
-bool ReadOwnersCopy(int player, int slot, SlotCopy* out) {
-    SlotHero hero;
-    return ReadSlotCopy(player, slot, out, nullptr) && InUse(out->record) &&
-           ReadSlotHero(player, slot, &hero, nullptr) && SlotCopyNamesHero(*out, hero);
+bool SameHero(const SlotHero& a, const SlotHero& b) {
+    return a.gender == b.gender && Cp932FieldText(a.name, sizeof a.name) == Cp932FieldText(b.name, sizeof b.name);
+}
+
+// What one slot's files tell, read once a start.
+struct SlotEvidence {
+    bool onDisk = false;               // something stands where one of its parts goes
+    bool mark = false;                 // its copy names no player
+    bool unfinishedFirstSave = false;  // a first save that never finished left it
+    bool copyProves = false;           // its own copy proves itself and names a player in use
+    SlotCopy copy{};
+    bool heroRead = false;  // the hero of part 05c
+    SlotHero hero{};
+    std::vector<uint8_t> head;  // part 02c, whole; empty when it cannot be read
+};
+
+std::array<SlotEvidence, kSlotDirEntryCount> gEvidence;
+// The game root the evidence was read under: another root is another game
+// folder, whose slots are read anew.
+std::string gEvidenceRoot;
+bool gEvidenceTaken = false;
+
+SlotEvidence ReadEvidence(int player, int slot, bool onDisk) {
+    SlotEvidence e;
+    e.onDisk = onDisk;
+    if (!onDisk) return e;
+    if (!ReadGameHead(player, slot, &e.head, nullptr)) e.head.clear();
+    const std::vector<uint8_t> bytes = ReadCopyBytes(player, slot);
+    e.mark = CopyBytesNameNoPlayer(bytes, player, slot, e.head);
+    SlotCopy copy;
+    e.copyProves = !e.mark && DecodeSlotCopy(bytes, &copy, nullptr) && !e.head.empty() &&
+                   SlotCopyFitsGame(copy, player, slot, e.head, nullptr) && InUse(copy.record);
+    if (e.copyProves) e.copy = copy;
+    e.unfinishedFirstSave = !e.mark && !e.copyProves && SlotHoldsUnfinishedFirstSave(player, slot);
+    e.heroRead = ReadSlotHero(player, slot, &e.hero, nullptr);
+    return e;
+}
+
+const SlotEvidence& Evidence(int player, int slot) {
+    if (!gEvidenceTaken || gEvidenceRoot != GetGameRoot()) TakeSlotEvidence();
+    return gEvidence[static_cast<size_t>(player * kSlotsPerPlayer + slot)];
+}
+
+// The copies that prove themselves of the player's slots (null elsewhere).
+void ProvingCopies(int player, const SlotCopy* (&copies)[kSlotsPerPlayer]) {
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const SlotEvidence& e = Evidence(player, slot);
+        copies[slot] = e.copyProves ? &e.copy : nullptr;
+    }
 }
 
 }  // namespace
 
-bool SlotHoldsUnfinishedFirstSave(int player, int slot) {
-    if (!IsPlayerSlot(player, slot)) return false;
-    return DamagedRecordNames(SlotFileName(player, slot, "commit"), SlotFileName(player, slot, "19c"));
+void TakeSlotEvidence() {
+    const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
+    for (int player = 0; player < kPlayerCount; ++player)
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            const size_t index = static_cast<size_t>(player * kSlotsPerPlayer + slot);
+            gEvidence[index] = ReadEvidence(player, slot, onDisk[index]);
+        }
+    gEvidenceRoot = GetGameRoot();
+    gEvidenceTaken = true;
 }
 
-SlotClaim ClaimOfSlot(int player, int slot, std::string* by) {
-    auto told = [by](const char* what, SlotClaim claim) {
+void RetakeSlotEvidence(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return;
+    if (!gEvidenceTaken || gEvidenceRoot != GetGameRoot()) {
+        TakeSlotEvidence();
+        return;
+    }
+    gEvidence[static_cast<size_t>(player * kSlotsPerPlayer + slot)] =
+        ReadEvidence(player, slot, AnySlotPartThere(player, slot));
+}
+
+SlotClaim ClaimOfSlot(int player, int slot, ClaimWitness* by) {
+    auto told = [by](ClaimWitness what, SlotClaim claim) {
         if (by) *by = what;
         return claim;
     };
-    if (by) by->clear();
-    if (!AnySlotPartThere(player, slot)) return SLOT_CLAIM_NONE;
-    if (SlotCopyNamesNoPlayer(player, slot)) return SLOT_CLAIM_NO_ONES;
+    if (by) *by = CLAIM_BY_NOTHING;
+    if (!IsPlayerSlot(player, slot)) return SLOT_CLAIM_NONE;
+    const SlotEvidence& e = Evidence(player, slot);
+    if (!e.onDisk) return SLOT_CLAIM_NONE;
+    if (e.mark) return told(CLAIM_BY_MARK, SLOT_CLAIM_NO_ONES);
     const PlayerRecord& record = gPlayers[player];
-    SlotCopy copy;
-    if (ReadOwnersCopy(player, slot, &copy))
-        return told("its own copy of the record",
-                    InUse(record) && SamePlayer(copy.record, record) ? SLOT_CLAIM_PLAYERS : SLOT_CLAIM_OTHERS);
+    // The one file that proves itself decides alone: a hero, a list entry or
+    // a record that disagrees with it lost a bit, not the game.
+    if (e.copyProves)
+        return told(CLAIM_BY_COPY,
+                    InUse(record) && SamePlayer(e.copy.record, record) ? SLOT_CLAIM_PLAYERS : SLOT_CLAIM_OTHERS);
     // (A copy that stands for the slot's game was put in place after its
     // parts: the save that wrote them finished.)
-    if (SlotHoldsUnfinishedFirstSave(player, slot)) return SLOT_CLAIM_NO_ONES;
+    if (e.unfinishedFirstSave) return told(CLAIM_BY_UNFINISHED_FIRST_SAVE, SLOT_CLAIM_NO_ONES);
     if (!InUse(record)) return SLOT_CLAIM_UNKNOWN;
     // The player is the hero of every game: renamed on the journey, the hero
     // keeps the gender, and the record its name.
-    SlotHero hero;
-    if (ReadSlotHero(player, slot, &hero, nullptr)) {
-        if (hero.gender != record.gender) return told("its hero", SLOT_CLAIM_OTHERS);
-        if (Cp932FieldText(hero.name, sizeof hero.name) == Cp932FieldText(record.name, sizeof record.name))
-            return told("its hero", SLOT_CLAIM_PLAYERS);
+    if (e.heroRead) {
+        if (e.hero.gender != record.gender) return told(CLAIM_BY_HERO_OF_OTHER_GENDER, SLOT_CLAIM_UNKNOWN);
+        if (Cp932FieldText(e.hero.name, sizeof e.hero.name) == Cp932FieldText(record.name, sizeof record.name))
+            return told(CLAIM_BY_HERO, SLOT_CLAIM_PLAYERS);
     }
-    // The list keeps the entry under the player's number, as the save of
-    // the game wrote it.
+    // The list keeps its entries by the entry's number, not by the player:
+    // the entry of a deleted player's game stays there for the next player
+    // made in the entry. It tells of this player's game only in a slot that
+    // the player's own record holds.
     const SlotDirEntry& entry = Entry(player, slot);
-    std::vector<uint8_t> head;
-    if (!IsSlotDirEntryEmpty(entry) && ReadGameHead(player, slot, &head, nullptr) &&
-        !EntryNotGameOf(entry, player, slot, head))
-        return told("the slot list's entry", SLOT_CLAIM_PLAYERS);
+    if ((static_cast<uint16_t>(record.slotMask) & (1u << slot)) && !IsSlotDirEntryEmpty(entry) && !e.head.empty() &&
+        !EntryNotGameOf(entry, player, slot, e.head))
+        return told(CLAIM_BY_ENTRY, SLOT_CLAIM_PLAYERS);
     return SLOT_CLAIM_UNKNOWN;
+}
+
+bool SlotEntryIsItsGame(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return false;
+    const SlotEvidence& e = Evidence(player, slot);
+    return e.head.empty() || !EntryNotGameOf(Entry(player, slot), player, slot, e.head);
 }
 
 uint16_t PlayerSlotsOnDisk(int player) {
     if (player < 0 || player >= kPlayerCount) return 0;
-    return PlayerSlotsAmong(player, SlotsWithPartsOnDisk());
+    uint16_t mask = 0;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const SlotEvidence& e = Evidence(player, slot);
+        if (e.onDisk && !e.mark && !(e.unfinishedFirstSave && !e.copyProves))
+            mask = static_cast<uint16_t>(mask | (1u << slot));
+    }
+    return mask;
 }
 
 bool SlotPartsThere(int player, int slot) {
@@ -445,20 +524,38 @@ bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], P
     return any;
 }
 
-EntryRebuild RebuildEmptyEntries() {
+EntryRebuild RebuildEntries() {
     EntryRebuild rebuild;
     const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
         for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            const int index = player * kSlotsPerPlayer + slot;
+            if (!onDisk[static_cast<size_t>(index)]) continue;
             SlotDirEntry& entry = Entry(player, slot);
-            if (!IsSlotDirEntryEmpty(entry) || !onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
+            const bool empty = IsSlotDirEntryEmpty(entry);
             SlotCopy copy;
             std::string why;
-            if (ReadSlotCopy(player, slot, &copy, &why)) {
+            const bool proves = ReadSlotCopy(player, slot, &copy, &why);
+            if (!empty) {
+                // An entry of another game beside a copy that proves itself
+                // (a list that lost the entry's bytes, or holds one copied
+                // from elsewhere) would show that game's code and title, and
+                // a save would write those seeds into the slot's own copy,
+                // which would then prove nothing.
+                std::vector<uint8_t> head;
+                if (!proves || !ReadGameHead(player, slot, &head, nullptr) ||
+                    !EntryNotGameOf(entry, player, slot, head))
+                    continue;
                 entry = copy.entry;
-                rebuild.rebuilt.push_back(player * kSlotsPerPlayer + slot);
-            } else {
-                rebuild.kept.push_back(player * kSlotsPerPlayer + slot);
+                rebuild.rebuilt.push_back(index);
+                rebuild.replaced.push_back(index);
+                continue;
+            }
+            if (proves) {
+                entry = copy.entry;
+                rebuild.rebuilt.push_back(index);
+            } else if (!SlotHoldsUnfinishedFirstSave(player, slot)) {
+                rebuild.kept.push_back(index);
                 rebuild.why.push_back(ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix)) + ": " + why);
             }
         }
@@ -478,26 +575,25 @@ std::string RecordFoundWhat(int player, PlayerFileFound found) {
     }
 }
 
-// The slots whose own copy proves itself (ReadOwnersCopy) when every one of
-// them names one and the same player, and that player is not the one the
-// record in use holds: no play leaves that (a deletion marks the copies,
-// a renamed hero leaves the record's name), so the record is no record of
-// its games. Empty otherwise: no such copy, copies that name different
-// players, or copies that name the record's player.
-std::vector<int> SlotsWhoseCopiesContradictRecord(int player, const std::array<bool, kSlotDirEntryCount>& onDisk) {
+// The slots whose own copy proves itself when every one of them names one
+// and the same player, and that player is not the one the record in use
+// holds: no play leaves that (a deletion marks the copies, a renamed hero
+// leaves the record's name), so the record is no record of its games.
+// Empty otherwise: no such copy, copies that name different players, or
+// copies that name the record's player.
+std::vector<int> SlotsWhoseCopiesContradictRecord(int player) {
     std::vector<int> slots;
-    PlayerRecord named{};
+    const PlayerRecord* named = nullptr;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        SlotCopy copy;
-        if (!onDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)] || !ReadOwnersCopy(player, slot, &copy))
-            continue;
-        if (slots.empty())
-            named = copy.record;
-        else if (!SamePlayer(copy.record, named))
+        const SlotEvidence& e = Evidence(player, slot);
+        if (!e.copyProves) continue;
+        if (!named)
+            named = &e.copy.record;
+        else if (!SamePlayer(e.copy.record, *named))
             return {};
         slots.push_back(slot);
     }
-    if (!slots.empty() && SamePlayer(named, gPlayers[player])) return {};
+    if (named && SamePlayer(*named, gPlayers[player])) return {};
     return slots;
 }
 
@@ -509,27 +605,107 @@ std::string SlotsOfPlayer(const std::vector<int>& slots, int player) {
            std::to_string(player + 1);
 }
 
+std::vector<int> SlotsOfMask(uint16_t mask) {
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+        if (mask & (1u << slot)) slots.push_back(slot);
+    return slots;
+}
+
+// The counts of the record's own player that its games' copies, which prove
+// themselves, hold more of: these only grow (endings reached, events done,
+// weapon uses and mastery), so a record that holds less lost them. Taken
+// back into `record`; answers what grew, as a report names it, and the
+// slots whose copies gave it.
+std::string GrowFromCopies(int player, PlayerRecord* record, std::vector<int>* from) {
+    std::vector<std::string> grew;
+    auto note = [&grew](const char* what) {
+        if (grew.empty() || grew.back() != what) grew.push_back(what);
+    };
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const SlotEvidence& e = Evidence(player, slot);
+        if (!e.copyProves || !SamePlayer(e.copy.record, *record)) continue;
+        const PlayerRecord& copy = e.copy.record;
+        bool gave = false;
+        for (int d = 0; d < 3; ++d)
+            if (copy.endings[d] > record->endings[d]) {
+                record->endings[d] = static_cast<int32_t>(copy.endings[d]);
+                gave = true;
+                note("the endings reached");
+            }
+        for (size_t w = 0; w < std::size(record->eventsDone); ++w) {
+            const int32_t had = record->eventsDone[w];
+            const int32_t both = had | static_cast<int32_t>(copy.eventsDone[w]);
+            if (both != had) {
+                record->eventsDone[w] = both;
+                gave = true;
+                note("the events done");
+            }
+        }
+        for (int s = 0; s < kSlotsPerPlayer; ++s)
+            for (int t = 0; t < kWeaponMasteryTypes; ++t)
+                if (copy.weaponUses[s][t] > record->weaponUses[s][t]) {
+                    record->weaponUses[s][t] = static_cast<uint16_t>(copy.weaponUses[s][t]);
+                    gave = true;
+                    note("the weapon records");
+                }
+        const int32_t mastery = static_cast<int32_t>(record->mastery) | static_cast<int32_t>(copy.mastery);
+        if (mastery != record->mastery) {
+            record->mastery = mastery;
+            gave = true;
+            note("the weapon records");
+        }
+        if (gave) from->push_back(slot);
+    }
+    // In the order a record holds them, each once.
+    std::vector<std::string> named;
+    for (const char* what : {"the endings reached", "the events done", "the weapon records"})
+        if (std::find(grew.begin(), grew.end(), what) != grew.end()) named.push_back(what);
+    std::string said;
+    for (size_t i = 0; i < named.size(); ++i)
+        said += (i ? (i + 1 == named.size() ? " and " : ", ") : "") + named[i];
+    return said;
+}
+
 }  // namespace
+
+bool IsPlayerDeletionPending(int player) {
+    if (player < 0 || player >= kPlayerCount) return false;
+    return IsCommitPending(PlayerRecordFileName(player) + "commit") != 0;
+}
 
 std::string RecoverLostGames() {
     const SlotListLoss loss = TakeSlotListLoss();
+    TakeSlotEvidence();
     std::string lost;
     bool kept = !loss.kept.empty();
     bool countsLost = false;  // a player made again from a hero alone
     if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
     std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
     auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
+    auto playerName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1]; };
     auto addTo = [](std::string* list, const std::string& name) { *list += (list->empty() ? "" : "と") + name; };
-    // Records that read but had lost a slot of theirs, or whose games
-    // another player's copies or heroes contradict, or that every copy of
-    // their games contradicts: each said in a line of its own.
-    std::string mendedRecords, disputedRecords, contradictedRecords;
+    // Records that read but had lost a slot or counts of theirs, or whose
+    // games another player's copies name, or that every copy of their games
+    // contradicts; entries a deletion left another player's games in;
+    // deletions not finished: each said in a line of its own.
+    std::string mendedRecords, grownRecords, disputedRecords, contradictedRecords, othersBack, pendingDeletions;
     // What follows moves only the players' records: the slots' files stay.
-    const std::array<bool, kSlotDirEntryCount> slotsOnDisk = SlotsWithPartsOnDisk();
     for (int player = 0; player < kPlayerCount; ++player) {
         const PlayerFileFound found = PlayerRecordFound(player);
         const std::string gamePath = PlayerRecordPath(player);
         const std::string path = ResolveGamePath(gamePath);
+        if (IsPlayerDeletionPending(player)) {
+            // Decided: nothing of its files is read or written as if it were
+            // not, until a start or a save finishes it.
+            std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
+            ReportOnce("player " + std::to_string(player + 1) + " is deleted, but its deletion is not finished (" +
+                       ResolveGamePath("save\\" + PlayerRecordFileName(player) + "commit") +
+                       " stands): the player stays deleted, and no player is made in its entry until a later start "
+                       "or save finishes it");
+            addTo(&pendingDeletions, playerName(player));
+            continue;
+        }
         // A folder there fails every write of the record, and so every save
         // of the player's games: moved aside (said), it goes.
         if (found == PLAYER_FILE_FOLDER) ClearFolderAt(gamePath);
@@ -537,40 +713,41 @@ std::string RecoverLostGames() {
         // A record every proving copy of its games contradicts is as good as
         // one that cannot be read: kept aside, and the player made again.
         const std::vector<int> contradicting =
-            InUse(gPlayers[player]) ? SlotsWhoseCopiesContradictRecord(player, slotsOnDisk) : std::vector<int>();
+            InUse(gPlayers[player]) ? SlotsWhoseCopiesContradictRecord(player) : std::vector<int>();
         const bool contradicted = !contradicting.empty();
         if (InUse(gPlayers[player]) && !contradicted) continue;
+        // Emptied by a deletion in this run: what stays of the entry's games
+        // is another player's (the deletion marked the rest).
+        const bool deleted = !contradicted && WasPlayerDeletedThisRun(player);
         if (contradicted)
             what = std::string("names another player than the own cop") + Plural(contradicting.size(), "y", "ies") +
                    " of the record in " + SlotsOfPlayer(contradicting, player) + Plural(contradicting.size(), " does", " do") +
                    (contradicting.size() > 1 ? ", which all name one player" : "");
-        const uint16_t onDisk = PlayerSlotsAmong(player, slotsOnDisk);
-        // The copies of the slot's own game whose player is the slot's hero.
-        SlotCopy copies[kSlotsPerPlayer];
-        const SlotCopy* given[kSlotsPerPlayer] = {};
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            if ((!IsSlotDirEntryEmpty(Entry(player, slot)) || (onDisk & (1u << slot))) &&
-                ReadOwnersCopy(player, slot, &copies[slot]))
-                given[slot] = &copies[slot];
+        const uint16_t onDisk = PlayerSlotsOnDisk(player);
+        // The copies that prove themselves, before any hero.
+        const SlotCopy* given[kSlotsPerPlayer];
+        ProvingCopies(player, given);
         PlayerRecord rebuilt;
         const bool fromCopies = MergePlayerRecordCopies(given, &rebuilt);
-        // Without a copy the slots' heroes still name the player: the first
-        // that reads.
+        // Without such a copy the slots' heroes still name the player: the
+        // first that reads. Not a deleted player's: no player is made of what
+        // its deletion left.
         int heroSlot = -1;
-        SlotHero hero{};
         std::string whyNoHero;
-        for (int slot = 0; !fromCopies && heroSlot < 0 && slot < kSlotsPerPlayer; ++slot) {
+        for (int slot = 0; !fromCopies && !deleted && heroSlot < 0 && slot < kSlotsPerPlayer; ++slot) {
             if (!(onDisk & (1u << slot))) continue;
-            std::string why;
-            if (ReadSlotHero(player, slot, &hero, &why))
+            const SlotEvidence& e = Evidence(player, slot);
+            if (e.heroRead) {
                 heroSlot = slot;
-            else if (whyNoHero.empty())
+            } else if (whyNoHero.empty()) {
+                std::string why;
+                SlotHero unused;
+                ReadSlotHero(player, slot, &unused, &why);
                 whyNoHero = ResolveGamePath(SlotPartPath(player, slot, "05c")) + ": " + why;
+            }
         }
-        std::vector<int> slots;
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-            if ((onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)) & (1u << slot))
-                slots.push_back(slot);
+        const std::vector<int> slots =
+            SlotsOfMask(static_cast<uint16_t>(onDisk | (fromCopies ? static_cast<uint16_t>(rebuilt.slotMask) : 0)));
         const std::string saved =
             contradicted ? "" : " while " + SlotsOfPlayer(slots, player) + Plural(slots.size(), " is", " are") + " saved";
         // The record that stood, where it is not a record of the player (it
@@ -585,7 +762,7 @@ std::string RecoverLostGames() {
             return "it cannot be moved aside (" + why + "): it is left as it is";
         };
         if (!fromCopies && heroSlot < 0) {
-            if (onDisk == 0) {
+            if (onDisk == 0 || deleted) {
                 // A free player of no game: nothing was lost. A file that
                 // could not be read is kept aside before a new player's
                 // record goes there (SavePlayerRecord).
@@ -609,68 +786,86 @@ std::string RecoverLostGames() {
             continue;
         }
         if (!fromCopies) {
+            const SlotHero& hero = Evidence(player, heroSlot).hero;
             std::memset(&rebuilt, 0, sizeof rebuilt);
             std::memcpy(rebuilt.name, hero.name, sizeof rebuilt.name);
             rebuilt.gender = hero.gender;
             countsLost = true;
         }
         // Every game of the player on disk is its own, a slot without a copy
-        // (saved before the copies were) too.
-        rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | onDisk);
+        // (saved before the copies were) too; not one whose own copy names
+        // another player than the one made.
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            const SlotCopy* copy = given[slot];
+            if ((onDisk & (1u << slot)) && (!copy || SamePlayer(copy->record, rebuilt)))
+                rebuilt.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(rebuilt.slotMask) | (1u << slot));
+        }
         // A record file that cannot be moved aside is not written over: the
         // player is made again for this run, and plays on from memory.
         bool held;
         const std::string aside = keepAside(&held);
         gPlayers[player] = rebuilt;
-        ReportOnce("the player record " + path + " " + what + saved +
-                   (fromCopies ? "" : ", with no usable copy of the record") +
-                   (held ? ", and " + aside + ", and for this run" : aside.empty() ? ":" : ": " + aside + ", and") +
-                   (fromCopies ? std::string(" the player is made again from the slots' own copies of the record")
-                               : " the player is made again from the hero of slot " + std::to_string(heroSlot + 1) +
-                                     " (name and gender); the endings reached, events done, weapon records and "
-                                     "mastery start again"));
+        if (deleted) {
+            std::vector<int> others;
+            for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
+                if (given[slot]) others.push_back(slot);
+            ReportOnce("player " + std::to_string(player + 1) + " is deleted, and " + SlotsOfPlayer(others, player) +
+                       Plural(others.size(), " holds a game whose own copy of the record names",
+                              " hold games whose own copies of the record name") +
+                       " another player: that player is made again from " +
+                       Plural(others.size(), "it", "them"));
+        } else {
+            ReportOnce("the player record " + path + " " + what + saved +
+                       (fromCopies ? "" : ", with no usable copy of the record") +
+                       (held ? ", and " + aside + ", and for this run" : aside.empty() ? ":" : ": " + aside + ", and") +
+                       (fromCopies ? std::string(" the player is made again from the slots' own copies of the record")
+                                   : " the player is made again from the hero of slot " + std::to_string(heroSlot + 1) +
+                                         " (name and gender); the endings reached, events done, weapon records and "
+                                         "mastery start again"));
+        }
         if (held) {
             HoldPlayerRecordFile(player);
             unwritten.push_back(recordName(player));
         } else if (!SavePlayerRecord(player)) {  // a failure is said; the player plays on from memory
             unwritten.push_back(recordName(player));
         }
-        addTo(contradicted ? &contradictedRecords : &lost, recordName(player));
+        addTo(deleted ? &othersBack : contradicted ? &contradictedRecords : &lost,
+              deleted ? playerName(player) : recordName(player));
     }
     // The disk decides whose game a slot holds, not the record's mask: a
-    // game shown by its own copy, its hero or its list entry to be the
-    // player's goes back into the mask; one whose copy names another player,
-    // or whose hero is of the other gender, is kept, neither loaded nor
-    // written over, while the two disagree (SlotHoldsUnreadableGame).
+    // game shown by its own copy or its hero to be the player's goes back
+    // into the mask, and what its copy holds of the counts that only grow
+    // back into the record; one whose copy names another player, or that
+    // nothing can tell (a hero of the other gender), is kept, neither loaded
+    // nor written over (SlotHoldsUnreadableGame).
     for (int player = 0; player < kPlayerCount; ++player) {
         PlayerRecord& record = gPlayers[player];
         if (!InUse(record)) continue;
-        std::map<std::string, std::vector<int>> mended, disputed;  // by what told
-        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-            if (!slotsOnDisk[static_cast<size_t>(player * kSlotsPerPlayer + slot)]) continue;
-            std::string by;
-            const SlotClaim claim = ClaimOfSlot(player, slot, &by);
-            if (claim == SLOT_CLAIM_OTHERS)
-                disputed[by].push_back(slot);
-            else if (claim == SLOT_CLAIM_PLAYERS && !(static_cast<uint16_t>(record.slotMask) & (1u << slot)))
-                mended[by].push_back(slot);
-        }
-        if (mended.empty() && disputed.empty()) continue;
         const std::string path = ResolveGamePath(PlayerRecordPath(player));
+        std::map<ClaimWitness, std::vector<int>> mended;  // by what told
+        std::vector<int> disputed, otherGender, heroDiffers;
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            ClaimWitness by;
+            const SlotClaim claim = ClaimOfSlot(player, slot, &by);
+            if (claim == SLOT_CLAIM_OTHERS) disputed.push_back(slot);
+            if (claim == SLOT_CLAIM_UNKNOWN && by == CLAIM_BY_HERO_OF_OTHER_GENDER) otherGender.push_back(slot);
+            if (claim != SLOT_CLAIM_PLAYERS) continue;
+            if (!(static_cast<uint16_t>(record.slotMask) & (1u << slot))) mended[by].push_back(slot);
+            const SlotEvidence& e = Evidence(player, slot);
+            if (by == CLAIM_BY_COPY && e.heroRead && !SameHero(e.hero, e.copy.hero)) heroDiffers.push_back(slot);
+        }
+        bool write = false;
         if (!mended.empty()) {
+            addTo(&mendedRecords, recordName(player));
             std::vector<int> all;
             std::string whose;
             for (const auto& [by, slots] : mended) {
                 all.insert(all.end(), slots.begin(), slots.end());
-                // "its own copy of the record" names, "its hero" is, "the
-                // slot list's entry" holds.
+                // The copy names, the hero is.
                 const bool more = slots.size() > 1;
-                const std::string told = by == "its hero" ? (more ? "heroes are that player" : "hero is that player")
-                                         : by == "the slot list's entry"
-                                             ? (more ? "entries in the slot list hold those games for that player"
-                                                     : "entry in the slot list holds that game for that player")
-                                             : (more ? "own copies of the record name that player"
-                                                     : "own copy of the record names that player");
+                const std::string told = by == CLAIM_BY_HERO ? (more ? "heroes are that player" : "hero is that player")
+                                                             : (more ? "own copies of the record name that player"
+                                                                     : "own copy of the record names that player");
                 whose += (whose.empty() ? "" : "; ") +
                          (mended.size() > 1 ? std::string(Plural(slots.size(), "slot ", "slots ")) + SlotNumberList(slots) +
                                                   ": " + (more ? "their " : "its ")
@@ -683,25 +878,45 @@ std::string RecoverLostGames() {
             ReportOnce("the player record " + path + " did not hold " + SlotsOfPlayer(all, player) +
                        (mended.size() > 1 ? " (" + whose + ")" : ", " + whose) + ": " +
                        Plural(all.size(), "it is", "they are") + " the player's again");
-            if (!SavePlayerRecord(player)) unwritten.push_back(recordName(player));
-            addTo(&mendedRecords, recordName(player));
+            write = true;
         }
-        for (const auto& [by, slots] : disputed) {
-            const bool more = slots.size() > 1;
-            ReportOnce(by == "its hero"
-                           ? std::string("the hero") + Plural(slots.size(), "", "es") + " of " + SlotsOfPlayer(slots, player) +
-                                 Plural(slots.size(), " is", " are") + " not of the gender the player record " + path +
-                                 " holds: " + (more ? "those games are" : "that game is") +
-                                 " not loaded, and not written over by a new game, while the record and the games "
-                                 "disagree"
-                           : std::string("the own cop") + Plural(slots.size(), "y", "ies") + " of " +
-                                 SlotsOfPlayer(slots, player) + Plural(slots.size(), " names", " name") +
-                                 " another player than the player record " + path + " does: " +
-                                 (more ? "those games are" : "that game is") +
-                                 " not loaded, and not written over by a new game, while the record and the copies "
-                                 "disagree");
+        std::vector<int> gave;
+        const std::string grew = GrowFromCopies(player, &record, &gave);
+        if (!grew.empty()) {
+            ReportOnce("the player record " + path + " holds less of " + grew + " than the own cop" +
+                       Plural(gave.size(), "y", "ies") + " of the record in " + SlotsOfPlayer(gave, player) +
+                       Plural(gave.size(), " does", " do") + ", which only grow: it takes back what " +
+                       Plural(gave.size(), "that copy holds", "they hold"));
+            addTo(&grownRecords, recordName(player));
+            write = true;
         }
-        if (!disputed.empty()) addTo(&disputedRecords, recordName(player));
+        if (write && !SavePlayerRecord(player)) unwritten.push_back(recordName(player));
+        if (!heroDiffers.empty()) {
+            const bool more = heroDiffers.size() > 1;
+            std::string files;
+            for (size_t i = 0; i < heroDiffers.size(); ++i)
+                files += (i ? (i + 1 == heroDiffers.size() ? " and " : ", ") : "") +
+                         ResolveGamePath(SlotPartPath(player, heroDiffers[i], "05c"));
+            ReportOnce(std::string("the hero") + (more ? "es" : "") + " in " + files + Plural(heroDiffers.size(), " is", " are") +
+                       " not the one" + (more ? "s" : "") + " the own cop" + (more ? "ies" : "y") + " of the record of " +
+                       SlotsOfPlayer(heroDiffers, player) + (more ? " were" : " was") + " saved with: " +
+                       (more ? "those copies prove themselves, and the games are" : "that copy proves itself, and the game is") +
+                       " the player's");
+        }
+        if (!otherGender.empty())
+            ReportOnce(std::string("the hero") + Plural(otherGender.size(), "", "es") + " of " +
+                       SlotsOfPlayer(otherGender, player) + Plural(otherGender.size(), " is", " are") +
+                       " not of the gender the player record " + path + " holds, and no copy of the record proves " +
+                       Plural(otherGender.size(), "its", "their") + " player: " +
+                       (otherGender.size() > 1 ? "those games are" : "that game is") +
+                       " not loaded, and not written over by a new game");
+        if (!disputed.empty())
+            ReportOnce(std::string("the own cop") + Plural(disputed.size(), "y", "ies") + " of " +
+                       SlotsOfPlayer(disputed, player) + Plural(disputed.size(), " names", " name") +
+                       " another player than the player record " + path + " does: " +
+                       (disputed.size() > 1 ? "those games are" : "that game is") +
+                       " not loaded, and not written over by a new game, while the record and the copies disagree");
+        if (!disputed.empty() || !otherGender.empty()) addTo(&disputedRecords, recordName(player));
     }
     // A failure is said; the entries stay in memory (and a later read of
     // the list keeps them while the file on disk is the one that stood).
@@ -716,7 +931,12 @@ std::string RecoverLostGames() {
     if (!contradictedRecords.empty())
         addLine(contradictedRecords + "がセーブデータと合わなかったので、セーブデータから作り直しました。");
     if (!mendedRecords.empty()) addLine(mendedRecords + "から抜けていたスロットを、セーブデータから戻しました。");
+    if (!grownRecords.empty()) addLine(grownRecords + "に足りなかったクリア記録などを、セーブデータから戻しました。");
+    if (!othersBack.empty())
+        addLine(othersBack + "の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。");
     if (!disputedRecords.empty()) addLine(disputedRecords + "と合わないセーブデータは、読み込まず消さずに残してあります。");
+    if (!pendingDeletions.empty())
+        addLine(pendingDeletions + "の削除が書き込み途中のため、その欄には新しいプレイヤーを作れません。");
     if (!unwritten.empty()) {
         std::string what;
         for (const std::string& name : unwritten) what += (what.empty() ? "" : "と") + name;
@@ -742,12 +962,16 @@ int DeletePlayerAndMarkItsSlots(int player) {
     };
     if (IsPlayerRecordFileHeld(player))
         return refuse("the file at " + ResolveGamePath(recordPath) + " is kept as it is, as it could not be moved aside");
-    // The player's games turn into games of no player, in the same commit
-    // as the record: a slot left the player's would be taken by the next
-    // player made in the entry, and never be its to load.
+    // The games the player saw under it go with it, in the same commit as
+    // the record: its own, and those held back as games nothing names (a
+    // slot left so would make the deleted player again from its hero, or be
+    // taken by the next player made in the entry). Those whose own copy
+    // names another player stay that player's.
     std::vector<FileSetMember> members;
+    std::vector<int> marked;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        if (ClaimOfSlot(player, slot) != SLOT_CLAIM_PLAYERS) continue;
+        const SlotClaim claim = ClaimOfSlot(player, slot);
+        if (claim != SLOT_CLAIM_PLAYERS && claim != SLOT_CLAIM_UNKNOWN) continue;
         const std::string path = SlotPartPath(player, slot, kSlotCopySuffix);
         if (!ClearFolderAt(path)) return refuse("a folder stands where " + ResolveGamePath(path) + " goes");
         // The entry and hero of the copy there, the list's entry while it
@@ -765,7 +989,15 @@ int DeletePlayerAndMarkItsSlots(int player) {
             ReadSlotHero(player, slot, &copy.hero, nullptr);
         }
         std::memset(&copy.record, 0, sizeof copy.record);
+        // A mark must tell of the game it stands beside: an entry that is
+        // another game's (or that the game never writes) leaves it empty.
+        const SlotEvidence& e = Evidence(player, slot);
+        if (!IsSlotDirEntryEmpty(copy.entry) &&
+            (UnwritableEntryField(copy.entry) || e.head.empty() || EntryNotGameOf(copy.entry, player, slot, e.head)))
+            std::memset(copy.entry.seeds, 0xFF, sizeof copy.entry.seeds);
+        if (UnwritableHeroField(copy.hero, copy.record)) copy.hero = SlotHero{};
         members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(copy)});
+        marked.push_back(slot);
     }
     if (!ClearFolderAt(recordPath)) return refuse("a folder stands where " + ResolveGamePath(recordPath) + " goes");
     const PlayerRecord none{};
@@ -773,11 +1005,20 @@ int DeletePlayerAndMarkItsSlots(int player) {
     members.push_back({PlayerRecordFileName(player), {zeros, zeros + sizeof none}});
     std::string why;
     bool decided = false;
-    if (!CommitFileSet(PlayerRecordFileName(player) + "commit", members, &why, &decided) && !decided)
-        return refuse(why);
-    // Decided, the deletion is finished at the next start at the latest.
-    if (!why.empty()) ReportOnce("deleted player " + std::to_string(player + 1) + ", but " + why);
+    const int committed = CommitFileSet(PlayerRecordFileName(player) + "commit", members, &why, &decided);
+    if (!committed && !decided) return refuse(why);
+    // Decided, the deletion stands: a start or a save finishes what is left
+    // of it, and until then the player is held as deleted
+    // (IsPlayerDeletionPending).
+    if (!committed)
+        ReportOnce("deleted player " + std::to_string(player + 1) + ", but " + why +
+                   ": the deletion is finished by a later start or save; until then the player stays deleted, and no "
+                   "player is made in its entry");
+    else if (!why.empty())
+        ReportOnce("deleted player " + std::to_string(player + 1) + ", but " + why);
     std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
+    NotePlayerDeleted(player);
+    for (int slot : marked) RetakeSlotEvidence(player, slot);
     // Copies where no file of the slot stands tell of nothing.
     const std::array<bool, kSlotDirEntryCount> onDisk = SlotsWithPartsOnDisk();
     bool removed = false;

@@ -147,39 +147,55 @@ std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk();
 // a deletion leaves).
 bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out);
 
-// Called by ReadSlotDirectory: every empty entry of slots 0-5 whose parts are
-// all there gets the entry of the slot's copy. Answers the indexes (player
-// × 6 + slot) rebuilt and those whose copy is missing or unusable.
+// Called by ReadSlotDirectory: every entry of slots 0-5 whose files are on
+// disk and that is empty, or that is not the game of the slot's part 02c,
+// gets the entry of the slot's copy where that copy proves itself. Answers
+// the indexes (player × 6 + slot) rebuilt, those whose entry was another
+// game's among them, and the empty ones whose copy is missing or unusable
+// (what a first save that never finished left is no one's, and not among
+// them).
 struct EntryRebuild {
     std::vector<int> rebuilt;
+    std::vector<int> replaced;     // of the rebuilt: the entry held another game
     std::vector<int> kept;         // files there, no copy to rebuild from
     std::vector<std::string> why;  // for each kept: the copy's path and why it was not taken
 };
-EntryRebuild RebuildEmptyEntries();
+EntryRebuild RebuildEntries();
 
 // At each title start, after the player records are read: the players lost
 // (free, unreadable, or in use but contradicted by every copy of their games
 // that proves itself, all naming one other player) while slots of theirs are
-// on disk are made again from the slots' copies, or else from the first hero
-// that can be read, their slot mask holding every one of those slots; a
-// folder where a player's record goes is moved aside, a record that is no
-// record of its games kept aside (one that cannot be moved is held for the
-// run, and the player made again from memory); a player in use gets back in
-// its mask the slots on disk that are its own games (ClaimOfSlot: the record
-// written), and the slots that are another player's are said; the slot list
-// rebuilt by ReadSlotDirectory is written. Each of these is said in one line
-// on standard error. The lines to show on the screen, one prompt each, apart
-// by '\n': what was lost and what was kept; the records made again because
-// the copies contradicted them; the records that got a slot of theirs back;
-// the records whose games another player's copies or heroes name; what was
-// rebuilt but could not be written (it then holds for this run only). Empty
-// when nothing was lost or mended.
+// on disk are made again from the copies that prove themselves, or, where
+// none does, from the first hero that can be read, their slot mask holding
+// every one of those slots; a folder where a player's record goes is moved
+// aside, a record that is no record of its games kept aside (one that cannot
+// be moved is held for the run, and the player made again from memory); a
+// player in use gets back in its mask the slots on disk that its games' own
+// copies or heroes show to be its own, and from those copies what its record
+// lost of the endings reached, the events done and the weapon records (these
+// only grow); the slots that are another player's are said, and so are the
+// heroes that differ from what a copy that proves itself was saved with; a
+// player whose deletion is decided but not finished stays deleted; the slot
+// list rebuilt by ReadSlotDirectory is written. Each of these is said in one
+// line on standard error. The lines to show on the screen, one prompt each,
+// apart by '\n': what was lost and what was kept; the records made again
+// because the copies contradicted them; the records that got a slot or their
+// counts back; the players made again from another player's games left in a
+// deleted player's entry; the records whose games another player's copies
+// name; the deletions not finished; what was rebuilt but could not be written
+// (it then holds for this run only). Empty when nothing was lost or mended.
+// Reads what every slot's files tell once (see ClaimOfSlot).
 std::string RecoverLostGames();
 
 // Whose game a slot holds, as the slot's own files tell it, asked for the
 // player whose record stands in the entry. The disk decides, not the
 // record's slot mask: a slot with any of its files on disk is free only
-// where they are proven to be no one's game.
+// where they are proven to be no one's game. Evidence ranks by proof: the
+// slot's own copy that proves itself (its checksum, and the game of the
+// slot's part 02c) decides alone; the files with no checksum (the hero of
+// part 05c, the slot list's entry, the record's mask) are witnesses that may
+// show a slot without such a copy to be the player's, and never take one
+// away from the player its copy names.
 enum SlotClaim : int {
     SLOT_CLAIM_NONE,     // nothing of the slot on disk
     SLOT_CLAIM_NO_ONES,  // a deleted player's (its copy names no player), or
@@ -187,27 +203,56 @@ enum SlotClaim : int {
     SLOT_CLAIM_PLAYERS,  // its own copy names the player; without a copy that
                          // proves itself, its hero is the player (name and
                          // gender), or the slot list's entry holds the game of
-                         // the slot's part 02c
-    SLOT_CLAIM_OTHERS,   // its own copy names another player, or its hero is
-                         // of the other gender (a player's gender never changes)
+                         // the slot's part 02c in a slot the record's mask
+                         // holds
+    SLOT_CLAIM_OTHERS,   // its own copy names another player
     SLOT_CLAIM_UNKNOWN,  // files there, and nothing tells whose game they hold
+                         // (a hero of the other gender among them: no player
+                         // of the entry's is, and none can be made of it)
 };
-// What told (for the reports): "its own copy of the record", "its hero",
-// "the slot list's entry"; empty where nothing did.
-SlotClaim ClaimOfSlot(int player, int slot, std::string* by = nullptr);
+// What told it.
+enum ClaimWitness : int {
+    CLAIM_BY_NOTHING,
+    CLAIM_BY_MARK,                  // a copy of no player
+    CLAIM_BY_UNFINISHED_FIRST_SAVE,
+    CLAIM_BY_COPY,                  // its own copy, which proves itself
+    CLAIM_BY_HERO,                  // its hero is the player
+    CLAIM_BY_ENTRY,                 // the list's entry, in a slot of the mask
+    CLAIM_BY_HERO_OF_OTHER_GENDER,  // unknown: a hero no player of the entry's is
+};
+// What each slot's files tell (its copy, its hero, its part 02c, a deletion's
+// mark) is read once a start, by RecoverLostGames, and again for a slot its
+// save or a deletion writes; the claim is made of that and of the record and
+// the list entry in memory.
+SlotClaim ClaimOfSlot(int player, int slot, ClaimWitness* by = nullptr);
+// Reads again what the slots' files tell: every slot, or the player's slot.
+void TakeSlotEvidence();
+void RetakeSlotEvidence(int player, int slot);
 // What a first save that never finished left: the slot's save is damaged
 // and its record, kept aside, names the new game's prologue text.
 bool SlotHoldsUnfinishedFirstSave(int player, int slot);
+// Whether the list's entry for the slot is the game of the slot's part 02c
+// (its seeds, saved from that player's slot). True too where part 02c cannot
+// be read (its load then says why).
+bool SlotEntryIsItsGame(int player, int slot);
 
 // A slot of a player in use whose files are on disk, at least in part, and
 // are not proven to be no one's, but whose game cannot be listed. Shown as
 // such, never loaded, never written over by a new game.
 bool SlotHoldsUnreadableGame(int player, int slot);
 
-// Deletes the player: the copies of the slots whose game is the player's
-// (SLOT_CLAIM_PLAYERS) come to name no player (their entries kept) and the
+// The deletion of the player is decided (its commit record stands) and not
+// finished: until it is, the player stays deleted and no player is made in
+// its entry.
+bool IsPlayerDeletionPending(int player);
+
+// Deletes the player: the copies of the slots it showed (its own games, and
+// those held back as games nothing names: SLOT_CLAIM_PLAYERS or
+// SLOT_CLAIM_UNKNOWN) come to name no player (their entries kept) and the
 // record is emptied, all in one commit: either every one of them is marked
 // and the record freed, or nothing changes (1 or 0, a failure said in one
-// line). The slots of another player, or of no one told, stay as they are;
-// copies left where no file of the slot is are removed.
+// line). The slots whose own copy names another player stay as they are;
+// copies left where no file of the slot is are removed. A commit decided but
+// not put wholly in place (a rename failed) is finished by a later start:
+// until then the player stays deleted (1, said).
 int DeletePlayerAndMarkItsSlots(int player);

@@ -18,6 +18,7 @@
 #include "meta/opening.h"
 #include "meta/player_records.h"
 #include "meta/save_slots.h"
+#include "meta/slot_commit.h"
 #include "meta/slot_directory.h"
 #include "meta/slot_recovery.h"
 #include "meta/system_data.h"
@@ -291,6 +292,12 @@ void PlayerSelect(TitleMenuRequest* request) {
         gGame.player = static_cast<uint8_t>(player);
         PlayerRecord& record = gPlayers[player];
         if (record.gender == kPlayerFree) {
+            // A deletion decided but not finished keeps the entry: a record
+            // written now would be replaced by the deletion's when it is.
+            if (IsPlayerDeletionPending(player) && (RecoverSaveFolder(), IsPlayerDeletionPending(player))) {
+                ShowTitleNotice("このプレイヤーデータの削除が書き込み途中のため、新しいプレイヤーを作れません。");
+                continue;
+            }
             const int gender = AskPlayerGender(player);
             if (gender == 0) continue;
             EnterPlayerName();
@@ -355,6 +362,8 @@ void DeletePlayer() {
             ShowTitleNotice("プレイヤーデータを削除できませんでした。");
             continue;
         }
+        // Another player's games left in the entry make that player again;
+        // a deletion not yet wholly in place is said.
         ShowRecoveredLines(RecoverLostGames());
     }
 }
@@ -413,16 +422,21 @@ void CheckListedSlots() {
             const std::string trouble = SlotFileTrouble(player, slot);
             const bool held = SlotHoldsUnreadableGame(player, slot);
             const std::string noNewGame = held ? ", and no new game is made over them" : "";
+            ClaimWitness by;
+            const SlotClaim claim = ClaimOfSlot(player, slot, &by);
+            // (An entry the list lost, a game another player's copy names or
+            // whose hero is of the other gender are said as the list is read
+            // and as the title's recovery finds them.)
             if (!trouble.empty())
                 ReportOnce(which + " cannot be loaded: " + trouble + "; its entry is kept until the file is back" +
                            (held ? ", and no new game is made over its files" : ""));
             else if (IsSlotDirEntryEmpty(Entry(player, slot)))
-                ReportOnce(which + " cannot be loaded: the save slot list " + ResolveGamePath(kSlotDirectoryPath) +
-                           " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
-                           "from; its files are left as they are" + noNewGame);
-            else if (held && ClaimOfSlot(player, slot) == SLOT_CLAIM_UNKNOWN)
-                // (A game another player's copy or hero names is said as the
-                // title's recovery finds it.)
+                continue;
+            else if (held && !SlotEntryIsItsGame(player, slot))
+                ReportOnce(which + " cannot be loaded: its entry in the save slot list " +
+                           ResolveGamePath(kSlotDirectoryPath) + " is not the game of its part 02c, and no copy of the "
+                           "entry in its files proves which is; its files are left as they are" + noNewGame);
+            else if (held && claim == SLOT_CLAIM_UNKNOWN && by == CLAIM_BY_NOTHING)
                 ReportOnce(which + " cannot be loaded: neither its own copy of the record, nor its hero, nor its entry "
                            "in the slot list shows whose game it is; its files are left as they are" + noNewGame);
         }
@@ -444,9 +458,11 @@ bool IsSlotListed(int player, int slot) {
     // An empty entry is no game, whatever files stand: its row would show
     // seeds of 255 and its load would start the game as never saved. Only a
     // game its own files show to be the player's is the player's to load.
+    // Its entry must be its game: one of another game would show that
+    // game's code and title, and its save would write them into the slot.
     return record.gender != kPlayerFree && (static_cast<uint16_t>(record.slotMask) & (1u << slot)) &&
-           !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotFilesExist(player, slot) &&
-           ClaimOfSlot(player, slot) == SLOT_CLAIM_PLAYERS;
+           !IsSlotDirEntryEmpty(Entry(player, slot)) && SlotEntryIsItsGame(player, slot) &&
+           SlotFilesExist(player, slot) && ClaimOfSlot(player, slot) == SLOT_CLAIM_PLAYERS;
 }
 
 void ShowSlotDetails(int row, int kind) {

@@ -696,8 +696,8 @@ TEST_F(LostSavesTest, ACommandLineGameIsRefusedOverASlotThatCannotBeRebuilt) {
     std::string output;
     EXPECT_EQ(RunGame({"--new-game", "2,2,4242424242", "--frames", "300"}, &output), 1) << output;
     EXPECT_NE(Find(output, "slot 1 of player 1 cannot be rebuilt (no usable copy of the entry in the slot's files: " +
-                               Save("vel10000ent") + ": its checksum does not hold: damaged): not loaded, and not "
-                               "written over by a new game, until the list is back\n"),
+                               Save("vel10000ent") + ": its checksum does not hold: damaged): not loaded, and no new "
+                               "game is made over it\n"),
               std::string::npos)
         << output;
     EXPECT_NE(Find(output, "vm5: slot 1 of player 1 holds a game that cannot be read (the slot list holds no entry "

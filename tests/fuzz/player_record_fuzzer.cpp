@@ -1,20 +1,23 @@
 // A player record as the title reads it, whatever its bytes, beside two
 // listed slots of that player whose own copies of the record, and the first
-// one's hero (its roster part), are fuzzed too: a record that reads is taken
-// whole, its mask only taking back the games its files show to be the
-// player's (a copy naming it, or with no such copy a hero of its gender and
-// the list's entry of the game), and a game whose copy names another player,
-// or whose hero is of the other gender, kept from listing and new games
-// (both said), unless every copy that proves itself names one other player:
-// then the record is kept aside and the player made again from them, as a
-// free or unreadable one is made again from
-// copies of a player in use that prove themselves and name the slot's hero,
-// with the name, gender and counters those copies hold, or else from a hero
-// that reads, by its name and gender alone, with every slot of the player on
-// disk; what is written is what is in memory; a player that cannot be made
-// again is said when games of its are on disk; a game of the player on disk
-// is never shown free, also to a player made again in the entry; and the
-// title's questions about the player stay within their answers.
+// one's hero (its roster part), are fuzzed too. A copy that proves itself
+// (whole, and of the slot's game) decides alone whose game its slot holds:
+// a record that reads is taken whole, its mask only taking back the games
+// such a copy names it in, or, with no such copy, whose hero is the player
+// by name and gender, and its endings, events done and weapon records
+// taking back what those copies of its player hold more of; a game whose
+// copy names another player, or with no copy a hero of the other gender,
+// is kept from listing and new games (both said); unless every copy that
+// proves itself names one other player: then the record is kept aside and
+// the player made again from them, as a free or unreadable one is made
+// again from the copies of a player in use that prove themselves, with the
+// name, gender and counters those copies hold, or else from a hero that
+// reads, by its name and gender alone, with every slot of the player on
+// disk but one whose copy names another; what is written is what is in
+// memory; a player that cannot be made again is said when games of its are
+// on disk; a game of the player on disk is never shown free, also to a
+// player made again in the entry; and the title's questions about the
+// player stay within their answers.
 //
 // The input: one byte whose low bits say which files are on disk, two bytes
 // of the record's length, the record's bytes, two bytes of the first copy's
@@ -152,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(flags & (2 << n))) Put(name, copies[n].data(), copies[n].size());
     }
     Put(SlotFileName(kPlayer, kSlots[0], "05c"), hero.data(), hero.size());
+    // A start reads what the slots' files tell.
+    TakeSlotEvidence();
 
     if (ReadSlotDirectory() != 1) std::abort();
     TakeSlotListLoss();
@@ -221,13 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < 2 && heroSlot < 0; ++n)
         if (((onDisk >> kSlots[n]) & 1) && heroReadable[n]) heroSlot = n;
 
-    // The copies that tell whose game each slot holds: standing for the
-    // slot's game, of a player in use, naming the slot's hero.
+    // The copies that tell whose game each slot holds: whole, standing for
+    // the slot's game, of a player in use. The hero does not decide.
     SlotCopy owners[2] = {};
     bool owned[2] = {};
     for (int n = 0; n < 2; ++n)
-        owned[n] = ReadSlotCopy(kPlayer, kSlots[n], &owners[n], nullptr) && owners[n].record.gender != kPlayerFree &&
-                   heroReadable[n] && SlotCopyNamesHero(owners[n], heroes[n]);
+        owned[n] = ((onDisk >> kSlots[n]) & 1) && ReadSlotCopy(kPlayer, kSlots[n], &owners[n], nullptr) &&
+                   owners[n].record.gender != kPlayerFree;
 
     auto samePlayer = [](const PlayerRecord& a, const PlayerRecord& b) {
         return a.gender == b.gender && Cp932FieldText(a.name, sizeof a.name) == Cp932FieldText(b.name, sizeof b.name);
@@ -239,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PlayerRecord* named = nullptr;
         bool agree = true;
         for (int n = 0; n < 2; ++n) {
-            if (!owned[n] || !((onDisk >> kSlots[n]) & 1)) continue;
+            if (!owned[n]) continue;
             if (!named)
                 named = &owners[n].record;
             else if (!samePlayer(*named, owners[n].record))
@@ -252,61 +257,79 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PlayerRecord& after = gPlayers[kPlayer];
     bool disputed[2] = {};
     if (before.gender != kPlayerFree && !contradicted) {
-        // A record in use is the player's own. Only its mask takes back the
-        // games on disk that are the player's: whose copy names it (by name
-        // and gender), or, with no such copy, whose hero is of its gender
-        // (the list's entries hold the slots' games); written. A game whose
-        // copy names another player, or whose hero is of the other gender,
-        // is said.
+        // A record in use is the player's own. Its mask takes back the games
+        // on disk that are the player's: whose copy names it (by name and
+        // gender), or, with no such copy, whose hero is the player; and its
+        // counts what the copies naming it hold more of; written. A game
+        // whose copy names another player, or with no copy whose hero is of
+        // the other gender, is said.
         PlayerRecord expected = before;
-        bool mended = false;
+        bool mended = false, heroDiffers = false;
         for (int n = 0; n < 2; ++n) {
             if (!((onDisk >> kSlots[n]) & 1)) continue;  // no one's
-            const bool same = owned[n] ? samePlayer(owners[n].record, before)
-                                       : !heroReadable[n] || heroes[n].gender == before.gender;
             const uint16_t bit = static_cast<uint16_t>(1u << kSlots[n]);
-            if (!same) {
-                disputed[n] = true;
-            } else if (!(static_cast<uint16_t>(before.slotMask) & bit)) {
+            bool players = false;
+            if (owned[n]) {
+                players = samePlayer(owners[n].record, before);
+                disputed[n] = !players;
+                if (players && heroReadable[n] &&
+                    (heroes[n].gender != owners[n].hero.gender ||
+                     Cp932FieldText(heroes[n].name, sizeof heroes[n].name) !=
+                         Cp932FieldText(owners[n].hero.name, sizeof owners[n].hero.name)))
+                    heroDiffers = true;
+                if (players) {
+                    const PlayerRecord& copy = owners[n].record;
+                    for (int d = 0; d < 3; ++d)
+                        expected.endings[d] = std::max<int32_t>(expected.endings[d], copy.endings[d]);
+                    for (size_t w = 0; w < std::size(expected.eventsDone); ++w)
+                        expected.eventsDone[w] = static_cast<int32_t>(expected.eventsDone[w]) |
+                                                 static_cast<int32_t>(copy.eventsDone[w]);
+                    for (int s = 0; s < kSlotsPerPlayer; ++s)
+                        for (int t = 0; t < kWeaponMasteryTypes; ++t)
+                            expected.weaponUses[s][t] =
+                                std::max<uint16_t>(expected.weaponUses[s][t], copy.weaponUses[s][t]);
+                    expected.mastery = static_cast<int32_t>(expected.mastery) | static_cast<int32_t>(copy.mastery);
+                }
+            } else if (heroReadable[n]) {
+                disputed[n] = heroes[n].gender != before.gender;
+                players = !disputed[n] && Cp932FieldText(heroes[n].name, sizeof heroes[n].name) ==
+                                              Cp932FieldText(before.name, sizeof before.name);
+            }
+            if (players && !(static_cast<uint16_t>(before.slotMask) & bit)) {
                 expected.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(expected.slotMask) | bit);
                 mended = true;
             }
         }
+        const bool grew = std::memcmp(&expected, &before, sizeof before) != 0;
         if (std::memcmp(&expected, &after, sizeof after) != 0) std::abort();
-        if (said.empty() != !(mended || disputed[0] || disputed[1])) std::abort();
-        if (mended) {
+        if (said.empty() != !(grew || heroDiffers || disputed[0] || disputed[1])) std::abort();
+        if (mended || grew) {
             const std::vector<uint8_t> written = Get(recordName);
             if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
         }
     } else if (after.gender != kPlayerFree) {
-        // Made again: from copies of a player in use, or else from the hero,
-        // holding every game of the player on disk and no other slot,
-        // written as it stands in memory.
+        // Made again: from the copies that prove themselves, or else from
+        // the hero, holding every game of the player on disk but those whose
+        // copy names another, and no other slot, written as it stands in
+        // memory.
         if (after.gender != kPlayerMale && after.gender != kPlayerFemale) std::abort();
         if (std::memchr(after.name, '\0', sizeof after.name) == nullptr) std::abort();
         const uint16_t mask = after.slotMask;
-        if ((mask & onDisk) != onDisk || (mask & ~((1u << kSlots[0]) | (1u << kSlots[1]))) != 0) std::abort();
-        // The copies that stand for their slot's game and name its hero, the
-        // first of a player in use naming the player.
-        SlotCopy given[2] = {};
+        uint16_t expectedMask = 0;
+        for (int n = 0; n < 2; ++n)
+            if (((onDisk >> kSlots[n]) & 1) && (!owned[n] || samePlayer(owners[n].record, after)))
+                expectedMask = static_cast<uint16_t>(expectedMask | (1u << kSlots[n]));
+        if (mask != expectedMask) std::abort();
         const SlotCopy* first = nullptr;
-        for (int n = 0; n < 2; ++n) {
-            if (!ReadSlotCopy(kPlayer, kSlots[n], &given[n], nullptr) || !heroReadable[n] ||
-                !SlotCopyNamesHero(given[n], heroes[n])) {
-                given[n] = SlotCopy{};
-                continue;
-            }
-            if (given[n].record.gender != kPlayerFree && !first) first = &given[n];
-        }
+        for (int n = 0; n < 2 && !first; ++n)
+            if (owned[n]) first = &owners[n];
         if (first) {
-            if (first->hero.gender != after.gender) std::abort();
             if (first->record.gender != after.gender ||
                 std::memcmp(first->record.name, after.name, sizeof after.name - 1) != 0)
                 std::abort();
-            for (const SlotCopy& copy : given)
-                if (copy.record.gender == after.gender &&
-                    std::memcmp(copy.record.name, after.name, sizeof after.name) == 0 &&
-                    static_cast<int32_t>(copy.record.endings[0]) > static_cast<int32_t>(after.endings[0]))
+            for (int n = 0; n < 2; ++n)
+                if (owned[n] && samePlayer(owners[n].record, after) &&
+                    static_cast<int32_t>(owners[n].record.endings[0]) > static_cast<int32_t>(after.endings[0]))
                     std::abort();
         } else {
             // The hero's name and gender, and nothing else the record held.
@@ -324,6 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
         // The record contradicted is kept aside as it was.
         if (contradicted && Get(recordName + ".bad") != record) std::abort();
+        for (int n = 0; n < 2; ++n) disputed[n] = owned[n] && !samePlayer(owners[n].record, after);
     } else {
         // Not made again: said when games of the player are on disk (then
         // no hero of theirs could be read), else nothing was lost.

@@ -213,14 +213,11 @@ TEST_F(LostSavesTest, ASlotThatCannotBeRebuiltIsKeptAsItIs) {
         EXPECT_EQ(NextStart(), "スロット一覧が失われました。作り直せないゲームも消さずに残してあります。");
         CheckListedSlots();
         const std::string said = capture.Take();
-        if (*copy) {  // said once a run
+        if (*copy) {  // said once a run, in one line that promises nothing a start breaks
             EXPECT_EQ(said, "vm5: the save slot list " + ListPath() +
                                 " is missing while slots are saved; slot 3 of player 2 cannot be rebuilt (no usable "
                                 "copy of the entry in the slot's files: " + CopyPath(kSlot) + ": missing): not "
-                                "loaded, and not written over by a new game, until the list is back\n"
-                                "vm5: slot 3 of player 2 cannot be loaded: the save slot list " + ListPath() +
-                                " holds no entry for it, and its files hold no usable copy of the entry to rebuild it "
-                                "from; its files are left as they are, and no new game is made over them\n");
+                                "loaded, and no new game is made over it\n");
         }
         EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
         EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
@@ -725,6 +722,7 @@ TEST_F(LostSavesTest, ACopyOfNoPlayerProvesItselfToo) {
         SlotCopy copy = deleted;
         c.change(&copy);
         WriteFileBytes(CopyPath(kSlot), EncodeSlotCopy(copy));
+        TakeSlotEvidence();  // as a start reads it
         EXPECT_EQ(SlotCopyNamesNoPlayer(kPlayer, kSlot), c.noOnes);
         EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), c.noOnes ? 0 : 1 << kSlot);
     }
@@ -797,9 +795,11 @@ TEST_F(LostSavesTest, DeletingAPlayerGivesAwayOnlyItsOwnGames) {
     EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(sizeof(PlayerRecord), 0));
     EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
     EXPECT_EQ(ReadFileBytes(CopyPath(kOtherSlot)), strangers);
+    // No line calls the record the deletion wrote lost.
     StderrCapture capture;
-    EXPECT_EQ(RecoverLostGames(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
-    capture.Take();
+    EXPECT_EQ(RecoverLostGames(), "プレイヤー２の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。");
+    EXPECT_EQ(capture.Take(), "vm5: player 2 is deleted, and slot 5 of player 2 holds a game whose own copy of the "
+                              "record names another player: that player is made again from it\n");
     EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
     EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
     EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
@@ -1219,11 +1219,10 @@ TEST_F(LostSavesTest, ARecordThatCannotBeMovedAsideIsStillThePlayers) {
 // A whole copy of the slot whose hero is not the hero of the slot's roster
 // gives the entry, but not the player.
 TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
-    // Player 1 "たにん" (female) made a game of the same code in the same
-    // slot; player 2 one in another slot too. Their copies are kept, their
-    // files go.
+    // Player 1 "たにん" made a game of the same code in the same slot; player
+    // 2 one in another slot too. Their copies are kept, their files go.
     StoreCp932Field(gPlayers[0].name, sizeof gPlayers[0].name, "たにん");
-    gPlayers[0].gender = kPlayerFemale;
+    gPlayers[0].gender = kPlayerMale;
     MakeGame(kSlot, 3, 0);
     const std::vector<uint8_t> otherPlayers = ReadFileBytes(OnDisk("save/" + SlotFileName(0, kSlot, kSlotCopySuffix)));
     MakeGame(kOtherSlot, 2);
@@ -1262,7 +1261,7 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
     std::vector<uint8_t> unchecked(whole.begin(), whole.begin() + 4);  // the layout before the checksums
     unchecked.insert(unchecked.end(), whole.begin() + kEntry, whole.begin() + kHero);
 
-    enum Taken { BOTH, ENTRY_ONLY, NONE };
+    enum Taken { BOTH, NONE };
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -1329,10 +1328,13 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
         {"another player's of the same code and slot", otherPlayers, NONE, "it is the copy of slot 3 of player 1"},
         {"sealed for another slot", sealed([](SlotCopy* c) { c->slot = kOtherSlot; }), NONE,
          "it is the copy of slot 5 of player 2"},
+        // The copy proves itself: the hero part that disagrees lost a bit, not
+        // the game (said). A copy whose player and hero are of two genders
+        // is none the game writes.
         {"another hero", sealed([](SlotCopy* c) { StoreCp932Field(c->hero.name, sizeof c->hero.name, "たにん"); }),
-         ENTRY_ONLY, ""},
-        {"a player of the other gender", sealed([](SlotCopy* c) { c->record.gender = kPlayerFemale; }), ENTRY_ONLY,
-         ""},
+         BOTH, ""},
+        {"a player of the other gender", sealed([](SlotCopy* c) { c->record.gender = kPlayerFemale; }), NONE,
+         "its hero is not of its player's gender"},
     };
     std::set<std::string> told;
     for (const Case& c : cases) {
@@ -1343,13 +1345,13 @@ TEST_F(LostSavesTest, ACopyIsTakenOnlyWhenItProvesItself) {
         StderrCapture capture;
         const std::string shown = NextStart();
         const std::string said = capture.Take();
+        const std::string heroDiffers = "vm5: the hero in " + HeroPath(kSlot) +
+                                        " is not the one the own copy of the record of slot 3 of player 2 was saved "
+                                        "with: that copy proves itself, and the game is the player's\n";
+        EXPECT_EQ(said.find(heroDiffers) != std::string::npos, std::string(c.what) == "another hero") << said;
         switch (c.taken) {
         case BOTH:
             EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
-            break;
-        case ENTRY_ONLY:
-            EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。"
-                             "クリア記録は０からです。");
             break;
         case NONE:
             EXPECT_EQ(shown, "スロット一覧とプレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。"

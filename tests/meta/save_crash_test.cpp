@@ -71,8 +71,11 @@ protected:
     }
 
     // The game about to be saved: its records and the entry written since the
-    // last save.
-    void NewGameState() { FillGame(2); }
+    // last save (a new game in the slot, as its making lists it).
+    void NewGameState() {
+        FillGame(2);
+        ListRunningGame();
+    }
 
     // Kills the save after each step in a child, with the folder as `before`
     // and the game set up by `prepare`; after the next start the folder must

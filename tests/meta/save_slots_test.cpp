@@ -28,6 +28,7 @@ protected:
         gGameOverFlag = 0;
         for (int player = 0; player < kPlayerCount; ++player)
             for (int slot = 0; slot < kSlotsPerPlayer; ++slot) ClearSlotDirEntry(player, slot);
+        ListRunningGame();
     }
 
     std::vector<uint8_t> HeadBytes() const {

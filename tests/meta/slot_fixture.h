@@ -278,6 +278,7 @@ protected:
             entry->chara.templ.level = static_cast<uint8_t>(1 + (i + seed) % 40);
         }
         StoreCp932Field(GetRosterChara(0)->personalName, kCharaNameSize, "レオン");
+        GetRosterChara(0)->templ.gender = GENDER_MALE;  // as every game's hero is
         StoreCp932Field(GetRosterChara(5)->personalName, kCharaNameSize, "ミラ");
         gCharaSerialCounter = static_cast<uint32_t>(500 + seed);
 
@@ -329,6 +330,29 @@ protected:
 
         ResetHeardLog();
         for (int i = 0; i < 3 + seed; ++i) AddHeardMessage(i, 5 + i % 3, "「北の森で青い火を見たそうだ。」");
+        // Unless the test gave the slot an entry of its own.
+        const SlotDirEntry& entry = gSlotDirectory[gGame.player * kSlotsPerPlayer + gGame.saveSlot];
+        static constexpr SlotDirEntry kUnset{};
+        if (IsSlotDirEntryEmpty(entry) || std::memcmp(&entry, &kUnset, sizeof entry) == 0) ListRunningGame();
+    }
+
+    // The slot list's entry of the running game in its slot, as a new game
+    // fills it: the game's code (each seed 0-99), a difficulty, level 1.
+    // The slot's own copy is written only for a game its entry holds.
+    static void ListRunningGame() {
+        // The hero, as every game has one.
+        if (!gRoster.entries) AllocRoster();
+        CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+        if (hero->personalName[0] == '\0') StoreCp932Field(hero->personalName, kCharaNameSize, "レオン");
+        hero->templ.gender = GENDER_MALE;
+        if (hero->templ.level == 0) hero->templ.level = 1;
+        for (uint8_t& seed : gGame.worldSeeds) seed = static_cast<uint8_t>(seed % 100);
+        const int player = gGame.player, slot = gGame.saveSlot;
+        ClearSlotDirEntry(player, slot);
+        SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
+        std::memcpy(entry.seeds, gGame.worldSeeds, sizeof entry.seeds);
+        entry.difficulty = 2;
+        entry.level = 1;
     }
 
     // What every part's writer gives for the running game.

@@ -321,6 +321,7 @@ TEST_F(SlotScreenTest, ANewGameIsNotMadeOverAGameThatCannotBeRead) {
     record.slotMask = 1 << kUnreadable;
     std::filesystem::create_directories(dir_ / "save");
     WriteFileBytes(dir_ / ("save/" + SlotFileName(kPlayer, kUnreadable, "05c")), {1, 2, 3});
+    TakeSlotEvidence();  // as the title's start reads the slots
     ASSERT_TRUE(SlotHoldsUnreadableGame(kPlayer, kUnreadable));
     gTitle.player = kPlayer;
     EXPECT_EQ(ChoiceAfter(SLOT_SCREEN_NEW_GAME, {kKeypad + kUnreadable + 1}), -1);
@@ -328,6 +329,7 @@ TEST_F(SlotScreenTest, ANewGameIsNotMadeOverAGameThatCannotBeRead) {
               kUnreadable + 2);
     // A free slot with no files is chosen at once.
     std::filesystem::remove(dir_ / ("save/" + SlotFileName(kPlayer, kUnreadable, "05c")));
+    TakeSlotEvidence();
     EXPECT_EQ(ChoiceAfter(SLOT_SCREEN_NEW_GAME, {kKeypad + kUnreadable + 1}), kUnreadable + 1);
 }
 
