@@ -80,6 +80,7 @@ void AddOnce(std::vector<int>* to, int index) {
 void RebuildAndSay(const std::string& lost) {
     const EntryRebuild rebuild = RebuildEntries();
     for (int index : rebuild.rebuilt) AddOnce(&gLoss.rebuilt, index);
+    for (int index : rebuild.replaced) AddOnce(&gLoss.replaced, index);
     // The screen tells of a list lost once; an entry that a list read does
     // not hold and that cannot be rebuilt is said on each start below, and
     // its row shows the game held back.

@@ -57,11 +57,13 @@ int CurrentSlotDifficulty();
 // while the same file stands there.
 int ReadSlotDirectory();
 // What the reads of the list found lost since the title last asked: whether
-// the list itself was lost, the entries rebuilt (player × 6 + slot), and the
-// slots on disk whose entry could not be rebuilt. Taking it empties it.
+// the list itself was lost, the entries rebuilt (player × 6 + slot), those of
+// them that held another game, and the slots on disk whose entry could not
+// be rebuilt. Taking it empties it.
 struct SlotListLoss {
     bool listLost = false;
     std::vector<int> rebuilt;
+    std::vector<int> replaced;  // of the rebuilt: entries of another game, taken from the slot's copy
     std::vector<int> kept;
 };
 SlotListLoss TakeSlotListLoss();

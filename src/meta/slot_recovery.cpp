@@ -554,7 +554,9 @@ EntryRebuild RebuildEntries() {
             if (proves) {
                 entry = copy.entry;
                 rebuild.rebuilt.push_back(index);
-            } else if (!SlotHoldsUnfinishedFirstSave(player, slot)) {
+            } else if (!SlotHoldsUnfinishedFirstSave(player, slot) && !SlotCopyNamesNoPlayer(player, slot)) {
+                // (A game of no player, deleted or left by a first save that
+                // never finished, is held back from nothing.)
                 rebuild.kept.push_back(index);
                 rebuild.why.push_back(ResolveGamePath(SlotPartPath(player, slot, kSlotCopySuffix)) + ": " + why);
             }
@@ -680,7 +682,9 @@ std::string RecoverLostGames() {
     std::string lost;
     bool kept = !loss.kept.empty();
     bool countsLost = false;  // a player made again from a hero alone
-    if (!loss.rebuilt.empty() || kept) lost = "スロット一覧";
+    // Entries the list lost, and entries it held of another game.
+    const bool listMended = !loss.replaced.empty();
+    if (loss.rebuilt.size() > loss.replaced.size() || kept) lost = "スロット一覧";
     std::vector<std::string> unwritten;  // rebuilt in memory, but not on disk
     auto recordName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1] + "の記録"; };
     auto playerName = [](int player) { return std::string("プレイヤー") + kFullWidthDigits[player + 1]; };
@@ -809,7 +813,8 @@ std::string RecoverLostGames() {
             std::vector<int> others;
             for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
                 if (given[slot]) others.push_back(slot);
-            ReportOnce("player " + std::to_string(player + 1) + " is deleted, and " + SlotsOfPlayer(others, player) +
+            ReportOnce("the deletion of player " + std::to_string(player + 1) + " emptied its record " + path +
+                       ", and " + SlotsOfPlayer(others, player) +
                        Plural(others.size(), " holds a game whose own copy of the record names",
                               " hold games whose own copies of the record name") +
                        " another player: that player is made again from " +
@@ -928,6 +933,7 @@ std::string RecoverLostGames() {
         addLine((kept ? lost + "が失われました。作り直せないゲームも消さずに残してあります。"
                       : lost + "が失われていたので、セーブデータから作り直しました。") +
                 (countsLost ? "クリア記録は０からです。" : ""));
+    if (listMended) addLine("スロット一覧の誤りを、セーブデータから直しました。");
     if (!contradictedRecords.empty())
         addLine(contradictedRecords + "がセーブデータと合わなかったので、セーブデータから作り直しました。");
     if (!mendedRecords.empty()) addLine(mendedRecords + "から抜けていたスロットを、セーブデータから戻しました。");

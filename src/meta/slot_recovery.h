@@ -152,8 +152,8 @@ bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], P
 // gets the entry of the slot's copy where that copy proves itself. Answers
 // the indexes (player × 6 + slot) rebuilt, those whose entry was another
 // game's among them, and the empty ones whose copy is missing or unusable
-// (what a first save that never finished left is no one's, and not among
-// them).
+// (a game of no player, as a deletion or a first save that never finished
+// leaves it, is not among them).
 struct EntryRebuild {
     std::vector<int> rebuilt;
     std::vector<int> replaced;     // of the rebuilt: the entry held another game

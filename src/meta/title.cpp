@@ -435,10 +435,12 @@ void CheckListedSlots() {
             else if (held && !SlotEntryIsItsGame(player, slot))
                 ReportOnce(which + " cannot be loaded: its entry in the save slot list " +
                            ResolveGamePath(kSlotDirectoryPath) + " is not the game of its part 02c, and no copy of the "
-                           "entry in its files proves which is; its files are left as they are" + noNewGame);
+                           "entry in its files proves which is; its files " +
+                           ResolveGamePath(SlotPartPath(player, slot, "")) + "* are left as they are" + noNewGame);
             else if (held && claim == SLOT_CLAIM_UNKNOWN && by == CLAIM_BY_NOTHING)
                 ReportOnce(which + " cannot be loaded: neither its own copy of the record, nor its hero, nor its entry "
-                           "in the slot list shows whose game it is; its files are left as they are" + noNewGame);
+                           "in the slot list shows whose game it is; its files " +
+                           ResolveGamePath(SlotPartPath(player, slot, "")) + "* are left as they are" + noNewGame);
         }
     }
 }

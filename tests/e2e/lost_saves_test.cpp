@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "e2e/game_process.h"
 #include "platform/bmp_reader.h"
+#include "platform/codec.h"
 #include "platform/cp932.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
@@ -706,6 +708,51 @@ TEST_F(LostSavesTest, ACommandLineGameIsRefusedOverASlotThatCannotBeRebuilt) {
               std::string::npos)
         << output;
     EXPECT_EQ(SaveFolder(), before);
+}
+
+// Slot 2's own copy of the record names another player (ふたりめ, sealed as
+// the game seals a copy): the title holds that game back. Deleting player 1
+// at the title takes slot 1 with it and at once makes the other player
+// again from slot 2, said as that and not as a record lost: in the same run
+// the player list names ふたりめ, whose slot screen lists slot 2 and shows
+// slot 1 free.
+TEST_F(LostSavesTest, ADeletionAtTheTitleGivesAnotherPlayersGameBackAtOnce) {
+    MakePlayerAndGame("game");
+    MakeSecondGame();
+    std::vector<uint8_t> copy = ReadFileBytes(Save("vel10001ent"));
+    ASSERT_EQ(copy.size(), 556u);
+    // The copy: magic, player, slot, the 64-byte entry, then the record
+    // (its name first), the hero, and the CRC-32 of the 552 bytes before it.
+    constexpr size_t kName = 4 + 2 + 64, kChecked = 552;
+    const std::string name = Utf8ToCp932("ふたりめ");
+    std::fill(copy.begin() + kName, copy.begin() + kName + 21, 0);
+    std::copy(name.begin(), name.end(), copy.begin() + kName);
+    const uint32_t sum = Crc32(std::span<const uint8_t>(copy.data(), kChecked));
+    for (int i = 0; i < 4; ++i) copy[kChecked + i] = static_cast<uint8_t>(sum >> (8 * i));
+    WriteFileBytes(Save("vel10001ent"), copy);
+
+    std::string output;
+    const std::string script = Press(10, "Enter") + Press(60, "Enter") +  // the held game said
+                               Press(90, "2") + Press(120, "1") + Press(150, "1") +  // プレイヤー削除: 1, はい
+                               Press(200, "Enter") + Press(230, "9") +                // the player back said
+                               LookAtSlotsFrom(260);
+    const std::string log = Play(script, 600, &output);
+    const size_t held = Find(log, "prompt: プレイヤー１の記録と合わないセーブデータは、読み込まず消さずに残してあります。\n");
+    ASSERT_NE(held, std::string::npos) << log;
+    const size_t back =
+        Find(log, "prompt: プレイヤー１の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。\n", held);
+    ASSERT_NE(back, std::string::npos) << log;
+    const size_t named = Find(log, "menu: ふたりめ\n", back);
+    ASSERT_NE(named, std::string::npos) << "the player list names the other player at once: " << log;
+    EXPECT_NE(Find(log, kNewGameRow, named), std::string::npos) << log;
+    EXPECT_EQ(Find(log, kFirstGameRow, named), std::string::npos) << log;
+    EXPECT_EQ(Find(log, "失われ"), std::string::npos) << "no line calls a record lost: " << log;
+    EXPECT_NE(Find(output, "vm5: the deletion of player 1 emptied its record " + Save("vel1c00") +
+                               ", and slot 2 of player 1 holds a game whose own copy of the record names another "
+                               "player: that player is made again from it\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(Find(output, "lost"), std::string::npos) << output;
 }
 
 // Player 1's record, of a woman, has 21 bytes of 0xFF for a name: no name

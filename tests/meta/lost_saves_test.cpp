@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/ending.h"
 #include "meta/new_game_setup.h"
 #include "meta/slot_commit.h"
 #include "meta/slot_parts.h"
@@ -91,7 +92,8 @@ protected:
     std::map<std::string, FileState> SaveFolder() const {
         std::map<std::string, FileState> files;
         for (const auto& file : std::filesystem::directory_iterator(OnDisk("save")))
-            files[file.path().filename().string()] = {ReadFileBytes(file.path().string()), file.last_write_time()};
+            if (file.is_regular_file())
+                files[file.path().filename().string()] = {ReadFileBytes(file.path().string()), file.last_write_time()};
         return files;
     }
     static std::vector<uint8_t> Bytes(const PlayerRecord& record) {
@@ -396,97 +398,460 @@ TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
     EXPECT_EQ(SaveFolder(), before) << "nothing written";
 }
 
+// A row of a table of damages, played in a game root of its own (so that
+// every line it says is said afresh): the save folder as two games left it,
+// then the row's damages, then a start (the system data, the records, the
+// title's recovery and its look at the listed slots). What the row states:
+// slot 3 listed or held back, the lines on standard error and on the
+// screen, and the files the start changed. Lines name files by
+// placeholders: {list}, {record}, {copy} (slot 3's own copy), {hero} (slot
+// 3's part 05c; {hero5} slot 5's), {slot} (the names of slot 3's files
+// before their part), {why} (why slot 3's copy was not taken).
+class DamageTable {
+public:
+    enum Shown { LISTED, HELD };
+    struct Outcome {
+        Shown shown;
+        std::string screen;
+        std::string said;
+        std::set<std::string> changed;  // "list", "record", "record.bad"
+    };
+
+    DamageTable(const std::string& base, std::map<std::string, std::vector<uint8_t>> saved)
+        : base_(base), saved_(std::move(saved)) {}
+
+    // A new game root holding the saved folder.
+    void Begin(const std::string& name) {
+        root_ = base_ + "/" + name;
+        std::filesystem::create_directories(root_ + "/save");
+        for (const auto& [file, bytes] : saved_) WriteFileBytes(root_ + "/save/" + file, bytes);
+        SetGameRoot(root_);
+    }
+    std::string Save(const std::string& file) const { return root_ + "/save/" + file; }
+    std::string List() const { return Save("vel10000c"); }
+    std::string Record() const { return Save("vel1c01"); }
+    std::string Copy(int slot) const { return Save(SlotFileName(kPlayer, slot, kSlotCopySuffix)); }
+    std::string Hero(int slot) const { return Save(SlotFileName(kPlayer, slot, "05c")); }
+
+    std::string Expand(std::string text, const std::string& why) const {
+        const std::pair<const char*, std::string> marks[] = {
+            {"{list}", List()},        {"{record}", Record()}, {"{copy}", Copy(kSlot)},
+            {"{hero}", Hero(kSlot)},  {"{why}", why},         {"{slot}", Save(SlotFileName(kPlayer, kSlot, ""))},
+            {"{hero5}", Hero(kOtherSlot)}};
+        for (const auto& [mark, value] : marks)
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                text.replace(at, std::strlen(mark), value);
+        return text;
+    }
+
+    std::map<std::string, std::vector<uint8_t>> Files() const {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& file : std::filesystem::directory_iterator(root_ + "/save"))
+            files[file.path().filename().string()] = ReadFileBytes(file.path().string());
+        return files;
+    }
+
+    // The start, and what it changed, by the names the rows use.
+    std::set<std::string> Start(std::string* screen, std::string* said) {
+        const auto before = Files();
+        StderrCapture capture;
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        LoadSystemData();
+        std::memset(gPlayers, 0, sizeof gPlayers);
+        for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+        *screen = RecoverLostGames();
+        CheckListedSlots();
+        *said = capture.Take();
+        const auto after = Files();
+        std::set<std::string> changed;
+        const std::pair<const char*, std::string> named[] = {
+            {"list", "vel10000c"}, {"record", "vel1c01"}, {"record.bad", "vel1c01.bad"}};
+        for (const auto& [name, file] : named) {
+            const auto was = before.find(file), is = after.find(file);
+            if ((was == before.end()) != (is == after.end()) || (was != before.end() && was->second != is->second))
+                changed.insert(name);
+        }
+        for (const auto& [file, bytes] : after)
+            if (!before.count(file) && file != "vel10000c" && file != "vel1c01" && file != "vel1c01.bad")
+                changed.insert(file);
+        return changed;
+    }
+
+private:
+    std::string base_, root_;
+    std::map<std::string, std::vector<uint8_t>> saved_;
+};
+
 // The disk decides whether a slot is free, not the record's mask. Two games
-// of the player; slot 3's parts whole, and around them every combination of
-// the damages a save folder meets: the record's mask lost the slot's bit,
-// its name or gender changed, or the record lost; the list lost or the
-// slot's entry erased; the slot's own copy damaged (a bit flipped), missing
-// or cut. The slot is never shown free: listed (a mask that lost it
-// mended, said) or held back as a game that cannot be read, which no new
-// game takes, at the title or on the command line, and no file changes.
+// of the player, in slots 3 and 5; around slot 3 every combination of the
+// damages a save folder meets: the record's mask lost the slot's bit, its
+// name or gender changed, or the record lost; the list lost or the slot's
+// entry erased; the slot's own copy damaged (a bit flipped), missing or cut.
+// Each row states its outcome, worked out from the rule: the copy, where it
+// proves itself, decides alone (a record every proving copy contradicts is
+// made again from them); without it, the list's entry of the game in a slot
+// the record holds shows the game the player's (the hero, renamed レオン on
+// the journey, is of the player's gender but not the player's name, and
+// shows nothing); without either the game is held back. Never free: a game
+// held back is refused on the command line too, and no file changes.
 TEST_F(LostSavesTest, ASlotWhoseFilesStandIsNeverFreeByTheRecordsWord) {
     MakeGame(kSlot, 1);
     MakeGame(kOtherSlot, 2);
     std::map<std::string, std::vector<uint8_t>> saved;
     for (const auto& [name, state] : SaveFolder()) saved[name] = state.bytes;
-    auto restore = [&] {
-        std::filesystem::remove_all(OnDisk("save"));
-        std::filesystem::create_directories(OnDisk("save"));
-        for (const auto& [name, bytes] : saved) WriteFileBytes(OnDisk("save/" + name), bytes);
-    };
-    auto record = [this](void (*change)(PlayerRecord*)) {
+    DamageTable table(dir_.Path() + "/rows", saved);
+    auto record = [&table](void (*change)(PlayerRecord*)) {
         PlayerRecord changed;
-        std::memcpy(&changed, ReadFileBytes(RecordPath()).data(), sizeof changed);
+        std::memcpy(&changed, ReadFileBytes(table.Record()).data(), sizeof changed);
         change(&changed);
-        WriteFileBytes(RecordPath(), Bytes(changed));
+        WriteFileBytes(table.Record(), Bytes(changed));
     };
     using Damage = std::function<void()>;
-    const std::pair<const char*, Damage> records[] = {
+    const std::map<std::string, Damage> damages = {
         {"record whole", [] {}},
         {"mask bit lost", [&] { record([](PlayerRecord* r) { r->slotMask = 1 << kOtherSlot; }); }},
         {"name changed", [&] { record([](PlayerRecord* r) { StoreCp932Field(r->name, sizeof r->name, "ゆうしや"); }); }},
         {"gender changed", [&] { record([](PlayerRecord* r) { r->gender = kPlayerFemale; }); }},
-        {"record lost", [this] { std::filesystem::remove(RecordPath()); }},
-    };
-    const std::pair<const char*, Damage> lists[] = {
+        {"record lost", [&] { std::filesystem::remove(table.Record()); }},
         {"list whole", [] {}},
-        {"list lost", [this] { std::filesystem::remove(ListPath()); }},
+        {"list lost", [&] { std::filesystem::remove(table.List()); }},
         {"entry erased",
-         [this] {
+         [&] {
              SlotDirEntry entries[kSlotDirEntryCount];
-             ASSERT_TRUE(DecodeSlotDirectory(ReadFileBytes(ListPath()), entries, nullptr));
+             ASSERT_TRUE(DecodeSlotDirectory(ReadFileBytes(table.List()), entries, nullptr));
              std::memset(entries[kPlayer * kSlotsPerPlayer + kSlot].seeds, 0xFF, 5);
-             WriteFileBytes(ListPath(), EncodeSlotDirectory(entries));
+             WriteFileBytes(table.List(), EncodeSlotDirectory(entries));
          }},
     };
-    const std::pair<const char*, Damage> copies[] = {
-        {"copy whole", [] {}},
+    // The copy: whole, or not taken, each way with its reason.
+    const struct CopyDamage {
+        const char* what;
+        Damage damage;
+        const char* why;
+    } copyDamages[] = {
         {"copy damaged",
-         [this] {
-             std::vector<uint8_t> bytes = ReadFileBytes(CopyPath(kSlot));
+         [&] {
+             std::vector<uint8_t> bytes = ReadFileBytes(table.Copy(kSlot));
              bytes[30] ^= 0x04;
-             WriteFileBytes(CopyPath(kSlot), bytes);
-         }},
-        {"copy missing", [this] { std::filesystem::remove(CopyPath(kSlot)); }},
+             WriteFileBytes(table.Copy(kSlot), bytes);
+         },
+         "its checksum does not hold: damaged"},
+        {"copy missing", [&] { std::filesystem::remove(table.Copy(kSlot)); }, "missing"},
         {"copy cut",
-         [this] {
-             std::vector<uint8_t> bytes = ReadFileBytes(CopyPath(kSlot));
+         [&] {
+             std::vector<uint8_t> bytes = ReadFileBytes(table.Copy(kSlot));
              bytes.resize(300);
-             WriteFileBytes(CopyPath(kSlot), bytes);
-         }},
+             WriteFileBytes(table.Copy(kSlot), bytes);
+         },
+         "300 bytes, 556 expected"},
     };
-    int listed = 0, held = 0;
-    std::string said;
-    for (const auto& [recordWhat, recordDamage] : records) {
-        for (const auto& [listWhat, listDamage] : lists) {
-            for (const auto& [copyWhat, copyDamage] : copies) {
-                SCOPED_TRACE(std::string(recordWhat) + ", " + listWhat + ", " + copyWhat);
-                restore();
-                recordDamage();
-                listDamage();
-                copyDamage();
-                StderrCapture capture;
-                NextStart();
-                said += capture.Take();  // each line once a run
-                const bool shown = IsSlotListed(kPlayer, kSlot);
-                EXPECT_NE(shown, SlotHoldsUnreadableGame(kPlayer, kSlot)) << "listed or held back, never free";
-                (shown ? listed : held)++;
-                if (shown && std::string(recordWhat) == "mask bit lost") {
-                    EXPECT_NE(said.find("did not hold slot 3 of player 2, whose "), std::string::npos) << said;
-                }
-                if (shown) continue;  // a game the player sees listed may be chosen for a new one
-                const auto before = SaveFolder();
-                StderrCapture refusal;
-                EXPECT_NE(CommandLineStart(kPlayer, kSlot), "");
-                refusal.Take();
-                EXPECT_EQ(SaveFolder(), before) << "no file changes";
+
+    // What the start says, line by line.
+    const std::string listAll = "vm5: the save slot list {list} is missing while slots are saved; the entries of slot 3 "
+                                "of player 2 and slot 5 of player 2 are rebuilt from the slots' own copies\n";
+    const std::string listKept = "vm5: the save slot list {list} is missing while slots are saved; the entries of slot 5 "
+                                 "of player 2 are rebuilt from the slots' own copies; slot 3 of player 2 cannot be "
+                                 "rebuilt (no usable copy of the entry in the slot's files: {copy}: {why}): not loaded, "
+                                 "and no new game is made over it\n";
+    const std::string entryBack = "vm5: the save slot list {list} held no entry for slot 3 of player 2, whose files are "
+                                  "saved: rebuilt from the slots' own copies\n";
+    const std::string entryKept = "vm5: the save slot list {list} held no entry for slot 3 of player 2, whose files are "
+                                  "saved, and it cannot be rebuilt (no usable copy of the entry in the slot's files: "
+                                  "{copy}: {why}): not loaded, and no new game is made over it\n";
+    const std::string maskMended = "vm5: the player record {record} did not hold slot 3 of player 2, whose own copy of "
+                                   "the record names that player: it is the player's again\n";
+    const std::string contradictedBoth = "vm5: the player record {record} names another player than the own copies of "
+                                         "the record in slots 3 and 5 of player 2 do, which all name one player: it is "
+                                         "kept as {record}.bad, and the player is made again from the slots' own "
+                                         "copies of the record\n";
+    const std::string contradictedOne = "vm5: the player record {record} names another player than the own copy of the "
+                                        "record in slot 5 of player 2 does: it is kept as {record}.bad, and the player "
+                                        "is made again from the slots' own copies of the record\n";
+    const std::string recordMissing = "vm5: the player record {record} was missing while slots 3 and 5 of player 2 are "
+                                      "saved: the player is made again from the slots' own copies of the record\n";
+    const std::string nobodyTells = "vm5: slot 3 of player 2 cannot be loaded: neither its own copy of the record, nor "
+                                    "its hero, nor its entry in the slot list shows whose game it is; its files "
+                                    "{slot}* are left as they are, and no new game is made over them\n";
+    // What the screen says.
+    const std::string listRebuilt = "スロット一覧が失われていたので、セーブデータから作り直しました。";
+    const std::string listLost = "スロット一覧が失われました。作り直せないゲームも消さずに残してあります。";
+    const std::string bothRebuilt = "スロット一覧とプレイヤー２の記録が失われていたので、セーブデータから作り直しました。";
+    const std::string bothLost = "スロット一覧とプレイヤー２の記録が失われました。作り直せないゲームも消さずに残してあります。";
+    const std::string recordRebuilt = "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。";
+    const std::string contradicted = "プレイヤー２の記録がセーブデータと合わなかったので、セーブデータから作り直しました。";
+    const std::string mended = "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。";
+    using T = DamageTable;
+    const std::set<std::string> none, list{"list"}, rec{"record"}, listRec{"list", "record"},
+        aside{"record", "record.bad"}, listAside{"list", "record", "record.bad"};
+    const struct Row {
+        const char* record;
+        const char* list;
+        bool copyWhole;  // else each of copyDamages
+        DamageTable::Outcome outcome;
+    } rows[] = {
+        {"record whole", "list whole", true, {T::LISTED, "", "", none}},
+        {"record whole", "list whole", false, {T::LISTED, "", "", none}},
+        {"record whole", "list lost", true, {T::LISTED, listRebuilt, listAll, list}},
+        {"record whole", "list lost", false, {T::HELD, listLost, listKept, list}},
+        {"record whole", "entry erased", true, {T::LISTED, listRebuilt, entryBack, list}},
+        {"record whole", "entry erased", false, {T::HELD, "", entryKept, none}},
+        {"mask bit lost", "list whole", true, {T::LISTED, mended, maskMended, rec}},
+        // The entry, with no copy: not a slot the record holds.
+        {"mask bit lost", "list whole", false, {T::HELD, "", nobodyTells, none}},
+        {"mask bit lost", "list lost", true, {T::LISTED, listRebuilt + "\n" + mended, listAll + maskMended, listRec}},
+        {"mask bit lost", "list lost", false, {T::HELD, listLost, listKept, list}},
+        {"mask bit lost", "entry erased", true, {T::LISTED, listRebuilt + "\n" + mended, entryBack + maskMended, listRec}},
+        {"mask bit lost", "entry erased", false, {T::HELD, "", entryKept, none}},
+        {"name changed", "list whole", true, {T::LISTED, contradicted, contradictedBoth, aside}},
+        // Made again from slot 5's copy, holding slot 3 too: its entry tells.
+        {"name changed", "list whole", false, {T::LISTED, contradicted, contradictedOne, aside}},
+        {"name changed", "list lost", true,
+         {T::LISTED, listRebuilt + "\n" + contradicted, listAll + contradictedBoth, listAside}},
+        {"name changed", "list lost", false,
+         {T::HELD, listLost + "\n" + contradicted, listKept + contradictedOne, listAside}},
+        {"name changed", "entry erased", true,
+         {T::LISTED, listRebuilt + "\n" + contradicted, entryBack + contradictedBoth, listAside}},
+        {"name changed", "entry erased", false, {T::HELD, contradicted, entryKept + contradictedOne, aside}},
+        {"gender changed", "list whole", true, {T::LISTED, contradicted, contradictedBoth, aside}},
+        {"gender changed", "list whole", false, {T::LISTED, contradicted, contradictedOne, aside}},
+        {"gender changed", "list lost", true,
+         {T::LISTED, listRebuilt + "\n" + contradicted, listAll + contradictedBoth, listAside}},
+        {"gender changed", "list lost", false,
+         {T::HELD, listLost + "\n" + contradicted, listKept + contradictedOne, listAside}},
+        {"gender changed", "entry erased", true,
+         {T::LISTED, listRebuilt + "\n" + contradicted, entryBack + contradictedBoth, listAside}},
+        {"gender changed", "entry erased", false, {T::HELD, contradicted, entryKept + contradictedOne, aside}},
+        {"record lost", "list whole", true, {T::LISTED, recordRebuilt, recordMissing, rec}},
+        {"record lost", "list whole", false, {T::LISTED, recordRebuilt, recordMissing, rec}},
+        {"record lost", "list lost", true, {T::LISTED, bothRebuilt, listAll + recordMissing, listRec}},
+        {"record lost", "list lost", false, {T::HELD, bothLost, listKept + recordMissing, listRec}},
+        {"record lost", "entry erased", true, {T::LISTED, bothRebuilt, entryBack + recordMissing, listRec}},
+        {"record lost", "entry erased", false, {T::HELD, recordRebuilt, entryKept + recordMissing, rec}},
+    };
+    const SlotDirEntry game = EntryOf(kSlot);
+    int n = 0;
+    for (const Row& row : rows) {
+        for (size_t c = 0; c < (row.copyWhole ? 1 : std::size(copyDamages)); ++c) {
+            const std::string copyWhat = row.copyWhole ? "copy whole" : copyDamages[c].what;
+            SCOPED_TRACE(std::string(row.record) + ", " + row.list + ", " + copyWhat);
+            table.Begin("row" + std::to_string(n++));
+            damages.at(row.record)();
+            damages.at(row.list)();
+            if (!row.copyWhole) copyDamages[c].damage();
+            const std::string why = row.copyWhole ? "" : copyDamages[c].why;
+            std::string screen, said;
+            const std::set<std::string> changed = table.Start(&screen, &said);
+            const DamageTable::Outcome& expected = row.outcome;
+            EXPECT_EQ(screen, expected.screen);
+            EXPECT_EQ(said, table.Expand(expected.said, why));
+            EXPECT_EQ(changed, expected.changed);
+            EXPECT_EQ(IsSlotListed(kPlayer, kSlot), expected.shown == T::LISTED);
+            EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kSlot), expected.shown == T::HELD);
+            EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+            if (expected.shown == T::LISTED) {
+                EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &game, sizeof game), 0) << "the row shows its own game";
+                continue;
             }
+            // A game held back takes no new game from the command line either.
+            const auto before = table.Files();
+            StderrCapture refusal;
+            std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+            LoadSystemData();
+            EXPECT_NE(ClaimPlayerForCommandLineGame(kPlayer, kSlot), "");
+            refusal.Take();
+            EXPECT_EQ(table.Files(), before) << "no file changes";
         }
     }
-    // Both ways were met: listed where the slot's own files show its game,
-    // held back where the list lost its entry with the copy.
-    EXPECT_GT(listed, 0);
-    EXPECT_GT(held, 0);
+    SetGameRoot(dir_.Path());
+}
+
+// The one file that proves itself decides: slot 3's own copy is whole and
+// of its game, and each file with no checksum around it is damaged, alone
+// and all together: the hero of part 05c (its gender, its name), the list's
+// entry (another game's), the record's mask, name, gender and counts. The
+// slot stays the player's; the record comes back from the copies (made again
+// where they all contradict it; its lost slot and counts taken back where it
+// is theirs), the list's entry from the slot's copy; a hero that is not the
+// one the copy was saved with is named in one line; no player is made of a
+// name or gender the copies contradict. Without the proof (the copy
+// damaged), a witness may show the game the player's but never lists it
+// with another game's entry, and a hero of the other gender shows nothing.
+TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const PlayerRecord made = gPlayers[kPlayer];
+    const SlotDirEntry game = EntryOf(kSlot);
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const auto& [name, state] : SaveFolder()) saved[name] = state.bytes;
+    DamageTable table(dir_.Path() + "/rows", saved);
+    auto record = [&table](const std::function<void(PlayerRecord*)>& change) {
+        PlayerRecord changed;
+        std::memcpy(&changed, ReadFileBytes(table.Record()).data(), sizeof changed);
+        change(&changed);
+        WriteFileBytes(table.Record(), Bytes(changed));
+    };
+    constexpr size_t kHero = 8 + offsetof(RosterEntry, chara);
+    constexpr size_t kHeroGender = kHero + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender);
+    auto hero = [&table](int slot, const std::function<void(std::vector<uint8_t>*)>& change) {
+        std::vector<uint8_t> bytes = ReadFileBytes(table.Hero(slot));
+        change(&bytes);
+        WriteFileBytes(table.Hero(slot), bytes);
+    };
+    auto heroNamed = [&hero](const char* name) {
+        hero(kSlot, [name](std::vector<uint8_t>* bytes) {
+            char* field = reinterpret_cast<char*>(bytes->data() + kHero + offsetof(CharaRecord, personalName));
+            StoreCp932Field(field, kCharaNameSize, name);
+        });
+    };
+    auto heroFemale = [&hero](int slot) {
+        hero(slot, [](std::vector<uint8_t>* bytes) { (*bytes)[kHeroGender] = kPlayerFemale; });
+    };
+    auto otherEntry = [&table] {
+        SlotDirEntry entries[kSlotDirEntryCount];
+        ASSERT_TRUE(DecodeSlotDirectory(ReadFileBytes(table.List()), entries, nullptr));
+        SlotDirEntry& entry = entries[kPlayer * kSlotsPerPlayer + kSlot];
+        std::memcpy(entry.seeds, "\1\2\3\4\5", 5);
+        entry.level = 7;
+        StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle, "別の物語");
+        WriteFileBytes(table.List(), EncodeSlotDirectory(entries));
+    };
+    auto copyDamaged = [&table] {
+        std::vector<uint8_t> bytes = ReadFileBytes(table.Copy(kSlot));
+        bytes[30] ^= 0x04;
+        WriteFileBytes(table.Copy(kSlot), bytes);
+    };
+    auto maskLost = [&record] { record([](PlayerRecord* r) { r->slotMask = 1 << kOtherSlot; }); };
+    auto countsLost = [&record] {
+        record([](PlayerRecord* r) {
+            r->endings[0] = 0;
+            r->eventsDone[3] = 0;
+            r->weaponUses[kSlot][4] = 0;
+        });
+    };
+
+    const std::string heroOne = "vm5: the hero in {hero} is not the one the own copy of the record of slot 3 of player "
+                                "2 was saved with: that copy proves itself, and the game is the player's\n";
+    const std::string heroBoth = "vm5: the heroes in {hero} and {hero5} are not the ones the own copies of the record "
+                                 "of slots 3 and 5 of player 2 were saved with: those copies prove themselves, and "
+                                 "the games are the player's\n";
+    const std::string entryReplaced = "vm5: the save slot list {list} held for slot 3 of player 2 an entry that is not "
+                                      "the game of the slot's part 02c: taken from the slot's own copy\n";
+    const std::string contradictedBoth = "vm5: the player record {record} names another player than the own copies of "
+                                         "the record in slots 3 and 5 of player 2 do, which all name one player: it is "
+                                         "kept as {record}.bad, and the player is made again from the slots' own "
+                                         "copies of the record\n";
+    const std::string recordMissing = "vm5: the player record {record} was missing while slots 3 and 5 of player 2 are "
+                                      "saved: the player is made again from the slots' own copies of the record\n";
+    const std::string listMended = "スロット一覧の誤りを、セーブデータから直しました。";
+    const std::string contradicted = "プレイヤー２の記録がセーブデータと合わなかったので、セーブデータから作り直しました。";
+    const std::string disputed = "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。";
+    using T = DamageTable;
+    const std::set<std::string> none, list{"list"}, rec{"record"}, aside{"record", "record.bad"},
+        listAside{"list", "record", "record.bad"};
+    const struct Row {
+        const char* what;
+        std::function<void()> damage;
+        DamageTable::Outcome outcome;
+    } rows[] = {
+        {"the hero's gender", [&] { heroFemale(kSlot); }, {T::LISTED, "", heroOne, none}},
+        {"the hero's name", [&] { heroNamed("ミナ"); }, {T::LISTED, "", heroOne, none}},
+        {"the list's entry another game's", otherEntry, {T::LISTED, listMended, entryReplaced, list}},
+        {"the record's mask", maskLost,
+         {T::LISTED, "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。",
+          "vm5: the player record {record} did not hold slot 3 of player 2, whose own copy of the record names that "
+          "player: it is the player's again\n",
+          rec}},
+        {"the record's name",
+         [&] { record([](PlayerRecord* r) { StoreCp932Field(r->name, sizeof r->name, "ゆうしや"); }); },
+         {T::LISTED, contradicted, contradictedBoth, aside}},
+        {"the record's gender", [&] { record([](PlayerRecord* r) { r->gender = kPlayerFemale; }); },
+         {T::LISTED, contradicted, contradictedBoth, aside}},
+        {"the record's counts", countsLost,
+         {T::LISTED, "プレイヤー２の記録に足りなかったクリア記録などを、セーブデータから戻しました。",
+          "vm5: the player record {record} holds less of the endings reached, the events done and the weapon "
+          "records than the own copies of the record in slots 3 and 5 of player 2 do, which only grow: it takes "
+          "back what they hold\n",
+          rec}},
+        {"all of them",
+         [&] {
+             heroFemale(kSlot);
+             otherEntry();
+             maskLost();
+             countsLost();
+             record([](PlayerRecord* r) {
+                 StoreCp932Field(r->name, sizeof r->name, "ふたりめ");
+                 r->gender = kPlayerFemale;
+             });
+         },
+         {T::LISTED, listMended + "\n" + contradicted, entryReplaced + contradictedBoth + heroOne, listAside}},
+        {"both heroes' gender, the record lost",
+         [&] {
+             heroFemale(kSlot);
+             heroFemale(kOtherSlot);
+             std::filesystem::remove(table.Record());
+         },
+         {T::LISTED, "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。", recordMissing + heroBoth,
+          rec}},
+        // Slot 3's own copy, sealed, names another player: the game is that
+        // player's, held back; slot 5's names this one, and the record stays.
+        {"the lower slot's copy another player's",
+         [&] {
+             SlotCopy copy;
+             ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(table.Copy(kSlot)), &copy, nullptr));
+             StoreCp932Field(copy.record.name, sizeof copy.record.name, "ふたりめ");
+             WriteFileBytes(table.Copy(kSlot), EncodeSlotCopy(copy));
+         },
+         {T::HELD, disputed,
+          "vm5: the own copy of slot 3 of player 2 names another player than the player record {record} does: that "
+          "game is not loaded, and not written over by a new game, while the record and the copies disagree\n",
+          none}},
+        // No copy proves the game: the hero named as the player shows it the
+        // player's, but the entry is another game's.
+        {"no proof, the hero the player, the entry another game's",
+         [&] {
+             copyDamaged();
+             heroNamed("ゆうしゃ");
+             otherEntry();
+         },
+         {T::HELD, "",
+          "vm5: slot 3 of player 2 cannot be loaded: its entry in the save slot list {list} is not the game of its part "
+          "02c, and no copy of the entry in its files proves which is; its files {slot}* are left as they are, and no "
+          "new game is made over them\n",
+          none}},
+        // Without the proof, a hero of the other gender is no player of the
+        // entry's, whatever its mask and entry say.
+        {"no proof, a hero of the other gender",
+         [&] {
+             copyDamaged();
+             heroFemale(kSlot);
+         },
+         {T::HELD, disputed,
+          "vm5: the hero of slot 3 of player 2 is not of the gender the player record {record} holds, and no copy of "
+          "the record proves its player: that game is not loaded, and not written over by a new game\n",
+          none}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        table.Begin("row" + std::to_string(n++));
+        row.damage();
+        std::string screen, said;
+        const std::set<std::string> changed = table.Start(&screen, &said);
+        EXPECT_EQ(screen, row.outcome.screen);
+        EXPECT_EQ(said, table.Expand(row.outcome.said, ""));
+        EXPECT_EQ(changed, row.outcome.changed);
+        EXPECT_EQ(IsSlotListed(kPlayer, kSlot), row.outcome.shown == T::LISTED);
+        EXPECT_EQ(SlotHoldsUnreadableGame(kPlayer, kSlot), row.outcome.shown == T::HELD);
+        EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+        if (row.outcome.shown == T::LISTED) {
+            // The game's own entry, and the player as its copies tell it.
+            EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &game, sizeof game), 0);
+            EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
+        }
+        if (!row.outcome.changed.count("record")) continue;
+        EXPECT_EQ(ReadFileBytes(table.Record()), Bytes(gPlayers[kPlayer])) << "written as it stands";
+    }
+    SetGameRoot(dir_.Path());
 }
 
 // The command line makes no game over one that cannot be read, as the title
@@ -798,13 +1163,211 @@ TEST_F(LostSavesTest, DeletingAPlayerGivesAwayOnlyItsOwnGames) {
     // No line calls the record the deletion wrote lost.
     StderrCapture capture;
     EXPECT_EQ(RecoverLostGames(), "プレイヤー２の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。");
-    EXPECT_EQ(capture.Take(), "vm5: player 2 is deleted, and slot 5 of player 2 holds a game whose own copy of the "
-                              "record names another player: that player is made again from it\n");
+    EXPECT_EQ(capture.Take(), "vm5: the deletion of player 2 emptied its record " + RecordPath() +
+                                  ", and slot 5 of player 2 holds a game whose own copy of the record names another "
+                                  "player: that player is made again from it\n");
     EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
     EXPECT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
     EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
     EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot)) << "ゆうしゃ's game is no one's now";
     EXPECT_EQ(NextStart(), "");
+}
+
+// The player's slot 3 held back (its own copy damaged and its list entry
+// erased: nothing tells whose game it is) and slot 5 listed: a deletion
+// takes both, as the player saw both under it. Nothing of the player is
+// left for the next start to make again (not from slot 3's hero), no line
+// calls its record lost, and the next start finds nothing.
+TEST_F(LostSavesTest, ADeletionTakesEveryGameThePlayerSawUnderIt) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    std::vector<uint8_t> copy = ReadFileBytes(CopyPath(kSlot));
+    copy[30] ^= 0x04;
+    WriteFileBytes(CopyPath(kSlot), copy);
+    ClearSlotDirEntry(kPlayer, kSlot);
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    {
+        StderrCapture capture;
+        NextStart();
+    }
+    ASSERT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+    ASSERT_TRUE(IsSlotListed(kPlayer, kOtherSlot));
+    StderrCapture capture;
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    EXPECT_EQ(RecoverLostGames(), "");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+    EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kOtherSlot));
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(sizeof(PlayerRecord), 0));
+}
+
+// A deletion leaves the list's entry of its game as it was, and its mark in
+// the slot's own copy. A player made in the entry afterwards (female ミラ,
+// male タロウ; the deleted game's hero is the male レオン), and then the mark
+// damaged (a bit flipped): the deleted game is never listed under the new
+// player, nor taken into its record: nothing that proves itself tells whose
+// it is, so it is held back, said in one line; and it goes with that player
+// in turn when the player is deleted.
+TEST_F(LostSavesTest, WhatADeletionLeftCountsForNoLaterPlayer) {
+    MakeGame(kSlot, 1);
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const auto& [name, state] : SaveFolder()) saved[name] = state.bytes;
+    DamageTable table(dir_.Path() + "/players", saved);
+    const struct Case {
+        const char* name;
+        uint8_t gender;
+        std::string screen;
+        std::string said;
+    } cases[] = {
+        {"ミラ", kPlayerFemale, "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。",
+         "vm5: the hero of slot 3 of player 2 is not of the gender the player record {record} holds, and no copy of "
+         "the record proves its player: that game is not loaded, and not written over by a new game\n"},
+        {"タロウ", kPlayerMale, "",
+         "vm5: slot 3 of player 2 cannot be loaded: neither its own copy of the record, nor its hero, nor its entry in "
+         "the slot list shows whose game it is; its files {slot}* are left as they are, and no new game is made over "
+         "them\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Begin("player" + std::to_string(n++));
+        std::string screen, said;
+        table.Start(&screen, &said);
+        ASSERT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+        // Made at the title: the games on disk that are no one's are not its.
+        PlayerRecord& made = gPlayers[kPlayer];
+        StoreCp932Field(made.name, sizeof made.name, c.name);
+        made.gender = c.gender;
+        made.slotMask = PlayerSlotsOnDisk(kPlayer);
+        ASSERT_EQ(made.slotMask, 0);
+        ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+        const std::vector<uint8_t> record = ReadFileBytes(table.Record());
+        std::vector<uint8_t> mark = ReadFileBytes(table.Copy(kSlot));
+        mark[40] ^= 0x01;
+        WriteFileBytes(table.Copy(kSlot), mark);
+
+        EXPECT_EQ(table.Start(&screen, &said), std::set<std::string>());
+        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(said, table.Expand(c.said, ""));
+        EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
+        EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+        EXPECT_EQ(ReadFileBytes(table.Record()), record) << "the slot is not taken into the record";
+
+        ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+        EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+        table.Start(&screen, &said);
+        EXPECT_EQ(screen, "");
+        EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    }
+    SetGameRoot(dir_.Path());
+}
+
+// A deletion decided but not put wholly in place: the rename of slot 5's
+// marked copy fails (a folder stands where it goes, once the commit record
+// is in place). The deletion stands: said in one line; the title's recovery
+// in the same run holds the player as deleted (one line) and writes nothing
+// of its own, its record file stays as the commit left it, and neither the
+// title nor the command line makes a player in the entry. A start while
+// the rename still fails holds it so; once it can be done, a start finishes
+// the deletion: the player free, its games no one's.
+namespace deletion_rename {
+std::string gInTheWay;
+void PutFolderInTheWay(int step) {
+    if (step != 6) return;  // the commit record is in place
+    std::filesystem::remove(gInTheWay);
+    std::filesystem::create_directories(gInTheWay + "/inside");
+}
+}  // namespace deletion_rename
+
+TEST_F(LostSavesTest, ADeletionDecidedButNotFinishedStaysDeleted) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    const std::vector<uint8_t> record = ReadFileBytes(RecordPath());
+    deletion_rename::gInTheWay = CopyPath(kOtherSlot);
+    SetCommitStepHook(deletion_rename::PutFolderInTheWay);
+    {
+        StderrCapture capture;
+        EXPECT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+        SetCommitStepHook(nullptr);
+        EXPECT_EQ(capture.Take(), "vm5: deleted player 2, but cannot put " + CopyPath(kOtherSlot) +
+                                      " in place: Is a directory: the deletion is finished by a later start or save; "
+                                      "until then the player stays deleted, and no player is made in its entry\n");
+    }
+    EXPECT_TRUE(IsPlayerDeletionPending(kPlayer));
+    const auto folder = SaveFolder();
+    {
+        StderrCapture capture;
+        EXPECT_EQ(RecoverLostGames(), "プレイヤー２の削除が書き込み途中のため、その欄には新しいプレイヤーを作れません。");
+        EXPECT_EQ(capture.Take(), "vm5: player 2 is deleted, but its deletion is not finished (" +
+                                      OnDisk("save/vel1c01commit") +
+                                      " stands): the player stays deleted, and no player is made in its entry until a "
+                                      "later start or save finishes it\n");
+    }
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(SaveFolder(), folder) << "nothing of the deletion's files is written as if it were not decided";
+    EXPECT_EQ(ReadFileBytes(RecordPath()), record) << "its rename comes last";
+    {
+        StderrCapture capture;
+        EXPECT_EQ(CommandLineStart(kPlayer, 0),
+                  "player 2 is deleted, but its deletion is not finished; no new game is made in its entry until a "
+                  "later start finishes it");
+        // A later start, the rename still failing.
+        EXPECT_EQ(NextStart(), "プレイヤー２の削除が書き込み途中のため、その欄には新しいプレイヤーを作れません。");
+    }
+    EXPECT_EQ(SaveFolder(), folder);
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    // And once it can be done.
+    std::filesystem::remove_all(CopyPath(kOtherSlot));
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_FALSE(IsPlayerDeletionPending(kPlayer));
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), std::vector<uint8_t>(sizeof(PlayerRecord), 0));
+    EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), 0);
+}
+
+// A record that could not be read at the start (its gender byte 1) is kept
+// aside and the player made again from the copies; slot 5 holds a game
+// whose copy names another player. Deleting the player in the same run: the
+// title's recovery says nothing of the damage the start found (the file is
+// the deletion's whole empty record by then), keeps nothing aside, and
+// makes the other player again from slot 5, said as that.
+TEST_F(LostSavesTest, AfterADeletionNoLineRepeatsTheStartsDamage) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    SlotCopy stranger;
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(CopyPath(kOtherSlot)), &stranger, nullptr));
+    StoreCp932Field(stranger.record.name, sizeof stranger.record.name, "ふたりめ");
+    WriteFileBytes(CopyPath(kOtherSlot), EncodeSlotCopy(stranger));
+    std::vector<uint8_t> damaged = ReadFileBytes(RecordPath());
+    damaged[21] = 1;
+    WriteFileBytes(RecordPath(), damaged);
+    {
+        StderrCapture capture;
+        NextStart();
+    }
+    ASSERT_STREQ(gPlayers[kPlayer].name, "ゆうしゃ");
+    ASSERT_EQ(ReadFileBytes(RecordPath() + ".bad"), damaged);
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    StderrCapture capture;
+    EXPECT_EQ(RecoverLostGames(), "プレイヤー２の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。");
+    EXPECT_EQ(capture.Take(), "vm5: the deletion of player 2 emptied its record " + RecordPath() +
+                                  ", and slot 5 of player 2 holds a game whose own copy of the record names another "
+                                  "player: that player is made again from it\n");
+    EXPECT_FALSE(std::filesystem::exists(RecordPath() + ".bad2"));
+    EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
+    EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(gPlayers[kPlayer]));
+    // With no other player's game left, nothing is said at all.
+    StderrCapture again;
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    EXPECT_EQ(RecoverLostGames(), "");
+    EXPECT_EQ(again.Take(), "");
 }
 
 // What a first save that never finished left (its commit record damaged and
@@ -1201,6 +1764,10 @@ TEST_F(LostSavesTest, ARecordThatCannotBeMovedAsideIsStillThePlayers) {
         ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
         ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
         EXPECT_EQ(ReadFileBytes(RecordPath()), damaged) << "never written over";
+        // Nor by the ending's record of the completed scenario.
+        std::string failure;
+        ASSERT_EQ(SaveCompletedScenario(&failure), 1);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), damaged) << "never written over by the ending";
         SlotCopy copy;
         ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
         EXPECT_EQ(std::memcmp(&copy.record, &made, sizeof made), 0);

@@ -24,6 +24,7 @@
 #include "meta/slot_parts.h"
 #include "meta/slot_recovery.h"
 #include "meta/system_data.h"
+#include "meta/title.h"
 #include "meta_test_fixture.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
@@ -303,6 +304,60 @@ TEST_F(NewGameSlotTest, AGameMadeBeforeAnyPlayerMakesItsHeroThePlayer) {
     EXPECT_FALSE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
     EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), (1 << kSlot) | (1 << kKept));
     EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kKept));
+}
+
+// The command line's game where the player's record cannot be read (its
+// gender byte 7) and cannot be moved aside (every name it would be kept
+// under taken): the game is the player's for the run, its hero made the
+// player, said in one line; the record file stays as it is, and the slot's
+// own copy names the player. It never tells a later start that the game is
+// no one's: the next start makes the player again from that copy (the file
+// held again) and lists the slot.
+TEST_F(NewGameSlotTest, AGameOverARecordThatCannotBeMovedAsideIsThePlayersForTheRun) {
+    std::filesystem::create_directories(dir_ / "save");
+    const std::string record = dir_ / "save/vel1c00";
+    std::vector<uint8_t> damaged(sizeof(PlayerRecord), 0);
+    damaged[offsetof(PlayerRecord, gender)] = 7;
+    WriteFileBytes(record, damaged);
+    for (int n = 1; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(record, n), {7});
+    {
+        StderrCapture capture;
+        LoadSystemData();
+        EXPECT_EQ(ClaimPlayerForCommandLineGame(kPlayer, kSlot), "");
+        EXPECT_EQ(capture.Take(), "vm5: cannot read the player record " + record +
+                                      " (its gender byte is 7, not 0, 2 or 3); the player is free\n");
+    }
+    Build(1, kSeeds);
+    if (HasFatalFailure()) return;
+    const SlotHero hero = RunningGameHero();
+    {
+        StderrCapture capture;
+        ASSERT_EQ(RecordNewGameSlot(kPlayer, kSlot), 1);
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + record + " cannot be moved aside (" + record +
+                                      ".bad to " + record + ".bad99 are all taken): it is left as it is, and for this "
+                                      "run the new game's hero is player 1, whom the game's own copy of the record "
+                                      "names\n");
+    }
+    EXPECT_EQ(ReadFileBytes(record), damaged);
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    EXPECT_EQ(copy.record.gender, hero.gender);
+    EXPECT_EQ(Cp932FieldText(copy.record.name, sizeof copy.record.name), Cp932FieldText(hero.name, sizeof hero.name));
+
+    // The next start.
+    StderrCapture capture;
+    std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+    LoadSystemData();
+    std::memset(gPlayers, 0, sizeof gPlayers);
+    for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+    EXPECT_EQ(RecoverLostGames(), "プレイヤー１の記録が失われていたので、セーブデータから作り直しました。\n"
+                                  "プレイヤー１の記録は書き込めなかったため、今回の起動中だけ有効です。");
+    capture.Take();
+    EXPECT_EQ(Cp932FieldText(gPlayers[kPlayer].name, sizeof gPlayers[kPlayer].name),
+              Cp932FieldText(hero.name, sizeof hero.name));
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_FALSE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+    EXPECT_EQ(ReadFileBytes(record), damaged);
 }
 
 // The events a slot's part 99c names are drawn first by the game made in
