@@ -854,6 +854,31 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
     SetGameRoot(dir_.Path());
 }
 
+// A save whose entry in memory is not its game's (another game's code, as a
+// list that held another game's entry gave it) writes the slot, but not a
+// copy its own check refuses: the slot's copy stays the one that proves
+// itself, said in one line, and the next start takes the entry back from it.
+TEST_F(LostSavesTest, ASaveNeverWritesACopyItsOwnCheckRefuses) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry game = EntryOf(kSlot);
+    const std::vector<uint8_t> copy = ReadFileBytes(CopyPath(kSlot));
+    std::memcpy(EntryOf(kSlot).seeds, "\1\2\3\4\5", 5);
+    {
+        StderrCapture capture;
+        ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+        EXPECT_EQ(capture.Take(), "vm5: saving " + OnDisk("save/vel10102*") +
+                                      ": its own copy of the record is left as it was, as the one this save would "
+                                      "write proves nothing (its entry is not the game of the slot's part 02c)\n");
+    }
+    EXPECT_EQ(ReadFileBytes(CopyPath(kSlot)), copy);
+    SlotCopy read;
+    EXPECT_TRUE(ReadSlotCopy(kPlayer, kSlot, &read, nullptr));
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "スロット一覧の誤りを、セーブデータから直しました。");
+    EXPECT_EQ(std::memcmp(EntryOf(kSlot).seeds, game.seeds, sizeof game.seeds), 0);
+    EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
+}
+
 // The command line makes no game over one that cannot be read, as the title
 // offers none: the list lost while the slot's copy is damaged, a part
 // missing, a hero of the other gender with no copy. Refused in one line, no file
