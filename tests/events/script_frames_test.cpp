@@ -7,8 +7,9 @@
 // knocked-out actor lies down; the asker of a question stays on the cast's
 // strip while its answer goes on with the scene; the audience's join
 // question leaves the party's stats to be read, and the first town's
-// stranger is in sight while he speaks. Set VM5_KEEP_FRAMES to a folder to
-// keep the pictures.
+// stranger is in sight while he speaks; the top bar after a spell to
+// another world and home again names where the party stands. Set
+// VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -489,7 +490,8 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
 // kingdom and the land under the party there from its first frame: its
 // world and place read as the settled bar's do, on the screen and in the
 // log, where the first bar back named the old kingdom and the land at the
-// new cell's place on the old map.
+// new cell's place on the old map. Both ways: out to another world, and the
+// spell home again (a pair whose world is the first, request 200).
 TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
     SceneFrames scene;
     ASSERT_TRUE(scene.Ready());
@@ -497,77 +499,108 @@ TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
     HeadlessFrames& frames = scene.frames;
     ShowSceneField(true);
     ASSERT_EQ(gCurrentWorld, 0);
-    int code = -1, world = -1, toward = -1, x = 0, y = 0;
-    for (int k = 0; k < 12 && code < 0; ++k)
-        if (WorldPair(k, &world, &toward) && world != 0 &&
-            FindWorldLinkPosition(toward + 1, world + 1, 1, &x, &y))
-            code = k;
-    ASSERT_GE(code, 0) << "no world of the sample links to another";
-    const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+    struct Spell {
+        int code = -1, world = -1, toward = -1, x = 0, y = 0;
+    };
+    // The first pair whose party lands on the first world (home), or on
+    // another, and whose world has the link it lands by.
+    const auto spellOf = [](bool home) {
+        Spell s;
+        for (int k = 0; k < 12 && s.code < 0; ++k)
+            if (WorldPair(k, &s.world, &s.toward) && (s.world == 0) == home &&
+                FindWorldLinkPosition(s.toward + 1, s.world + 1, 1, &s.x, &s.y))
+                s.code = k;
+        return s;
+    };
+    const Spell spells[] = {spellOf(false), spellOf(true)};
+    ASSERT_GE(spells[0].code, 0) << "no world of the sample links to another";
+    ASSERT_GE(spells[1].code, 0) << "the first world of the sample links to no other";
+    ASSERT_EQ(spells[1].world, 0);
 
     const auto savedLine = gScenarioSummary.lists[0];
     std::vector<EventSlot> savedSlots(gEventSlots, gEventSlots + kEventSlotCount);
     SinaGroup group;
-    group.steps.resize(2);
-    group.steps[0].fields.occurrence = 1;  // on the land: a staged scene
-    group.steps[0].script1 = "\\warp(" + std::to_string(code) +
-                             ")\r\n\\ms(0,光が消えると、@nそこは見知らぬ国だった。)\r\n\\wk\r\n\\ev(2)" + '\0';
-    group.steps[1].script1 = std::string("\\fn") + '\0';
+    group.steps.resize(3);
+    const char* const words[] = {"見知らぬ国だった。", "懐かしい故郷だった。"};
+    for (int n = 0; n < 2; ++n) {
+        group.steps[n].fields.occurrence = 1;  // on the land: a staged scene
+        group.steps[n].script1 = "\\warp(" + std::to_string(spells[n].code) + ")\r\n\\ms(0,光が消えると、@nそこは" +
+                                 words[n] + ")\r\n\\wk\r\n\\ev(" + std::to_string(n + 2) + ")" + '\0';
+    }
+    group.steps[2].script1 = std::string("\\fn") + '\0';
     gScenarioSummary.lists[0].assign(1, group);
     for (EventSlot& s : gEventSlots) s.state = 0;
     EventSlot& slot = gEventSlots[0];
-    slot.state = 1;
-    slot.cursor.step = 1;
-    slot.cursor.occurrence = 1;
-    slot.cursor.world = 1;
-    slot.cursor.area = 1;
     gEventSlotsStop = 0;
     StartEventSlotTasks();
-    slot.request = 4;
-    slot.go = 1;
 
-    // The first frame the bar's line is back after the scene, and one of
-    // the field standing still a while later.
-    std::vector<uint16_t> firstBack, settled;
-    bool staged = false, barGone = false;
-    uint32_t backAt = 0;
-    for (uint32_t frame = 1; frame <= 600 && settled.empty(); ++frame) {
-        SetCurrentFrame(frame);
-        keys.down.clear();
-        if (frame % 30 == 0) keys.down = {kEnter};
-        PollInput();
-        RunTaskRound();
-        frames.Present();
-        if (gCurrentScene == SCENE_BATTLE) staged = true;
-        if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
-        if (barGone && backAt == 0 && GetTopBarText(0)) {
-            backAt = frame;
-            firstBack = frames.PresentedFrame();
+    struct Shown {
+        int from = 0, to = 0;
+        std::string world;
+    } shown[2];
+    uint32_t frame = 0;
+    for (int n = 0; n < 2; ++n) {
+        const Spell& spell = spells[n];
+        SCOPED_TRACE("\\warp(" + std::to_string(spell.code) + ") from world " + std::to_string(gCurrentWorld));
+        ASSERT_NE(gCurrentWorld, spell.world);
+        const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+        slot.state = 1;
+        slot.cursor.step = n + 1;
+        slot.cursor.occurrence = 1;
+        slot.cursor.world = 1;
+        slot.cursor.area = 1;
+        slot.request = 4;
+        slot.go = 1;
+
+        // The first frame the bar's line is back after the scene, and one of
+        // the field standing still a while later.
+        std::vector<uint16_t> firstBack, settled;
+        bool staged = false, barGone = false;
+        uint32_t backAt = 0;
+        for (int f = 0; f < 600 && settled.empty(); ++f) {
+            SetCurrentFrame(++frame);
+            keys.down.clear();
+            if (frame % 30 == 0) keys.down = {kEnter};
+            PollInput();
+            RunTaskRound();
+            frames.Present();
+            if (gCurrentScene == SCENE_BATTLE) staged = true;
+            if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
+            if (barGone && backAt == 0 && GetTopBarText(0)) {
+                backAt = frame;
+                firstBack = frames.PresentedFrame();
+            }
+            if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
         }
-        if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
+        ASSERT_TRUE(staged) << "the step was not staged";
+        ASSERT_FALSE(settled.empty()) << "the field did not come back";
+        EXPECT_EQ(gCurrentWorld, spell.world);
+        EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+        EXPECT_EQ(gFieldState.overlandX, spell.x);
+        EXPECT_EQ(gFieldState.overlandY, spell.y);
+        EXPECT_EQ(slot.cursor.step, n + 2);
+        // The world and the place: the bar's left half, left of the date.
+        EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
+        const std::string newWorld =
+            Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
+        ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+        shown[n] = {static_cast<int>(backAt), static_cast<int>(frame), newWorld};
     }
-    ASSERT_TRUE(staged) << "the step was not staged";
-    ASSERT_FALSE(settled.empty()) << "the field did not come back";
-    EXPECT_EQ(gCurrentWorld, world);
-    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
-    EXPECT_EQ(gFieldState.overlandX, x);
-    EXPECT_EQ(gFieldState.overlandY, y);
-    EXPECT_EQ(slot.cursor.step, 2);
-    // The world and the place: the bar's left half, left of the date.
-    EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
-    const std::string newWorld = Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
-    ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+    // Every bar the log holds from the first back to the end of each spell.
     const std::string log = frames.TakeLog();
-    int barsAfter = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (std::atoi(line.c_str()) < static_cast<int>(backAt)) continue;
-        const size_t at = line.find(" top bar: ");
-        if (at == std::string::npos) continue;
-        ++barsAfter;
-        EXPECT_EQ(line.compare(at + 10, newWorld.size(), newWorld), 0) << line;
+    for (const Shown& spell : shown) {
+        int barsAfter = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            const int at = std::atoi(line.c_str());
+            if (at < spell.from || at > spell.to) continue;
+            const size_t bar = line.find(" top bar: ");
+            if (bar == std::string::npos) continue;
+            ++barsAfter;
+            EXPECT_EQ(line.compare(bar + 10, spell.world.size(), spell.world), 0) << line;
+        }
+        EXPECT_GT(barsAfter, 0) << spell.world << "\n" << log;
     }
-    EXPECT_GT(barsAfter, 0) << log;
     frames.Shutdown();
     gScenarioSummary.lists[0] = savedLine;
     std::copy(savedSlots.begin(), savedSlots.end(), gEventSlots);
