@@ -8,8 +8,9 @@
 // strip while its answer goes on with the scene; the audience's join
 // question leaves the party's stats to be read, and the first town's
 // stranger is in sight while he speaks; the top bar after a spell to
-// another world and home again names where the party stands. Set
-// VM5_KEEP_FRAMES to a folder to keep the pictures.
+// another world and home again names where the party stands, and a scene's
+// narration stands in the middle or at the top, by who stands under them.
+// Set VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -701,6 +702,150 @@ TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
         }
     }
     EXPECT_GT(underTheMiddle, 0) << "nobody stood where the middle window stands";
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
+// Narration over a scene stands in the middle of the stage, as it always
+// did, save where that hides somebody on the stage and the top of the stage
+// hides nobody: then at the top. Between the lines of one scene the hero
+// and the asker are set down where the case wants them, clear of both
+// places, under one of them, or under each, and the next line's window
+// stands in the middle or at the top accordingly.
+TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    enum Place { kClear, kUnderTheMiddle, kUnderTheTop };
+    struct Case {
+        const char* what;
+        Place hero, asker;
+        int layout;  // 3 the middle, 7 the top
+    };
+    const Case cases[] = {
+        {"nobody under either place", kClear, kClear, 3},
+        {"the asker under the top alone", kClear, kUnderTheTop, 3},
+        {"the hero under the middle, nobody under the top", kUnderTheMiddle, kClear, 7},
+        {"the hero under the middle, the asker under the top", kUnderTheMiddle, kUnderTheTop, 3},
+    };
+    constexpr int kCases = static_cast<int>(std::size(cases));
+    // Each case's narration, of two lines: the window's size, and so where
+    // each place stands, is the same for all.
+    const std::string first = "道しるべの石に、見慣れぬ紋章が刻まれている。";
+    const std::string second = "紋章を調べていたレンジャー　ゼースが、手を止めた。";
+    std::string script = "\\ms(6,この紋章は……。)\r\n\\wk";
+    for (int k = 0; k < kCases; ++k) script += "\r\n\\ms(0," + first + "@n" + second + ")\r\n\\wk";
+    const int size = MessageWindowSizeFor((first + "\r\n" + second).c_str(), MESSAGE_SIZE_AUTO);
+
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EventRecord& record = gEventTable.records[9];
+    record.head.stepCount = 1;
+    SetEventScripts(&record.steps[0], script.c_str(), "", false);
+    record.steps[0].fields.actors[0].kind = 1;
+    ResetEventRecords();
+    SideEventSlot& slot = gSideEventSlots[0];
+    slot.eventNumber = 9;
+    slot.state = 2;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 1;  // on the land: a staged scene
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = SCENE_FIELD;
+    struct Job {
+        SideEventCast cast{};
+        int done = 0;
+    } job;
+    job.cast.actors[0].kind = 1;
+    CreateChara(256, 2, &job.cast.actors[0].record, 3, 0);  // the ranger
+    ASSERT_EQ(SpawnTask([](void* a) {
+                  Job* j = static_cast<Job*>(a);
+                  RunSideEventStep(&j->cast, 0, 1, 0);
+              },
+                        &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto windowAt = [size](int layout) {
+        Box b;
+        MessagePos corner{};
+        EXPECT_TRUE(GetMessageFrameRect(layout, size, 0, &corner, &b.w, &b.h));
+        b.x = corner.x;
+        b.y = corner.y;
+        return b;
+    };
+    const Box middle = windowAt(3), top = windowAt(7);
+    const auto figureOf = [](int unit) {
+        Box b;
+        Sprite* body = nullptr;
+        GetUnitSprites(unit, &body, nullptr);
+        if (!body) return b;
+        body->GetPosition(&b.x, &b.y);
+        body->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    const auto placeOf = [&](const Box& figure) -> int {
+        const bool m = figure.Meets(middle), t = figure.Meets(top);
+        return m && t ? -1 : m ? kUnderTheMiddle : t ? kUnderTheTop : kClear;
+    };
+    // The first cell of the grid (but `taken`) where the unit's figure
+    // stands as the place asks.
+    const auto setDown = [&](int unit, Place place, int taken) {
+        for (int cell = 0; cell < kBattleGridCellCount; ++cell) {
+            if (cell == taken) continue;
+            SetUnitCellAndFacing(unit, cell, Unit(unit).facing);
+            ShowUnitSprite(unit);
+            if (placeOf(figureOf(unit)) == place) return cell;
+        }
+        return -1;
+    };
+
+    int opened = 0, openAt = -1;
+    bool wasOpen = false;
+    for (int n = 0; n < 1200 && !job.done; ++n) {
+        SetCurrentFrame(static_cast<uint32_t>(n + 1));
+        keys.down.clear();
+        if (openAt >= 0 && n == openAt + 10) keys.down = {kEnter};
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        const Sprite* window = GetMessageFrameSprite();
+        if (window && !wasOpen) {
+            ++opened;
+            openAt = n;
+        }
+        wasOpen = window != nullptr;
+        if (!window || n != openAt + 5) continue;
+        // The line before each case's: the figures are set down for it. From
+        // the second window on, a case's narration.
+        const int shown = opened - 2;
+        if (shown >= 0 && shown < kCases) {
+            const Case& c = cases[shown];
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(placeOf(figureOf(0)), c.hero) << "the hero moved";
+            EXPECT_EQ(placeOf(figureOf(kFirstOpponentUnit)), c.asker) << "the asker moved";
+            EXPECT_EQ(GetMessageSizeInUse(), size);
+            MessagePos expected{};
+            ASSERT_TRUE(GetMessageLayout(c.layout, size, 0, &expected, nullptr));
+            int x = 0, y = 0;
+            window->GetPosition(&x, &y);
+            EXPECT_EQ(x, expected.x);
+            EXPECT_EQ(y, expected.y) << "the window belongs " << (c.layout == 3 ? "in the middle" : "at the top");
+        }
+        const int next = opened - 1;
+        if (next < kCases) {
+            SCOPED_TRACE(cases[next].what);
+            const int heroCell = setDown(0, cases[next].hero, -1);
+            ASSERT_GE(heroCell, 0) << "no cell for the hero";
+            ASSERT_GE(setDown(kFirstOpponentUnit, cases[next].asker, heroCell), 0) << "no cell for the asker";
+        }
+    }
+    EXPECT_EQ(job.done, 1);
+    EXPECT_EQ(opened, kCases + 1);
     frames.Shutdown();
     FreeEventTable(&gEventTable);
     FreeLoneHeroWorld();
