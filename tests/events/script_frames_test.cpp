@@ -7,8 +7,10 @@
 // knocked-out actor lies down; the asker of a question stays on the cast's
 // strip while its answer goes on with the scene; the audience's join
 // question leaves the party's stats to be read, and the first town's
-// stranger is in sight while he speaks. Set VM5_KEEP_FRAMES to a folder to
-// keep the pictures.
+// stranger is in sight while he speaks; the top bar after a spell to
+// another world and home again names where the party stands, and a scene's
+// narration stands in the middle or at the top, by who stands under them.
+// Set VM5_KEEP_FRAMES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -489,7 +491,8 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
 // kingdom and the land under the party there from its first frame: its
 // world and place read as the settled bar's do, on the screen and in the
 // log, where the first bar back named the old kingdom and the land at the
-// new cell's place on the old map.
+// new cell's place on the old map. Both ways: out to another world, and the
+// spell home again (a pair whose world is the first, request 200).
 TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
     SceneFrames scene;
     ASSERT_TRUE(scene.Ready());
@@ -497,77 +500,108 @@ TEST(ScriptFrames, TheTopBarAfterASpellToAnotherWorldNamesWhereThePartyStands) {
     HeadlessFrames& frames = scene.frames;
     ShowSceneField(true);
     ASSERT_EQ(gCurrentWorld, 0);
-    int code = -1, world = -1, toward = -1, x = 0, y = 0;
-    for (int k = 0; k < 12 && code < 0; ++k)
-        if (WorldPair(k, &world, &toward) && world != 0 &&
-            FindWorldLinkPosition(toward + 1, world + 1, 1, &x, &y))
-            code = k;
-    ASSERT_GE(code, 0) << "no world of the sample links to another";
-    const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+    struct Spell {
+        int code = -1, world = -1, toward = -1, x = 0, y = 0;
+    };
+    // The first pair whose party lands on the first world (home), or on
+    // another, and whose world has the link it lands by.
+    const auto spellOf = [](bool home) {
+        Spell s;
+        for (int k = 0; k < 12 && s.code < 0; ++k)
+            if (WorldPair(k, &s.world, &s.toward) && (s.world == 0) == home &&
+                FindWorldLinkPosition(s.toward + 1, s.world + 1, 1, &s.x, &s.y))
+                s.code = k;
+        return s;
+    };
+    const Spell spells[] = {spellOf(false), spellOf(true)};
+    ASSERT_GE(spells[0].code, 0) << "no world of the sample links to another";
+    ASSERT_GE(spells[1].code, 0) << "the first world of the sample links to no other";
+    ASSERT_EQ(spells[1].world, 0);
 
     const auto savedLine = gScenarioSummary.lists[0];
     std::vector<EventSlot> savedSlots(gEventSlots, gEventSlots + kEventSlotCount);
     SinaGroup group;
-    group.steps.resize(2);
-    group.steps[0].fields.occurrence = 1;  // on the land: a staged scene
-    group.steps[0].script1 = "\\warp(" + std::to_string(code) +
-                             ")\r\n\\ms(0,光が消えると、@nそこは見知らぬ国だった。)\r\n\\wk\r\n\\ev(2)" + '\0';
-    group.steps[1].script1 = std::string("\\fn") + '\0';
+    group.steps.resize(3);
+    const char* const words[] = {"見知らぬ国だった。", "懐かしい故郷だった。"};
+    for (int n = 0; n < 2; ++n) {
+        group.steps[n].fields.occurrence = 1;  // on the land: a staged scene
+        group.steps[n].script1 = "\\warp(" + std::to_string(spells[n].code) + ")\r\n\\ms(0,光が消えると、@nそこは" +
+                                 words[n] + ")\r\n\\wk\r\n\\ev(" + std::to_string(n + 2) + ")" + '\0';
+    }
+    group.steps[2].script1 = std::string("\\fn") + '\0';
     gScenarioSummary.lists[0].assign(1, group);
     for (EventSlot& s : gEventSlots) s.state = 0;
     EventSlot& slot = gEventSlots[0];
-    slot.state = 1;
-    slot.cursor.step = 1;
-    slot.cursor.occurrence = 1;
-    slot.cursor.world = 1;
-    slot.cursor.area = 1;
     gEventSlotsStop = 0;
     StartEventSlotTasks();
-    slot.request = 4;
-    slot.go = 1;
 
-    // The first frame the bar's line is back after the scene, and one of
-    // the field standing still a while later.
-    std::vector<uint16_t> firstBack, settled;
-    bool staged = false, barGone = false;
-    uint32_t backAt = 0;
-    for (uint32_t frame = 1; frame <= 600 && settled.empty(); ++frame) {
-        SetCurrentFrame(frame);
-        keys.down.clear();
-        if (frame % 30 == 0) keys.down = {kEnter};
-        PollInput();
-        RunTaskRound();
-        frames.Present();
-        if (gCurrentScene == SCENE_BATTLE) staged = true;
-        if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
-        if (barGone && backAt == 0 && GetTopBarText(0)) {
-            backAt = frame;
-            firstBack = frames.PresentedFrame();
+    struct Shown {
+        int from = 0, to = 0;
+        std::string world;
+    } shown[2];
+    uint32_t frame = 0;
+    for (int n = 0; n < 2; ++n) {
+        const Spell& spell = spells[n];
+        SCOPED_TRACE("\\warp(" + std::to_string(spell.code) + ") from world " + std::to_string(gCurrentWorld));
+        ASSERT_NE(gCurrentWorld, spell.world);
+        const std::string oldWorld(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize));
+        slot.state = 1;
+        slot.cursor.step = n + 1;
+        slot.cursor.occurrence = 1;
+        slot.cursor.world = 1;
+        slot.cursor.area = 1;
+        slot.request = 4;
+        slot.go = 1;
+
+        // The first frame the bar's line is back after the scene, and one of
+        // the field standing still a while later.
+        std::vector<uint16_t> firstBack, settled;
+        bool staged = false, barGone = false;
+        uint32_t backAt = 0;
+        for (int f = 0; f < 600 && settled.empty(); ++f) {
+            SetCurrentFrame(++frame);
+            keys.down.clear();
+            if (frame % 30 == 0) keys.down = {kEnter};
+            PollInput();
+            RunTaskRound();
+            frames.Present();
+            if (gCurrentScene == SCENE_BATTLE) staged = true;
+            if (staged && !GetTopBarText(0)) barGone = true;  // the cast's strip instead
+            if (barGone && backAt == 0 && GetTopBarText(0)) {
+                backAt = frame;
+                firstBack = frames.PresentedFrame();
+            }
+            if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
         }
-        if (backAt != 0 && frame == backAt + 60) settled = frames.PresentedFrame();
+        ASSERT_TRUE(staged) << "the step was not staged";
+        ASSERT_FALSE(settled.empty()) << "the field did not come back";
+        EXPECT_EQ(gCurrentWorld, spell.world);
+        EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
+        EXPECT_EQ(gFieldState.overlandX, spell.x);
+        EXPECT_EQ(gFieldState.overlandY, spell.y);
+        EXPECT_EQ(slot.cursor.step, n + 2);
+        // The world and the place: the bar's left half, left of the date.
+        EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
+        const std::string newWorld =
+            Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
+        ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+        shown[n] = {static_cast<int>(backAt), static_cast<int>(frame), newWorld};
     }
-    ASSERT_TRUE(staged) << "the step was not staged";
-    ASSERT_FALSE(settled.empty()) << "the field did not come back";
-    EXPECT_EQ(gCurrentWorld, world);
-    EXPECT_EQ(gFieldState.fieldKind, FIELD_OVERLAND);
-    EXPECT_EQ(gFieldState.overlandX, x);
-    EXPECT_EQ(gFieldState.overlandY, y);
-    EXPECT_EQ(slot.cursor.step, 2);
-    // The world and the place: the bar's left half, left of the date.
-    EXPECT_EQ(FrameDifferences(firstBack, settled, 0, 0, 520, 32), 0);
-    const std::string newWorld = Cp932ToUtf8(std::string(Cp932FieldText(gWorldMap.rec.mapName, kWorldNameSize)));
-    ASSERT_NE(newWorld, Cp932ToUtf8(oldWorld));
+    // Every bar the log holds from the first back to the end of each spell.
     const std::string log = frames.TakeLog();
-    int barsAfter = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (std::atoi(line.c_str()) < static_cast<int>(backAt)) continue;
-        const size_t at = line.find(" top bar: ");
-        if (at == std::string::npos) continue;
-        ++barsAfter;
-        EXPECT_EQ(line.compare(at + 10, newWorld.size(), newWorld), 0) << line;
+    for (const Shown& spell : shown) {
+        int barsAfter = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            const int at = std::atoi(line.c_str());
+            if (at < spell.from || at > spell.to) continue;
+            const size_t bar = line.find(" top bar: ");
+            if (bar == std::string::npos) continue;
+            ++barsAfter;
+            EXPECT_EQ(line.compare(bar + 10, spell.world.size(), spell.world), 0) << line;
+        }
+        EXPECT_GT(barsAfter, 0) << spell.world << "\n" << log;
     }
-    EXPECT_GT(barsAfter, 0) << log;
     frames.Shutdown();
     gScenarioSummary.lists[0] = savedLine;
     std::copy(savedSlots.begin(), savedSlots.end(), gEventSlots);
@@ -668,6 +702,150 @@ TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
         }
     }
     EXPECT_GT(underTheMiddle, 0) << "nobody stood where the middle window stands";
+    frames.Shutdown();
+    FreeEventTable(&gEventTable);
+    FreeLoneHeroWorld();
+}
+
+// Narration over a scene stands in the middle of the stage, as it always
+// did, save where that hides somebody on the stage and the top of the stage
+// hides nobody: then at the top. Between the lines of one scene the hero
+// and the asker are set down where the case wants them, clear of both
+// places, under one of them, or under each, and the next line's window
+// stands in the middle or at the top accordingly.
+TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
+    SceneFrames scene;
+    ASSERT_TRUE(scene.Ready());
+    FakeMenuInput& keys = scene.keys;
+    HeadlessFrames& frames = scene.frames;
+    ShowSceneField(false);
+    enum Place { kClear, kUnderTheMiddle, kUnderTheTop };
+    struct Case {
+        const char* what;
+        Place hero, asker;
+        int layout;  // 3 the middle, 7 the top
+    };
+    const Case cases[] = {
+        {"nobody under either place", kClear, kClear, 3},
+        {"the asker under the top alone", kClear, kUnderTheTop, 3},
+        {"the hero under the middle, nobody under the top", kUnderTheMiddle, kClear, 7},
+        {"the hero under the middle, the asker under the top", kUnderTheMiddle, kUnderTheTop, 3},
+    };
+    constexpr int kCases = static_cast<int>(std::size(cases));
+    // Each case's narration, of two lines: the window's size, and so where
+    // each place stands, is the same for all.
+    const std::string first = "道しるべの石に、見慣れぬ紋章が刻まれている。";
+    const std::string second = "紋章を調べていたレンジャー　ゼースが、手を止めた。";
+    std::string script = "\\ms(6,この紋章は……。)\r\n\\wk";
+    for (int k = 0; k < kCases; ++k) script += "\r\n\\ms(0," + first + "@n" + second + ")\r\n\\wk";
+    const int size = MessageWindowSizeFor((first + "\r\n" + second).c_str(), MESSAGE_SIZE_AUTO);
+
+    AllocEventTable(&gEventTable, kEventRecordCount);
+    EventRecord& record = gEventTable.records[9];
+    record.head.stepCount = 1;
+    SetEventScripts(&record.steps[0], script.c_str(), "", false);
+    record.steps[0].fields.actors[0].kind = 1;
+    ResetEventRecords();
+    SideEventSlot& slot = gSideEventSlots[0];
+    slot.eventNumber = 9;
+    slot.state = 2;
+    slot.cursor.step = 1;
+    slot.cursor.occurrence = 1;  // on the land: a staged scene
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = SCENE_FIELD;
+    struct Job {
+        SideEventCast cast{};
+        int done = 0;
+    } job;
+    job.cast.actors[0].kind = 1;
+    CreateChara(256, 2, &job.cast.actors[0].record, 3, 0);  // the ranger
+    ASSERT_EQ(SpawnTask([](void* a) {
+                  Job* j = static_cast<Job*>(a);
+                  RunSideEventStep(&j->cast, 0, 1, 0);
+              },
+                        &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
+              1);
+
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const auto windowAt = [size](int layout) {
+        Box b;
+        MessagePos corner{};
+        EXPECT_TRUE(GetMessageFrameRect(layout, size, 0, &corner, &b.w, &b.h));
+        b.x = corner.x;
+        b.y = corner.y;
+        return b;
+    };
+    const Box middle = windowAt(3), top = windowAt(7);
+    const auto figureOf = [](int unit) {
+        Box b;
+        Sprite* body = nullptr;
+        GetUnitSprites(unit, &body, nullptr);
+        if (!body) return b;
+        body->GetPosition(&b.x, &b.y);
+        body->GetPictureSize(&b.w, &b.h);
+        return b;
+    };
+    const auto placeOf = [&](const Box& figure) -> int {
+        const bool m = figure.Meets(middle), t = figure.Meets(top);
+        return m && t ? -1 : m ? kUnderTheMiddle : t ? kUnderTheTop : kClear;
+    };
+    // The first cell of the grid (but `taken`) where the unit's figure
+    // stands as the place asks.
+    const auto setDown = [&](int unit, Place place, int taken) {
+        for (int cell = 0; cell < kBattleGridCellCount; ++cell) {
+            if (cell == taken) continue;
+            SetUnitCellAndFacing(unit, cell, Unit(unit).facing);
+            ShowUnitSprite(unit);
+            if (placeOf(figureOf(unit)) == place) return cell;
+        }
+        return -1;
+    };
+
+    int opened = 0, openAt = -1;
+    bool wasOpen = false;
+    for (int n = 0; n < 1200 && !job.done; ++n) {
+        SetCurrentFrame(static_cast<uint32_t>(n + 1));
+        keys.down.clear();
+        if (openAt >= 0 && n == openAt + 10) keys.down = {kEnter};
+        PollInput();
+        RunTaskRound();
+        frames.Present();
+        const Sprite* window = GetMessageFrameSprite();
+        if (window && !wasOpen) {
+            ++opened;
+            openAt = n;
+        }
+        wasOpen = window != nullptr;
+        if (!window || n != openAt + 5) continue;
+        // The line before each case's: the figures are set down for it. From
+        // the second window on, a case's narration.
+        const int shown = opened - 2;
+        if (shown >= 0 && shown < kCases) {
+            const Case& c = cases[shown];
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(placeOf(figureOf(0)), c.hero) << "the hero moved";
+            EXPECT_EQ(placeOf(figureOf(kFirstOpponentUnit)), c.asker) << "the asker moved";
+            EXPECT_EQ(GetMessageSizeInUse(), size);
+            MessagePos expected{};
+            ASSERT_TRUE(GetMessageLayout(c.layout, size, 0, &expected, nullptr));
+            int x = 0, y = 0;
+            window->GetPosition(&x, &y);
+            EXPECT_EQ(x, expected.x);
+            EXPECT_EQ(y, expected.y) << "the window belongs " << (c.layout == 3 ? "in the middle" : "at the top");
+        }
+        const int next = opened - 1;
+        if (next < kCases) {
+            SCOPED_TRACE(cases[next].what);
+            const int heroCell = setDown(0, cases[next].hero, -1);
+            ASSERT_GE(heroCell, 0) << "no cell for the hero";
+            ASSERT_GE(setDown(kFirstOpponentUnit, cases[next].asker, heroCell), 0) << "no cell for the asker";
+        }
+    }
+    EXPECT_EQ(job.done, 1);
+    EXPECT_EQ(opened, kCases + 1);
     frames.Shutdown();
     FreeEventTable(&gEventTable);
     FreeLoneHeroWorld();
