@@ -99,7 +99,7 @@ TEST_F(StoryToolTest, KnownCodesPlayToTheEndingAndEachLineHasItsForm) {
         EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+ message: ")));
         EXPECT_NE(log.find("まだだ"), std::string::npos);
         size_t at = 0;
-        for (const char* shown : {"長い旅は終わりを迎えた", " ending: ゆうしゃ / ", " title: そして、平和がおとずれた。",
+        for (const char* shown : {"こうして、旅は終わりを迎えた", " ending: ゆうしゃ / ", " title: そして、平和がおとずれた。",
                                   " title: このシナリオをセーブしますか？", " ending: しばらくお持ちください。",
                                   " title: メインメニュー"}) {
             at = log.find(shown, at);

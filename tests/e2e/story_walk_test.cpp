@@ -654,7 +654,7 @@ TEST_F(StoryWalkTest, TheStoryPlayedToTheEndingGetsTheEndCardsItTold) {
     const std::string told = Joined(log);
     size_t at = 0;
     for (const char* piece : {"城門の衛兵が", "入口の封印が破られていた", "よくぞ戻った", "支度はよいか？",
-                              "闇の奥から", "膝をつき、崩れ落ちた", "の帰還を心から喜ばれた", "長い旅は終わりを迎えた",
+                              "闇の奥から", "膝をつき、崩れ落ちた", "の帰還を心から喜ばれた", "こうして、旅は終わりを迎えた",
                               "今も砂の海の底に眠っている"}) {
         const size_t next = told.find(Cp932ToUtf8(piece), at);
         ASSERT_NE(next, std::string::npos) << Cp932ToUtf8(piece) << "\n" << log;

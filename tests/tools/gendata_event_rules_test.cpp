@@ -12,7 +12,7 @@
 // points to, and only on an occasion the party comes to once; no speaker
 // missing from its stage, and the asker of a question still there for its
 // answer; words for a party only to a party, and none of a wound, of spent
-// magic or of a blow that no script can see.
+// magic, of a blow or of a long journey that no script can see.
 //
 // Each rule is a row of kRules: its name, whether it reads the side events,
 // the scenario lines or both, and its check of one step. A new rule is a
@@ -733,6 +733,17 @@ std::string WordsTellNoHardFightUnseen(const RuleEvent&, const RuleStep& s) {
     return "";
 }
 
+// Nor how long the journey was: a story may end within days of its start,
+// its hero still at the first level. The words that close it claim no long
+// road behind it ("長い旅は終わりを迎えた").
+std::string WordsClaimNoLongJourney(const RuleEvent&, const RuleStep& s) {
+    static const char* const kLong[] = {"長い旅", "長旅", "長き旅", "長い道のり", "長い年月", "幾多の", "数々の"};
+    for (const std::string& said : MessagesOf(s.words))
+        for (const char* word : kLong)
+            if (HasWord(said, word)) return "tells of a long journey, which it may not have been: " + Cp932ToUtf8(said);
+    return "";
+}
+
 // A look is at someone: the words that tell of one say whom it is at
 // ("…を、じっと見つめた").
 std::string ALookSaysWhom(const RuleEvent&, const RuleStep& s) {
@@ -1006,6 +1017,7 @@ const Rule kRules[] = {
     {"words tell of no wound or spent magic they cannot see", true, true, WordsTellNoWoundUnseen},
     {"words credit no one with a blow they cannot see", true, true, WordsCreditNoBlowUnseen},
     {"words tell nothing of how hard a fight was", true, true, WordsTellNoHardFightUnseen},
+    {"words claim no long journey", true, true, WordsClaimNoLongJourney},
     {"a look says whom it is at", true, true, ALookSaysWhom},
     {"an end at a place is told with de", true, true, AnEndsPlaceTakesDe},
     {"an errand leaves the place it was asked", true, false, LeavesTheFirstPlace},
@@ -1033,6 +1045,8 @@ TEST(WordRules, ReadEveryLineTheyShould) {
         {WordsCreditNoBlowUnseen, "\\ms(0,$nm_chr(8)は、@n膝をつき、崩れ落ちた。)\r\n", false},
         {WordsTellNoHardFightUnseen, "\\ms(0,激しい戦いの末、@n$nm_chr(8)は、ついに膝をついた。)\r\n", true},
         {WordsTellNoHardFightUnseen, "\\ms(0,$nm_chr(8)は、@n膝をつき、崩れ落ちた。)\r\n", false},
+        {WordsClaimNoLongJourney, "\\ms(0,長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。)\r\n", true},
+        {WordsClaimNoLongJourney, "\\ms(0,こうして、旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。)\r\n", false},
         {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、じっと見つめた。)\r\n", true},
         {ALookSaysWhom, "\\ms(0,$c1(2)は、@n腕前を確かめるように、$nm(1)をじっと見つめた。)\r\n", false},
         {AnEndsPlaceTakesDe, "\\ms(0,$nm_chr(8)は、$ar(5)に滅び去った。)\r\n", true},

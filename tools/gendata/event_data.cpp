@@ -580,22 +580,19 @@ EventRecord BuildRecord(int n) {
 
 }  // namespace
 
-// A line of the errand's words as the footprints show it: one line, no
-// marks of the message texts.
-std::string OneLine(const char* text) {
-    std::string line = ForStep(text, 1);
-    for (size_t at = line.find("@n"); at != std::string::npos; at = line.find("@n")) line.erase(at, 2);
-    return line;
-}
-
 bool IsSampleEventDrawn(int n) { return n == kJoinerRecord || (n >= 0 && n < static_cast<int>(Designs().size())); }
 
+// The footprint screen draws its lines as they stand, so they hold plain
+// words only (no speech mark, name or break of the message texts), and
+// they say what the event is, never how it ended: the footprint is set
+// when the first step runs, and the player may have turned the errand down
+// there. The stages are the places the party is sent to; the two answers
+// of a question are one stage.
 EventFootprintText DescribeSampleEvent(int n) {
     EventFootprintText text;
     if (n == kJoinerRecord) {
         text.name = "旅立つ仲間";
-        text.lines = {"仲間の一人が、一人で旅立ちたいと言い出した。", "全" + FullWidthNumber(kJoinerSteps) + "段の出来事。",
-                      "一人で旅立った仲間が、戻ってきた。"};
+        text.lines = {"仲間の一人が、しばらく一人で旅をしたいと言い出す。", "全" + FullWidthNumber(kJoinerSteps) + "段の出来事。"};
         return text;
     }
     const EventPlan plan = PlanEvent(n);
@@ -603,10 +600,8 @@ EventFootprintText DescribeSampleEvent(int n) {
     const Errand& errand = *plan.errand;
     text.name = errand.name;
     text.lines.push_back(errand.sight);
-    text.lines.push_back(OneLine(errand.request));
-    text.lines.push_back("全" + FullWidthNumber(static_cast<int>(plan.steps.size())) + "段の出来事。");
-    std::string done = errand.done;
-    text.lines.push_back(OneLine(done.substr(0, done.find("@n")).c_str()));
+    text.lines.push_back(errand.footprint);
+    text.lines.push_back("全" + FullWidthNumber(static_cast<int>(plan.design->steps.size())) + "段の出来事。");
     return text;
 }
 

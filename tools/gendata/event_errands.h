@@ -26,6 +26,11 @@ enum class Spot { Open, Street, Inn, Temple, Depths };
 
 struct Errand {
     const char* name;  // the footprint's name of the errand
+    // What the errand is, as the footprints tell it: one line of plain
+    // words (the footprint screen expands no speech mark, name or break),
+    // in the present, and nothing of how it ends, which the player may
+    // never have seen: it may have been turned down at the first step.
+    const char* footprint;
     Spot spot;         // where its first step is met
     // The one who asks: a character of a template (kind 1) or a townsperson
     // (kinds 2-10, showing the picture of the template `askerPicture`), who

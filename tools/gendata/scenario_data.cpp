@@ -446,7 +446,7 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(0, "王様は、@n旅からの帰還を心から喜ばれた。") +
                                  (captive ? Say(6, "$nm_chr(8)の去った今、@n" + taken + "も、きっと無事に戻ってこよう。") : "") +
                                  Say(7, "$nm(1)様のおかげで、@nこの国に光が戻りました。") +
-                                 Say(0, "長い旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") +
+                                 Say(0, "こうして、旅は終わりを迎えた。@n$nm_lnd(1)に平和が戻ったのだ。") +
                                  Do("\\ch_prm(12,9)") + Do("\\evi_chk(1)") + Do("\\if($f_8,=,1,held,lost)") +
                                  Do("#Label held") + Say(0, "$nm_itm(1)" + p.fates[0]) + Do("\\epi_msg(1)") +
                                  Do("\\fn") + Do("#Label lost") + Do("\\evi_los(1)") +
