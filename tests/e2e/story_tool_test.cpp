@@ -209,17 +209,17 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
 #endif
     Scenario sample = BuildSampleScenario(0);
     std::string& lair = sample.events.lists[kStoryLine][0].steps[kLairStep - 1].script1;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\prm_set(40,6,0)", "\\prm_set(999,6,0)"},
-                                   {"\\prm_set(8,6,3)", "\\prm_set(999,6,3)"},
-                                   {"\\prm_set(3,6,5)", "\\prm_set(999,6,5)"},
-                                   {"\\prm_set(8,6,6)", "\\prm_set(999,6,6)"}}) {
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\\prm_set(8,6,3)", "\\prm_set(999,6,0)\r\n\\prm_set(999,6,3)"},
+          {"\\prm_set(2,6,5)", "\\prm_set(999,6,5)"},
+          {"\\prm_set(7,6,6)", "\\prm_set(999,6,6)"}}) {
         const size_t at = lair.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         lair.replace(at, from.size(), to);
     }
     const std::vector<uint8_t> bytes = EncodeScenario(sample);
     ASSERT_EQ(WriteFileAtomically(root_ + "/Data/Sina00.dat", bytes.data(), bytes.size()), 1);
-    std::vector<std::string> args = Codes("1808080808:1");
+    std::vector<std::string> args = Codes("4533314789:1");
     const std::string logs = dir_ / "logs";
     args.insert(args.end(), {"--log", logs});
     std::string out, err;
@@ -227,7 +227,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     ASSERT_EQ(Run(args, &out, 600), 0) << out << err;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
-    ASSERT_EQ(lines[0].rfind("code 1808080808 lost step5 ", 0), 0u) << out << err;
+    ASSERT_EQ(lines[0].rfind("code 4533314789 lost step5 ", 0), 0u) << out << err;
     std::smatch leg;
     ASSERT_TRUE(std::regex_search(err, leg, std::regex("leg step5 battles [0-9]+ deaths ([0-9]+) falls ([0-9]+) ")))
         << err;
@@ -243,7 +243,7 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
         << err;
     // After the first fall, a battle in which the party is ordered off the
     // field.
-    const std::string log = ReadFileText(logs + "/1808080808.log");
+    const std::string log = ReadFileText(logs + "/4533314789.log");
     const size_t fell = log.find(" gameover: ");
     ASSERT_NE(fell, std::string::npos) << log;
     EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);

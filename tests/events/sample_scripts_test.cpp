@@ -8,9 +8,11 @@
 // event has (script 2 of a step: any result), leaving no scene behind. An
 // errand asked at the capital's inn or temple is played there through the
 // slot's task, and the party comes back through that door while it waits
-// elsewhere.
+// elsewhere. The story's foe is shown at its lair with the numbers it
+// fights with from its first frame there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -39,6 +41,7 @@
 #include "town/facilities.h"
 #include "town/facility_modes.h"
 #include "town/facility_visit.h"
+#include "ui/hud_bars.h"
 #include "ui/message_window.h"
 #include "ui/prompt_window.h"
 #include "support/test_support.h"
@@ -446,6 +449,80 @@ TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswe
         }
     }
     gScenarioSummary = scenario;
+}
+
+// The story's foe is shown at its lair with the numbers it fights with: the
+// strip of the scene's opponents (on the easiest difficulty, where it shows
+// them) reads its HP, MP and level from the first frame it stands there,
+// before its first line, to the battle, and they are a character's: a level
+// of 1 or more and HP above zero. Played for every sample's lair (the step
+// of the ninth line whose first actor is the foe and which fights) with the
+// cast the slot gives it, from the new game's roster; read from the text log.
+TEST_P(SampleScenarioScriptsTest, TheFoeIsShownWithTheNumbersItFightsWith) {
+    BuildWorld(GetParam());
+    gGame.statusNumbersShown = 1;
+    const ScenarioEvents scenario = gScenarioSummary;
+    gScenarioSummary.lists[0] = scenario.lists[8];
+    InitCharaTablesForNewGame(0);
+    const std::vector<SinaEventEntry>& steps = gScenarioSummary.lists[0][0].steps;
+    int lair = 0;
+    for (size_t s = 0; s < steps.size(); ++s)
+        if (steps[s].fields.actors[0].kind == 22 && steps[s].script1.find("\\bt(") != std::string::npos)
+            lair = static_cast<int>(s) + 1;
+    ASSERT_GT(lair, 0);
+    const SinaEventEntry& entry = steps[static_cast<size_t>(lair - 1)];
+    ResetParty();
+    AddPartyMember(0, 0);
+    gFieldState = FieldState{};
+    gFieldState.fieldKind = FIELD_OVERLAND;
+    gCurrentScene = SCENE_FIELD;
+    EventSlot& slot = gEventSlots[0];
+    slot.state = 1;
+    slot.cursor.step = lair;
+    slot.cursor.world = entry.fields.worldNumber;
+    slot.cursor.area = entry.fields.areaNumber;
+    slot.cursor.locationKind = entry.fields.locationKind;
+    slot.cursor.dungeon = entry.fields.dungeonNumber;
+    slot.cursor.occurrence = entry.fields.occurrence;
+    SideEventCast cast{};
+    BuildEventCast(kEventScriptPolicy, 0, lair, slot.actorNames[lair - 1][0],
+                   static_cast<int>(sizeof slot.actorNames[0][0]), false, &cast);
+    const HudState hud = gHudState;
+    StartTopBar();
+    ASSERT_TRUE(OpenTextLog(dir_ / "lair.log"));
+    // The foe as the scene holds it, up to the battle.
+    CharaRecord fought{};
+    RunToEnd(true, 1, cast, kKeypad1, 0, [&] {
+        EnemyGroup* group = nullptr;
+        if (GetEnemyGroup(gCurrentEnemyGroup, &group) && group->memberCount > 0) fought = group->members[0];
+    });
+    CloseTextLog();
+    StopHudBars();
+    for (int frame = 0; frame < 10 && IsTopBarRunning(); ++frame) RunTaskRound();
+    gHudState.topBarMode = hud.topBarMode;
+    gHudState.partyBarMode = hud.partyBarMode;
+    gScenarioSummary = scenario;
+
+    const CharaRecord* foe = GetRosterChara(1);
+    ASSERT_EQ(fought.serial, foe->serial) << "the foe never stood in the scene";
+    EXPECT_GE(static_cast<int>(fought.templ.level), 1);
+    EXPECT_GT(fought.curStats[STAT_MAX_HP], 0);
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "　HP %3d/%3d　MP %3d/%3d　LV %2d",
+                  static_cast<int>(fought.curStats[STAT_HP]), static_cast<int>(fought.curStats[STAT_MAX_HP]),
+                  static_cast<int>(fought.curStats[STAT_MP]), static_cast<int>(fought.curStats[STAT_MAX_MP]),
+                  static_cast<int>(fought.templ.level));
+    const std::string name(Cp932FieldText(foe->personalName, sizeof foe->personalName));
+    const std::string shown = Cp932ToUtf8(name + numbers);
+    const std::string log = ReadFileText(dir_ / "lair.log");  // UTF-8
+    const std::string strip = " top strip: " + Cp932ToUtf8(name + "　");
+    const size_t first = log.find(strip);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_LT(first, log.find(" message: ")) << "the foe spoke before it stood on the strip\n" << log;
+    for (size_t at = first; at != std::string::npos; at = log.find(strip, at + 1)) {
+        const size_t from = at + std::string(" top strip: ").size();
+        EXPECT_EQ(log.substr(from, log.find('\n', from) - from), shown) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, SampleScenarioScriptsTest, ::testing::Range(0, kSampleScenarioCount),

@@ -214,12 +214,13 @@ TEST(CharaDataGenerator, TheHeroesAndTheDanaFolk) {
     }
 }
 
-TEST(CharaDataGenerator, TheStorysFoesHaveNoLevelOfTheirOwnAndNoWayOffTheField) {
-    // The scenario's roster character 1 is one of these types, whose numbers
-    // the scenario sets (the samples' seal). The battle keeps it on the field
-    // until it falls, unless its kind takes it off by itself.
+TEST(CharaDataGenerator, TheStorysFoesHaveALevelOfTheirOwnAndNoWayOffTheField) {
+    // The scenario's roster character 1 is one of these types. It speaks, so
+    // it never catches up with the hero: it keeps the level its kind gives
+    // it, and a character's level is 1 or more. The battle keeps it on the
+    // field until it falls, unless its kind takes it off by itself.
     for (int type = 214; type <= 227; ++type) {
-        EXPECT_EQ(T(type).level, 0) << type;
+        EXPECT_GE(T(type).level, 1) << type;
         EXPECT_EQ(T(type).speechKind, SPEECH_SPEAKS) << type;
         EXPECT_FALSE(IsUniqueCharaType(type)) << type;
         EXPECT_EQ(T(type).flags & (CHARA_FLAG_HIT_AND_RUN | CHARA_FLAG_LEAVES), 0) << type;

@@ -36,10 +36,9 @@ std::string Shown(const CharaTemplate& t) { return Cp932ToUtf8(Name(t)); }
 
 bool IsMonster(const CharaTemplate& t) { return t.traits & TRAIT_MONSTER; }
 
-// Who may stand in the party: no monster, none of the story's figures, who
-// keep a level of their own, none of the story's foes (214-227, whose
-// numbers their scenario sets), nor the four spirits a summoning calls to
-// the party's side.
+// Who may stand in the party: no monster, none of the story's figures and
+// foes (214-227), who keep a level of their own, nor the four spirits a
+// summoning calls to the party's side.
 bool MayJoinTheParty(const CharaTemplate& t) {
     return !IsMonster(t) && t.level == 0 && (t.type < 214 || t.type > 227) && (t.type < 230 || t.type > 233);
 }

@@ -464,29 +464,38 @@ TEST_P(SampleStories, TheStorysFoeFallsAtTheLastDungeon) {
     EXPECT_EQ(GetRosterEntry(2)->subState, 4);
 }
 
-// The foe is a kind of no level of its own: its numbers are what the seal
-// leaves it before the battle (\prm_set on the scene's first member). Each
-// number a fight reads is set and above zero: its HP, its strength, and the
-// agility and dexterity without which it never dodges and never strikes (a
-// foe that cannot strike and a wounded hero on the party's own orders, who
-// does not strike either, would fight for ever).
+// The foe is a character of its kind's level (1 or more) and numbers, and
+// the seal binds some of them (\prm_set on the scene's first member) before
+// the foe is shown: no \prm_set of its lair comes after the first line said
+// there. Each number a fight reads is above zero as the seal leaves it: its
+// HP, its strength, and the agility and dexterity without which it never
+// dodges and never strikes (a foe that cannot strike and a wounded hero on
+// the party's own orders, who does not strike either, would fight for ever).
 TEST_P(SampleStories, TheSealLeavesTheFoeEveryNumberAFightReads) {
-    ASSERT_EQ(GetRosterChara(1)->templ.level, 0);
+    const CharaRecord* foe = GetRosterChara(1);
+    ASSERT_NE(foe, nullptr);
+    EXPECT_GE(static_cast<int>(foe->templ.level), 1);
     bool fought = false;
     for (int s = 1; s <= StepCount(kStoryLine); ++s) {
         const SinaEventEntry& step = StepOf(kStoryLine, s);
         if (step.fields.actors[0].kind != 22 || step.script1.find("\\bt(") == std::string::npos) continue;
         fought = true;
-        std::set<int> set;
-        const std::string& script = step.script1;
-        for (size_t at = script.find("\\prm_set("); at != std::string::npos; at = script.find("\\prm_set(", at + 1)) {
+        static constexpr StatIndex kSet[7] = {STAT_MAX_HP, STAT_MAX_MP, STAT_INTELLIGENCE, STAT_STRENGTH,
+                                              STAT_CHARM,  STAT_AGILITY, STAT_DEXTERITY};
+        int number[7];
+        for (int what = 0; what < 7; ++what) number[what] = foe->baseStats[kSet[what]];
+        const ScriptLines lines = LinesOf(step.script1, kEventScriptPolicy);
+        bool spoken = false;
+        for (int i = 0; i < lines.Count(); ++i) {
+            spoken = spoken || lines.Command(i) == CMD_MS;
+            if (lines.Command(i) != CMD_PRM_SET) continue;
+            EXPECT_FALSE(spoken) << "the seal after the foe was shown: " << lines.Line(i);
             int value = 0, who = 0, what = 0;
-            ASSERT_EQ(std::sscanf(script.c_str() + at, "\\prm_set(%d,%d,%d)", &value, &who, &what), 3);
+            ASSERT_EQ(std::sscanf(lines.Line(i).c_str(), "\\prm_set(%d,%d,%d)", &value, &who, &what), 3);
             EXPECT_EQ(who, 6) << "the scene's first member, the foe";
-            EXPECT_GT(value, 0) << what;
-            set.insert(what);
+            if (what >= 0 && what < 7) number[what] = value;
         }
-        for (int what : {0, 3, 5, 6}) EXPECT_EQ(set.count(what), 1u) << "number " << what << " of step " << s;
+        for (int what : {0, 3, 5, 6}) EXPECT_GT(number[what], 0) << "number " << what << " of step " << s;
     }
     EXPECT_TRUE(fought);
 }
@@ -832,20 +841,22 @@ TEST_F(ManyCodes, TheMageNamesTheLairsDirectionFromTheArrivalAndItsLand) {
 // of the first world) and the mage's cell, and for a few codes worked out by
 // hand. The variable tells nothing of a step without a cell on the land.
 const HandCase kMageByHand[] = {
-    // The game that was played: 7 west and 9 south. dx -7, dy 9: 9 < 28 and
-    // 18 < 21 hold, 27 < 14 fails: 南 and two toward the west, 南西.
-    {{2, 3, "6093471825"}, {15, 50}, {8, 59}, "南西"},
-    // dx -18, dy -6: 6 < 72, 12 < 54, 18 < 36: 北 and three toward the west, 西北西; 24 < 18 fails.
-    {{1, 2, "5969885481"}, {32, 11}, {14, 5}, "西北西"},
+    // The game that was played. dx -4, dy -4: 4 < 16 and 8 < 12 hold, 12 < 8
+    // fails: 北 and two toward the west, 北西.
+    {{2, 3, "6093471825"}, {15, 50}, {11, 46}, "北西"},
+    // dx -7, dy 7: 7 < 28 and 14 < 21 hold, 21 < 14 fails: 南 and two toward the west, 南西.
+    {{2, 3, "2626087282"}, {10, 68}, {3, 75}, "南西"},
+    // dx -7, dy -2: 2 < 28, 4 < 21, 6 < 14: 北 and three toward the west, 西北西; 8 < 7 fails.
+    {{1, 2, "7284263416"}, {13, 33}, {6, 31}, "西北西"},
     // On the lines, where the stricter test fails and the word stays nearer
-    // 北 or 南. dx 2, dy 8: 8 < 8 fails, and so do the others: 南.
-    {{0, 2, "4558530435"}, {23, 8}, {25, 16}, "南"},
-    // dx 10, dy -15: 15 < 40 holds, 30 < 30 fails: 北北東.
-    {{0, 3, "9019134768"}, {9, 22}, {19, 7}, "北北東"},
-    // dx -3, dy -2: 2 < 12 and 4 < 9 hold, 6 < 6 fails: 北西.
-    {{0, 3, "8102617869"}, {39, 39}, {36, 37}, "北西"},
-    // dx 4, dy -1: all three hold, 東北東; 4 < 4 fails: not 東.
-    {{0, 3, "3021661568"}, {46, 47}, {50, 46}, "東北東"},
+    // 北 or 南. dx 1, dy 4: 4 < 4 fails, and so do the others: 南.
+    {{1, 2, "4686681262"}, {12, 24}, {13, 28}, "南"},
+    // dx 4, dy -6: 6 < 16 holds, 12 < 12 fails: 北北東.
+    {{0, 3, "1058802018"}, {13, 12}, {17, 6}, "北北東"},
+    // dx -18, dy -12: 12 < 72 and 24 < 54 hold, 36 < 36 fails: 北西.
+    {{0, 2, "5543153523"}, {48, 22}, {30, 10}, "北西"},
+    // dx 8, dy -2: all three hold, 東北東; 8 < 8 fails: not 東.
+    {{1, 3, "4905175349"}, {11, 7}, {19, 5}, "東北東"},
 };
 
 TEST_F(ManyCodes, TheKingSaysWhereTheMageWaitsFromTheCapitalAndItsLand) {

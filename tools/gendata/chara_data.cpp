@@ -15,7 +15,7 @@ enum Role : uint8_t {
     ROLE_MONSTER,     // met in wandering groups; never talks
     ROLE_ADVENTURER,  // may join the party
     ROLE_PERSON,      // story figures and folk
-    ROLE_FOE,         // the story's enemies 214-227: no level of their own
+    ROLE_FOE,         // the story's enemies 214-227: level 1
     ROLE_ALLY,        // summoned spirits
 };
 
@@ -255,9 +255,11 @@ CharaTemplate MakeTemplate(uint16_t type, const Kind& kind) {
     t.traits = traits;
     t.battleFlags = monster ? ((f & F_PURSUES) ? 0x03 : 0x01) : 0;
     t.moveKind = (f & F_FLIES) ? 1 : 0;
-    // A story's foe has no level of its own: the scenario sets the numbers
-    // it fights with (the samples' seal), as the story's pace needs.
-    t.level = monster && kind.tier == 1 ? 1 : 0;
+    // A story's foe speaks, so it never catches up with the hero: it keeps
+    // its kind's level, 1, as the parties of the first levels that meet it
+    // in the samples (their seal binds what it fights with beyond its HP
+    // and MP).
+    t.level = kind.role == ROLE_FOE || (monster && kind.tier == 1) ? 1 : 0;
 
     const bool magic = (f & (F_CASTER | F_HEALER | F_CHARMER)) != 0;
     for (int k = 0; k < kStatKindCount; ++k) {

@@ -423,18 +423,21 @@ std::vector<LineStep> LineSteps(int k, const std::string& title, const StoryPlac
                                  Say(6, "支度ができたら、@nまたここへ来るがよい。") + Ev(4));
         mage.actor = {16, 0};
         LineStep lair = Dungeon(4, p.lastArea, p.lastDungeon, 4,
-                                Say(0, "$ar(5)に足を踏み入れると、@n闇の奥から$nm_chr(8)が姿を現した。") +
+                                Do("\\prm_set(8,6,3)") + Do("\\prm_set(2,6,5)") + Do("\\prm_set(7,6,6)") +
+                                    Say(0, "$ar(5)に足を踏み入れると、@n闇の奥から$nm_chr(8)が姿を現した。") +
                                     Say(6, "封印を結び直したのは、貴様か。@nだが、もう遅い。ここで朽ち果てるがいい！") +
                                     Say(0, "結び直した封印の力が、$nm_chr(8)を縛っている。@n今なら、倒せるかもしれない！") +
-                                    Do("\\prm_set(40,6,0)") + Do("\\prm_set(8,6,3)") + Do("\\prm_set(3,6,5)") +
-                                    Do("\\prm_set(8,6,6)") + Do("\\bt(6,5)"));
-        // The foe (roster entry 1) is a kind of no level of its own, whose
-        // numbers are nothing until the seal sets them: HP and strength, and
-        // the agility and dexterity without which it could neither dodge
-        // nor ever strike (a wounded hero on the party's own orders does not
-        // strike either: the fight would never end). A blow meets the foe's
-        // kind with twice its agility: the seal leaves it 3, which dodges as
-        // 6 would in anyone else.
+                                    Do("\\bt(6,5)"));
+        // The foe (roster entry 1) stands there as its kind makes it, of
+        // level 1 with its own HP and MP: the scene's strip shows them from
+        // the first frame, and the fight goes on with them. The seal binds,
+        // before a word is said, what the strip does not show: its strength,
+        // agility and dexterity, to what a party of the first levels can
+        // fight (a foe that could never strike, and a wounded hero on the
+        // party's own orders, who does not strike either, would fight for
+        // ever). A blow meets the foe's kind with twice its agility and
+        // level: the seal leaves it agility 2, which dodges as 6 would in
+        // anyone else; its own blows aim with dexterity and level, 8 in all.
         lair.actor = {22, 0};
         // Two kinds of a higher tier guard the foe, made near the hero's
         // level (a pose of an opponent who is no marked target: the fight
