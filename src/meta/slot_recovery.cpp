@@ -251,11 +251,6 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why) {
     return true;
 }
 
-bool SlotCopyNamesHero(const SlotCopy& copy, const SlotHero& hero) {
-    return copy.hero.gender == hero.gender && copy.record.gender == hero.gender &&
-           Cp932FieldText(copy.hero.name, sizeof copy.hero.name) == Cp932FieldText(hero.name, sizeof hero.name);
-}
-
 SlotHero RunningGameHero() {
     SlotHero hero{};
     const CharaRecord* chara = GetRosterChara(kHeroRosterIndex);

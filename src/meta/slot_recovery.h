@@ -10,20 +10,27 @@
 // the CRC-32 of everything before it. A copy is taken only when it is whole
 // (its checksum holds), names the slot it stands in, every field holds a
 // value the game can write, and the slot's part 02c holds the same game
-// (its seeds) of the same player and slot; anything else counts as no copy.
-// Copies written before they carried a checksum count as none too: a lost
-// list or record does not come back from them (the next save of the slot
-// writes a new one). A copy that is not in today's layout never tells that
-// a slot is free, save the one an old deletion left (below).
+// (its seeds) of the same player and slot; anything else counts as no copy,
+// and a save never writes one its own check would refuse. Copies written
+// before they carried a checksum count as none too: a lost list or record
+// does not come back from them (the next save of the slot writes a new
+// one). A copy that is not in today's layout never tells that a slot is
+// free, save the one an old deletion left (below).
 //
-// A slot list that is missing, a folder or unreadable, or that lacks the
-// entry of a slot whose files are there, gets the entry back from that copy;
-// a player record that is missing, a folder, unreadable or free while slots
-// of that player are listed gets the player back from the copies whose
-// hero is the hero of the slot's part 05c (the player is the hero of every
-// game). A slot whose files are on disk and whose entry cannot be rebuilt is
-// shown as holding a game that cannot be read: it is not loaded, and no new
-// game is made over it.
+// What proves itself decides. The files around a slot that carry no
+// checksum (the hero of part 05c, the list's entry, the record's mask, name,
+// gender and counts) are witnesses: where the slot's copy proves itself they
+// never overrule it; where none does, they may show the game the player's.
+// A slot list that is missing, a folder or unreadable, that lacks the entry
+// of a slot whose files are there, or holds one of another game beside a
+// copy that proves itself, gets the entry back from that copy; a player
+// record that is missing, a folder, unreadable or free while slots of that
+// player are on disk gets the player back from the copies that prove
+// themselves, before any hero; a record its copies hold more endings,
+// events done or weapon records than gets them back (they only grow). A slot
+// whose files are on disk and whose entry cannot be rebuilt is shown as
+// holding a game that cannot be read: it is not loaded, and no new game is
+// made over it.
 //
 // Slots saved before the copies were written, or whose copies are lost with
 // the record, still hold their hero (roster entry 0 of part 05c), who is the
@@ -33,14 +40,16 @@
 // no hero can be read either, the player stays free, and a player made again
 // in that entry takes those slots as games that cannot be read.
 //
-// Deleting a player turns its slots' copies into copies of no player (the
-// parts stay, as the title leaves them): a deleted player is not made again
-// from them, nor from its heroes, and a player made in its entry starts
-// with no slot. A deletion before the checksums left the old layout with a
-// record of zeros: that still keeps the player deleted. Any other copy of
-// that size (one of today's cut short there holds its player's name where
-// the zeros would be) is no copy: the slot stays its player's, and shows as
-// a game that cannot be read where its entry cannot be rebuilt.
+// Deleting a player turns the copies of the games it showed into copies of
+// no player (the parts stay, as the title leaves them), in one commit with
+// its emptied record: a deleted player is not made again from them, nor from
+// its heroes, and a player made in its entry starts with no slot. While
+// that commit stands unfinished the player stays deleted. A deletion before
+// the checksums left the old layout with a record of zeros: that still
+// keeps the player deleted. Any other copy of that size (one of today's cut
+// short there holds its player's name where the zeros would be) is no copy:
+// the slot stays its player's, and shows as a game that cannot be read where
+// its entry cannot be rebuilt.
 #pragma once
 
 #include <array>
@@ -91,18 +100,13 @@ bool DecodeSlotCopy(std::span<const uint8_t> bytes, SlotCopy* out, std::string* 
 // titles that are text, a save count not below 0; its record is free or a
 // player the game can write (gender 2 or 3, a name of at most nine
 // characters, counters not below 0, only bits the game sets); its hero is
-// male or female with a name of at most nine characters (or, in a copy of no
-// player, all zeros: a deletion that could read no hero); and the slot's
-// part 02c (`head`, its first 401 bytes or more) holds the same seeds,
-// player and slot.
+// male or female with a name of at most nine characters, of its player's
+// gender (or, in a copy of no player, all zeros: a deletion that could read
+// no hero); and the slot's part 02c (`head`, its first 401 bytes or more)
+// holds the same seeds, player and slot.
 bool SlotCopyFitsGame(const SlotCopy& copy, int player, int slot, std::span<const uint8_t> head, std::string* why);
 // Reads the slot's copy and checks it against the slot's part 02c.
 bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
-// Whether the copy's player is the hero of the slot's part 05c: the hero it
-// was saved with is that hero, by name and gender, and the record's gender is
-// the hero's. (The record's own name is not asked: a hero renamed on the
-// journey record leaves the player's name as it was.)
-bool SlotCopyNamesHero(const SlotCopy& copy, const SlotHero& hero);
 // The hero of the running game (roster entry 0), as a copy keeps it.
 SlotHero RunningGameHero();
 

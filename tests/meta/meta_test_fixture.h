@@ -38,7 +38,15 @@ protected:
         std::memset(&gFieldState, 0, sizeof gFieldState);
         std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
         std::memset(gPlayers, 0, sizeof gPlayers);
+        ForgetPlayerFiles();
         FreeSeenBits();
+    }
+
+    // What the records' reads found, and the files held for a run, are of
+    // the game root read: a fresh root has none.
+    static void ForgetPlayerFiles() {
+        for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
+        std::memset(gPlayers, 0, sizeof gPlayers);
     }
 
     void TearDown() override {

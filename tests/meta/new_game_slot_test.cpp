@@ -52,6 +52,8 @@ protected:
         std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
         for (int p = 0; p < kPlayerCount; ++p)
             for (int s = 0; s < kSlotsPerPlayer; ++s) ClearSlotDirEntry(p, s);
+        // No record file here: nothing held or found by another root's reads.
+        for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
         std::memset(gPlayers, 0, sizeof gPlayers);
         LoadGameTables();
     }
@@ -300,7 +302,8 @@ TEST_F(NewGameSlotTest, AGameMadeBeforeAnyPlayerMakesItsHeroThePlayer) {
     // The slot's copy names the player, whose game it is.
     SlotCopy copy;
     ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
-    EXPECT_TRUE(SlotCopyNamesHero(copy, hero));
+    EXPECT_EQ(std::memcmp(&copy.record, &made, sizeof made), 0);
+    EXPECT_EQ(std::memcmp(&copy.hero, &hero, sizeof hero), 0);
     EXPECT_FALSE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
     EXPECT_EQ(PlayerSlotsOnDisk(kPlayer), (1 << kSlot) | (1 << kKept));
     EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kKept));
