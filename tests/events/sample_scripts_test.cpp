@@ -54,6 +54,15 @@
 
 namespace {
 
+// The slot stands where the step happens, as the step's own fields say.
+void PlaceSlotAt(EventSlot* slot, const SinaEventEntry& entry) {
+    slot->cursor.world = entry.fields.worldNumber;
+    slot->cursor.area = entry.fields.areaNumber;
+    slot->cursor.locationKind = entry.fields.locationKind;
+    slot->cursor.dungeon = entry.fields.dungeonNumber;
+    slot->cursor.occurrence = entry.fields.occurrence;
+}
+
 constexpr int kFrameLimit = 6000;
 constexpr int kKeypad1 = 97;
 constexpr int kVkLetterClose = 105;  // keypad 9
@@ -403,13 +412,7 @@ TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswe
         for (int resume = 0; resume < 2; ++resume) {
             const SinaEventEntry& entry = steps[static_cast<size_t>(step - 1)];
             slot.cursor.step = step;
-            if (!resume) {
-                slot.cursor.world = entry.fields.worldNumber;
-                slot.cursor.area = entry.fields.areaNumber;
-                slot.cursor.locationKind = entry.fields.locationKind;
-                slot.cursor.dungeon = entry.fields.dungeonNumber;
-                slot.cursor.occurrence = entry.fields.occurrence;
-            }
+            if (!resume) PlaceSlotAt(&slot, entry);
             SideEventCast cast{};
             BuildEventCast(kEventScriptPolicy, 0, step, slot.actorNames[step - 1][0],
                            static_cast<int>(sizeof slot.actorNames[0][0]), false, &cast);
@@ -479,11 +482,7 @@ TEST_P(SampleScenarioScriptsTest, TheFoeIsShownWithTheNumbersItFightsWith) {
     EventSlot& slot = gEventSlots[0];
     slot.state = 1;
     slot.cursor.step = lair;
-    slot.cursor.world = entry.fields.worldNumber;
-    slot.cursor.area = entry.fields.areaNumber;
-    slot.cursor.locationKind = entry.fields.locationKind;
-    slot.cursor.dungeon = entry.fields.dungeonNumber;
-    slot.cursor.occurrence = entry.fields.occurrence;
+    PlaceSlotAt(&slot, entry);
     SideEventCast cast{};
     BuildEventCast(kEventScriptPolicy, 0, lair, slot.actorNames[lair - 1][0],
                    static_cast<int>(sizeof slot.actorNames[0][0]), false, &cast);

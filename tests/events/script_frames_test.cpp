@@ -74,6 +74,27 @@ struct SceneFrames {
     bool Ready() { return root.Ready() && frames.Ready() && SetUpSceneField(); }
 };
 
+// A rectangle of the screen: a figure's picture, a window's frame.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+Box BoxOf(const Sprite* sprite) {
+    Box b;
+    if (!sprite) return b;
+    sprite->GetPosition(&b.x, &b.y);
+    sprite->GetPictureSize(&b.w, &b.h);
+    return b;
+}
+
+// Where a unit of the scene stands drawn: its body's picture.
+Box FigureOf(int unit) {
+    Sprite* body = nullptr;
+    GetUnitSprites(unit, &body, nullptr);
+    return BoxOf(body);
+}
+
 TEST(ScriptFrames, AStagedStepSpeaksAsksRewardsAndFights) {
     TempDir dir;
     const CopiedGameRoot root(dir / "game");
@@ -424,17 +445,6 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
     FakeMenuInput& keys = scene.keys;
     HeadlessFrames& frames = scene.frames;
     ShowSceneField(false);
-    struct Box {
-        int x, y, w, h;
-        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-    };
-    const auto boxOf = [](const Sprite* sprite) {
-        Box b{0, 0, 0, 0};
-        if (!sprite) return b;
-        sprite->GetPosition(&b.x, &b.y);
-        sprite->GetPictureSize(&b.w, &b.h);
-        return b;
-    };
     int underTheMiddle = 0;
     uint32_t frame = 0;
     for (int facing = 0; facing < 4; ++facing) {
@@ -467,7 +477,7 @@ TEST(ScriptFrames, TheStrangerStandsInSightWhileHeSpeaks) {
                 const Sprite* window = GetMessageFrameSprite();
                 if (!body || !window) continue;
                 (n < 30 ? offer : answer)++;
-                const Box figure = boxOf(body), shownWindow = boxOf(window);
+                const Box figure = BoxOf(body), shownWindow = BoxOf(window);
                 EXPECT_FALSE(figure.Meets(shownWindow))
                     << "the stranger at " << figure.x << "," << figure.y << " " << figure.w << "x" << figure.h
                     << ", the window at " << shownWindow.x << "," << shownWindow.y;
@@ -632,19 +642,6 @@ TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
     record.steps[0].fields.actors[0].kind = 1;
     ResetEventRecords();
     constexpr int kRanger = 256;
-    struct Box {
-        int x = 0, y = 0, w = 0, h = 0;
-        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-    };
-    const auto figureOf = [](int unit) {
-        Box b;
-        Sprite* body = nullptr;
-        GetUnitSprites(unit, &body, nullptr);
-        if (!body) return b;
-        body->GetPosition(&b.x, &b.y);
-        body->GetPictureSize(&b.w, &b.h);
-        return b;
-    };
     int underTheMiddle = 0;
     uint32_t frame = 0;
     for (int facing = 0; facing < 4; ++facing) {
@@ -682,8 +679,8 @@ TEST(ScriptFrames, TheOpeningWordsOnTheLandLeaveTheHeroAndTheAskerInSight) {
                 frames.Present();
                 if (!during.empty()) continue;
                 if (!GetMessageFrameSprite()) {
-                    hero = figureOf(0);
-                    asker = figureOf(kFirstOpponentUnit);
+                    hero = FigureOf(0);
+                    asker = FigureOf(kFirstOpponentUnit);
                     if (hero.w > 0 && asker.w > 0) before = frames.PresentedFrame();
                 } else if (!before.empty()) {
                     during = frames.PresentedFrame();
@@ -766,10 +763,6 @@ TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
                         &job, [](void* a) { static_cast<Job*>(a)->done = 1; }, &job),
               1);
 
-    struct Box {
-        int x = 0, y = 0, w = 0, h = 0;
-        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-    };
     const auto windowAt = [size](int layout) {
         Box b;
         MessagePos corner{};
@@ -779,15 +772,6 @@ TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
         return b;
     };
     const Box middle = windowAt(3), top = windowAt(7);
-    const auto figureOf = [](int unit) {
-        Box b;
-        Sprite* body = nullptr;
-        GetUnitSprites(unit, &body, nullptr);
-        if (!body) return b;
-        body->GetPosition(&b.x, &b.y);
-        body->GetPictureSize(&b.w, &b.h);
-        return b;
-    };
     const auto placeOf = [&](const Box& figure) -> int {
         const bool m = figure.Meets(middle), t = figure.Meets(top);
         return m && t ? -1 : m ? kUnderTheMiddle : t ? kUnderTheTop : kClear;
@@ -799,7 +783,7 @@ TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
             if (cell == taken) continue;
             SetUnitCellAndFacing(unit, cell, Unit(unit).facing);
             ShowUnitSprite(unit);
-            if (placeOf(figureOf(unit)) == place) return cell;
+            if (placeOf(FigureOf(unit)) == place) return cell;
         }
         return -1;
     };
@@ -826,8 +810,8 @@ TEST(ScriptFrames, NarrationOverASceneGoesToTheTopOnlyToLeaveSomebodyInSight) {
         if (shown >= 0 && shown < kCases) {
             const Case& c = cases[shown];
             SCOPED_TRACE(c.what);
-            EXPECT_EQ(placeOf(figureOf(0)), c.hero) << "the hero moved";
-            EXPECT_EQ(placeOf(figureOf(kFirstOpponentUnit)), c.asker) << "the asker moved";
+            EXPECT_EQ(placeOf(FigureOf(0)), c.hero) << "the hero moved";
+            EXPECT_EQ(placeOf(FigureOf(kFirstOpponentUnit)), c.asker) << "the asker moved";
             EXPECT_EQ(GetMessageSizeInUse(), size);
             MessagePos expected{};
             ASSERT_TRUE(GetMessageLayout(c.layout, size, 0, &expected, nullptr));
