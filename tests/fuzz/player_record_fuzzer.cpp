@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // whose copy names another player, or with no copy whose hero is of
         // the other gender, is said.
         PlayerRecord expected = before;
-        bool mended = false, heroDiffers = false;
+        bool mended = false;
         for (int n = 0; n < 2; ++n) {
             if (!((onDisk >> kSlots[n]) & 1)) continue;  // no one's
             const uint16_t bit = static_cast<uint16_t>(1u << kSlots[n]);
@@ -272,11 +272,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (owned[n]) {
                 players = samePlayer(owners[n].record, before);
                 disputed[n] = !players;
-                if (players && heroReadable[n] &&
-                    (heroes[n].gender != owners[n].hero.gender ||
-                     Cp932FieldText(heroes[n].name, sizeof heroes[n].name) !=
-                         Cp932FieldText(owners[n].hero.name, sizeof owners[n].hero.name)))
-                    heroDiffers = true;
                 if (players) {
                     const PlayerRecord& copy = owners[n].record;
                     for (int d = 0; d < 3; ++d)
@@ -302,7 +297,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const bool grew = std::memcmp(&expected, &before, sizeof before) != 0;
         if (std::memcmp(&expected, &after, sizeof after) != 0) std::abort();
-        if (said.empty() != !(grew || heroDiffers || disputed[0] || disputed[1])) std::abort();
+        // (A hero that differs from its proving copy's is named on standard
+        // error alone: nothing is mended, nothing held back.)
+        if (said.empty() != !(grew || disputed[0] || disputed[1])) std::abort();
         if (mended || grew) {
             const std::vector<uint8_t> written = Get(recordName);
             if (written.size() != sizeof after || std::memcmp(written.data(), &after, sizeof after) != 0) std::abort();
