@@ -621,9 +621,10 @@ TEST_F(LostSavesTest, ARecordOfAnotherPlayerOverTheFileGivesThePlayerBack) {
 
 // Slot 2's files whole, its list entry and hero too, while the record's mask
 // lost its bit (3 → 1), its own copy has a bit flipped, and the list is lost:
-// the start says slot 2 cannot be rebuilt until the list is back and takes
-// it back into the mask (its hero is the player), and the title keeps that
-// word: row 2 shows a game that cannot be read, its key does nothing, and a
+// the start says slot 2 cannot be rebuilt, so is neither loaded nor taken
+// by a new game, and takes it back into the mask (its hero is the player),
+// and the title keeps that word: row 2 shows a game that cannot be read, its
+// key does nothing, and a
 // new game goes to slot 3. On the command line, with slot 1 so (mask 3 → 2,
 // the list lost, its copy damaged), the new game is refused in one line with
 // status 1. Neither slot has a file changed.
