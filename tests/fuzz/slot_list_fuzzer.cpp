@@ -2,7 +2,8 @@
 // whose own copy of its entry is fuzzed too: the read never takes a list in
 // part, an entry comes either from the list whole or from the slot's copy
 // whole (and only when that copy proves itself: its checksum, the slot it
-// names, fields the game can write, the slot's game), a list that could not
+// names, fields the game can write, the slot's game; then also in place of
+// a list's entry that is not the slot's game), a list that could not
 // be read is never written over by one of empty entries, a list written
 // back reads as it was written, and the title's questions about the slots
 // stay within their answers.
@@ -121,7 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int index = 0; index < kSlotDirEntryCount; ++index) {
         const SlotDirEntry& entry = gSlotDirectory[index];
         if (listRead && !IsSlotDirEntryEmpty(decoded[index])) {
-            if (!SameEntry(entry, decoded[index])) std::abort();  // the list's own entry, whole
+            // The list's own entry, whole; but for the saved slot, one that
+            // is not its game (other seeds) beside a copy that proves itself
+            // is that copy's entry, whole.
+            SlotCopy proving;
+            const bool replaced = index == kIndex && copyThere &&
+                                  std::memcmp(decoded[index].seeds, GameEntry().seeds, sizeof entry.seeds) != 0 &&
+                                  ReadSlotCopy(kPlayer, kSlot, &proving, nullptr);
+            if (!SameEntry(entry, replaced ? proving.entry : decoded[index])) std::abort();
             continue;
         }
         if (IsSlotDirEntryEmpty(entry)) continue;
