@@ -711,20 +711,30 @@ TEST_F(LostSavesTest, ACommandLineGameIsRefusedOverASlotThatCannotBeRebuilt) {
     EXPECT_EQ(SaveFolder(), before);
 }
 
-// Slot 2's own copy of the record names another player (ふたりめ, sealed as
-// the game seals a copy): the title holds that game back. Deleting player 1
-// at the title takes slot 1 with it and at once makes the other player
-// again from slot 2, said as that and not as a record lost: in the same run
-// the player list names ふたりめ, whose slot screen lists slot 2 and shows
-// slot 1 free.
+// Slot 2 holds a game whose own copy of the record names another player
+// (ふたりめ; slot 1's files put there as that slot's, its copy sealed as the
+// game seals one, its entry in the list): the title holds that game back.
+// Deleting player 1 at the title takes slot 1 with it and at once makes the
+// other player again from slot 2, said as that and not as a record lost: in
+// the same run the player list names ふたりめ, whose slot screen lists slot
+// 2 and shows slot 1 free.
 TEST_F(LostSavesTest, ADeletionAtTheTitleGivesAnotherPlayersGameBackAtOnce) {
     MakePlayerAndGame("game");
-    MakeSecondGame();
-    std::vector<uint8_t> copy = ReadFileBytes(Save("vel10001ent"));
+    for (const char* part : kParts) {
+        std::vector<uint8_t> bytes = ReadFileBytes(Save(std::string("vel10000") + part));
+        if (std::string(part) == "02c") bytes[0] = 1;  // the game record names the slot it was saved from
+        WriteFileBytes(Save(std::string("vel10001") + part), bytes);
+    }
+    std::vector<uint8_t> list = ReadFileBytes(Save("vel10000c"));
+    ASSERT_EQ(list.size(), 1538u);
+    std::copy(list.begin() + 2, list.begin() + 2 + 64, list.begin() + 2 + 64);
+    WriteFileBytes(Save("vel10000c"), list);
+    std::vector<uint8_t> copy = ReadFileBytes(Save("vel10000ent"));
     ASSERT_EQ(copy.size(), 556u);
     // The copy: magic, player, slot, the 64-byte entry, then the record
     // (its name first), the hero, and the CRC-32 of the 552 bytes before it.
     constexpr size_t kName = 4 + 2 + 64, kChecked = 552;
+    copy[5] = 1;
     const std::string name = Utf8ToCp932("ふたりめ");
     std::fill(copy.begin() + kName, copy.begin() + kName + 21, 0);
     std::copy(name.begin(), name.end(), copy.begin() + kName);
@@ -745,8 +755,11 @@ TEST_F(LostSavesTest, ADeletionAtTheTitleGivesAnotherPlayersGameBackAtOnce) {
     ASSERT_NE(back, std::string::npos) << log;
     const size_t named = Find(log, "menu: ふたりめ\n", back);
     ASSERT_NE(named, std::string::npos) << "the player list names the other player at once: " << log;
-    EXPECT_NE(Find(log, kNewGameRow, named), std::string::npos) << log;
-    EXPECT_EQ(Find(log, kFirstGameRow, named), std::string::npos) << log;
+    // Slot 2 listed (its code is the first game's), slot 1 free.
+    const size_t row = Find(log, kFirstGameRow, named);
+    EXPECT_NE(row, std::string::npos) << log;
+    EXPECT_NE(Find(log, "title: ・・・・・・・・・・・・・・・・・・・・\n", named), std::string::npos) << log;
+    EXPECT_LT(Find(log, "title: ・・・・・・・・・・・・・・・・・・・・\n", named), row) << "row 1 free, row 2 the game";
     EXPECT_EQ(Find(log, "失われ"), std::string::npos) << "no line calls a record lost: " << log;
     EXPECT_NE(Find(output, "vm5: the deletion of player 1 emptied its record " + Save("vel1c00") +
                                ", and slot 2 of player 1 holds a game whose own copy of the record names another "
