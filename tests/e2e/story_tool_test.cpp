@@ -6,17 +6,28 @@
 // mage never answers) reported stuck at his step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/game_process.h"
+#include "field/field_state.h"
+#include "field/overland_moves.h"
 #include "gendata/scenario_data.h"
+#include "platform/cp932.h"
 #include "platform/file_io.h"
 #include "support/test_support.h"
+#include "world/game_dump.h"
+#include "worldgen/game_tables.h"
+#include "worldgen/new_game_steps.h"
+#include "worldgen/place_records.h"
 #include "worldgen/scenario.h"
+#include "worldgen/world_map.h"
 
 namespace {
 
@@ -249,22 +260,109 @@ TEST_F(StoryToolTest, ABattleLostBeforeIsFledAndDefeatsAreCountedOnce) {
     EXPECT_NE(log.find(" battle: 全体撤退", fell), std::string::npos) << log.substr(fell);
 }
 
-// Scenario 2 at NORMAL, code 6475869708: fleeing the lair's first battle
-// leaves the party out of the dungeon on a nook of the mountains whose only
-// way out is over the dungeon's own cell. The player's walk about steps
-// over it (a step onto a site enters nothing) and the story goes on to the
-// end cards; it was once reported stuck there.
+// Scenario 2 at NORMAL, code 4153555759, the first answer to every
+// question: the party falls to the foe at the lair and, meeting the foe
+// again with the hero no stronger, flees. Out of the dungeon on its cell,
+// the walk about takes the party onto a nook of the mountains whose only way
+// out is back over that cell. It steps over the site (a step onto one enters
+// nothing) and the story goes on to the end cards; the walk once called the
+// code stuck on such a nook. The nook is read from the same game built here,
+// so that a change of the data that no longer leads the party there fails
+// here instead of passing without it.
 TEST_F(StoryToolTest, AWalkAboutStepsOverASiteWhereNoOtherLandIsBeside) {
 #ifdef VM5_SANITIZE_BUILD
     GTEST_SKIP() << "whole stories are played in the normal build";
 #endif
-    std::vector<std::string> args = Codes("6475869708:1");
+    const std::string code = "4153555759";
+    std::vector<std::string> args = Codes(code + ":1");
     args[3] = "2";  // the scenario
+    args[9] = "first";
+    const std::string logs = dir_ / "logs";
+    args.insert(args.end(), {"--log", logs});
     std::string out, err;
     err_ = &err;
     ASSERT_EQ(Run(args, &out, 600), 0) << out << err;
-    EXPECT_EQ(out.rfind("code 6475869708 finished ending ", 0), 0u) << out << err;
-    EXPECT_NE(out.find("1 of 1 finished"), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("code " + code + " finished ending ", 0), 0u) << out << err;
+
+    // The lair's battle the party fled: the foe comes out of the dark to the
+    // party stepping in, and the hero runs off the field before the party is
+    // back on one.
+    const std::vector<std::string> log = ReadLogLines(logs + "/" + code + ".log");
+    const std::string kSteppingIn = "に足を踏み入れると、 / 闇の奥から";
+    std::string lair;
+    size_t fled = 0;
+    for (size_t i = 0; i < log.size() && fled == 0; ++i) {
+        const size_t at = log[i].find(kSteppingIn);
+        if (log[i].find(" message: ") == std::string::npos || at == std::string::npos) continue;
+        for (size_t j = i + 1; j < log.size() && log[j].find(" field: ") == std::string::npos; ++j)
+            if (log[j].find(" title strip: ゆうしゃは") != std::string::npos &&
+                log[j].find("へ逃げた。") != std::string::npos) {
+                const size_t name = log[i].find(" message: ") + std::strlen(" message: ");
+                lair = log[i].substr(name, at - name);
+                fled = j;
+                break;
+            }
+    }
+    ASSERT_NE(fled, 0u) << "the party fled no battle at the lair: pick a code where it does";
+    // Where the party stood from then on, once out of the dungeon: its first
+    // cells on the land, and the next one after them wherever it was.
+    struct Stand {
+        bool land = false;
+        int x = -1, y = -1;
+    };
+    std::vector<Stand> walk;
+    for (size_t i = fled; i < log.size() && walk.size() < 4; ++i) {
+        const size_t field = log[i].find(" field: ");
+        if (field == std::string::npos) continue;
+        Stand stand;
+        const size_t land = log[i].find("　地上　(", field);
+        stand.land = land != std::string::npos;
+        const size_t cell = stand.land ? land + std::strlen("　地上　") : log[i].rfind('(');
+        ASSERT_EQ(std::sscanf(log[i].c_str() + cell, "(%d,%d)", &stand.x, &stand.y), 2) << log[i];
+        if (stand.land || !walk.empty()) walk.push_back(stand);
+    }
+    ASSERT_GE(walk.size(), 2u) << "the party never came out of " << lair << " onto a second cell";
+
+    // The same game, built here: the lair's cells and the land beside them.
+    ScopedGameRoot scoped(root_);
+    struct BuiltHere {
+        BuiltHere() { LoadGameTables(); }
+        ~BuiltHere() {
+            gCurrentWorld = 0;
+            FreeWorldData();
+            FreeGameTables();
+        }
+    } built;
+    WorldBuildRequest request;
+    request.scenario = 2;
+    request.difficulty = 2;
+    ASSERT_TRUE(ParseSeedCode(code, request.seeds));
+    std::string error;
+    ASSERT_TRUE(BuildRequestedNewGame(request, &error)) << error;
+    int dungeon = -1;
+    for (int d = 0; d < TotalDungeonCount(); ++d)
+        if (Cp932ToUtf8(std::string(DungeonName(d))) == lair) dungeon = d;
+    ASSERT_GE(dungeon, 0) << lair;
+    const int world = GetDungeonRecord(dungeon)->world;
+    LoadWorldMap(world);
+    gCurrentWorld = world;
+    auto onLair = [dungeon](int x, int y) {
+        int at = -1;
+        return FindDungeonEntranceAt(x, y, &at) && at == dungeon;
+    };
+    // Out of the dungeon on its cell, then onto the nook: land with nothing
+    // beside it to stand on but the lair's own cells.
+    EXPECT_TRUE(walk[0].land && onLair(walk[0].x, walk[0].y)) << walk[0].x << "," << walk[0].y;
+    const int nx = walk[1].x, ny = walk[1].y;
+    EXPECT_TRUE(walk[1].land && IsOverlandCellPassable(nx, ny) && !onLair(nx, ny)) << nx << "," << ny;
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        EXPECT_TRUE(!IsOverlandCellPassable(nx + dx, ny + dy) || onLair(nx + dx, ny + dy))
+            << "land beside the nook " << nx << "," << ny << " at " << nx + dx << "," << ny + dy;
+    // Over the site and on: the step onto it entered nothing, the next one
+    // is on the land again.
+    ASSERT_EQ(walk.size(), 4u) << "the walk ended on the nook " << nx << "," << ny << "\n" << err;
+    EXPECT_TRUE(walk[2].land && onLair(walk[2].x, walk[2].y)) << walk[2].x << "," << walk[2].y;
+    EXPECT_TRUE(walk[3].land) << "entered " << lair << " from " << walk[2].x << "," << walk[2].y;
 }
 
 // "まだだ" to the king's mage, every time (the second answer of every
