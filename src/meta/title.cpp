@@ -293,10 +293,14 @@ void PlayerSelect(TitleMenuRequest* request) {
         PlayerRecord& record = gPlayers[player];
         if (record.gender == kPlayerFree) {
             // A deletion decided but not finished keeps the entry: a record
-            // written now would be replaced by the deletion's when it is.
-            if (IsPlayerDeletionPending(player) && (RecoverSaveFolder(), IsPlayerDeletionPending(player))) {
-                ShowTitleNotice("このプレイヤーデータの削除が書き込み途中のため、新しいプレイヤーを作れません。");
-                continue;
+            // written now would be replaced by the deletion's when it is. It
+            // is tried once more first.
+            if (IsPlayerDeletionPending(player)) {
+                RecoverSaveFolder();
+                if (IsPlayerDeletionPending(player)) {
+                    ShowTitleNotice("このプレイヤーデータの削除が書き込み途中のため、新しいプレイヤーを作れません。");
+                    continue;
+                }
             }
             const int gender = AskPlayerGender(player);
             if (gender == 0) continue;
@@ -306,7 +310,10 @@ void PlayerSelect(TitleMenuRequest* request) {
             std::memcpy(record.name, gTitle.name, strnlen(gTitle.name, kNameMaxBytes));
             // The entry's games still on disk stay its own (those of a lost
             // record whose heroes could not be read): never shown as free,
-            // nor written over. A deleted player's games are no one's.
+            // nor written over. A deleted player's games are no one's, as
+            // the slots' files tell it now (a deletion finished since the
+            // start marked them).
+            TakeSlotEvidence();
             record.slotMask = PlayerSlotsOnDisk(player);
             if (!SavePlayerRecord(player)) ShowTitleNotice("プレイヤーデータを保存できませんでした。");
             continue;
