@@ -469,17 +469,16 @@ void MakePlayerOfHero(int player) {
 
 std::string ClaimPlayerForCommandLineGame(int player, int slot) {
     if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return "no such player or slot";
+    // A deletion decided but not finished keeps the entry: a record written
+    // now would be replaced by the deletion's when it is. Refused before
+    // the recovery, which would say it a second time.
+    if (IsPlayerDeletionPending(player))
+        return PendingDeletionWords(player) + ": no new game is made in its entry until a later start finishes it";
     std::memset(gPlayers, 0, sizeof gPlayers);
     for (int p = 0; p < kPlayerCount; ++p) LoadPlayerRecord(p);
     // What was lost and made again is reported (ReportOnce) as it is made;
     // the title's own line is for its screen.
     RecoverLostGames();
-    // A deletion decided but not finished keeps the entry: a record written
-    // now would be replaced by the deletion's when it is.
-    if (IsPlayerDeletionPending(player))
-        return "player " + std::to_string(player + 1) +
-               " is deleted, but its deletion is not finished; no new game is made in its entry until a later start "
-               "finishes it";
     // As the title offers no such slot for a new game.
     if (SlotHoldsUnreadableGame(player, slot)) {
         const std::string trouble = SlotFileTrouble(player, slot);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "meta/slot_parts.h"
@@ -22,6 +24,9 @@ constexpr size_t kMaxNameLength = 32;
 constexpr size_t kMaxRecordBytes = 4 + 2 + kMaxFileSetMembers * (1 + kMaxNameLength);
 
 void (*gStepHook)(int) = nullptr;
+// Why the renames of a record could not be finished, by the record's path
+// on disk, as the last look at the folder found it.
+std::map<std::string, std::string> gUnfinished;
 int gFailingFlush = 0;
 
 // The commit's flushes of the folder, numbered from 1 in each commit; the
@@ -108,6 +113,13 @@ std::string DamagedRecordOf(const std::string& name) {
     for (int n = 1; n <= kDamagedAsideNames; ++n)
         if (DamagedAsideName(record, n) == name) return record;
     return {};
+}
+
+// The commit of a player's record alone: a deletion's.
+bool IsDeletionRecordName(const std::string& name) {
+    return name.size() == 7 + std::strlen(kRecordTail) && name.compare(0, 5, "vel1c") == 0 &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && std::isdigit(static_cast<unsigned char>(name[6])) &&
+           EndsWith(name, kRecordTail);
 }
 
 bool IsSlotRecordName(const std::string& name) {
@@ -348,11 +360,16 @@ int RecoverSaveFolder() {
             continue;
         }
         if (!FinishRenames(members, &why)) {
-            ReportOnce("cannot finish the interrupted save " + record + " (" + why + "); it is tried again later");
+            gUnfinished[record] = why;
+            // A deletion not finished is said with its player, by what
+            // holds the player as deleted until it is.
+            if (!IsDeletionRecordName(name))
+                ReportOnce("cannot finish the interrupted save " + record + " (" + why + "); it is tried again later");
             for (const std::string& member : members) keep.insert(member + kTemporarySuffix);
             allFinished = false;
             continue;
         }
+        gUnfinished.erase(record);
         SyncFolderOf(record);
         ::unlink(record.c_str());
         changed = true;
@@ -379,6 +396,12 @@ int RecoverSaveFolder() {
 
 int IsCommitPending(const std::string& recordName) {
     return IsSaveFileName(recordName) && PathExists(ResolveGamePath(GamePathOf(recordName))) ? 1 : 0;
+}
+
+std::string UnfinishedCommitTrouble(const std::string& recordName) {
+    if (!IsSaveFileName(recordName)) return {};
+    const auto found = gUnfinished.find(ResolveGamePath("save") + "/" + recordName);
+    return found == gUnfinished.end() ? std::string() : found->second;
 }
 
 int IsSlotSaveDamaged(const std::string& recordName) {

@@ -57,8 +57,8 @@ int CommitFileSet(const std::string& recordName, const std::vector<FileSetMember
 // as "<record>.bad" with the slot's temporaries, and the slot is not loaded
 // (IsSlotSaveDamaged) until a save of it succeeds. Any other record that
 // cannot be read is said, kept aside, and its temporaries go. 1 when no
-// record is left; 0 (said on standard error) when a record's renames cannot
-// be finished.
+// record is left; 0 when a record's renames cannot be finished (said on
+// standard error, but for a deletion's: UnfinishedCommitTrouble).
 int RecoverSaveFolder();
 
 // Whether a folder itself (not a link to one) stands at `path`, a path on
@@ -94,6 +94,10 @@ void ClearSlotSaveDamage(const std::string& recordName);
 
 // 1 while the commit record of that name is in the save folder.
 int IsCommitPending(const std::string& recordName);
+// Why the last RecoverSaveFolder could not finish the renames of that record
+// (empty when it did, or did not look). A deletion's record (a player's
+// record committed alone) is not said there: its player's recovery says it.
+std::string UnfinishedCommitTrouble(const std::string& recordName);
 
 // For the crash tests: called after each step of CommitFileSet with the
 // step's number (from 1: each member's temporary written, the record's

@@ -671,6 +671,13 @@ bool IsPlayerDeletionPending(int player) {
     return IsCommitPending(PlayerRecordFileName(player) + "commit") != 0;
 }
 
+std::string PendingDeletionWords(int player) {
+    const std::string record = PlayerRecordFileName(player) + "commit";
+    const std::string why = UnfinishedCommitTrouble(record);
+    return "player " + std::to_string(player + 1) + " is deleted, but its deletion is not finished (" +
+           ResolveGamePath("save\\" + record) + " stands" + (why.empty() ? "" : ": " + why) + ")";
+}
+
 std::string RecoverLostGames() {
     const SlotListLoss loss = TakeSlotListLoss();
     TakeSlotEvidence();
@@ -696,12 +703,13 @@ std::string RecoverLostGames() {
         const std::string path = ResolveGamePath(gamePath);
         if (IsPlayerDeletionPending(player)) {
             // Decided: nothing of its files is read or written as if it were
-            // not, until a start or a save finishes it.
+            // not, until a start or a save finishes it. Decided in this run,
+            // the deletion has said so itself.
             std::memset(&gPlayers[player], 0, sizeof gPlayers[player]);
-            ReportOnce("player " + std::to_string(player + 1) + " is deleted, but its deletion is not finished (" +
-                       ResolveGamePath("save\\" + PlayerRecordFileName(player) + "commit") +
-                       " stands): the player stays deleted, and no player is made in its entry until a later start "
-                       "or save finishes it");
+            if (!WasPlayerDeletedThisRun(player))
+                ReportOnce(PendingDeletionWords(player) +
+                           ": the player stays deleted, and no player is made in its entry until a later start or "
+                           "save finishes it");
             addTo(&pendingDeletions, playerName(player));
             continue;
         }

@@ -249,6 +249,9 @@ bool SlotHoldsUnreadableGame(int player, int slot);
 // finished: until it is, the player stays deleted and no player is made in
 // its entry.
 bool IsPlayerDeletionPending(int player);
+// "player N is deleted, but its deletion is not finished (<its commit
+// record> stands: <why>)", for the one line that says so.
+std::string PendingDeletionWords(int player);
 
 // Deletes the player: the copies of the slots it showed (its own games, and
 // those held back as games nothing names: SLOT_CLAIM_PLAYERS or

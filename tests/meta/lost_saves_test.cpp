@@ -1295,11 +1295,11 @@ TEST_F(LostSavesTest, WhatADeletionLeftCountsForNoLaterPlayer) {
 // A deletion decided but not put wholly in place: the rename of slot 5's
 // marked copy fails (a folder stands where it goes, once the commit record
 // is in place). The deletion stands: said in one line; the title's recovery
-// in the same run holds the player as deleted (one line) and writes nothing
-// of its own, its record file stays as the commit left it, and neither the
-// title nor the command line makes a player in the entry. A start while
-// the rename still fails holds it so; once it can be done, a start finishes
-// the deletion: the player free, its games no one's.
+// in the same run holds the player as deleted (with no second line) and
+// writes nothing of its own, its record file stays as the commit left it,
+// and neither the title nor the command line makes a player in the entry. A
+// start while the rename still fails holds it so (one line); once it can be
+// done, a start finishes the deletion: the player free, its games no one's.
 namespace deletion_rename {
 std::string gInTheWay;
 void PutFolderInTheWay(int step) {
@@ -1328,21 +1328,27 @@ TEST_F(LostSavesTest, ADeletionDecidedButNotFinishedStaysDeleted) {
     {
         StderrCapture capture;
         EXPECT_EQ(RecoverLostGames(), "プレイヤー２の削除が書き込み途中のため、その欄には新しいプレイヤーを作れません。");
-        EXPECT_EQ(capture.Take(), "vm5: player 2 is deleted, but its deletion is not finished (" +
-                                      OnDisk("save/vel1c01commit") +
-                                      " stands): the player stays deleted, and no player is made in its entry until a "
-                                      "later start or save finishes it\n");
+        EXPECT_EQ(capture.Take(), "") << "the deletion has said it";
     }
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
     EXPECT_EQ(SaveFolder(), folder) << "nothing of the deletion's files is written as if it were not decided";
     EXPECT_EQ(ReadFileBytes(RecordPath()), record) << "its rename comes last";
+    // A later start, the rename still failing: one line, with why.
+    const std::string pending = "player 2 is deleted, but its deletion is not finished (" +
+                                OnDisk("save/vel1c01commit") + " stands: cannot put " + CopyPath(kOtherSlot) +
+                                " in place: Is a directory)";
     {
         StderrCapture capture;
         EXPECT_EQ(CommandLineStart(kPlayer, 0),
-                  "player 2 is deleted, but its deletion is not finished; no new game is made in its entry until a "
-                  "later start finishes it");
-        // A later start, the rename still failing.
+                  pending + ": no new game is made in its entry until a later start finishes it");
+        EXPECT_EQ(capture.Take(), "") << "the refusal is the command line's one line";
+    }
+    {
+        StderrCapture capture;
         EXPECT_EQ(NextStart(), "プレイヤー２の削除が書き込み途中のため、その欄には新しいプレイヤーを作れません。");
+        EXPECT_EQ(capture.Take(), "vm5: " + pending +
+                                      ": the player stays deleted, and no player is made in its entry until a later "
+                                      "start or save finishes it\n");
     }
     EXPECT_EQ(SaveFolder(), folder);
     EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
