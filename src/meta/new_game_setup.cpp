@@ -449,7 +449,7 @@ void MakePlayerOfHero(int player) {
         std::string aside, why;
         const std::string path = ResolveGamePath(PlayerRecordPath(player));
         if (MoveDamagedFileAside(PlayerRecordPath(player), &aside, &why)) {
-            ReportOnce("kept the unreadable " + path + " as " + aside);
+            if (!aside.empty()) ReportOnce("kept the unreadable " + path + " as " + aside);
         } else {
             held = true;
             ReportOnce("the player record " + path + " cannot be moved aside (" + why +

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "meta/player_records.h"
+#include "meta/slot_directory.h"
 #include "meta/slot_parts.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
@@ -117,9 +118,9 @@ std::string DamagedRecordOf(const std::string& name) {
 
 // The commit of a player's record alone: a deletion's.
 bool IsDeletionRecordName(const std::string& name) {
-    return name.size() == 7 + std::strlen(kRecordTail) && name.compare(0, 5, "vel1c") == 0 &&
-           std::isdigit(static_cast<unsigned char>(name[5])) && std::isdigit(static_cast<unsigned char>(name[6])) &&
-           EndsWith(name, kRecordTail);
+    for (int player = 0; player < kPlayerCount; ++player)
+        if (name == PlayerRecordFileName(player) + kRecordTail) return true;
+    return false;
 }
 
 bool IsSlotRecordName(const std::string& name) {

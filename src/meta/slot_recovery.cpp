@@ -40,13 +40,19 @@ bool SameName(const PlayerRecord& a, const PlayerRecord& b) { return std::memcmp
 
 const char* const kFullWidthDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
+// "a", "a and b", "a, b and c".
+std::string JoinedWithAnd(const std::vector<std::string>& items) {
+    std::string joined;
+    for (size_t i = 0; i < items.size(); ++i) joined += (i ? (i + 1 == items.size() ? " and " : ", ") : "") + items[i];
+    return joined;
+}
+
 }  // namespace
 
 std::string SlotNumberList(const std::vector<int>& slots) {
-    std::string names;
-    for (size_t i = 0; i < slots.size(); ++i)
-        names += (i ? (i + 1 == slots.size() ? " and " : ", ") : "") + std::to_string(slots[i] + 1);
-    return names;
+    std::vector<std::string> numbers;
+    for (int slot : slots) numbers.push_back(std::to_string(slot + 1));
+    return JoinedWithAnd(numbers);
 }
 
 std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk() {
@@ -527,26 +533,24 @@ EntryRebuild RebuildEntries() {
             const int index = player * kSlotsPerPlayer + slot;
             if (!onDisk[static_cast<size_t>(index)]) continue;
             SlotDirEntry& entry = Entry(player, slot);
-            const bool empty = IsSlotDirEntryEmpty(entry);
             SlotCopy copy;
-            std::string why;
-            const bool proves = ReadSlotCopy(player, slot, &copy, &why);
-            if (!empty) {
+            if (!IsSlotDirEntryEmpty(entry)) {
                 // An entry of another game beside a copy that proves itself
                 // (a list that lost the entry's bytes, or holds one copied
                 // from elsewhere) would show that game's code and title, and
                 // a save would write those seeds into the slot's own copy,
                 // which would then prove nothing.
                 std::vector<uint8_t> head;
-                if (!proves || !ReadGameHead(player, slot, &head, nullptr) ||
-                    !EntryNotGameOf(entry, player, slot, head))
+                if (!ReadGameHead(player, slot, &head, nullptr) || !EntryNotGameOf(entry, player, slot, head) ||
+                    !ReadSlotCopy(player, slot, &copy, nullptr))
                     continue;
                 entry = copy.entry;
                 rebuild.rebuilt.push_back(index);
                 rebuild.replaced.push_back(index);
                 continue;
             }
-            if (proves) {
+            std::string why;
+            if (ReadSlotCopy(player, slot, &copy, &why)) {
                 entry = copy.entry;
                 rebuild.rebuilt.push_back(index);
             } else if (!SlotHoldsUnfinishedFirstSave(player, slot) && !SlotCopyNamesNoPlayer(player, slot)) {
@@ -615,10 +619,7 @@ std::vector<int> SlotsOfMask(uint16_t mask) {
 // back into `record`; answers what grew, as a report names it, and the
 // slots whose copies gave it.
 std::string GrowFromCopies(int player, PlayerRecord* record, std::vector<int>* from) {
-    std::vector<std::string> grew;
-    auto note = [&grew](const char* what) {
-        if (grew.empty() || grew.back() != what) grew.push_back(what);
-    };
+    bool endings = false, events = false, weapons = false;  // what grew
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
         const SlotEvidence& e = Evidence(player, slot);
         if (!e.copyProves || !SamePlayer(e.copy.record, *record)) continue;
@@ -627,41 +628,35 @@ std::string GrowFromCopies(int player, PlayerRecord* record, std::vector<int>* f
         for (int d = 0; d < 3; ++d)
             if (copy.endings[d] > record->endings[d]) {
                 record->endings[d] = static_cast<int32_t>(copy.endings[d]);
-                gave = true;
-                note("the endings reached");
+                gave = endings = true;
             }
         for (size_t w = 0; w < std::size(record->eventsDone); ++w) {
             const int32_t had = record->eventsDone[w];
             const int32_t both = had | static_cast<int32_t>(copy.eventsDone[w]);
             if (both != had) {
                 record->eventsDone[w] = both;
-                gave = true;
-                note("the events done");
+                gave = events = true;
             }
         }
         for (int s = 0; s < kSlotsPerPlayer; ++s)
             for (int t = 0; t < kWeaponMasteryTypes; ++t)
                 if (copy.weaponUses[s][t] > record->weaponUses[s][t]) {
                     record->weaponUses[s][t] = static_cast<uint16_t>(copy.weaponUses[s][t]);
-                    gave = true;
-                    note("the weapon records");
+                    gave = weapons = true;
                 }
         const int32_t mastery = static_cast<int32_t>(record->mastery) | static_cast<int32_t>(copy.mastery);
         if (mastery != record->mastery) {
             record->mastery = mastery;
-            gave = true;
-            note("the weapon records");
+            gave = weapons = true;
         }
         if (gave) from->push_back(slot);
     }
-    // In the order a record holds them, each once.
+    // In the order a record holds them.
     std::vector<std::string> named;
-    for (const char* what : {"the endings reached", "the events done", "the weapon records"})
-        if (std::find(grew.begin(), grew.end(), what) != grew.end()) named.push_back(what);
-    std::string said;
-    for (size_t i = 0; i < named.size(); ++i)
-        said += (i ? (i + 1 == named.size() ? " and " : ", ") : "") + named[i];
-    return said;
+    if (endings) named.push_back("the endings reached");
+    if (events) named.push_back("the events done");
+    if (weapons) named.push_back("the weapon records");
+    return JoinedWithAnd(named);
 }
 
 }  // namespace
@@ -901,11 +896,9 @@ std::string RecoverLostGames() {
         if (write && !SavePlayerRecord(player)) unwritten.push_back(recordName(player));
         if (!heroDiffers.empty()) {
             const bool more = heroDiffers.size() > 1;
-            std::string files;
-            for (size_t i = 0; i < heroDiffers.size(); ++i)
-                files += (i ? (i + 1 == heroDiffers.size() ? " and " : ", ") : "") +
-                         ResolveGamePath(SlotPartPath(player, heroDiffers[i], "05c"));
-            ReportOnce(std::string("the hero") + (more ? "es" : "") + " in " + files + Plural(heroDiffers.size(), " is", " are") +
+            std::vector<std::string> files;
+            for (int slot : heroDiffers) files.push_back(ResolveGamePath(SlotPartPath(player, slot, "05c")));
+            ReportOnce(std::string("the hero") + (more ? "es" : "") + " in " + JoinedWithAnd(files) + Plural(heroDiffers.size(), " is", " are") +
                        " not the one" + (more ? "s" : "") + " the own cop" + (more ? "ies" : "y") + " of the record of " +
                        SlotsOfPlayer(heroDiffers, player) + (more ? " were" : " was") + " saved with: " +
                        (more ? "those copies prove themselves, and the games are" : "that copy proves itself, and the game is") +
