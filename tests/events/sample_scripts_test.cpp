@@ -335,7 +335,19 @@ TEST_F(SampleScriptsTest, TheDoorWhereAnErrandWasAskedLeadsToItsMenuWhileTheErra
         << "an errand asked on entering the capital, one at its inn and one at its temple";
 }
 
-class SampleScenarioScriptsTest : public SampleScriptsTest, public ::testing::WithParamInterface<int> {};
+class SampleScenarioScriptsTest : public SampleScriptsTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The scenario's story line (line 8) put in slot 0 for its turn, with
+    // the new game's roster: its steps. The lines as built stay in `built_`.
+    const std::vector<SinaEventEntry>& StorySteps() {
+        BuildWorld(GetParam());
+        built_ = gScenarioSummary;
+        gScenarioSummary.lists[0] = built_.lists[8];
+        InitCharaTablesForNewGame(0);
+        return gScenarioSummary.lists[0][0].steps;
+    }
+    ScenarioEvents built_;
+};
 
 TEST_P(SampleScenarioScriptsTest, EveryEventLineScriptRunsToItsEnd) {
     BuildWorld(GetParam());
@@ -384,11 +396,7 @@ TEST_P(SampleScenarioScriptsTest, EveryEventLineScriptRunsToItsEnd) {
 // step), and the linked step the answer leads to as the slot runs it; read
 // from the text log.
 TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswersANo) {
-    BuildWorld(GetParam());
-    const ScenarioEvents scenario = gScenarioSummary;
-    gScenarioSummary.lists[0] = scenario.lists[8];
-    InitCharaTablesForNewGame(0);
-    const std::vector<SinaEventEntry>& steps = gScenarioSummary.lists[0][0].steps;
+    const std::vector<SinaEventEntry>& steps = StorySteps();
     int audience = 0;
     for (size_t s = 0; s < steps.size(); ++s)
         if (steps[s].script1.find("\\pt(") != std::string::npos) audience = static_cast<int>(s) + 1;
@@ -451,7 +459,7 @@ TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswe
             EXPECT_NE(kingAgain, std::string::npos) << "the king answers the no\n" << log;
         }
     }
-    gScenarioSummary = scenario;
+    gScenarioSummary = built_;
 }
 
 // The story's foe is shown at its lair with the numbers it fights with: the
@@ -462,12 +470,8 @@ TEST_P(SampleScenarioScriptsTest, TheKnightVowsOnlyWhenTakenAlongAndTheKingAnswe
 // of the ninth line whose first actor is the foe and which fights) with the
 // cast the slot gives it, from the new game's roster; read from the text log.
 TEST_P(SampleScenarioScriptsTest, TheFoeIsShownWithTheNumbersItFightsWith) {
-    BuildWorld(GetParam());
+    const std::vector<SinaEventEntry>& steps = StorySteps();
     gGame.statusNumbersShown = 1;
-    const ScenarioEvents scenario = gScenarioSummary;
-    gScenarioSummary.lists[0] = scenario.lists[8];
-    InitCharaTablesForNewGame(0);
-    const std::vector<SinaEventEntry>& steps = gScenarioSummary.lists[0][0].steps;
     int lair = 0;
     for (size_t s = 0; s < steps.size(); ++s)
         if (steps[s].fields.actors[0].kind == 22 && steps[s].script1.find("\\bt(") != std::string::npos)
@@ -500,7 +504,7 @@ TEST_P(SampleScenarioScriptsTest, TheFoeIsShownWithTheNumbersItFightsWith) {
     for (int frame = 0; frame < 10 && IsTopBarRunning(); ++frame) RunTaskRound();
     gHudState.topBarMode = hud.topBarMode;
     gHudState.partyBarMode = hud.partyBarMode;
-    gScenarioSummary = scenario;
+    gScenarioSummary = built_;
 
     const CharaRecord* foe = GetRosterChara(1);
     ASSERT_EQ(fought.serial, foe->serial) << "the foe never stood in the scene";
