@@ -449,23 +449,28 @@ int SaveCompletedScenario(std::string* failure) {
     }
     SlotDirEntry& entry = gSlotDirectory[player * kSlotsPerPlayer + slot];
     const SlotDirEntry before = entry;
-    entry.cleared = 1;
-    if (!SaveSlotAll(player, slot, 0)) {
-        // The slot on disk is the one before: it is not recorded as cleared.
-        entry = before;
-        *failure = "セーブできませんでした。";
-        return 0;
-    }
-    WriteSlotDirectory();
-    SaveEndingFlags();
     PlayerRecord& record = gPlayers[player];
+    const PlayerRecord was = record;
+    // What the ending earns is counted before the slot is saved: the save
+    // writes the record, and the slot's own copy of it, as it stands, and a
+    // record lost afterwards is made again from that copy.
     const int difficulty = CurrentSlotDifficulty();
     if (record.endings[difficulty - 1] != -1) record.endings[difficulty - 1] = record.endings[difficulty - 1] + 1;
     int32_t mastery = record.mastery;
     for (int type = 0; type < kWeaponMasteryTypes; ++type)
         if (record.weaponUses[slot][type] >= 100) mastery |= 1 << type;
     record.mastery = mastery;
-    SavePlayerRecord(player);
+    entry.cleared = 1;
+    if (!SaveSlotAll(player, slot, 0)) {
+        // The slot on disk is the one before: it is not recorded as cleared,
+        // and nothing it would have counted is counted.
+        entry = before;
+        record = was;
+        *failure = "セーブできませんでした。";
+        return 0;
+    }
+    WriteSlotDirectory();
+    SaveEndingFlags();
     return 1;
 }
 

@@ -84,10 +84,12 @@ int FatePortraitNumber(int code);
 // ".\GRAPHIC\MOVE\endc" + three digits + ".avi".
 std::string FatePortraitPath(int code);
 
-// The writes of a completed scenario: the slot saved as cleared, the
-// endings reached and the player's statistics. 1 when the slot was saved;
-// 0 when it was not, and then nothing is recorded as completed (the slot's
-// entry stays as it was). *failure gets the line to show.
+// The writes of a completed scenario: the slot saved as cleared, with the
+// player's statistics (the ending counted, the weapon mastery earned) in the
+// same save, so that the slot's own copy of the record holds them too; then
+// the endings reached. 1 when the slot was saved; 0 when it was not, and
+// then nothing is recorded as completed (the slot's entry and the player's
+// record stay as they were). *failure gets the line to show.
 int SaveCompletedScenario(std::string* failure);
 
 // The scene; *runningFlag is cleared when it has returned to the title.

@@ -269,6 +269,9 @@ void CommitSlotRead(int player, int slot, SlotStaging* staging) {
     // own slot.
     gGame.player = static_cast<uint8_t>(player);
     gGame.saveSlot = slot >= kHiddenSlotOffset ? slot - kHiddenSlotOffset : slot;
+    // The hero is the one the slot's own copy proves, where it differs
+    // from the part's.
+    if (slot < kSlotsPerPlayer) TakeHeroOfProvingCopy(player, slot);
     // The world being played becomes the current map, with its place's
     // encounter table.
     LoadWorldMap(gCurrentWorld);

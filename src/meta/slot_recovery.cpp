@@ -429,6 +429,22 @@ void RetakeSlotEvidence(int player, int slot) {
         ReadEvidence(player, slot, AnySlotPartThere(player, slot));
 }
 
+bool TakeHeroOfProvingCopy(int player, int slot) {
+    if (!IsPlayerSlot(player, slot)) return false;
+    SlotCopy copy;
+    if (!ReadSlotCopy(player, slot, &copy, nullptr) || !InUse(copy.record) || !SamePlayer(copy.record, gPlayers[player]))
+        return false;
+    CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    if (!hero || SameHero(RunningGameHero(), copy.hero)) return false;
+    StoreCp932Field(hero->personalName, sizeof hero->personalName, Cp932FieldText(copy.hero.name, sizeof copy.hero.name));
+    hero->templ.gender = copy.hero.gender;
+    ReportOnce("loading " + ResolveGamePath(SlotPartPath(player, slot, "")) + "*: the hero in " +
+               ResolveGamePath(SlotPartPath(player, slot, "05c")) +
+               " is not the one its own copy of the record was saved with, and that copy proves itself: the game "
+               "takes the copy's hero (name and gender), and its next save writes the part whole again");
+    return true;
+}
+
 SlotClaim ClaimOfSlot(int player, int slot, ClaimWitness* by) {
     auto told = [by](ClaimWitness what, SlotClaim claim) {
         if (by) *by = what;
@@ -673,8 +689,13 @@ std::string PendingDeletionWords(int player) {
            ResolveGamePath("save\\" + record) + " stands" + (why.empty() ? "" : ": " + why) + ")";
 }
 
-std::string RecoverLostGames() {
-    const SlotListLoss loss = TakeSlotListLoss();
+namespace {
+
+// The recovery of every entry (`only` -1), or of the one entry a deletion
+// emptied: the list's losses are then left for the next whole recovery, and
+// no other entry is looked at, so no line of theirs is made again.
+std::string Recover(int only) {
+    const SlotListLoss loss = only < 0 ? TakeSlotListLoss() : SlotListLoss{};
     TakeSlotEvidence();
     std::string lost;
     bool kept = !loss.kept.empty();
@@ -691,8 +712,10 @@ std::string RecoverLostGames() {
     // contradicts; entries a deletion left another player's games in;
     // deletions not finished: each said in a line of its own.
     std::string mendedRecords, grownRecords, disputedRecords, contradictedRecords, othersBack, pendingDeletions;
+    auto looked = [only](int player) { return only < 0 || player == only; };
     // What follows moves only the players' records: the slots' files stay.
     for (int player = 0; player < kPlayerCount; ++player) {
+        if (!looked(player)) continue;
         const PlayerFileFound found = PlayerRecordFound(player);
         const std::string gamePath = PlayerRecordPath(player);
         const std::string path = ResolveGamePath(gamePath);
@@ -808,9 +831,12 @@ std::string RecoverLostGames() {
         const std::string aside = keepAside(&held);
         gPlayers[player] = rebuilt;
         if (deleted) {
+            // The games of the player made; those of yet another player are
+            // said as such below (held back, as the record and their copies
+            // disagree).
             std::vector<int> others;
             for (int slot = 0; slot < kSlotsPerPlayer; ++slot)
-                if (given[slot]) others.push_back(slot);
+                if (given[slot] && SamePlayer(given[slot]->record, rebuilt)) others.push_back(slot);
             ReportOnce("the deletion of player " + std::to_string(player + 1) + " emptied its record " + path +
                        ", and " + SlotsOfPlayer(others, player) +
                        Plural(others.size(), " holds a game whose own copy of the record names",
@@ -843,7 +869,7 @@ std::string RecoverLostGames() {
     // nor written over (SlotHoldsUnreadableGame).
     for (int player = 0; player < kPlayerCount; ++player) {
         PlayerRecord& record = gPlayers[player];
-        if (!InUse(record)) continue;
+        if (!looked(player) || !InUse(record)) continue;
         const std::string path = ResolveGamePath(PlayerRecordPath(player));
         std::map<ClaimWitness, std::vector<int>> mended;  // by what told
         std::vector<int> disputed, otherGender, heroDiffers;
@@ -945,6 +971,15 @@ std::string RecoverLostGames() {
         addLine(what + "は書き込めなかったため、今回の起動中だけ有効です。");
     }
     return lines;
+}
+
+}  // namespace
+
+std::string RecoverLostGames() { return Recover(-1); }
+
+std::string RecoverEntryAfterDeletion(int player) {
+    if (player < 0 || player >= kPlayerCount) return {};
+    return Recover(player);
 }
 
 bool SlotHoldsUnreadableGame(int player, int slot) {

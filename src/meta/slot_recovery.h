@@ -110,6 +110,16 @@ bool ReadSlotCopy(int player, int slot, SlotCopy* out, std::string* why);
 // The hero of the running game (roster entry 0), as a copy keeps it.
 SlotHero RunningGameHero();
 
+// Called by a load of the player's slot 0-5 once its parts are in memory:
+// where the slot's own copy proves itself and names the player whose record
+// stands in the entry, the game's hero is the one that copy was saved with.
+// A hero of part 05c that differs (a bit of the part lost) would go on in
+// the game, and every save of it would write a copy that proves nothing:
+// the copy's name and gender go into roster entry 0, said in one line that
+// names the part, and the next save writes both whole again. True when the
+// hero was taken from the copy.
+bool TakeHeroOfProvingCopy(int player, int slot);
+
 // The hero in the bytes of a part 05c, read as a load reads the part: the
 // part whole (its exact size, the roster's size word), roster entry 0 male
 // or female and named. False (with the reason in `why`) otherwise; `out` is
@@ -190,6 +200,11 @@ EntryRebuild RebuildEntries();
 // (it then holds for this run only). Empty when nothing was lost or mended.
 // Reads what every slot's files tell once (see ClaimOfSlot).
 std::string RecoverLostGames();
+// After a deletion: the same for the deleted player's entry alone (another
+// player's games left in it make that player again, a deletion not finished
+// is held), with the lines of that entry alone: what the start said of the
+// other entries is not said again.
+std::string RecoverEntryAfterDeletion(int player);
 
 // Whose game a slot holds, as the slot's own files tell it, asked for the
 // player whose record stands in the entry. The disk decides, not the

@@ -370,8 +370,9 @@ void DeletePlayer() {
             continue;
         }
         // Another player's games left in the entry make that player again;
-        // a deletion not yet wholly in place is said.
-        ShowRecoveredLines(RecoverLostGames());
+        // a deletion not yet wholly in place is said. Only what the deletion
+        // did: the other entries' notices were shown at the start.
+        ShowRecoveredLines(RecoverEntryAfterDeletion(player));
     }
 }
 

@@ -393,6 +393,10 @@ TEST_F(EndingPlayTest, AFinalSaveThatFailsIsSaidAndRecordsNothing) {
     std::filesystem::remove(part);
     std::filesystem::create_directories(part + ".new/x");
     std::filesystem::create_directories(part + "/x");
+    // The ending and the mastery of weapon 3 (used 100 times) are counted
+    // only with the slot saved.
+    const PlayerRecord before = gPlayers[kPlayer];
+    const std::vector<uint8_t> record = ReadFileBytes(Root() + "/save/vel1c00");
     StderrCapture said;
     std::string failure;
     EXPECT_EQ(SaveCompletedScenario(&failure), 0);
@@ -400,6 +404,8 @@ TEST_F(EndingPlayTest, AFinalSaveThatFailsIsSaidAndRecordsNothing) {
     EXPECT_EQ(gSlotDirectory[kPlayer * kSlotsPerPlayer + kSlot].cleared, 0);
     EXPECT_EQ(gEndingFlags[1], 0);
     EXPECT_EQ(gPlayers[kPlayer].endings[1], 0);
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &before, sizeof before), 0);
+    EXPECT_EQ(ReadFileBytes(Root() + "/save/vel1c00"), record);
     EXPECT_FALSE(said.Take().empty());
 }
 

@@ -21,8 +21,12 @@
 #include "meta/slot_parts.h"
 #include "meta/slot_recovery.h"
 #include "meta/title.h"
+#include "meta/title_common.h"
 #include "platform/file_io.h"
+#include "platform/ime.h"
+#include "platform/text_log.h"
 #include "slot_fixture.h"
+#include "ui/menu_fixture.h"
 
 namespace {
 
@@ -668,7 +672,7 @@ TEST_F(LostSavesTest, ASlotWhoseFilesStandIsNeverFreeByTheRecordsWord) {
 // The one file that proves itself decides: slot 3's own copy is whole and
 // of its game, and each file with no checksum around it is damaged, alone
 // and all together: the hero of part 05c (its gender, its name), the list's
-// entry (another game's), the record's mask, name, gender and counts. The
+// entry (another game's), the record's mask, name, gender, counts and mastery. The
 // slot stays the player's; the record comes back from the copies (made again
 // where they all contradict it; its lost slot and counts taken back where it
 // is theirs), the list's entry from the slot's copy; a hero that is not the
@@ -772,6 +776,12 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
           "records than the own copies of the record in slots 3 and 5 of player 2 do, which only grow: it takes "
           "back what they hold\n",
           rec}},
+        // The mastery alone: weapon type 2, which only slot 5's game earned.
+        {"the record's mastery", [&] { record([](PlayerRecord* r) { r->mastery = 1 << 1; }); },
+         {T::LISTED, "プレイヤー２の記録に足りなかったクリア記録などを、セーブデータから戻しました。",
+          "vm5: the player record {record} holds less of the weapon records than the own copy of the record in slot "
+          "5 of player 2 does, which only grow: it takes back what that copy holds\n",
+          rec}},
         {"all of them",
          [&] {
              heroFemale(kSlot);
@@ -852,6 +862,75 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
         EXPECT_EQ(ReadFileBytes(table.Record()), Bytes(gPlayers[kPlayer])) << "written as it stands";
     }
     SetGameRoot(dir_.Path());
+}
+
+// One bit of part 05c lost beside a copy that proves itself: player 1 is
+// ゆうしゃ 女 and so is the hero of its slot 1, whose gender byte (byte 98
+// of the part) reads 2, male. The start lists the game and names the part
+// once; the load takes the copy's hero into the game, said in one line
+// naming the part; two saves (as F5 makes them) then write copies that prove
+// themselves, their save count raised, and the part with the copy's hero;
+// the next start says nothing.
+TEST_F(LostSavesTest, ALoadTakesTheHeroThatTheProvingCopyHolds) {
+    PlayerRecord& player = gPlayers[0];
+    StoreCp932Field(player.name, sizeof player.name, "ゆうしゃ");
+    player.gender = kPlayerFemale;
+    {
+        StderrCapture capture;
+        MakeGame(0, 1, 0);
+    }
+    CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    StoreCp932Field(hero->personalName, sizeof hero->personalName, "ゆうしゃ");
+    hero->templ.gender = kPlayerFemale;
+    ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+    SlotCopy saved;
+    ASSERT_TRUE(ReadSlotCopy(0, 0, &saved, nullptr));
+    const std::string slot = OnDisk("save/" + SlotFileName(0, 0, ""));
+    const std::string part = slot + "05c";
+    constexpr size_t kHeroGender =
+        8 + offsetof(RosterEntry, chara) + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender);
+    static_assert(kHeroGender == 98);
+    std::vector<uint8_t> roster = ReadFileBytes(part);
+    ASSERT_EQ(roster[kHeroGender], 3);
+    roster[kHeroGender] = 2;
+    WriteFileBytes(part, roster);
+    {
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "");
+        EXPECT_EQ(capture.Take(), "vm5: the hero in " + part + " is not the one the own copy of the record of slot 1 "
+                                  "of player 1 was saved with: that copy proves itself, and the game is the player's\n");
+    }
+    ASSERT_TRUE(IsSlotListed(0, 0));
+    ResetGame();
+    {
+        StderrCapture capture;
+        ASSERT_EQ(LoadSlotAll(0, 0), 1);
+        // (The filled game's encounter table names a file no root holds:
+        // said too.)
+        const std::string said = capture.Take();
+        const std::string line = "vm5: loading " + slot + "*: the hero in " + part + " is not the one its own copy "
+                                 "of the record was saved with, and that copy proves itself: the game takes the "
+                                 "copy's hero (name and gender), and its next save writes the part whole again\n";
+        const size_t at = said.find(line);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(part), at + line.find(part)) << "the part is named once: " << said;
+        EXPECT_EQ(said.find(part, at + line.size()), std::string::npos) << "the part is named once: " << said;
+    }
+    EXPECT_EQ(GetRosterChara(kHeroRosterIndex)->templ.gender, kPlayerFemale);
+    EXPECT_EQ(Cp932FieldText(GetRosterChara(kHeroRosterIndex)->personalName, kCharaNameSize), "ゆうしゃ");
+    {
+        StderrCapture capture;
+        ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+        ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+        EXPECT_EQ(capture.Take(), "") << "each save writes a copy that proves itself";
+    }
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(0, 0, &copy, nullptr));
+    EXPECT_EQ(copy.entry.saveCount, saved.entry.saveCount + 2);
+    EXPECT_EQ(ReadFileBytes(part)[kHeroGender], 3);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "");
 }
 
 // A save whose entry in memory is not its game's (another game's code, as a
@@ -1288,6 +1367,115 @@ TEST_F(LostSavesTest, WhatADeletionLeftCountsForNoLaterPlayer) {
         table.Start(&screen, &said);
         EXPECT_EQ(screen, "");
         EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    }
+    SetGameRoot(dir_.Path());
+}
+
+// A deletion takes a game held back whose own copy proves nothing (a bit
+// flipped), whose hero is the player (ゆうしゃ) and whose entry in the list
+// is another game's. Its mark tells of the game it stands beside: it keeps
+// no entry of that other game, so it proves the game no one's. A player made
+// next in the entry, of the hero's very name and gender, gets the game
+// neither in its mask nor in its rows.
+TEST_F(LostSavesTest, ADeletionsMarkKeepsNoEntryOfAnotherGame) {
+    MakeGame(kSlot, 1);
+    CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+    StoreCp932Field(hero->personalName, sizeof hero->personalName, "ゆうしゃ");
+    ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+    std::vector<uint8_t> copy = ReadFileBytes(CopyPath(kSlot));
+    copy[30] ^= 0x04;
+    WriteFileBytes(CopyPath(kSlot), copy);
+    std::memcpy(EntryOf(kSlot).seeds, "\1\2\3\4\5", 5);
+    ASSERT_EQ(WriteSlotDirectory(), 1);
+    {
+        StderrCapture capture;
+        NextStart();
+    }
+    ASSERT_EQ(ClaimOfSlot(kPlayer, kSlot), SLOT_CLAIM_PLAYERS);
+    ASSERT_TRUE(SlotHoldsUnreadableGame(kPlayer, kSlot));
+    ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+    EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kSlot));
+
+    // Made at the title: the slots as their files tell it now.
+    TakeSlotEvidence();
+    PlayerRecord& made = gPlayers[kPlayer];
+    StoreCp932Field(made.name, sizeof made.name, "ゆうしゃ");
+    made.gender = kPlayerMale;
+    made.slotMask = PlayerSlotsOnDisk(kPlayer);
+    EXPECT_EQ(made.slotMask, 0);
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    StderrCapture capture;
+    EXPECT_EQ(NextStart(), "");
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 0);
+    EXPECT_FALSE(IsSlotListed(kPlayer, kSlot));
+    EXPECT_FALSE(SlotHoldsUnreadableGame(kPlayer, kSlot)) << "its row shows a free slot";
+}
+
+// Player 2's games in slots 1, 3 and 5, the own copy of each proving itself:
+// slot 1's names the player (ゆうしゃ), slot 3's ふたりめ, slot 5's さんにんめ.
+// A player made again from the copies, once the record is lost or once a
+// deletion took slot 1, is the lowest slot's player: its mask holds only the
+// slots whose copies name it, and its line names only those; the third
+// player's game is held back, said in a line of its own.
+TEST_F(LostSavesTest, APlayerMadeAgainTakesOnlyTheGamesWhoseCopiesNameIt) {
+    MakeGame(0, 1);
+    const PlayerRecord first = gPlayers[kPlayer];
+    StoreCp932Field(gPlayers[kPlayer].name, sizeof gPlayers[kPlayer].name, "ふたりめ");
+    MakeGame(kSlot, 2);
+    StoreCp932Field(gPlayers[kPlayer].name, sizeof gPlayers[kPlayer].name, "さんにんめ");
+    MakeGame(kOtherSlot, 3);
+    gPlayers[kPlayer] = first;
+    gPlayers[kPlayer].slotMask = 1 | 1 << kSlot | 1 << kOtherSlot;
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const auto& [name, state] : SaveFolder()) saved[name] = state.bytes;
+    DamageTable table(dir_.Path() + "/made", saved);
+    const std::string held = "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。";
+    const struct Case {
+        const char* what;
+        bool deleted;  // else the record lost
+        const char* name;
+        int slot;  // the one game of the player made
+        std::string screen;
+        std::string said;
+    } cases[] = {
+        {"the record lost", false, "ゆうしゃ", 0,
+         "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n" + held,
+         "vm5: the player record {record} was missing while slots 1, 3 and 5 of player 2 are saved: the player is made "
+         "again from the slots' own copies of the record\n"
+         "vm5: the own copies of slots 3 and 5 of player 2 name another player than the player record {record} does: "
+         "those games are not loaded, and not written over by a new game, while the record and the copies disagree\n"},
+        {"the player deleted", true, "ふたりめ", kSlot,
+         "プレイヤー２の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。\n" + held,
+         "vm5: the deletion of player 2 emptied its record {record}, and slot 3 of player 2 holds a game whose own copy "
+         "of the record names another player: that player is made again from it\n"
+         "vm5: the own copy of slot 5 of player 2 names another player than the player record {record} does: that "
+         "game is not loaded, and not written over by a new game, while the record and the copies disagree\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.Begin("case" + std::to_string(n++));
+        std::string screen, said;
+        if (c.deleted) {
+            table.Start(&screen, &said);
+            ASSERT_EQ(screen, held);
+            StderrCapture capture;
+            ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+            screen = RecoverEntryAfterDeletion(kPlayer);
+            said = capture.Take();
+        } else {
+            std::filesystem::remove(table.Record());
+            table.Start(&screen, &said);
+        }
+        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(said, table.Expand(c.said, ""));
+        EXPECT_STREQ(gPlayers[kPlayer].name, c.name);
+        EXPECT_EQ(gPlayers[kPlayer].slotMask, 1 << c.slot);
+        EXPECT_EQ(ReadFileBytes(table.Record()), Bytes(gPlayers[kPlayer]));
+        EXPECT_TRUE(IsSlotListed(kPlayer, c.slot));
+        EXPECT_TRUE(SlotHoldsUnreadableGame(kPlayer, kOtherSlot));
     }
     SetGameRoot(dir_.Path());
 }
@@ -1756,49 +1944,100 @@ TEST_F(LostSavesTest, WhatIsRebuiltButCannotBeWrittenIsSaid) {
 
 }
 
-// A record that cannot be read and cannot be moved aside (every name from
-// .bad to .bad99 taken, or a save folder that cannot be written) is not
-// written over: yet its games prove the player, who is made again from them
-// for this run, said in one line, and on the screen as a record made again
-// that holds for this run only. The saves of its games leave the file as it
-// is (their own copies carry the record), and so does every write of it.
-TEST_F(LostSavesTest, ARecordThatCannotBeMovedAsideIsStillThePlayers) {
+// The ending counts what it earns in the save that clears the slot, so the
+// slot's own copy of the record holds it: a record lost right after the
+// ending (missing, cut short) is made again with that ending and the weapon
+// mastery it gave. Worked by hand: the player's endings are 1, 0, 0 and its
+// mastery weapon type 1 (MakeGame); the slot's game is hard; of its weapon
+// uses, type 7 has reached 100, type 8 only 99, type 4 71.
+TEST_F(LostSavesTest, ARecordLostRightAfterAnEndingIsMadeAgainWithIt) {
     MakeGame(kSlot, 1);
-    const PlayerRecord made = gPlayers[kPlayer];
-    const std::vector<uint8_t> damaged(100, 2);
+    gPlayers[kPlayer].weaponUses[kSlot][7] = 100;
+    gPlayers[kPlayer].weaponUses[kSlot][8] = 99;
+    PlayerRecord expected = gPlayers[kPlayer];
+    expected.endings[2] = 1;
+    expected.mastery = 1 << 1 | 1 << 7;
+    std::string failure;
+    ASSERT_EQ(SaveCompletedScenario(&failure), 1);
+    ASSERT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
     const struct Case {
         const char* what;
+        void (*damage)(const std::string& path);
+        std::string said;
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); }, "was missing"},
+        {"cut short", [](const std::string& path) { WriteFileBytes(path, std::vector<uint8_t>(100, 2)); },
+         "could not be read (100 bytes, 460 expected)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(RecordPath());
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。");
+        EXPECT_NE(capture.Take().find("vm5: the player record " + RecordPath() + " " + c.said), std::string::npos);
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &expected, sizeof expected), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(expected));
+    }
+}
+
+// A record that cannot be read, or that its games' copies contradict, and
+// that cannot be moved aside (every name from .bad to .bad99 taken, or a
+// save folder that cannot be written) is not written over: yet its games
+// prove the player, who is made again from them for this run, said in one
+// line, and on the screen as a record made again that holds for this run
+// only. The saves of its games leave the file as it is (their own copies
+// carry the record, the ending counted), and so does every write of it. A
+// record that reads is held by that alone: no other guard refuses it.
+TEST_F(LostSavesTest, ARecordThatCannotBeMovedAsideIsStillThePlayers) {
+    MakeGame(kSlot, 1);
+    PlayerRecord made = gPlayers[kPlayer];
+    PlayerRecord another = made;
+    StoreCp932Field(another.name, sizeof another.name, "ふたりめ");
+    const std::string taken = RecordPath() + ".bad to " + RecordPath() + ".bad99 are all taken";
+    const std::string lost = "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n";
+    const std::string contradicted = "プレイヤー２の記録がセーブデータと合わなかったので、セーブデータから作り直しました。\n";
+    const std::string unreadable = "could not be read (100 bytes, 460 expected) while slot 3 of player 2 is saved, and";
+    const std::string otherName = "names another player than the own copy of the record in slot 3 of player 2 does, and";
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
         bool readOnly;
+        std::string screen;
+        std::string found;
         std::string why;
     } cases[] = {
-        {"every name taken", false, RecordPath() + ".bad to " + RecordPath() + ".bad99 are all taken"},
-        {"a save folder that cannot be written", true, "Read-only file system"},
+        {"every name taken", std::vector<uint8_t>(100, 2), false, lost, unreadable, taken},
+        {"a save folder that cannot be written", std::vector<uint8_t>(100, 2), true, lost, unreadable,
+         "Read-only file system"},
+        {"another player's record, every name taken", Bytes(another), false, contradicted, otherName, taken},
     };
     for (int n = 1; n <= kDamagedAsideNames; ++n) WriteFileBytes(DamagedAsideName(RecordPath(), n), {7});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes(RecordPath(), damaged);
+        WriteFileBytes(RecordPath(), c.record);
         if (c.readOnly) SetGameRoot(dir_.Path(), ROOT_READ_ONLY);
         StderrCapture capture;
-        EXPECT_EQ(NextStart(), "プレイヤー２の記録が失われていたので、セーブデータから作り直しました。\n"
-                               "プレイヤー２の記録は書き込めなかったため、今回の起動中だけ有効です。");
-        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
-                                      " could not be read (100 bytes, 460 expected) while slot 3 of player 2 is saved, "
-                                      "and it cannot be moved aside (" + c.why + "): it is left as it is, and for "
+        EXPECT_EQ(NextStart(), c.screen + "プレイヤー２の記録は書き込めなかったため、今回の起動中だけ有効です。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() + " " + c.found +
+                                      " it cannot be moved aside (" + c.why + "): it is left as it is, and for "
                                       "this run the player is made again from the slots' own copies of the record\n");
         EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
         EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
         SetGameRoot(dir_.Path());
         StderrCapture quiet;
         EXPECT_EQ(SavePlayerRecord(kPlayer), 0);
+        EXPECT_EQ(ReadFileBytes(RecordPath()), c.record) << "never written over by a write of the record";
         ResetGame();
         ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
         ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
-        EXPECT_EQ(ReadFileBytes(RecordPath()), damaged) << "never written over";
-        // Nor by the ending's record of the completed scenario.
+        EXPECT_EQ(ReadFileBytes(RecordPath()), c.record) << "never written over by a save";
+        // Nor by the ending's record of the completed scenario, which its
+        // slot's own copy holds: the hard ending counted.
         std::string failure;
         ASSERT_EQ(SaveCompletedScenario(&failure), 1);
-        EXPECT_EQ(ReadFileBytes(RecordPath()), damaged) << "never written over by the ending";
+        EXPECT_EQ(ReadFileBytes(RecordPath()), c.record) << "never written over by the ending";
+        made.endings[2] = made.endings[2] + 1;
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &made, sizeof made), 0);
         SlotCopy copy;
         ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
         EXPECT_EQ(std::memcmp(&copy.record, &made, sizeof made), 0);
@@ -2020,6 +2259,190 @@ TEST_F(LostSavesTest, ASaveWhoseLastFolderFlushFailsIsSaidAsSaved) {
     ResetGame();
     ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
     EXPECT_EQ(gGame.musicVolumeStep, 2);
+}
+
+// The title itself, run headless in this process after the start's reads
+// (the system data, then the title's own): its keys pressed and let go, what
+// it shows written to a text log, a name typed through the input method.
+class TitleRunTest : public LostSavesTest, protected HeadlessMenus {
+protected:
+    // Types `committed` once, as the input method commits a name.
+    class TypedName : public TextInputSource {
+    public:
+        void StartTextInput() override {}
+        void StopTextInput() override {}
+        std::string GetComposition() override { return {}; }
+        std::string TakeCommittedText() override { return std::exchange(committed, std::string()); }
+        std::string committed;
+    };
+
+    void SetUp() override {
+        LostSavesTest::SetUp();
+        AttachMenus();
+        gTitle = TitleState{};
+        PublishImeControl(&ime_);
+        ime_.Open();
+    }
+    void TearDown() override {
+        ime_.Close();
+        PublishImeControl(nullptr);
+        CloseTextLog();
+        DetachMenus();
+        LostSavesTest::TearDown();
+    }
+
+    void StartTitle() {
+        std::memset(gSlotDirectory, 0, sizeof gSlotDirectory);
+        LoadSystemData();
+        ASSERT_TRUE(OpenTextLog(OnDisk("shown.log")));
+        StartTextLog();
+        ASSERT_TRUE(SpawnTask(TitleTask, nullptr, nullptr, nullptr));
+        Steps(20);
+    }
+    // Frames of the game, with what the frame loop does for the input
+    // method after the tasks.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            ApplyQueuedImeText();
+        }
+    }
+    void Press(int key) {
+        Release({key});
+        RunTaskRound();
+        ApplyQueuedImeText();
+        Steps(20);
+    }
+    // Quits from the main menu: ゲーム終了, はい. The title ends.
+    void Quit() {
+        Press(kKeypad + 9);
+        Press(kKeypad + 1);
+        EXPECT_EQ(LiveTaskCount(), 0) << "the title ended";
+    }
+    std::string Shown() {
+        CloseTextLog();
+        return Utf8ToCp932(ReadFileText(OnDisk("shown.log")));
+    }
+    // The lines of `log` from `from` on that `source` showed, in order.
+    static std::vector<std::string> LinesOf(const std::string& log, const std::string& source, size_t from) {
+        std::vector<std::string> lines;
+        const std::string mark = " " + source + ": ";
+        for (size_t at = log.find(mark, from); at != std::string::npos; at = log.find(mark, at + 1)) {
+            const size_t end = log.find('\n', at);
+            lines.push_back(log.substr(at + mark.size(), end - at - mark.size()));
+        }
+        return lines;
+    }
+
+    static constexpr int kKeypad = 96;
+    static constexpr int kDown = 40;
+    TypedName typed_;
+    ImeControl ime_{&typed_};
+};
+
+// After a deletion at the title, the screen tells only what the deletion did.
+// The start showed player 1's game that its record and copy disagree on and
+// player 2's (whose slot 5's own copy names ふたりめ) in one line. Deleting
+// player 2 marks slot 3 and makes ふたりめ again from slot 5: that, and only
+// that, is shown and said, in one line each; player 1's notice is not shown
+// again.
+TEST_F(TitleRunTest, ADeletionsScreenTellsOnlyWhatTheDeletionDid) {
+    StoreCp932Field(gPlayers[0].name, sizeof gPlayers[0].name, "たにん");
+    gPlayers[0].gender = kPlayerMale;
+    MakeGame(0, 3, 0);
+    MakeGame(1, 4, 0);
+    SlotCopy stranger;
+    const std::string firstCopy = OnDisk("save/" + SlotFileName(0, 1, kSlotCopySuffix));
+    ASSERT_TRUE(DecodeSlotCopy(ReadFileBytes(firstCopy), &stranger, nullptr));
+    StoreCp932Field(stranger.record.name, sizeof stranger.record.name, "よにんめ");
+    WriteFileBytes(firstCopy, EncodeSlotCopy(stranger));
+    MakeGame(kSlot, 1);
+    const PlayerRecord mine = gPlayers[kPlayer];
+    StoreCp932Field(gPlayers[kPlayer].name, sizeof gPlayers[kPlayer].name, "ふたりめ");
+    MakeGame(kOtherSlot, 2);
+    gPlayers[kPlayer] = mine;
+    gPlayers[kPlayer].slotMask = 1 << kSlot | 1 << kOtherSlot;
+    ASSERT_EQ(SavePlayerRecord(kPlayer), 1);
+
+    StderrCapture start;
+    StartTitle();
+    Press(kVkEnter);  // the start's line
+    start.Take();
+    StderrCapture deletion;
+    Press(kKeypad + 2);  // プレイヤー削除
+    Press(kKeypad + 2);  // player 2
+    Press(kKeypad + 1);  // はい
+    Press(kVkEnter);
+    EXPECT_EQ(deletion.Take(), "vm5: the deletion of player 2 emptied its record " + RecordPath() +
+                                   ", and slot 5 of player 2 holds a game whose own copy of the record names another "
+                                   "player: that player is made again from it\n");
+    Press(kKeypad + 9);
+    Quit();
+    const std::string log = Shown();
+    const size_t asked = log.find("title: 削除してもよろしいですか？");
+    ASSERT_NE(asked, std::string::npos) << log;
+    EXPECT_EQ(LinesOf(log, "prompt", 0),
+              (std::vector<std::string>{"プレイヤー１の記録とプレイヤー２の記録と合わないセーブデータは、読み込まず消さずに"
+                                        "残してあります。",
+                                        "プレイヤー２の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直"
+                                        "しました。"}))
+        << log;
+    EXPECT_LT(log.find("prompt: プレイヤー２の欄"), std::string::npos);
+    EXPECT_GT(log.find("prompt: プレイヤー２の欄"), asked);
+    EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
+}
+
+// A deletion decided but not finished at the start (a folder stands where
+// slot 5's marked copy goes): choosing its free entry tries it once more, and
+// while it still cannot be finished no player is made there: said, and no
+// gender is asked. Once the folder is gone, the next choice finishes it and
+// makes the player, whose mask takes the slots as their files tell it now:
+// slot 5's game, marked by the deletion just finished, is not its.
+TEST_F(TitleRunTest, APlayerIsMadeInADeletedEntryOnlyOnceItsDeletionIsFinished) {
+    MakeGame(kSlot, 1);
+    MakeGame(kOtherSlot, 2);
+    deletion_rename::gInTheWay = CopyPath(kOtherSlot);
+    SetCommitStepHook(deletion_rename::PutFolderInTheWay);
+    {
+        StderrCapture capture;
+        ASSERT_EQ(DeletePlayerAndMarkItsSlots(kPlayer), 1);
+        SetCommitStepHook(nullptr);
+    }
+    const std::vector<uint8_t> deleted = ReadFileBytes(RecordPath());
+    StderrCapture quiet;
+    StartTitle();
+    Press(kVkEnter);      // the start's line: the deletion is not finished
+    Press(kKeypad + 1);   // プレイヤー選択
+    Press(kKeypad + 2);   // player 2, free
+    Press(kVkEnter);      // the notice
+    ASSERT_TRUE(IsPlayerDeletionPending(kPlayer));
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_EQ(ReadFileBytes(RecordPath()), deleted) << "no player made in the entry";
+
+    std::filesystem::remove_all(CopyPath(kOtherSlot));
+    Press(kKeypad + 2);  // player 2: the deletion is finished now
+    Press(kKeypad + 2);  // 女
+    typed_.committed = Cp932ToUtf8("ミラ");  // the platform types UTF-8
+    Steps(5);
+    Press(kDown);
+    Press(kVkEnter);
+    Press(kKeypad + 9);
+    Quit();
+    quiet.Take();
+    EXPECT_FALSE(IsPlayerDeletionPending(kPlayer));
+    EXPECT_TRUE(SlotCopyNamesNoPlayer(kPlayer, kOtherSlot));
+    EXPECT_STREQ(gPlayers[kPlayer].name, "ミラ");
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFemale);
+    EXPECT_EQ(gPlayers[kPlayer].slotMask, 0) << "no game of the deleted player is the new one's";
+    EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(gPlayers[kPlayer]));
+    const std::string log = Shown();
+    // (The notice's panel wraps its line.)
+    const size_t notice = log.find("caption: このプレイヤーデータの削除が書き込み途中 / のため、新しいプレイヤーを作れません。");
+    const size_t asked = log.find("title: プレイヤー２の性別");
+    EXPECT_NE(notice, std::string::npos) << log;
+    EXPECT_NE(asked, std::string::npos) << log;
+    EXPECT_LT(notice, asked) << "the gender is asked only once the deletion is finished: " << log;
+    EXPECT_EQ(log.find("title: プレイヤー２の性別", asked + 1), std::string::npos) << log;
 }
 
 }  // namespace

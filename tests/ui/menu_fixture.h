@@ -42,9 +42,12 @@ inline constexpr int kVkLeftButton = 1;
 inline constexpr int kVkRightButton = 2;
 inline constexpr int kVkEnter = 13;
 
-class MenuTest : public ::testing::Test {
+// The headless frame and its input, for any fixture: AttachMenus publishes
+// them and puts the widgets' state back to its start, DetachMenus ends every
+// task and releases them.
+class HeadlessMenus {
 protected:
-    void SetUp() override {
+    void AttachMenus() {
         ResetTasks();
         savedInputMode_ = gGame.inputMode;
         gMenuWidgets = MenuWidgets{};
@@ -57,7 +60,7 @@ protected:
         PublishSoundManager(&sound_);
         source_.mx = source_.my = 1000;  // away from every widget
     }
-    void TearDown() override {
+    void DetachMenus() {
         KillAllTasks();
         ResetTasks();
         ReleaseSpriteRenderer();
@@ -143,4 +146,10 @@ protected:
     SoundManager sound_{nullptr};
     uint8_t savedInputMode_ = 0;
     int nextHandle_ = 0;
+};
+
+class MenuTest : public ::testing::Test, protected HeadlessMenus {
+protected:
+    void SetUp() override { AttachMenus(); }
+    void TearDown() override { DetachMenus(); }
 };
