@@ -1,6 +1,7 @@
 #include "meta/ending.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -455,13 +456,18 @@ int SaveCompletedScenario(std::string* failure) {
     // writes the record, and the slot's own copy of it, as it stands, and a
     // record lost afterwards is made again from that copy.
     const int difficulty = CurrentSlotDifficulty();
-    if (record.endings[difficulty - 1] != -1) record.endings[difficulty - 1] = record.endings[difficulty - 1] + 1;
+    // Raised unless it is -1; and never past the largest count, where one
+    // more would turn it negative, which no record the game writes holds.
+    if (record.endings[difficulty - 1] != -1 && record.endings[difficulty - 1] < INT32_MAX)
+        record.endings[difficulty - 1] = record.endings[difficulty - 1] + 1;
     int32_t mastery = record.mastery;
     for (int type = 0; type < kWeaponMasteryTypes; ++type)
         if (record.weaponUses[slot][type] >= 100) mastery |= 1 << type;
     record.mastery = mastery;
     entry.cleared = 1;
-    if (!SaveSlotAll(player, slot, 0)) {
+    // The endings reached go in the same commit: what the ending unlocks
+    // stands exactly when the ending does.
+    if (!SaveCompletedSlot(player, slot)) {
         // The slot on disk is the one before: it is not recorded as cleared,
         // and nothing it would have counted is counted.
         entry = before;
@@ -469,8 +475,9 @@ int SaveCompletedScenario(std::string* failure) {
         *failure = "セーブできませんでした。";
         return 0;
     }
+    // (A save decided but not yet wholly in place is a save: the next start
+    // finishes it, and the game goes on as it holds it.)
     WriteSlotDirectory();
-    SaveEndingFlags();
     return 1;
 }
 

@@ -85,11 +85,13 @@ int FatePortraitNumber(int code);
 std::string FatePortraitPath(int code);
 
 // The writes of a completed scenario: the slot saved as cleared, with the
-// player's statistics (the ending counted, the weapon mastery earned) in the
-// same save, so that the slot's own copy of the record holds them too; then
-// the endings reached. 1 when the slot was saved; 0 when it was not, and
-// then nothing is recorded as completed (the slot's entry and the player's
-// record stay as they were). *failure gets the line to show.
+// player's statistics (the ending counted, the weapon mastery earned) and the
+// endings reached in the same commit, so that the slot's own copy of the
+// record holds them too and what the ending unlocks stands with it. 1 when
+// the slot was saved (a save decided but not yet wholly in place is one: the
+// next start finishes it); 0 when it was not, and then nothing is recorded
+// as completed (the slot's entry and the player's record stay as they were).
+// *failure gets the line to show.
 int SaveCompletedScenario(std::string* failure);
 
 // The scene; *runningFlag is cleared when it has returned to the title.

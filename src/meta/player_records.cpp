@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamedata/game_record.h"
+#include "meta/name_entry.h"
 #include "platform/cp932.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
@@ -32,6 +33,14 @@ uint32_t CurrentSlotWeaponMastery() {
 namespace {
 
 bool IsPlayer(int player) { return player >= 0 && player < kPlayerCount; }
+
+// Whole characters ended by a NUL, but more of them than the name entry
+// takes.
+bool NameTooLong(const char (&name)[21]) {
+    const void* end = std::memchr(name, '\0', sizeof name);
+    const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - name) : 0;
+    return length > static_cast<size_t>(kNameMaxBytes) && IsCp932Text(std::string_view(name, length));
+}
 
 PlayerRecord* CurrentPlayer() {
     const int player = gGame.player;
@@ -68,7 +77,8 @@ bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::
     if (gender != kPlayerFree && !IsPlayerNameField(record.name)) {
         if (why)
             *why = record.name[0] == '\0' ? "its player is in use but has no name"
-                                          : "its player's name is not whole characters ending in a NUL";
+                   : NameTooLong(record.name) ? "its player's name is longer than nine full-width characters"
+                                              : "its player's name is not whole characters ending in a NUL";
         return false;
     }
     *out = record;
@@ -78,7 +88,10 @@ bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::
 bool IsPlayerNameField(const char (&name)[21]) {
     const void* end = std::memchr(name, '\0', sizeof name);
     if (!end || name[0] == '\0') return false;
-    return IsCp932Text(std::string_view(name, static_cast<size_t>(static_cast<const char*>(end) - name)));
+    // Nine full-width characters at most, as the name entry takes them: a
+    // longer one is no name a game writes, and no save could copy it.
+    const size_t length = static_cast<size_t>(static_cast<const char*>(end) - name);
+    return length <= static_cast<size_t>(kNameMaxBytes) && IsCp932Text(std::string_view(name, length));
 }
 
 PlayerFileFound PlayerRecordFound(int player) { return IsPlayer(player) ? gFound[player] : PLAYER_FILE_NOT_LOOKED; }

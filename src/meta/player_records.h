@@ -80,7 +80,9 @@ void NotePlayerDeleted(int player);
 void NotePlayerRecordWritten(int player);
 bool WasPlayerDeletedThisRun(int player);
 // Whether a name field holds a name: not empty, ended by a NUL inside the
-// field, and whole CP932 characters with no control byte (IsCp932Text).
+// field, at most 18 bytes (nine full-width characters, as the name entry
+// takes them), and whole CP932 characters with no control byte
+// (IsCp932Text).
 bool IsPlayerNameField(const char (&name)[21]);
 // The record in a file's bytes: exactly 460 of them, with a gender byte of
 // 0, 2 or 3, and for 2 or 3 a name (IsPlayerNameField). False (with the

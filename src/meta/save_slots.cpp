@@ -53,9 +53,14 @@ char* CurrentWorldName() {
 void UpdateEntryAfterSave(SlotDirEntry& entry) {
     if (entry.saveCount < 0) entry.saveCount = 0;
     if (entry.saveCount < INT_MAX) ++entry.saveCount;
-    if (const char* name = CurrentWorldName())
-        StoreCp932Field(entry.worldName, sizeof entry.worldName, Cp932FieldText(name, kWorldNameSize));
-    entry.level = GetRosterChara(kHeroRosterIndex)->templ.level;
+    // A name or a level that no game holds (a world name that is no text, a
+    // hero of level 0: a damaged part) is not taken: the entry keeps the
+    // last it had, so that the slot's own copy of it still proves itself.
+    if (const char* name = CurrentWorldName()) {
+        const std::string_view world = Cp932FieldText(name, kWorldNameSize);
+        if (IsCp932Text(world)) StoreCp932Field(entry.worldName, sizeof entry.worldName, world);
+    }
+    if (const int level = GetRosterChara(kHeroRosterIndex)->templ.level; level >= 1) entry.level = level;
 }
 
 // The files of the last save, kept for the next. A slot's parts come to
@@ -108,7 +113,12 @@ std::string SlotPartPath(int player, int slot, const char* suffix) {
     return "save\\" + SlotFileName(player, slot, suffix);
 }
 
-int SaveSlotAll(int player, int slot, int keepEntry) {
+namespace {
+
+// A save of the slot; for the final save of a completed scenario
+// (`endingFlags`, the endings reached with the slot's own), the flags go in
+// the same commit, and the slot's own copy must go with them.
+int SaveSlot(int player, int slot, int keepEntry, const uint8_t* endingFlags) {
     if (!IsSaveSlot(player, slot)) return 0;
     SlotDirEntry* entry = slot < kSlotsPerPlayer ? &gSlotDirectory[player * kSlotsPerPlayer + slot] : nullptr;
     if (entry && keepEntry != 0) {
@@ -184,33 +194,75 @@ int SaveSlotAll(int player, int slot, int keepEntry) {
                             RunningGameHero()};
         std::string unfit;
         SlotCopyFitsGame(copy, player, slot, members[static_cast<size_t>(GameRecordPartIndex())].bytes, &unfit);
+        const bool copyFolder = unfit.empty() && !ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix));
+        // The ending's save is all or nothing with its copy: a later start
+        // takes the slot's entry from the copy, and one left as it was would
+        // open the ended game again, to be counted a second time.
+        if (endingFlags && (!unfit.empty() || copyFolder)) {
+            members.resize(kSlotPartCount);
+            ReportOnce("cannot save " + SlotOnDisk(player, slot) + " as completed (its own copy of the record " +
+                       (copyFolder ? std::string("cannot be written, as a folder stands there")
+                                   : "would prove nothing: " + unfit) +
+                       "); the slot on disk stays as it was");
+            return 0;
+        }
         if (!unfit.empty())
             ReportOnce("saving " + SlotOnDisk(player, slot) + ": its own copy of the record is left as it was, as the "
                        "one this save would write proves nothing (" + unfit + ")");
-        else if (ClearFolderAt(SlotPartPath(player, slot, kSlotCopySuffix)))
+        else if (!copyFolder)
             members.push_back({SlotFileName(player, slot, kSlotCopySuffix), EncodeSlotCopy(copy)});
+    }
+    // The endings reached, with the ending this save records: what they
+    // unlock stands exactly when the slot's ending does.
+    if (endingFlags) {
+        if (!ClearFolderAt(kEndingFlagsPath)) {
+            members.resize(kSlotPartCount);
+            ReportOnce("cannot save " + SlotOnDisk(player, slot) + " as completed (a folder stands where the endings "
+                       "reached go, " + ResolveGamePath(kEndingFlagsPath) + "); the slot on disk stays as it was");
+            return 0;
+        }
+        members.push_back({kEndingFlagsFileName, {endingFlags, endingFlags + sizeof gEndingFlags}});
     }
     AddChronicleCommit(&members);
     std::string why;
     bool decided = false;
-    const int saved = CommitFileSet(record, members, &why, &decided);
+    const int committed = CommitFileSet(record, members, &why, &decided);
     members.resize(kSlotPartCount);  // only the parts' buffers are kept
-    if (saved || decided) DiscardPendingGameTexts();
+    // Decided, the save stands: its record is on disk, and the next start
+    // (or an earlier save or load) puts the rest of its files in place. It
+    // is a save, not a failure to undo: what it holds is what the game goes
+    // on from.
+    const int saved = committed || decided ? 1 : 0;
+    if (saved) DiscardPendingGameTexts();
     if (!saved)
-        ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + ")" +
-                   (decided ? "; the save is finished at the next start" : "; the slot on disk stays as it was"));
+        ReportOnce("cannot save " + SlotOnDisk(player, slot) + " (" + why + "); the slot on disk stays as it was");
+    else if (!committed)
+        ReportOnce("saved " + SlotOnDisk(player, slot) + ", but " + why + "; the save is finished at the next start");
     else if (!why.empty())
         ReportOnce("saved " + SlotOnDisk(player, slot) + ", but " + why);
-    if (saved) ClearSlotSaveDamage(record);
-    if ((saved || decided) && entry) {
+    if (committed) ClearSlotSaveDamage(record);
+    if (!saved) return 0;
+    if (entry) {
         *entry = updated;
         if (listed) NoteSlotDirectoryWritten();
     }
-    if (saved) {
-        if (recordWritten) NotePlayerRecordWritten(gGame.player);
-        RetakeSlotEvidence(player, slot);
-    }
-    return saved;
+    if (endingFlags) std::memcpy(gEndingFlags, endingFlags, sizeof gEndingFlags);
+    if (recordWritten) NotePlayerRecordWritten(gGame.player);
+    RetakeSlotEvidence(player, slot);
+    return 1;
+}
+
+}  // namespace
+
+int SaveSlotAll(int player, int slot, int keepEntry) { return SaveSlot(player, slot, keepEntry, nullptr); }
+
+int SaveCompletedSlot(int player, int slot) {
+    if (player < 0 || player >= kPlayerCount || slot < 0 || slot >= kSlotsPerPlayer) return 0;
+    uint8_t flags[sizeof gEndingFlags];
+    std::memcpy(flags, gEndingFlags, sizeof flags);
+    const int difficulty = gSlotDirectory[player * kSlotsPerPlayer + slot].difficulty;
+    if (difficulty >= 1 && difficulty <= 3) flags[difficulty - 1] = 1;
+    return SaveSlot(player, slot, 0, flags);
 }
 
 std::unique_ptr<SlotStaging> ReadSlotAside(int player, int slot) {

@@ -16,6 +16,7 @@
 struct SlotStaging;
 
 inline constexpr int kHiddenSlotOffset = 50;  // hidden slot of slot s: s + 50
+inline constexpr const char* kEndingFlagsFileName = "vel10000e";
 inline constexpr const char* kEndingFlagsPath = "save\\vel10000e";
 
 // Player 0-3 with slot 0-5 or a hidden slot 50-55.
@@ -34,16 +35,25 @@ std::string SlotPartPath(int player, int slot, const char* suffix);
 // keepEntry 0 updates the entry: the save count (negative restarts at 0,
 // then one more, stopping at the largest int), the current world's name and
 // the hero's level. A slot 0-5 also writes its own copy of the entry and of
-// the player's record (slot_recovery.h). 1 when the slot was written (should
-// only the last flush of the folder or the removal of the commit record
-// fail, the files are in place all the same: said, and the next start
-// removes the record); 0 when it was not, said once on standard error (the
-// slot on disk is then the old one, or the new one when the commit was
-// decided but its renames failed: those are finished at the next start). A
-// list on disk that could not be read is kept aside before it is replaced
-// (a folder there moved aside); when that fails the list stays as it is
-// (said) and the slot is saved without it.
+// the player's record (slot_recovery.h). 1 when the slot was written, or
+// when its commit was decided (its record stands) but a rename or the last
+// flush of the folder failed: the save stands, said as saved with what was
+// left, and the next start (or the next save or load) puts its files in
+// place; the game goes on from what it holds. 0 when nothing was decided,
+// said once on standard error: the slot on disk is the old one. A list on
+// disk that could not be read is kept aside before it is replaced (a folder
+// there moved aside); when that fails the list stays as it is (said) and
+// the slot is saved without it.
 int SaveSlotAll(int player, int slot, int keepEntry);
+// The final save of a completed scenario (its entry already marked
+// cleared): SaveSlotAll with keepEntry 0, and in the same commit the endings
+// reached (save\vel10000e) with the slot's difficulty marked, so that the
+// files hold the ending and what it unlocks, or neither. A save that could
+// not write the slot's own copy is refused before anything is written (0,
+// said): a later start takes the slot's entry from that copy, and one left
+// as it was would open the ended game again. 1 as SaveSlotAll, and then
+// gEndingFlags holds what was saved.
+int SaveCompletedSlot(int player, int slot);
 
 // Reads every part of the slot aside, checking each against the bytes
 // present, then replaces the game's records with them and empties the

@@ -130,13 +130,14 @@ bool IsSlotRecordName(const std::string& name) {
 }
 
 // Whether a temporary may belong to a save of the slot whose record is
-// `record`: its own files, the slot list, the player's record.
+// `record`: its own files, the slot list, the player's record, the endings
+// reached (the final save of a completed scenario).
 bool BelongsToSlotSave(const std::string& temp, const std::string& record) {
     if (!EndsWith(temp, kTemporarySuffix)) return false;
     const std::string name = temp.substr(0, temp.size() - std::strlen(kTemporarySuffix));
     if (EndsWith(name, kRecordTail)) return false;  // a record's own temporary
     return (name.compare(0, kSlotPrefixLength, record, 0, kSlotPrefixLength) == 0 && name.size() > kSlotPrefixLength) ||
-           name == "vel10000c" || name == "vel1c" + record.substr(4, 2);
+           name == "vel10000c" || name == "vel10000e" || name == "vel1c" + record.substr(4, 2);
 }
 
 // What a damaged record of a slot's save still allows. A save renames its

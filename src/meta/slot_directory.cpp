@@ -98,10 +98,20 @@ void RebuildAndSay(const std::string& lost) {
     if (!filled.empty())
         said += (lost.empty() ? list + " held no entry for " : "; the entries of ") + SlotNames(filled) +
                 (lost.empty() ? ", whose files are saved: rebuilt" : " are rebuilt") + " from the slots' own copies";
-    if (!rebuild.replaced.empty())
-        add((said.empty() ? list + " held" : std::string("it held")) + " for " + SlotNames(rebuild.replaced) + " " +
-            (rebuild.replaced.size() > 1 ? "entries that are not the games" : "an entry that is not the game") +
-            " of the slot's part 02c: taken from the slot's own cop" + (rebuild.replaced.size() > 1 ? "ies" : "y"));
+    std::vector<int> differed;  // entries of the slot's own game that differ from its copy's
+    for (int index : rebuild.replaced)
+        if (std::find(rebuild.otherGame.begin(), rebuild.otherGame.end(), index) == rebuild.otherGame.end())
+            differed.push_back(index);
+    if (!rebuild.otherGame.empty())
+        add((said.empty() ? list + " held" : std::string("it held")) + " for " + SlotNames(rebuild.otherGame) + " " +
+            (rebuild.otherGame.size() > 1 ? "entries that are not the games" : "an entry that is not the game") +
+            " of the slot's part 02c: taken from the slot's own cop" + (rebuild.otherGame.size() > 1 ? "ies" : "y"));
+    if (!differed.empty())
+        add((said.empty() ? list + " held" : std::string("it held")) + " for " + SlotNames(differed) + " " +
+            (differed.size() > 1 ? "entries that differ from the slots' own copies, which prove themselves: taken "
+                                   "from those copies"
+                                 : "an entry that differs from the slot's own copy, which proves itself: taken from "
+                                   "that copy"));
     if (!rebuild.kept.empty()) {
         std::string why;
         for (const std::string& reason : rebuild.why) why += (why.empty() ? "" : "; ") + reason;

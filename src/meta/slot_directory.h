@@ -50,20 +50,21 @@ int CurrentSlotDifficulty();
 // is moved aside (said) and counts as missing; a file that cannot be read (a
 // wrong magic, too short, too large, unreadable) is said once on standard
 // error and left on disk as it is. Either way, every empty entry of a slot
-// whose parts are all on disk is then rebuilt from the slot's own copy
-// (slot_recovery.h), said with the slots rebuilt and those that could not
-// be; the other entries are empty. After a write of the list failed in this
-// run, the entries in memory are newer than the file: they are kept (1)
-// while the same file stands there.
+// whose parts are on disk is then rebuilt from the slot's own copy, and every
+// entry read that differs from that copy, where it proves itself, is taken
+// from it byte for byte (slot_recovery.h), said with the slots rebuilt and
+// those that could not be; the other entries are empty. After a write of the
+// list failed in this run, the entries in memory are newer than the file:
+// they are kept (1) while the same file stands there.
 int ReadSlotDirectory();
 // What the reads of the list found lost since the title last asked: whether
 // the list itself was lost, the entries rebuilt (player × 6 + slot), those of
-// them that held another game, and the slots on disk whose entry could not
-// be rebuilt. Taking it empties it.
+// them that differed from the slot's own copy (taken from it), and the slots
+// on disk whose entry could not be rebuilt. Taking it empties it.
 struct SlotListLoss {
     bool listLost = false;
     std::vector<int> rebuilt;
-    std::vector<int> replaced;  // of the rebuilt: entries of another game, taken from the slot's copy
+    std::vector<int> replaced;  // of the rebuilt: entries that differed from the slot's copy, taken from it
     std::vector<int> kept;
 };
 SlotListLoss TakeSlotListLoss();

@@ -435,14 +435,30 @@ bool TakeHeroOfProvingCopy(int player, int slot) {
     if (!ReadSlotCopy(player, slot, &copy, nullptr) || !InUse(copy.record) || !SamePlayer(copy.record, gPlayers[player]))
         return false;
     CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
-    if (!hero || SameHero(RunningGameHero(), copy.hero)) return false;
-    StoreCp932Field(hero->personalName, sizeof hero->personalName, Cp932FieldText(copy.hero.name, sizeof copy.hero.name));
-    hero->templ.gender = copy.hero.gender;
-    ReportOnce("loading " + ResolveGamePath(SlotPartPath(player, slot, "")) + "*: the hero in " +
-               ResolveGamePath(SlotPartPath(player, slot, "05c")) +
-               " is not the one its own copy of the record was saved with, and that copy proves itself: the game "
-               "takes the copy's hero (name and gender), and its next save writes the part whole again");
-    return true;
+    if (!hero) return false;
+    const std::string loading = "loading " + ResolveGamePath(SlotPartPath(player, slot, "")) + "*: the hero in " +
+                                ResolveGamePath(SlotPartPath(player, slot, "05c"));
+    bool taken = false;
+    if (!SameHero(RunningGameHero(), copy.hero)) {
+        StoreCp932Field(hero->personalName, sizeof hero->personalName,
+                        Cp932FieldText(copy.hero.name, sizeof copy.hero.name));
+        hero->templ.gender = copy.hero.gender;
+        ReportOnce(loading + " is not the one its own copy of the record was saved with, and that copy proves itself: "
+                             "the game takes the copy's hero (name and gender), and its next save writes the part "
+                             "whole again");
+        taken = true;
+    }
+    // A hero of level 0, which no game holds, would make every save's copy
+    // prove nothing (its entry's level is the hero's): the copy's entry
+    // holds the level the hero was saved at.
+    if (hero->templ.level == 0) {
+        hero->templ.level = static_cast<uint8_t>(static_cast<int32_t>(copy.entry.level));
+        ReportOnce(loading + " is of level 0, which no game holds, and its own copy of the record, which proves "
+                             "itself, was saved at level " + std::to_string(hero->templ.level) +
+                   ": the game takes that level, and its next save writes the part whole again");
+        taken = true;
+    }
+    return taken;
 }
 
 SlotClaim ClaimOfSlot(int player, int slot, ClaimWitness* by) {
@@ -551,18 +567,21 @@ EntryRebuild RebuildEntries() {
             SlotDirEntry& entry = Entry(player, slot);
             SlotCopy copy;
             if (!IsSlotDirEntryEmpty(entry)) {
-                // An entry of another game beside a copy that proves itself
-                // (a list that lost the entry's bytes, or holds one copied
-                // from elsewhere) would show that game's code and title, and
-                // a save would write those seeds into the slot's own copy,
-                // which would then prove nothing.
-                std::vector<uint8_t> head;
-                if (!ReadGameHead(player, slot, &head, nullptr) || !EntryNotGameOf(entry, player, slot, head) ||
-                    !ReadSlotCopy(player, slot, &copy, nullptr))
+                // Where the slot's own copy proves itself, the list's entry is
+                // that copy's, byte for byte: the list carries no checksum,
+                // and an entry that lost a bit would stand for good (a game
+                // ended or not, its difficulty and options, its titles and
+                // counts), and its next save would write the damage into the
+                // copy, which would then prove it. One of another game would
+                // show that game's code and title.
+                if (!ReadSlotCopy(player, slot, &copy, nullptr) ||
+                    std::memcmp(&entry, &copy.entry, sizeof entry) == 0)
                     continue;
+                const bool otherGame = std::memcmp(entry.seeds, copy.entry.seeds, sizeof entry.seeds) != 0;
                 entry = copy.entry;
                 rebuild.rebuilt.push_back(index);
                 rebuild.replaced.push_back(index);
+                if (otherGame) rebuild.otherGame.push_back(index);
                 continue;
             }
             std::string why;
@@ -675,6 +694,95 @@ std::string GrowFromCopies(int player, PlayerRecord* record, std::vector<int>* f
     return JoinedWithAnd(named);
 }
 
+// What a record in use holds that no game writes, held to the rule a
+// copy's record is held to (a record the start takes must be one a save can
+// copy: else every save would leave the slot's copy as it was, and the
+// copies would never move again). Mended in `record`: counts below 0 go to
+// 0 (the copies that hold them have given them back already), bits of no
+// event, slot or weapon type and the last four bytes are cleared; a slot of
+// the mask of which nothing is on disk, in the slot list or in the player's
+// copies that prove themselves is let go; and the mastery each game was made
+// with is the one its own copy holds, where that copy proves itself. Answers
+// what was mended, each as a report says it ("held …: cleared").
+std::vector<std::string> MendWhatNoGameWrites(int player, PlayerRecord* record) {
+    std::vector<std::string> mended;
+    auto unwritten = [&mended](const std::string& what, const char* done) {
+        mended.push_back("held " + what + ", which no game writes: " + done);
+    };
+    bool below = false;
+    for (LeI32& count : record->endings)
+        if (count < 0) {
+            count = 0;
+            below = true;
+        }
+    if (below) unwritten("endings reached below 0", "set to 0");
+    bool events = false;
+    for (size_t word = 0; word < std::size(record->eventsDone); ++word) {
+        const uint32_t used = word + 1 < std::size(record->eventsDone) ? 0xFFu : 0x0Fu;
+        const uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(record->eventsDone[word]));
+        if ((bits & ~used) == 0) continue;
+        record->eventsDone[word] = static_cast<int32_t>(bits & used);
+        events = true;
+    }
+    if (events) unwritten("events done that name no event", "cleared");
+    uint16_t mask = record->slotMask;
+    if (mask >> kSlotsPerPlayer) {
+        mask = static_cast<uint16_t>(mask & ((1u << kSlotsPerPlayer) - 1));
+        unwritten("slots beyond the sixth", "cleared");
+    }
+    // A slot held by the mask alone: its game would be said lost at every
+    // start, with an entry the list does not hold.
+    std::vector<int> nothing;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        if (!(mask & (1u << slot)) || Evidence(player, slot).onDisk || !IsSlotDirEntryEmpty(Entry(player, slot)))
+            continue;
+        bool copied = false;
+        for (int other = 0; other < kSlotsPerPlayer && !copied; ++other) {
+            const SlotEvidence& e = Evidence(player, other);
+            copied = e.copyProves && SamePlayer(e.copy.record, *record) &&
+                     (static_cast<uint16_t>(e.copy.record.slotMask) & (1u << slot));
+        }
+        if (copied) continue;
+        mask = static_cast<uint16_t>(mask & ~(1u << slot));
+        nothing.push_back(slot);
+    }
+    record->slotMask = mask;
+    if (!nothing.empty())
+        mended.push_back("held " + SlotsOfPlayer(nothing, player) + ", of which nothing is on disk, in the slot list " +
+                         "or in the own copies of the record: let go");
+    constexpr uint32_t kWeaponTypes = (1u << kWeaponMasteryTypes) - 1;
+    const uint32_t mastery = static_cast<uint32_t>(static_cast<int32_t>(record->mastery));
+    if (mastery & ~kWeaponTypes) {
+        record->mastery = static_cast<int32_t>(mastery & kWeaponTypes);
+        unwritten("a mastery of no weapon type", "cleared");
+    }
+    std::vector<int> made, unmade;
+    for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+        const SlotEvidence& e = Evidence(player, slot);
+        const int32_t had = record->slotMastery[slot];
+        const bool own = e.copyProves && SamePlayer(e.copy.record, *record);
+        const int32_t is = own ? static_cast<int32_t>(e.copy.record.slotMastery[slot])
+                               : static_cast<int32_t>(static_cast<uint32_t>(had) & kWeaponTypes);
+        if (is == had) continue;
+        record->slotMastery[slot] = is;
+        (own ? made : unmade).push_back(slot);
+    }
+    if (!unmade.empty())
+        unwritten("for " + SlotsOfPlayer(unmade, player) + " a mastery of no weapon type", "cleared");
+    if (!made.empty())
+        mended.push_back("held for " + SlotsOfPlayer(made, player) + " another mastery than the " +
+                         Plural(made.size(), "game was", "games were") + " made with, as " +
+                         Plural(made.size(), "its", "their") + " own cop" + Plural(made.size(), "y", "ies") +
+                         " of the record, which prove" + Plural(made.size(), "s itself", " themselves") +
+                         ", hold" + Plural(made.size(), "s", "") + ": taken from " +
+                         Plural(made.size(), "that copy", "those copies"));
+    if (std::any_of(std::begin(record->reserved456), std::end(record->reserved456), [](uint8_t b) { return b != 0; })) {
+        std::memset(record->reserved456, 0, sizeof record->reserved456);
+        unwritten("its last four bytes not zero", "cleared");
+    }
+    return mended;
+}
+
 }  // namespace
 
 bool IsPlayerDeletionPending(int player) {
@@ -711,7 +819,8 @@ std::string Recover(int only) {
     // games another player's copies name, or that every copy of their games
     // contradicts; entries a deletion left another player's games in;
     // deletions not finished: each said in a line of its own.
-    std::string mendedRecords, grownRecords, disputedRecords, contradictedRecords, othersBack, pendingDeletions;
+    std::string mendedRecords, grownRecords, fixedRecords, disputedRecords, contradictedRecords, othersBack,
+        pendingDeletions;
     auto looked = [only](int player) { return only < 0 || player == only; };
     // What follows moves only the players' records: the slots' files stay.
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -919,6 +1028,14 @@ std::string Recover(int only) {
             addTo(&grownRecords, recordName(player));
             write = true;
         }
+        const std::vector<std::string> unwritable = MendWhatNoGameWrites(player, &record);
+        if (!unwritable.empty()) {
+            std::string line = "the player record " + path;
+            for (size_t i = 0; i < unwritable.size(); ++i) line += (i ? "; it " : " ") + unwritable[i];
+            ReportOnce(line);
+            addTo(&fixedRecords, recordName(player));
+            write = true;
+        }
         if (write && !SavePlayerRecord(player)) unwritten.push_back(recordName(player));
         if (!heroDiffers.empty()) {
             const bool more = heroDiffers.size() > 1;
@@ -960,6 +1077,7 @@ std::string Recover(int only) {
         addLine(contradictedRecords + "がセーブデータと合わなかったので、セーブデータから作り直しました。");
     if (!mendedRecords.empty()) addLine(mendedRecords + "から抜けていたスロットを、セーブデータから戻しました。");
     if (!grownRecords.empty()) addLine(grownRecords + "に足りなかったクリア記録などを、セーブデータから戻しました。");
+    if (!fixedRecords.empty()) addLine(fixedRecords + "の誤りを直しました。");
     if (!othersBack.empty())
         addLine(othersBack + "の欄に残っていた別のプレイヤーのゲームから、そのプレイヤーを作り直しました。");
     if (!disputedRecords.empty()) addLine(disputedRecords + "と合わないセーブデータは、読み込まず消さずに残してあります。");

@@ -21,16 +21,18 @@
 // checksum (the hero of part 05c, the list's entry, the record's mask, name,
 // gender and counts) are witnesses: where the slot's copy proves itself they
 // never overrule it; where none does, they may show the game the player's.
-// A slot list that is missing, a folder or unreadable, that lacks the entry
-// of a slot whose files are there, or holds one of another game beside a
-// copy that proves itself, gets the entry back from that copy; a player
-// record that is missing, a folder, unreadable or free while slots of that
-// player are on disk gets the player back from the copies that prove
-// themselves, before any hero; a record its copies hold more endings,
-// events done or weapon records than gets them back (they only grow). A slot
-// whose files are on disk and whose entry cannot be rebuilt is shown as
-// holding a game that cannot be read: it is not loaded, and no new game is
-// made over it.
+// Where a slot's copy proves itself, the slot's entry in the list is that
+// copy's, byte for byte: a slot list that is missing, a folder or
+// unreadable, that lacks the entry of a slot whose files are there, or
+// holds one that differs from the copy in any byte, gets the entry back from
+// that copy; a player record that is missing, a folder, unreadable or free
+// while slots of that player are on disk gets the player back from the
+// copies that prove themselves, before any hero; a record its copies hold
+// more endings, events done or weapon records than gets them back (they
+// only grow), and one that holds what no game writes is mended to what a
+// save can copy (RecoverLostGames). A slot whose files are on disk and whose
+// entry cannot be rebuilt is shown as holding a game that cannot be read: it
+// is not loaded, and no new game is made over it.
 //
 // Slots saved before the copies were written, or whose copies are lost with
 // the record, still hold their hero (roster entry 0 of part 05c), who is the
@@ -116,8 +118,9 @@ SlotHero RunningGameHero();
 // A hero of part 05c that differs (a bit of the part lost) would go on in
 // the game, and every save of it would write a copy that proves nothing:
 // the copy's name and gender go into roster entry 0, said in one line that
-// names the part, and the next save writes both whole again. True when the
-// hero was taken from the copy.
+// names the part, and the next save writes both whole again. So does a hero
+// of level 0, which no game holds: it takes the level of the copy's entry
+// (the hero's at that save). True when anything was taken from the copy.
 bool TakeHeroOfProvingCopy(int player, int slot);
 
 // The hero in the bytes of a part 05c, read as a load reads the part: the
@@ -162,15 +165,17 @@ std::array<bool, kSlotDirEntryCount> SlotsWithPartsOnDisk();
 bool MergePlayerRecordCopies(const SlotCopy* const (&copies)[kSlotsPerPlayer], PlayerRecord* out);
 
 // Called by ReadSlotDirectory: every entry of slots 0-5 whose files are on
-// disk and that is empty, or that is not the game of the slot's part 02c,
-// gets the entry of the slot's copy where that copy proves itself. Answers
-// the indexes (player × 6 + slot) rebuilt, those whose entry was another
-// game's among them, and the empty ones whose copy is missing or unusable
-// (a game of no player, as a deletion or a first save that never finished
-// leaves it, is not among them).
+// disk and that is empty, or that differs in any byte from the entry of the
+// slot's own copy where that copy proves itself, gets the copy's entry.
+// Answers the indexes (player × 6 + slot) rebuilt, those whose entry was
+// there and differed among them (of those, the entries of another game), and
+// the empty ones whose copy is missing or unusable (a game of no player, as
+// a deletion or a first save that never finished leaves it, is not among
+// them).
 struct EntryRebuild {
     std::vector<int> rebuilt;
-    std::vector<int> replaced;     // of the rebuilt: the entry held another game
+    std::vector<int> replaced;     // of the rebuilt: the entry was there, and differed from the copy's
+    std::vector<int> otherGame;    // of the replaced: the entry held another game
     std::vector<int> kept;         // files there, no copy to rebuild from
     std::vector<std::string> why;  // for each kept: the copy's path and why it was not taken
 };
@@ -187,17 +192,23 @@ EntryRebuild RebuildEntries();
 // player in use gets back in its mask the slots on disk that its games' own
 // copies or heroes show to be its own, and from those copies what its record
 // lost of the endings reached, the events done and the weapon records (these
-// only grow); the slots that are another player's are said, and so are the
-// heroes that differ from what a copy that proves itself was saved with; a
-// player whose deletion is decided but not finished stays deleted; the slot
-// list rebuilt by ReadSlotDirectory is written. Each of these is said in one
-// line on standard error. The lines to show on the screen, one prompt each,
-// apart by '\n': what was lost and what was kept; the records made again
-// because the copies contradicted them; the records that got a slot or their
-// counts back; the players made again from another player's games left in a
-// deleted player's entry; the records whose games another player's copies
-// name; the deletions not finished; what was rebuilt but could not be written
-// (it then holds for this run only). Empty when nothing was lost or mended.
+// only grow); a record in use is held to the rule a copy's record is held
+// to, so that every save can copy it: endings below 0 go to 0, bits of no
+// event, slot or weapon type and its last four bytes are cleared, a slot of
+// its mask of which nothing is on disk, in the list or in its copies is let
+// go, and each game's mastery is the one its own copy holds; the slots that
+// are another player's are said, and so are the heroes that differ from what
+// a copy that proves itself was saved with; a player whose deletion is
+// decided but not finished stays deleted; the slot list rebuilt by
+// ReadSlotDirectory is written. Each of these is said in one line on
+// standard error. The lines to show on the screen, one prompt each, apart by
+// '\n': what was lost and what was kept; the records made again because the
+// copies contradicted them; the records that got a slot or their counts
+// back; the records mended of what no game writes; the players made again
+// from another player's games left in a deleted player's entry; the records
+// whose games another player's copies name; the deletions not finished;
+// what was rebuilt but could not be written (it then holds for this run
+// only). Empty when nothing was lost or mended.
 // Reads what every slot's files tell once (see ClaimOfSlot).
 std::string RecoverLostGames();
 // After a deletion: the same for the deleted player's entry alone (another

@@ -305,8 +305,11 @@ void PlayerSelect(TitleMenuRequest* request) {
             const int gender = AskPlayerGender(player);
             if (gender == 0) continue;
             EnterPlayerName();
+            // A new player starts with nothing: whatever the free record's
+            // other bytes held (a record of zeros, as a deletion leaves it,
+            // or one damaged) is no one's.
+            record = PlayerRecord{};
             record.gender = static_cast<uint8_t>(gender);
-            std::memset(record.name, 0, sizeof record.name);
             std::memcpy(record.name, gTitle.name, strnlen(gTitle.name, kNameMaxBytes));
             // The entry's games still on disk stay its own (those of a lost
             // record whose heroes could not be read): never shown as free,

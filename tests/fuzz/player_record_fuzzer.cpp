@@ -5,7 +5,10 @@
 // a record that reads is taken whole, its mask only taking back the games
 // such a copy names it in, or, with no such copy, whose hero is the player
 // by name and gender, and its endings, events done and weapon records
-// taking back what those copies of its player hold more of; a game whose
+// taking back what those copies of its player hold more of, what no game
+// writes mended as a copy's record holds it (bits of nothing cleared, counts
+// below 0 set to 0, a slot of which nothing is on disk let go, each game's
+// mastery its own copy's); a game whose
 // copy names another player, or with no copy a hero of the other gender,
 // is kept from listing and new games (both said); unless every copy that
 // proves itself names one other player: then the record is kept aside and
@@ -295,6 +298,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 mended = true;
             }
         }
+        // What no game writes is held to the rule of a copy's record: counts
+        // below 0 (after the copies gave theirs back) set to 0, bits of no
+        // event, slot or weapon type and the last four bytes cleared, a slot
+        // of the mask of which nothing is on disk (only the player's two are,
+        // and the list holds no other) let go unless a copy naming the player
+        // holds it, and each game's mastery the one its own copy holds.
+        constexpr uint32_t kWeaponTypes = (1u << kWeaponMasteryTypes) - 1;
+        for (LeI32& count : expected.endings)
+            if (count < 0) count = 0;
+        for (size_t w = 0; w < std::size(expected.eventsDone); ++w)
+            expected.eventsDone[w] = static_cast<int32_t>(expected.eventsDone[w]) & (w + 1 < 38 ? 0xFF : 0x0F);
+        uint16_t keep = static_cast<uint16_t>((1u << kSlots[0]) | (1u << kSlots[1]));
+        for (int n = 0; n < 2; ++n)
+            if (owned[n] && samePlayer(owners[n].record, before))
+                keep = static_cast<uint16_t>(keep | (static_cast<uint16_t>(owners[n].record.slotMask) & 0x3F));
+        expected.slotMask = static_cast<uint16_t>(static_cast<uint16_t>(expected.slotMask) & keep);
+        expected.mastery = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(expected.mastery)) & kWeaponTypes);
+        for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
+            int32_t mastery = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(expected.slotMastery[slot])) &
+                                                   kWeaponTypes);
+            for (int n = 0; n < 2; ++n)
+                if (kSlots[n] == slot && owned[n] && samePlayer(owners[n].record, before))
+                    mastery = owners[n].record.slotMastery[slot];
+            expected.slotMastery[slot] = mastery;
+        }
+        std::memset(expected.reserved456, 0, sizeof expected.reserved456);
         const bool grew = std::memcmp(&expected, &before, sizeof before) != 0;
         if (std::memcmp(&expected, &after, sizeof after) != 0) std::abort();
         // (A hero that differs from its proving copy's is named on standard

@@ -3,7 +3,7 @@
 // part, an entry comes either from the list whole or from the slot's copy
 // whole (and only when that copy proves itself: its checksum, the slot it
 // names, fields the game can write, the slot's game; then also in place of
-// a list's entry that is not the slot's game), a list that could not
+// a list's entry that differs from it in any byte), a list that could not
 // be read is never written over by one of empty entries, a list written
 // back reads as it was written, and the title's questions about the slots
 // stay within their answers.
@@ -122,13 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int index = 0; index < kSlotDirEntryCount; ++index) {
         const SlotDirEntry& entry = gSlotDirectory[index];
         if (listRead && !IsSlotDirEntryEmpty(decoded[index])) {
-            // The list's own entry, whole; but for the saved slot, one that
-            // is not its game (other seeds) beside a copy that proves itself
-            // is that copy's entry, whole.
+            // The list's own entry, whole; but for the saved slot beside a
+            // copy that proves itself, that copy's entry, whole, byte for
+            // byte.
             SlotCopy proving;
-            const bool replaced = index == kIndex && copyThere &&
-                                  std::memcmp(decoded[index].seeds, GameEntry().seeds, sizeof entry.seeds) != 0 &&
-                                  ReadSlotCopy(kPlayer, kSlot, &proving, nullptr);
+            const bool replaced = index == kIndex && copyThere && ReadSlotCopy(kPlayer, kSlot, &proving, nullptr);
             if (!SameEntry(entry, replaced ? proving.entry : decoded[index])) std::abort();
             continue;
         }

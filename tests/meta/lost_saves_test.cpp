@@ -306,8 +306,10 @@ TEST_F(LostSavesTest, ALostPlayerRecordIsMadeAgainFromItsSlots) {
 // A record that reads but is not wholly its games' player's. One whose slot
 // mask lost a slot (a bit flipped) would show that game free, for a new game
 // to be made over it: the slot's own copy names the player, so the slot goes
-// back into the mask and the record is written (a bit of a slot without
-// files stays). One that every copy of its games contradicts (another
+// back into the mask and the record is written; a bit of a slot of which
+// nothing is on disk, in the list or in the copies is let go (the title
+// would say at every start that a game there, which never was, cannot be
+// loaded). One that every copy of its games contradicts (another
 // player's record copied over it, a character of its name or its gender
 // changed) is no record of them: kept aside, the player made again from the
 // copies. Where the copies name different players, the game whose copy
@@ -325,13 +327,17 @@ TEST_F(LostSavesTest, ARecordThatReadsButIsWrongHidesNoGame) {
     WriteFileBytes(RecordPath(), Bytes(lostBit));
     {
         StderrCapture capture;
-        EXPECT_EQ(NextStart(), "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。");
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。\n"
+                               "プレイヤー２の記録の誤りを直しました。");
         EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
                                       " did not hold slot 5 of player 2, whose own copy of the record names that "
-                                      "player: it is the player's again\n");
+                                      "player: it is the player's again\n"
+                                      "vm5: the player record " + RecordPath() +
+                                      " held slot 1 of player 2, of which nothing is on disk, in the slot list or in "
+                                      "the own copies of the record: let go\n");
     }
     PlayerRecord mended = made;
-    mended.slotMask = both | 1;
+    mended.slotMask = both;
     EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &mended, sizeof mended), 0);
     EXPECT_EQ(ReadFileBytes(RecordPath()), Bytes(mended));
     EXPECT_TRUE(IsSlotListed(kPlayer, kSlot));
@@ -719,6 +725,12 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
         StoreCp932Field(entry.scenarioTitle, sizeof entry.scenarioTitle, "別の物語");
         WriteFileBytes(table.List(), EncodeSlotDirectory(entries));
     };
+    // One bit of slot 3's entry in the list, at byte `byte` of the entry.
+    auto entryBit = [&table](size_t byte, uint8_t bit) {
+        std::vector<uint8_t> list = ReadFileBytes(table.List());
+        list[2 + (kPlayer * kSlotsPerPlayer + kSlot) * sizeof(SlotDirEntry) + byte] ^= bit;
+        WriteFileBytes(table.List(), list);
+    };
     auto copyDamaged = [&table] {
         std::vector<uint8_t> bytes = ReadFileBytes(table.Copy(kSlot));
         bytes[30] ^= 0x04;
@@ -746,7 +758,13 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
                                          "copies of the record\n";
     const std::string recordMissing = "vm5: the player record {record} was missing while slots 3 and 5 of player 2 are "
                                       "saved: the player is made again from the slots' own copies of the record\n";
+    const std::string entryDiffers = "vm5: the save slot list {list} held for slot 3 of player 2 an entry that "
+                                     "differs from the slot's own copy, which proves itself: taken from that copy\n";
     const std::string listMended = "スロット一覧の誤りを、セーブデータから直しました。";
+    const std::string recordMended = "プレイヤー２の記録の誤りを直しました。";
+    auto unwritten = [](const char* what) {
+        return "vm5: the player record {record} held " + std::string(what) + ", which no game writes: cleared\n";
+    };
     const std::string contradicted = "プレイヤー２の記録がセーブデータと合わなかったので、セーブデータから作り直しました。";
     const std::string disputed = "プレイヤー２の記録と合わないセーブデータは、読み込まず消さずに残してあります。";
     using T = DamageTable;
@@ -760,6 +778,15 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
         {"the hero's gender", [&] { heroFemale(kSlot); }, {T::LISTED, "", heroOne, none}},
         {"the hero's name", [&] { heroNamed("ミナ"); }, {T::LISTED, "", heroOne, none}},
         {"the list's entry another game's", otherEntry, {T::LISTED, listMended, entryReplaced, list}},
+        // The entry of the game itself, one bit lost: ended (the row would
+        // lose its load key), or of another difficulty (the ending would
+        // count on it), or another save count.
+        {"the list's entry ended", [&] { entryBit(offsetof(SlotDirEntry, cleared), 1); },
+         {T::LISTED, listMended, entryDiffers, list}},
+        {"the list's entry of another difficulty", [&] { entryBit(offsetof(SlotDirEntry, difficulty), 2); },
+         {T::LISTED, listMended, entryDiffers, list}},
+        {"the list's entry's save count", [&] { entryBit(offsetof(SlotDirEntry, saveCount) + 2, 0x10); },
+         {T::LISTED, listMended, entryDiffers, list}},
         {"the record's mask", maskLost,
          {T::LISTED, "プレイヤー２の記録から抜けていたスロットを、セーブデータから戻しました。",
           "vm5: the player record {record} did not hold slot 3 of player 2, whose own copy of the record names that "
@@ -782,6 +809,20 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
           "vm5: the player record {record} holds less of the weapon records than the own copy of the record in slot "
           "5 of player 2 does, which only grow: it takes back what that copy holds\n",
           rec}},
+        // What no game writes in the record, which no save could copy:
+        // byte 40 bit 5 (events word 1, bit 21), the slot mask's bit 6,
+        // the mastery's bit 25, byte 459.
+        {"the record's events of no event",
+         [&] { record([](PlayerRecord* r) { r->eventsDone[1] = static_cast<int32_t>(r->eventsDone[1]) | 1 << 21; }); },
+         {T::LISTED, recordMended, unwritten("events done that name no event"), rec}},
+        {"the record's seventh slot",
+         [&] { record([](PlayerRecord* r) { r->slotMask = static_cast<uint16_t>(r->slotMask | 1 << 6); }); },
+         {T::LISTED, recordMended, unwritten("slots beyond the sixth"), rec}},
+        {"the record's mastery of no weapon",
+         [&] { record([](PlayerRecord* r) { r->mastery = static_cast<int32_t>(r->mastery) | 1 << 25; }); },
+         {T::LISTED, recordMended, unwritten("a mastery of no weapon type"), rec}},
+        {"the record's last byte", [&] { record([](PlayerRecord* r) { r->reserved456[3] = 8; }); },
+         {T::LISTED, recordMended, unwritten("its last four bytes not zero"), rec}},
         {"all of them",
          [&] {
              heroFemale(kSlot);
@@ -865,12 +906,15 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
 }
 
 // One bit of part 05c lost beside a copy that proves itself: player 1 is
-// ゆうしゃ 女 and so is the hero of its slot 1, whose gender byte (byte 98
-// of the part) reads 2, male. The start lists the game and names the part
-// once; the load takes the copy's hero into the game, said in one line
-// naming the part; two saves (as F5 makes them) then write copies that prove
-// themselves, their save count raised, and the part with the copy's hero;
-// the next start says nothing.
+// ゆうしゃ 女 and so is the hero of its slot 1, of level 2. Its gender byte
+// (byte 98 of the part) read as 2, male; or a byte of its name, ゆうしゃ read
+// as ゆうざゃ; or its level read as 0; or nothing lost. Where its name or
+// gender is lost, the start lists the game and names the part once; the
+// load takes the copy's hero into the game (name and gender, or the level of
+// the copy's entry), said in one line naming the part; a whole game's load
+// says no such line. Two saves (as F5 makes them) then write copies that
+// prove themselves, their save count raised, and the part with the copy's
+// hero; the next start says nothing. Each row in a save folder of its own.
 TEST_F(LostSavesTest, ALoadTakesTheHeroThatTheProvingCopyHolds) {
     PlayerRecord& player = gPlayers[0];
     StoreCp932Field(player.name, sizeof player.name, "ゆうしゃ");
@@ -885,52 +929,161 @@ TEST_F(LostSavesTest, ALoadTakesTheHeroThatTheProvingCopyHolds) {
     ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
     SlotCopy saved;
     ASSERT_TRUE(ReadSlotCopy(0, 0, &saved, nullptr));
-    const std::string slot = OnDisk("save/" + SlotFileName(0, 0, ""));
-    const std::string part = slot + "05c";
-    constexpr size_t kHeroGender =
-        8 + offsetof(RosterEntry, chara) + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender);
+    std::map<std::string, std::vector<uint8_t>> folder;
+    for (const auto& [name, state] : SaveFolder()) folder[name] = state.bytes;
+    constexpr size_t kHero = 8 + offsetof(RosterEntry, chara);
+    constexpr size_t kHeroGender = kHero + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, gender);
     static_assert(kHeroGender == 98);
-    std::vector<uint8_t> roster = ReadFileBytes(part);
-    ASSERT_EQ(roster[kHeroGender], 3);
-    roster[kHeroGender] = 2;
-    WriteFileBytes(part, roster);
-    {
+    // The trail byte of し (0x82 0xB5), the name's third character.
+    constexpr size_t kHeroNameByte = kHero + offsetof(CharaRecord, personalName) + 5;
+    constexpr size_t kHeroLevel = kHero + offsetof(CharaRecord, templ) + offsetof(CharaTemplate, level);
+    ASSERT_EQ(GetRosterChara(kHeroRosterIndex)->templ.level, 2);
+    const struct Row {
+        const char* what;
+        size_t byte;  // 0: nothing damaged
+        uint8_t was, is;
+        bool seen;  // at the start (the hero's name and gender): the level is the load's alone
+    } rows[] = {
+        {"nothing lost", 0, 0, 0, false},
+        {"the gender", kHeroGender, 3, 2, true},
+        {"the name", kHeroNameByte, 0xB5, 0xB4, true},
+        // A level of 0, which no game holds: every save's copy would prove
+        // nothing (its entry's level is the hero's).
+        {"the level", kHeroLevel, 2, 0, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string root = dir_.Path() + "/row" + std::to_string(n++);
+        for (const auto& [name, bytes] : folder) PutFile("row" + std::to_string(n - 1) + "/save/" + name, bytes);
+        SetGameRoot(root);
+        const std::string slot = root + "/save/" + SlotFileName(0, 0, "");
+        const std::string part = slot + "05c";
+        if (row.byte) {
+            std::vector<uint8_t> roster = ReadFileBytes(part);
+            ASSERT_EQ(roster[row.byte], row.was);
+            roster[row.byte] = row.is;
+            WriteFileBytes(part, roster);
+        }
+        {
+            StderrCapture capture;
+            EXPECT_EQ(NextStart(), "");
+            EXPECT_EQ(capture.Take(), row.seen ? "vm5: the hero in " + part + " is not the one the own copy of the "
+                                                 "record of slot 1 of player 1 was saved with: that copy proves "
+                                                 "itself, and the game is the player's\n"
+                                               : "");
+        }
+        ASSERT_TRUE(IsSlotListed(0, 0));
+        ResetGame();
+        {
+            StderrCapture capture;
+            ASSERT_EQ(LoadSlotAll(0, 0), 1);
+            // (The filled game's encounter table names a file no root holds:
+            // said too.)
+            const std::string said = capture.Take();
+            const std::string line =
+                "vm5: loading " + slot + "*: the hero in " + part +
+                (row.seen ? " is not the one its own copy of the record was saved with, and that copy proves itself: "
+                            "the game takes the copy's hero (name and gender), and its next save writes the part "
+                            "whole again\n"
+                          : " is of level 0, which no game holds, and its own copy of the record, which proves "
+                            "itself, was saved at level 2: the game takes that level, and its next save writes the "
+                            "part whole again\n");
+            const size_t at = said.find(line);
+            if (!row.byte) {
+                EXPECT_EQ(said.find(part), std::string::npos) << "a whole game's load says nothing of its hero: "
+                                                              << said;
+            } else {
+                ASSERT_NE(at, std::string::npos) << said;
+                EXPECT_EQ(said.find(part), at + line.find(part)) << "the part is named once: " << said;
+                EXPECT_EQ(said.find(part, at + line.size()), std::string::npos) << "the part is named once: " << said;
+            }
+        }
+        EXPECT_EQ(GetRosterChara(kHeroRosterIndex)->templ.gender, kPlayerFemale);
+        EXPECT_EQ(Cp932FieldText(GetRosterChara(kHeroRosterIndex)->personalName, kCharaNameSize), "ゆうしゃ");
+        EXPECT_EQ(GetRosterChara(kHeroRosterIndex)->templ.level, 2);
+        {
+            StderrCapture capture;
+            ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+            ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
+            EXPECT_EQ(capture.Take(), "") << "each save writes a copy that proves itself";
+        }
+        SlotCopy copy;
+        ASSERT_TRUE(ReadSlotCopy(0, 0, &copy, nullptr));
+        EXPECT_EQ(copy.entry.saveCount, saved.entry.saveCount + 2);
+        EXPECT_EQ(std::memcmp(&copy.hero, &saved.hero, sizeof copy.hero), 0);
+        if (row.byte) EXPECT_EQ(ReadFileBytes(part)[row.byte], row.was);
         StderrCapture capture;
         EXPECT_EQ(NextStart(), "");
-        EXPECT_EQ(capture.Take(), "vm5: the hero in " + part + " is not the one the own copy of the record of slot 1 "
-                                  "of player 1 was saved with: that copy proves itself, and the game is the player's\n");
+        EXPECT_EQ(capture.Take(), "");
     }
-    ASSERT_TRUE(IsSlotListed(0, 0));
-    ResetGame();
+    SetGameRoot(dir_.Path());
+}
+
+// A record taken at the start with a bit no game writes (byte 40 bit 5, an
+// event word's unused bits) would make every save leave the slot's own copy
+// as it was: a hero renamed in play and saved would then be named back at
+// the next load, from that stale copy. The start mends the record (said),
+// and the renamed hero keeps its name through every save and load.
+TEST_F(LostSavesTest, ARenamedHeroKeepsItsNameThroughEveryLoadAndSave) {
+    MakeGame(kSlot, 1);
+    std::vector<uint8_t> record = ReadFileBytes(RecordPath());
+    record[40] ^= 1 << 5;
+    WriteFileBytes(RecordPath(), record);
     {
         StderrCapture capture;
-        ASSERT_EQ(LoadSlotAll(0, 0), 1);
-        // (The filled game's encounter table names a file no root holds:
-        // said too.)
-        const std::string said = capture.Take();
-        const std::string line = "vm5: loading " + slot + "*: the hero in " + part + " is not the one its own copy "
-                                 "of the record was saved with, and that copy proves itself: the game takes the "
-                                 "copy's hero (name and gender), and its next save writes the part whole again\n";
-        const size_t at = said.find(line);
-        ASSERT_NE(at, std::string::npos) << said;
-        EXPECT_EQ(said.find(part), at + line.find(part)) << "the part is named once: " << said;
-        EXPECT_EQ(said.find(part, at + line.size()), std::string::npos) << "the part is named once: " << said;
+        EXPECT_EQ(NextStart(), "プレイヤー２の記録の誤りを直しました。");
+        EXPECT_EQ(capture.Take(), "vm5: the player record " + RecordPath() +
+                                      " held events done that name no event, which no game writes: cleared\n");
     }
-    EXPECT_EQ(GetRosterChara(kHeroRosterIndex)->templ.gender, kPlayerFemale);
-    EXPECT_EQ(Cp932FieldText(GetRosterChara(kHeroRosterIndex)->personalName, kCharaNameSize), "ゆうしゃ");
+    for (const char* name : {"ミナ", "ソラ"}) {
+        SCOPED_TRACE(name);
+        ResetGame();
+        {
+            StderrCapture capture;
+            ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+        }
+        // 旅の記録, 名前の変更: the hero renamed, and the game saved.
+        CharaRecord* hero = GetRosterChara(kHeroRosterIndex);
+        StoreCp932Field(hero->personalName, sizeof hero->personalName, name);
+        {
+            StderrCapture capture;
+            ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+            EXPECT_EQ(capture.Take(), "") << "the slot's own copy is written";
+        }
+        StderrCapture capture;
+        EXPECT_EQ(NextStart(), "");
+        ResetGame();
+        ASSERT_EQ(LoadSlotAll(kPlayer, kSlot), 1);
+        EXPECT_EQ(Cp932FieldText(GetRosterChara(kHeroRosterIndex)->personalName, kCharaNameSize), name);
+        EXPECT_EQ(capture.Take().find("the hero in"), std::string::npos);
+    }
+}
+
+// A name or a level no game holds, as a damaged part gives it (a world name
+// with a control byte, a hero of level 0), is not taken into the slot's
+// entry: the entry keeps its own, and the save writes a copy that proves
+// itself, its save count raised, as every save does.
+TEST_F(LostSavesTest, ASaveTakesIntoTheEntryNoNameOrLevelNoGameHolds) {
+    MakeGame(kSlot, 1);
+    const SlotDirEntry before = EntryOf(kSlot);
+    // The map being played, which the save stores into its slot first.
+    char* world = gWorldMap.rec.secondName;
+    ASSERT_EQ(std::string(Cp932FieldText(world, kWorldNameSize)),
+              Cp932FieldText(before.worldName, sizeof before.worldName));
+    world[2] = '\x01';
+    GetRosterChara(kHeroRosterIndex)->templ.level = 0;
     {
         StderrCapture capture;
-        ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
-        ASSERT_EQ(SaveSlotAll(0, 0, 0), 1);
-        EXPECT_EQ(capture.Take(), "") << "each save writes a copy that proves itself";
+        ASSERT_EQ(SaveSlotAll(kPlayer, kSlot, 0), 1);
+        EXPECT_EQ(capture.Take(), "");
     }
     SlotCopy copy;
-    ASSERT_TRUE(ReadSlotCopy(0, 0, &copy, nullptr));
-    EXPECT_EQ(copy.entry.saveCount, saved.entry.saveCount + 2);
-    EXPECT_EQ(ReadFileBytes(part)[kHeroGender], 3);
-    StderrCapture capture;
-    EXPECT_EQ(NextStart(), "");
-    EXPECT_EQ(capture.Take(), "");
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    SlotDirEntry expected = before;
+    expected.saveCount = before.saveCount + 1;
+    EXPECT_EQ(std::memcmp(&copy.entry, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&EntryOf(kSlot), &expected, sizeof expected), 0);
 }
 
 // A save whose entry in memory is not its game's (another game's code, as a
@@ -1488,6 +1641,18 @@ TEST_F(LostSavesTest, APlayerMadeAgainTakesOnlyTheGamesWhoseCopiesNameIt) {
 // and neither the title nor the command line makes a player in the entry. A
 // start while the rename still fails holds it so (one line); once it can be
 // done, a start finishes the deletion: the player free, its games no one's.
+// A folder put where a member of a commit goes once its record stands:
+// the commit is decided, and that member's rename fails.
+namespace decided_rename {
+std::string gRecord, gInTheWay;
+void PutFolderOnceDecided(int) {
+    if (gInTheWay.empty() || !IsCommitPending(gRecord)) return;
+    std::filesystem::remove(gInTheWay);
+    std::filesystem::create_directories(gInTheWay + "/inside");
+    gInTheWay.clear();
+}
+}  // namespace decided_rename
+
 namespace deletion_rename {
 std::string gInTheWay;
 void PutFolderInTheWay(int step) {
@@ -1980,6 +2145,103 @@ TEST_F(LostSavesTest, ARecordLostRightAfterAnEndingIsMadeAgainWithIt) {
     }
 }
 
+// The ending's save decided (its commit record stands) but not wholly put
+// in place: a rename fails, here the slot's own copy's (a folder took its
+// place, as a file immutable or busy would stop it). It is a save: said as
+// saved, with what the next start finishes; the ending counted once, the
+// entry cleared and the endings reached marked in memory as in the commit,
+// and a list written meanwhile carries the cleared entry. Once the folder
+// is gone, the next start finishes the commit: the slot is cleared and not
+// loadable, the record and the slot's copy hold the one ending, and the
+// endings reached (which unlock the new-game options) hold hard's, read
+// from the file the commit wrote.
+TEST_F(LostSavesTest, AnEndingsSaveDecidedButNotWhollyInPlaceIsASave) {
+    MakeGame(kSlot, 1);  // hard
+    ASSERT_EQ(gPlayers[kPlayer].endings[2], 0);
+    std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+    decided_rename::gRecord = SlotFileName(kPlayer, kSlot, "commit");
+    decided_rename::gInTheWay = CopyPath(kSlot);
+    SetCommitStepHook(decided_rename::PutFolderOnceDecided);
+    std::string failure;
+    {
+        StderrCapture capture;
+        EXPECT_EQ(SaveCompletedScenario(&failure), 1);
+        SetCommitStepHook(nullptr);
+        EXPECT_EQ(capture.Take(), "vm5: saved " + OnDisk("save/vel10102*") + ", but cannot put " + CopyPath(kSlot) +
+                                      " in place: Is a directory; the save is finished at the next start\n");
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(IsCommitPending(SlotFileName(kPlayer, kSlot, "commit")));
+    EXPECT_EQ(EntryOf(kSlot).cleared, 1);
+    EXPECT_EQ(gPlayers[kPlayer].endings[2], 1);
+    EXPECT_EQ(gEndingFlags[2], 1);
+    const PlayerRecord counted = gPlayers[kPlayer];
+    ASSERT_EQ(WriteSlotDirectory(), 1);  // as the shut-down writes it
+
+    std::filesystem::remove_all(CopyPath(kSlot));
+    StderrCapture capture;
+    NextStart();
+    EXPECT_FALSE(IsCommitPending(SlotFileName(kPlayer, kSlot, "commit")));
+    EXPECT_EQ(EntryOf(kSlot).cleared, 1);
+    EXPECT_EQ(gPlayers[kPlayer].endings[2], 1);
+    EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &counted, sizeof counted), 0);
+    SlotCopy copy;
+    ASSERT_TRUE(ReadSlotCopy(kPlayer, kSlot, &copy, nullptr));
+    EXPECT_EQ(copy.entry.cleared, 1);
+    EXPECT_EQ(copy.record.endings[2], 1);
+    std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+    ASSERT_EQ(LoadEndingFlags(), 1);
+    EXPECT_EQ(std::vector<uint8_t>(gEndingFlags, gEndingFlags + 4), (std::vector<uint8_t>{0, 0, 1, 0}));
+    EXPECT_EQ(capture.Take(), "");
+}
+
+// The ending's save that could not write the slot's own copy (one that
+// would prove nothing: the entry in memory another game's; or a folder in
+// its place that cannot be moved) is refused whole: a later start takes the
+// entry from the copy before it, and would open the ended game again, to be
+// counted once more. Said, nothing written, nothing counted.
+TEST_F(LostSavesTest, AnEndingsSaveThatCannotWriteItsCopyRecordsNothing) {
+    MakeGame(kSlot, 1);
+    const PlayerRecord before = gPlayers[kPlayer];
+    const SlotDirEntry game = EntryOf(kSlot);
+    std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+    const std::string slot = OnDisk("save/vel10102*");
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string said;
+    } cases[] = {
+        {"another game's entry", [&] { std::memcpy(EntryOf(kSlot).seeds, "\1\2\3\4\5", 5); },
+         "vm5: cannot save " + slot + " as completed (its own copy of the record would prove nothing: its entry is "
+         "not the game of the slot's part 02c); the slot on disk stays as it was\n"},
+        {"a folder where the copy goes",
+         [&] {
+             std::filesystem::remove(CopyPath(kSlot));
+             std::filesystem::create_directories(CopyPath(kSlot) + "/inside");
+             TakeEveryFolderAsideName(CopyPath(kSlot));
+         },
+         "vm5: a folder stands at " + CopyPath(kSlot) + ", where a save writes its file, and cannot be moved aside (" +
+             CopyPath(kSlot) + ".folder to " + CopyPath(kSlot) + ".folder10 are all taken); saves that write it "
+             "fail until it is moved\nvm5: cannot save " + slot + " as completed (its own copy of the record cannot "
+             "be written, as a folder stands there); the slot on disk stays as it was\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        const auto folder = SaveFolder();
+        StderrCapture capture;
+        std::string failure;
+        EXPECT_EQ(SaveCompletedScenario(&failure), 0);
+        EXPECT_EQ(failure, "セーブできませんでした。");
+        EXPECT_EQ(capture.Take(), c.said);
+        EXPECT_EQ(SaveFolder(), folder) << "nothing written";
+        EXPECT_EQ(EntryOf(kSlot).cleared, 0);
+        EXPECT_EQ(std::memcmp(&gPlayers[kPlayer], &before, sizeof before), 0);
+        EXPECT_EQ(gEndingFlags[2], 0);
+        EntryOf(kSlot) = game;
+    }
+}
+
 // A record that cannot be read, or that its games' copies contradict, and
 // that cannot be moved aside (every name from .bad to .bad99 taken, or a
 // save folder that cannot be written) is not written over: yet its games
@@ -2390,6 +2652,46 @@ TEST_F(TitleRunTest, ADeletionsScreenTellsOnlyWhatTheDeletionDid) {
     EXPECT_LT(log.find("prompt: プレイヤー２の欄"), std::string::npos);
     EXPECT_GT(log.find("prompt: プレイヤー２の欄"), asked);
     EXPECT_STREQ(gPlayers[kPlayer].name, "ふたりめ");
+}
+
+// After a deletion the title does not look at the other entries again:
+// player 1's deletion, decided but not finished (a folder stands where its
+// game's marked copy goes), is shown once by the start; deleting player 2
+// then shows nothing of player 1 a second time (its own deletion leaves
+// nothing to tell).
+TEST_F(TitleRunTest, ADeletionsScreenShowsNoOtherEntrysUnfinishedDeletionAgain) {
+    StoreCp932Field(gPlayers[0].name, sizeof gPlayers[0].name, "たにん");
+    gPlayers[0].gender = kPlayerMale;
+    MakeGame(3, 0, 0);
+    MakeGame(kSlot, 1);
+    decided_rename::gRecord = PlayerRecordFileName(0) + "commit";
+    decided_rename::gInTheWay = OnDisk("save/" + SlotFileName(0, 3, kSlotCopySuffix));
+    SetCommitStepHook(decided_rename::PutFolderOnceDecided);
+    {
+        StderrCapture capture;
+        ASSERT_EQ(DeletePlayerAndMarkItsSlots(0), 1);
+        SetCommitStepHook(nullptr);
+    }
+    ASSERT_TRUE(IsPlayerDeletionPending(0));
+
+    StderrCapture quiet;
+    StartTitle();
+    Press(kVkEnter);     // the start's line
+    Press(kKeypad + 2);  // プレイヤー削除
+    Press(kKeypad + 2);  // player 2
+    Press(kKeypad + 1);  // はい
+    Press(kVkEnter);
+    Press(kKeypad + 9);
+    Quit();
+    quiet.Take();
+    EXPECT_EQ(gPlayers[kPlayer].gender, kPlayerFree);
+    EXPECT_TRUE(IsPlayerDeletionPending(0));
+    const std::string log = Shown();
+    ASSERT_NE(log.find("title: 削除してもよろしいですか？"), std::string::npos) << log;
+    EXPECT_EQ(LinesOf(log, "prompt", 0),
+              (std::vector<std::string>{"プレイヤー１の削除が書き込み途中のため、その欄には新しいプレイヤーを作れませ"
+                                        "ん。"}))
+        << log;
 }
 
 // A deletion decided but not finished at the start (a folder stands where

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/ending.h"
 #include "meta/slot_commit.h"
 #include "platform/file_io.h"
 #include "worldgen/game_texts.h"
@@ -80,10 +81,11 @@ protected:
     // Kills the save after each step in a child, with the folder as `before`
     // and the game set up by `prepare`; after the next start the folder must
     // be `before` or `after` and the slot load as the matching image.
-    template <typename Prepare>
+    template <typename Prepare, typename Save = int (*)()>
     void KillEverywhere(int members, const FolderFiles& before, const FolderFiles& after,
                         const std::vector<std::vector<uint8_t>>& oldImage,
-                        const std::vector<std::vector<uint8_t>>& newImage, Prepare prepare) {
+                        const std::vector<std::vector<uint8_t>>& newImage, Prepare prepare,
+                        Save save = [] { return SaveSlotAll(1, 2, 0); }) {
         int old = 0, renewed = 0;
         for (int kill : KillPoints(members)) {
             SCOPED_TRACE(testing::Message() << "killed after step " << kill);
@@ -95,7 +97,7 @@ protected:
             ASSERT_GE(child, 0);
             if (child == 0) {
                 SetCommitStepHook(KillAtStep);
-                SaveSlotAll(1, 2, 0);
+                save();
                 _exit(0);
             }
             int status = 0;
@@ -175,6 +177,46 @@ TEST_F(SaveCrashTest, ANewGamesTextsAndPartsLandTogether) {
         NewGameState();
         StageTexts("新しい序章");
     });
+}
+
+// The final save of a completed scenario killed after each step of its
+// commit: the next start finds the slot as it was, nothing of the ending on
+// disk, or cleared, the ending counted in the player's record and the
+// endings reached (what unlocks the new-game options) marked; never the
+// ending without what it unlocks.
+TEST_F(SaveCrashTest, AKilledEndingsSaveLeavesTheEndingWithWhatItUnlocksOrNeither) {
+    FillGame(1);
+    PlayerRecord& player = gPlayers[1];
+    StoreCp932Field(player.name, sizeof player.name, "ゆうしゃ");
+    player.gender = kPlayerMale;
+    player.slotMask = 1 << 2;
+    ASSERT_EQ(SaveSlotAll(1, 2, 0), 1);
+    const PlayerRecord record = player;
+    const FolderFiles before = Files();
+    ASSERT_FALSE(before.count("vel10000e"));
+    const auto image = GameImage();
+    std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+    std::string failure;
+    SetCommitStepHook(CountStep);
+    ASSERT_EQ(SaveCompletedScenario(&failure), 1);
+    SetCommitStepHook(nullptr);
+    const int members = (gLastStep - 5) / 2;
+    ASSERT_EQ(members, 28);  // 24 parts, the slot list, the record, the slot's own copy, the endings reached
+    const FolderFiles after = Files();
+    ASSERT_EQ(after.at("vel10000e"), (std::vector<uint8_t>{0, 1, 0, 0}));  // the slot's game is normal
+    PutFolder(before);
+    KillEverywhere(
+        members, before, after, image, image,
+        [&] {
+            FillGame(1);
+            for (uint8_t& seed : gGame.worldSeeds) seed = static_cast<uint8_t>(seed % 100);  // as listed
+            player = record;
+            std::memset(gEndingFlags, 0, sizeof gEndingFlags);
+        },
+        [] {
+            std::string unused;
+            return SaveCompletedScenario(&unused);
+        });
 }
 
 // What a start-up finds after a crash: a finished record is completed, a
