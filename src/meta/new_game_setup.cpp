@@ -484,6 +484,8 @@ std::string ClaimPlayerForCommandLineGame(int player, int slot) {
         const std::string trouble = SlotFileTrouble(player, slot);
         ClaimWitness by;
         const SlotClaim claim = ClaimOfSlot(player, slot, &by);
+        int savedPlayer = 0;
+        const bool otherSlot = SlotPartSavedFrom(player, slot, &savedPlayer) >= 0;
         return "slot " + std::to_string(slot + 1) + " of player " + std::to_string(player + 1) +
                " holds a game that cannot be read (" +
                (claim == SLOT_CLAIM_OTHERS                 ? std::string("its own copy of the record names another player")
@@ -491,6 +493,7 @@ std::string ClaimPlayerForCommandLineGame(int player, int slot) {
                 : !trouble.empty()                         ? trouble
                 : IsSlotDirEntryEmpty(gSlotDirectory[player * kSlotsPerPlayer + slot])
                     ? std::string("the slot list holds no entry for it")
+                : otherSlot ? std::string("its part 02c was saved from another slot")
                 : !SlotEntryIsItsGame(player, slot) ? std::string("its entry in the slot list is another game's")
                                                     : std::string("neither its own copy of the record, nor its hero, "
                                                                   "nor its entry in the slot list shows whose game "

@@ -505,6 +505,17 @@ bool SlotEntryIsItsGame(int player, int slot) {
     return e.head.empty() || !EntryNotGameOf(Entry(player, slot), player, slot, e.head);
 }
 
+int SlotPartSavedFrom(int player, int slot, int* savedPlayer) {
+    if (!IsPlayerSlot(player, slot) || SlotEntryIsItsGame(player, slot)) return -1;
+    const SlotEvidence& e = Evidence(player, slot);
+    const SlotDirEntry& entry = Entry(player, slot);
+    if (std::memcmp(e.head.data() + kGameSeedsOffset, entry.seeds, sizeof entry.seeds) != 0) return -1;
+    ByteReader in(e.head);
+    const int32_t saved = in.ReadI32();
+    *savedPlayer = in.ReadU8();
+    return saved;
+}
+
 uint16_t PlayerSlotsOnDisk(int player) {
     if (player < 0 || player >= kPlayerCount) return 0;
     uint16_t mask = 0;

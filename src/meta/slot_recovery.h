@@ -265,6 +265,10 @@ bool SlotHoldsUnfinishedFirstSave(int player, int slot);
 // (its seeds, saved from that player's slot). True too where part 02c cannot
 // be read (its load then says why).
 bool SlotEntryIsItsGame(int player, int slot);
+// Where the list's entry holds the game (the seeds) of the slot's part 02c,
+// but that part was saved from another slot: the slot it names (and in
+// *savedPlayer the player), as the part holds them. -1 otherwise.
+int SlotPartSavedFrom(int player, int slot, int* savedPlayer);
 
 // A slot of a player in use whose files are on disk, at least in part, and
 // are not proven to be no one's, but whose game cannot be listed. Shown as

@@ -1,6 +1,7 @@
 #include "meta/title.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -420,6 +421,11 @@ void RunHandler(int handler, TitleMenuRequest* request) {
 
 int gPrologueRunning = 0;
 
+// "slot 3 of player 2", of the numbers a part holds (from 0).
+std::string PlacesOfSlot(int player, int slot) {
+    return "slot " + std::to_string(static_cast<int64_t>(slot) + 1) + " of player " + std::to_string(player + 1);
+}
+
 }  // namespace
 
 void CheckListedSlots() {
@@ -443,6 +449,13 @@ void CheckListedSlots() {
                            (held ? ", and no new game is made over its files" : ""));
             else if (IsSlotDirEntryEmpty(Entry(player, slot)))
                 continue;
+            else if (int savedPlayer = 0, savedSlot = SlotPartSavedFrom(player, slot, &savedPlayer);
+                     held && savedSlot >= 0)
+                ReportOnce(which + " cannot be loaded: its part 02c, " +
+                           ResolveGamePath(SlotPartPath(player, slot, "02c")) + ", holds its game but was saved from " +
+                           PlacesOfSlot(savedPlayer, savedSlot) + ", and no copy of the entry in its files proves it "
+                           "the game of this slot; its files " + ResolveGamePath(SlotPartPath(player, slot, "")) +
+                           "* are left as they are" + noNewGame);
             else if (held && !SlotEntryIsItsGame(player, slot))
                 ReportOnce(which + " cannot be loaded: its entry in the save slot list " +
                            ResolveGamePath(kSlotDirectoryPath) + " is not the game of its part 02c, and no copy of the "

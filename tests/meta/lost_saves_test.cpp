@@ -869,6 +869,19 @@ TEST_F(LostSavesTest, AProvingCopyIsNeverOverruledByAFileWithNoChecksum) {
           "02c, and no copy of the entry in its files proves which is; its files {slot}* are left as they are, and no "
           "new game is made over them\n",
           none}},
+        // Part 02c, of the game the entry holds, saved from another slot (its
+        // slot number read as 4): no copy proves it this slot's game.
+        {"part 02c saved from another slot",
+         [&] {
+             std::vector<uint8_t> head = ReadFileBytes(table.Save(SlotFileName(kPlayer, kSlot, "02c")));
+             head[offsetof(GameRecord, saveSlot)] ^= 1;
+             WriteFileBytes(table.Save(SlotFileName(kPlayer, kSlot, "02c")), head);
+         },
+         {T::HELD, "",
+          "vm5: slot 3 of player 2 cannot be loaded: its part 02c, {slot}02c, holds its game but was saved from slot "
+          "4 of player 2, and no copy of the entry in its files proves it the game of this slot; its files {slot}* "
+          "are left as they are, and no new game is made over them\n",
+          none}},
         // Without the proof, a hero of the other gender is no player of the
         // entry's, whatever its mask and entry say.
         {"no proof, a hero of the other gender",
