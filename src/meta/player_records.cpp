@@ -34,12 +34,19 @@ namespace {
 
 bool IsPlayer(int player) { return player >= 0 && player < kPlayerCount; }
 
+// The text of a name field up to its NUL; false when the field holds none.
+bool NameFieldText(const char (&name)[21], std::string_view* text) {
+    const void* end = std::memchr(name, '\0', sizeof name);
+    if (!end) return false;
+    *text = std::string_view(name, static_cast<size_t>(static_cast<const char*>(end) - name));
+    return true;
+}
+
 // Whole characters ended by a NUL, but more of them than the name entry
 // takes.
 bool NameTooLong(const char (&name)[21]) {
-    const void* end = std::memchr(name, '\0', sizeof name);
-    const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - name) : 0;
-    return length > static_cast<size_t>(kNameMaxBytes) && IsCp932Text(std::string_view(name, length));
+    std::string_view text;
+    return NameFieldText(name, &text) && text.size() > static_cast<size_t>(kNameMaxBytes) && IsCp932Text(text);
 }
 
 PlayerRecord* CurrentPlayer() {
@@ -86,12 +93,11 @@ bool DecodePlayerRecord(std::span<const uint8_t> bytes, PlayerRecord* out, std::
 }
 
 bool IsPlayerNameField(const char (&name)[21]) {
-    const void* end = std::memchr(name, '\0', sizeof name);
-    if (!end || name[0] == '\0') return false;
     // Nine full-width characters at most, as the name entry takes them: a
     // longer one is no name a game writes, and no save could copy it.
-    const size_t length = static_cast<size_t>(static_cast<const char*>(end) - name);
-    return length <= static_cast<size_t>(kNameMaxBytes) && IsCp932Text(std::string_view(name, length));
+    std::string_view text;
+    return NameFieldText(name, &text) && !text.empty() && text.size() <= static_cast<size_t>(kNameMaxBytes) &&
+           IsCp932Text(text);
 }
 
 PlayerFileFound PlayerRecordFound(int player) { return IsPlayer(player) ? gFound[player] : PLAYER_FILE_NOT_LOOKED; }

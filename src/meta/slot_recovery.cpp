@@ -151,6 +151,11 @@ const char* UnwritableEntryField(const SlotDirEntry& entry) {
     return nullptr;
 }
 
+// The bits a record's fields may hold: events 0-299 are the low eight bits
+// of each word, four of the last; the mastery masks name weapon types 0-19.
+uint32_t EventBitsOfWord(size_t word) { return word + 1 < std::size(PlayerRecord{}.eventsDone) ? 0xFFu : 0x0Fu; }
+constexpr uint32_t kWeaponTypeBits = (1u << kWeaponMasteryTypes) - 1;
+
 // The same for the player's record. A free record is a copy of no player:
 // nothing is taken from it but that.
 const char* UnwritableRecordField(const PlayerRecord& record) {
@@ -162,18 +167,14 @@ const char* UnwritableRecordField(const PlayerRecord& record) {
         return "its player's name is not a name";
     for (const LeI32& count : record.endings)
         if (count < 0) return "its player's endings reached are below 0";
-    // Events 0-299: the low eight bits of each word, four of the last.
-    for (size_t word = 0; word < std::size(record.eventsDone); ++word) {
-        const uint32_t used = word + 1 < std::size(record.eventsDone) ? 0xFFu : 0x0Fu;
-        if ((static_cast<uint32_t>(static_cast<int32_t>(record.eventsDone[word])) & ~used) != 0)
+    for (size_t word = 0; word < std::size(record.eventsDone); ++word)
+        if ((static_cast<uint32_t>(static_cast<int32_t>(record.eventsDone[word])) & ~EventBitsOfWord(word)) != 0)
             return "its player's events done name no event";
-    }
     if ((static_cast<uint16_t>(record.slotMask) >> kSlotsPerPlayer) != 0) return "its player's slots are not 1-6";
-    constexpr uint32_t kWeaponTypes = (1u << kWeaponMasteryTypes) - 1;
-    if ((static_cast<uint32_t>(static_cast<int32_t>(record.mastery)) & ~kWeaponTypes) != 0)
+    if ((static_cast<uint32_t>(static_cast<int32_t>(record.mastery)) & ~kWeaponTypeBits) != 0)
         return "its player's mastery names no weapon type";
     for (const LeI32& mask : record.slotMastery)
-        if ((static_cast<uint32_t>(static_cast<int32_t>(mask)) & ~kWeaponTypes) != 0)
+        if ((static_cast<uint32_t>(static_cast<int32_t>(mask)) & ~kWeaponTypeBits) != 0)
             return "its player's mastery names no weapon type";
     for (uint8_t byte : record.reserved456)
         if (byte != 0) return "its player's record is not one of the game's";
@@ -659,6 +660,13 @@ std::vector<int> SlotsOfMask(uint16_t mask) {
     return slots;
 }
 
+// The record the slot's own copy holds, where that copy proves itself and
+// names the player of `record` (by name and gender); null otherwise.
+const PlayerRecord* CopyOfRecordsPlayer(int player, int slot, const PlayerRecord& record) {
+    const SlotEvidence& e = Evidence(player, slot);
+    return e.copyProves && SamePlayer(e.copy.record, record) ? &e.copy.record : nullptr;
+}
+
 // The counts of the record's own player that its games' copies, which prove
 // themselves, hold more of: these only grow (endings reached, events done,
 // weapon uses and mastery), so a record that holds less lost them. Taken
@@ -667,9 +675,9 @@ std::vector<int> SlotsOfMask(uint16_t mask) {
 std::string GrowFromCopies(int player, PlayerRecord* record, std::vector<int>* from) {
     bool endings = false, events = false, weapons = false;  // what grew
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        const SlotEvidence& e = Evidence(player, slot);
-        if (!e.copyProves || !SamePlayer(e.copy.record, *record)) continue;
-        const PlayerRecord& copy = e.copy.record;
+        const PlayerRecord* proving = CopyOfRecordsPlayer(player, slot, *record);
+        if (!proving) continue;
+        const PlayerRecord& copy = *proving;
         bool gave = false;
         for (int d = 0; d < 3; ++d)
             if (copy.endings[d] > record->endings[d]) {
@@ -729,7 +737,7 @@ std::vector<std::string> MendWhatNoGameWrites(int player, PlayerRecord* record) 
     if (below) unwritten("endings reached below 0", "set to 0");
     bool events = false;
     for (size_t word = 0; word < std::size(record->eventsDone); ++word) {
-        const uint32_t used = word + 1 < std::size(record->eventsDone) ? 0xFFu : 0x0Fu;
+        const uint32_t used = EventBitsOfWord(word);
         const uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(record->eventsDone[word]));
         if ((bits & ~used) == 0) continue;
         record->eventsDone[word] = static_cast<int32_t>(bits & used);
@@ -749,9 +757,8 @@ std::vector<std::string> MendWhatNoGameWrites(int player, PlayerRecord* record) 
             continue;
         bool copied = false;
         for (int other = 0; other < kSlotsPerPlayer && !copied; ++other) {
-            const SlotEvidence& e = Evidence(player, other);
-            copied = e.copyProves && SamePlayer(e.copy.record, *record) &&
-                     (static_cast<uint16_t>(e.copy.record.slotMask) & (1u << slot));
+            const PlayerRecord* copy = CopyOfRecordsPlayer(player, other, *record);
+            copied = copy && (static_cast<uint16_t>(copy->slotMask) & (1u << slot));
         }
         if (copied) continue;
         mask = static_cast<uint16_t>(mask & ~(1u << slot));
@@ -761,19 +768,17 @@ std::vector<std::string> MendWhatNoGameWrites(int player, PlayerRecord* record) 
     if (!nothing.empty())
         mended.push_back("held " + SlotsOfPlayer(nothing, player) + ", of which nothing is on disk, in the slot list " +
                          "or in the own copies of the record: let go");
-    constexpr uint32_t kWeaponTypes = (1u << kWeaponMasteryTypes) - 1;
     const uint32_t mastery = static_cast<uint32_t>(static_cast<int32_t>(record->mastery));
-    if (mastery & ~kWeaponTypes) {
-        record->mastery = static_cast<int32_t>(mastery & kWeaponTypes);
+    if (mastery & ~kWeaponTypeBits) {
+        record->mastery = static_cast<int32_t>(mastery & kWeaponTypeBits);
         unwritten("a mastery of no weapon type", "cleared");
     }
     std::vector<int> made, unmade;
     for (int slot = 0; slot < kSlotsPerPlayer; ++slot) {
-        const SlotEvidence& e = Evidence(player, slot);
+        const PlayerRecord* own = CopyOfRecordsPlayer(player, slot, *record);
         const int32_t had = record->slotMastery[slot];
-        const bool own = e.copyProves && SamePlayer(e.copy.record, *record);
-        const int32_t is = own ? static_cast<int32_t>(e.copy.record.slotMastery[slot])
-                               : static_cast<int32_t>(static_cast<uint32_t>(had) & kWeaponTypes);
+        const int32_t is = own ? static_cast<int32_t>(own->slotMastery[slot])
+                               : static_cast<int32_t>(static_cast<uint32_t>(had) & kWeaponTypeBits);
         if (is == had) continue;
         record->slotMastery[slot] = is;
         (own ? made : unmade).push_back(slot);
